@@ -1,0 +1,35 @@
+# One static library per layout folder, one test program per tested folder.
+# Sources are globbed so that adding a file needs no edit here.
+
+function(kv_library name folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.c)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+  target_link_libraries(${name} ${ARGN})
+endfunction()
+
+# kv_tests(<folder under tests/> <libraries...>): a gtest program named test_<folder>
+# with '/' turned into '_'.
+function(kv_tests folder)
+  string(REPLACE "/" "_" name "test_${folder}")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                       PROPERTIES ENVIRONMENT "KV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+function(kv_benchmarks)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(kv_bench ${sources})
+  target_include_directories(kv_bench PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(kv_bench PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(kv_bench PRIVATE KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
