@@ -93,18 +93,24 @@ TEST(Svd2x2, ReconstructsTheMatrix) {
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ((*m)[i], i == 0 || i == 3 ? 1.0f : 0.0f);
 
+    // M = R(alpha) diag(s0, s1) R(beta)^T with s0 >= s1 > 0, the shape of
+    // every scatter matrix: the decomposition must give back s0 and s1.
     std::mt19937 random(99);
-    std::uniform_real_distribution<float> value(-5, 5);
+    std::uniform_real_distribution<float> angle(-3.14f, 3.14f), singular(0.1f, 10.0f);
     for (int trial = 0; trial < 20; ++trial) {
-        const float a = value(random), b = value(random), c = value(random);
-        const float d = (b * c + 1 + std::abs(value(random))) / (a == 0 ? 1 : a);  // det > 0 when a > 0
-        const KbMatrixMN<float, 2, 2> m = a > 0 ? matrix(a, b, c, d) : matrix(-a, b, c, -d + 2 * b * c / a);
+        SCOPED_TRACE(trial);
+        const float alpha = angle(random), beta = angle(random);
+        const float s0 = singular(random) + 1, s1 = std::min(s0 - 1, singular(random));
+        const float ca = std::cos(alpha), sa = std::sin(alpha), cb = std::cos(beta), sb = std::sin(beta);
+        const KbMatrixMN<float, 2, 2> m = matrix(ca * s0 * cb + sa * s1 * sb, ca * s0 * sb - sa * s1 * cb,
+                                                 sa * s0 * cb - ca * s1 * sb, sa * s0 * sb + ca * s1 * cb);
         kbSvd2x2(m, u, s, v);
-        EXPECT_GE(s[0], s[1]);
+        EXPECT_NEAR(s[0], s0, 1e-4f * s0);
+        EXPECT_NEAR(s[1], s1, 1e-3f * s0);
         for (int r = 0; r < 2; ++r)
             for (int col = 0; col < 2; ++col) {
                 const float rebuilt = u(r, 0) * s[0] * v(col, 0) + u(r, 1) * s[1] * v(col, 1);
-                EXPECT_NEAR(rebuilt, m(r, col), 2e-3f * (1 + std::abs(m(r, col)))) << trial;
+                EXPECT_NEAR(rebuilt, m(r, col), 1e-4f * s0);
             }
     }
 
