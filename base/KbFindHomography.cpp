@@ -1,0 +1,140 @@
+#include "base/KbFindHomography.h"
+
+#include "base/KbMatrix.h"
+
+#include <dlib/matrix.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+using Correspondence = KbFindHomography::PointCorrespondence;
+
+KbFindHomography::Solver::Solver(bool refine, float outlierRatio, float successProbability)
+    : Solver(4, refine, outlierRatio, successProbability) {}
+
+KbFindHomography::Solver::Solver(uint32_t sampleSize, bool refine, float outlierRatio, float successProbability)
+    : KbLmedsSolver(sampleSize, outlierRatio, successProbability), refine_(refine) {}
+
+bool KbFindHomography::Solver::solve(std::span<const PointCorrespondence> data, KbHomography& model) {
+    std::vector<uint32_t> inliers;
+    return solve(data, model, inliers);
+}
+
+bool KbFindHomography::Solver::residuals(std::span<const PointCorrespondence> data, const KbHomography& model,
+                                         std::vector<float>& residuals) const {
+    residuals.clear();
+    for (const PointCorrespondence& record : data) {
+        KbVector2<float> mapped = record.source;
+        const float residual = kbSquaredLength(model.mapPoint(mapped) - record.target);
+        // Sorting needs an order: a NaN (from a NaN measurement) sorts last.
+        residuals.push_back(std::isnan(residual) ? std::numeric_limits<float>::infinity() : residual);
+    }
+    return true;
+}
+
+bool KbFindHomography::Solver::fitMinimal(std::span<const PointCorrespondence> data,
+                                          std::span<const uint32_t> sample, KbHomography& model) const {
+    if (sample.size() < 4)
+        return false;
+    return kbHomographyFromFourPoints(data[sample[0]], data[sample[1]], data[sample[2]], data[sample[3]], model);
+}
+
+bool KbFindHomography::Solver::refine(std::span<const PointCorrespondence> data, std::span<const uint32_t> inliers,
+                                      KbHomography& model) const {
+    if (!refine_)
+        return true;
+    return kbHomographyLeastSquares(data, inliers, model);
+}
+
+namespace {
+
+// Validity decides the result; a valid product is normalised.
+bool acceptProduct(const KbMatrix<float>& product, KbHomography& model) {
+    model = KbHomography(product);
+    if (!model.isValid())
+        return false;
+    model.normalize();
+    return true;
+}
+
+std::optional<KbHomography> squareToQuadrilateral(const KbVector2<float> (&p)[4]) {
+    return kbSquareToQuadrilateral(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
+}
+
+}  // namespace
+
+bool kbHomographyFromFourPoints(const Correspondence& c0, const Correspondence& c1, const Correspondence& c2,
+                                const Correspondence& c3, KbHomography& model) {
+    const KbVector2<float> sources[4] = {c0.source, c1.source, c2.source, c3.source};
+    const KbVector2<float> targets[4] = {c0.target, c1.target, c2.target, c3.target};
+    const std::optional<KbHomography> sourceFromSquare = squareToQuadrilateral(sources);
+    if (!sourceFromSquare)
+        return false;
+    const KbHomography squareFromSource = KbHomography::adjugate(*sourceFromSquare);
+    const std::optional<KbHomography> targetFromSquare = squareToQuadrilateral(targets);
+    if (!targetFromSquare)
+        return false;
+    return acceptProduct(*targetFromSquare * squareFromSource, model);
+}
+
+bool kbHomographyLeastSquares(std::span<const Correspondence> data, std::span<const uint32_t> indices,
+                              KbHomography& model) {
+    std::vector<Correspondence> chosen;
+    chosen.reserve(indices.size());
+    for (const uint32_t index : indices) {
+        if (index >= data.size())
+            return false;
+        chosen.push_back(data[index]);
+    }
+    const auto coordinates = [](const Correspondence& record) {
+        return std::array<float, 4>{record.source.x, record.source.y, record.target.x, record.target.y};
+    };
+
+    const auto count = static_cast<float>(chosen.size());
+    std::array<float, 4> mean{};
+    for (const Correspondence& record : chosen)
+        for (int axis = 0; axis < 4; ++axis)
+            mean[axis] += coordinates(record)[axis];
+    for (float& m : mean)
+        m /= count;
+    // Per-axis scale: the reciprocal of the mean absolute deviation.
+    std::array<float, 4> spread{};
+    for (const Correspondence& record : chosen)
+        for (int axis = 0; axis < 4; ++axis)
+            spread[axis] += std::abs(coordinates(record)[axis] - mean[axis]);
+    std::array<float, 4> scale{};
+    for (int axis = 0; axis < 4; ++axis) {
+        scale[axis] = count / spread[axis];
+        if (!std::isfinite(scale[axis]))
+            return false;
+    }
+
+    dlib::matrix<float> design(2 * static_cast<long>(chosen.size()), 9);
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        const std::array<float, 4> c = coordinates(chosen[i]);
+        const float x = (c[0] - mean[0]) * scale[0], y = (c[1] - mean[1]) * scale[1];
+        const float tx = (c[2] - mean[2]) * scale[2], ty = (c[3] - mean[3]) * scale[3];
+        const float rowX[9] = {-x, -y, -1, 0, 0, 0, tx * x, tx * y, tx};
+        const float rowY[9] = {0, 0, 0, -x, -y, -1, ty * x, ty * y, ty};
+        for (long col = 0; col < 9; ++col) {
+            design(2 * static_cast<long>(i), col) = rowX[col];
+            design(2 * static_cast<long>(i) + 1, col) = rowY[col];
+        }
+    }
+    dlib::matrix<float> u, w, v;
+    dlib::svd(design, u, w, v);
+    long smallest = 0;
+    for (long i = 1; i < 9; ++i)
+        if (w(i, i) < w(smallest, smallest))
+            smallest = i;
+    KbHomography normalized;
+    for (long i = 0; i < 9; ++i)
+        normalized[static_cast<std::size_t>(i)] = v(i, smallest);
+
+    const KbHomography normalizeSource(scale[0], 0, -mean[0] * scale[0], 0, scale[1], -mean[1] * scale[1], 0, 0, 1);
+    const KbHomography restoreTarget(1 / scale[2], 0, mean[2], 0, 1 / scale[3], mean[3], 0, 0, 1);
+    return acceptProduct(restoreTarget * normalized * normalizeSource, model);
+}
