@@ -33,32 +33,28 @@ std::string expand(const char* format, va_list arguments) {
 }
 
 // One print call per line keeps lines from different threads apart.
-void writeLine(FILE* stream, const char* level, const std::string& origin,
-               const std::string& message) {
-    std::fprintf(stream, "%s: %s: %s\n", level, origin.c_str(), message.c_str());
+void logLine(FILE* stream, KbLogLevel level, bool enabled, const std::string& origin,
+             const char* format, va_list arguments) {
+    const char* name = levelName(level);
+    if (!enabled || name == nullptr)
+        return;
+    const std::string message = expand(format, arguments);
+    std::fprintf(stream, "%s: %s: %s\n", name, origin.c_str(), message.c_str());
 }
 
 }  // namespace
 
 void kbLog(const char* tag, KbLogLevel level, bool enabled, const char* format, ...) {
-    const char* name = levelName(level);
-    if (!enabled || name == nullptr)
-        return;
     va_list arguments;
     va_start(arguments, format);
-    const std::string message = expand(format, arguments);
+    logLine(stdout, level, enabled, tag ? tag : "", format, arguments);
     va_end(arguments);
-    writeLine(stdout, name, tag ? tag : "", message);
 }
 
 void kbLogAt(const char* file, int line, KbLogLevel level, bool enabled, const char* format, ...) {
-    const char* name = levelName(level);
-    if (!enabled || name == nullptr)
-        return;
     va_list arguments;
     va_start(arguments, format);
-    const std::string message = expand(format, arguments);
+    logLine(level == KbLogLevel::Info ? stdout : stderr, level, enabled,
+            std::string(file ? file : "") + ":" + std::to_string(line), format, arguments);
     va_end(arguments);
-    const std::string origin = std::string(file ? file : "") + ":" + std::to_string(line);
-    writeLine(level == KbLogLevel::Info ? stdout : stderr, name, origin, message);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Type tags of typed values; the numbers are part of the interface.
@@ -39,17 +40,27 @@ private:
     KbValueType type_;
 };
 
+// The tag of each value type; other types have none and do not compile.
 template <typename T>
 constexpr KbValueType kbValueTypeOf();
-template <> constexpr KbValueType kbValueTypeOf<bool>() { return KbValueType::Bool; }
-template <> constexpr KbValueType kbValueTypeOf<int32_t>() { return KbValueType::Int; }
-template <> constexpr KbValueType kbValueTypeOf<int64_t>() { return KbValueType::Int64; }
-template <> constexpr KbValueType kbValueTypeOf<uint32_t>() { return KbValueType::UInt; }
-template <> constexpr KbValueType kbValueTypeOf<float>() { return KbValueType::Float; }
-template <> constexpr KbValueType kbValueTypeOf<std::string>() { return KbValueType::String; }
-template <> constexpr KbValueType kbValueTypeOf<std::vector<int32_t>>() { return KbValueType::IntVector; }
-template <> constexpr KbValueType kbValueTypeOf<std::vector<float>>() { return KbValueType::FloatVector; }
-template <> constexpr KbValueType kbValueTypeOf<std::vector<std::string>>() { return KbValueType::StringVector; }
+template <>
+constexpr KbValueType kbValueTypeOf<bool>() { return KbValueType::Bool; }
+template <>
+constexpr KbValueType kbValueTypeOf<int32_t>() { return KbValueType::Int; }
+template <>
+constexpr KbValueType kbValueTypeOf<int64_t>() { return KbValueType::Int64; }
+template <>
+constexpr KbValueType kbValueTypeOf<uint32_t>() { return KbValueType::UInt; }
+template <>
+constexpr KbValueType kbValueTypeOf<float>() { return KbValueType::Float; }
+template <>
+constexpr KbValueType kbValueTypeOf<std::string>() { return KbValueType::String; }
+template <>
+constexpr KbValueType kbValueTypeOf<std::vector<int32_t>>() { return KbValueType::IntVector; }
+template <>
+constexpr KbValueType kbValueTypeOf<std::vector<float>>() { return KbValueType::FloatVector; }
+template <>
+constexpr KbValueType kbValueTypeOf<std::vector<std::string>>() { return KbValueType::StringVector; }
 
 template <typename T>
 class KbValue : public KbIValue {
