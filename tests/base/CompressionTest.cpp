@@ -66,10 +66,11 @@ TEST(Compression, ReadsTheZlibFormat) {
 TEST(Compression, CorruptOrTruncatedDataIsAFailure) {
     const Bytes original = randomBytes(5000, 2);
     const Bytes packed = compressed(original);
+    ASSERT_GT(packed.size(), 6u);
     Bytes flipped = packed;
     flipped[flipped.size() / 2] ^= 0x10;
     Bytes badChecksum = packed;
-    badChecksum.back() ^= 0x01;
+    badChecksum[packed.size() - 1] ^= 0x01;  // last byte of the Adler-32
     const Bytes cases[] = {
         flipped,
         badChecksum,
