@@ -21,10 +21,9 @@ bool KbDecompressData::run() {
         return false;
     const int result = inflate(&stream, Z_FINISH);
     inflateEnd(&stream);
-    // Short of the stream's end only a full buffer is acceptable: the data goes on beyond
-    // the capacity. With room left the input was cut short or damaged.
-    const bool capacityReached = stream.avail_out == 0 && (result == Z_OK || result == Z_BUF_ERROR);
-    if (result != Z_STREAM_END && !capacityReached)
+    // Anything short of the stream's end lost data: the input was cut short or
+    // damaged, or it inflates beyond the capacity.
+    if (result != Z_STREAM_END)
         return false;
     setOutput(buffer.data(), buffer.size() - stream.avail_out);
     return true;

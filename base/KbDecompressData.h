@@ -12,8 +12,7 @@ public:
     // After a run: true when the output is at least as large as the input.
     bool hasValidParameters() const override;
     // False for missing input, and for corrupt or truncated data: a damaged stream is never
-    // passed off as the original. Data that inflates to more than the capacity gives its
-    // first capacity() bytes.
+    // passed off as the original, and neither is data that inflates beyond the capacity.
     bool run() override;
 
     uint64_t capacity() const { return defaultCapacity; }

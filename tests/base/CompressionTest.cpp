@@ -95,13 +95,11 @@ TEST(Compression, AFailedRunKeepsTheEarlierOutput) {
     EXPECT_EQ(outputOf(decompress), Bytes(300, 9));
 }
 
-TEST(Compression, OutputIsCappedAtTheCapacity) {
+TEST(Compression, DataBeyondTheCapacityIsAFailure) {
     const Bytes large(KbDecompressData::defaultCapacity + 4096, 3);
     const Bytes packed = compressed(large);
     KbDecompressData capped(packed.data(), packed.size());
-    ASSERT_TRUE(capped.run());
-    EXPECT_EQ(capped.outputSize(), capped.capacity());
-    EXPECT_EQ(outputOf(capped), Bytes(KbDecompressData::defaultCapacity, 3));
+    EXPECT_FALSE(capped.run());
 }
 
 TEST(Compression, InputChecks) {
