@@ -1,0 +1,9 @@
+#pragma once
+
+#include "symbologies/descriptions/BcISymbologyDescription.h"
+
+// Code 128.
+class BcSymbologyDescriptionCode128 : public BcISymbologyDescription {
+public:
+    BcSymbologyDescriptionCode128();
+};
