@@ -224,15 +224,24 @@ bool readInteger(const Json::Value& root, const char* key, const std::function<v
     return true;
 }
 
-bool readArea(const Json::Value& value, const std::string& path, const std::function<void(KbRectangle<float>)>& store,
-              std::string& error) {
-    const BcParseResult<KbRectangle<float>> area = parseRectangle(path, value);
-    if (!area.ok()) {
-        error = area.error();
+// Hands a parsed value to store, or takes over its error.
+template <typename T, typename Store>
+bool take(const BcParseResult<T>& parsed, const Store& store, std::string& error) {
+    if (!parsed.ok()) {
+        error = parsed.error();
         return false;
     }
-    store(area.value());
+    store(parsed.value());
     return true;
+}
+
+// Reads a member through its parse function when present.
+template <typename T, typename Store>
+bool readNamed(const Json::Value& root, const char* key,
+               BcParseResult<T> (*parse)(const std::string&, const Json::Value&), const Store& store,
+               std::string& error) {
+    const Json::Value* value = member(root, key);
+    return !value || take(parse(key, *value), store, error);
 }
 
 bool readCodeLocation(const Json::Value& root, const std::string& key,
@@ -245,18 +254,11 @@ bool readCodeLocation(const Json::Value& root, const std::string& key,
         error = quoted(key) + " must be an object";
         return false;
     }
-    if (const Json::Value* area = member(*location, "area"); area && !readArea(*area, key + ".area", storeArea, error))
+    if (const Json::Value* area = member(*location, "area");
+        area && !take(parseRectangle(key + ".area", *area), storeArea, error))
         return false;
-    if (const Json::Value* constraint = member(*location, "constraint")) {
-        const BcParseResult<BcCodeLocationConstraint> parsed =
-            parseCodeLocationConstraint(key + ".constraint", *constraint);
-        if (!parsed.ok()) {
-            error = parsed.error();
-            return false;
-        }
-        storeConstraint(parsed.value());
-    }
-    return true;
+    const Json::Value* constraint = member(*location, "constraint");
+    return !constraint || take(parseCodeLocationConstraint(key + ".constraint", *constraint), storeConstraint, error);
 }
 
 bool readProperties(const Json::Value& properties, BcBarcodeScannerSettings& settings, std::string& error) {
@@ -275,22 +277,6 @@ bool readProperties(const Json::Value& properties, BcBarcodeScannerSettings& set
     return true;
 }
 
-template <typename T>
-bool readNamed(const Json::Value& root, const char* key,
-               BcParseResult<T> (*parse)(const std::string&, const Json::Value&),
-               const std::function<void(T)>& store, std::string& error) {
-    const Json::Value* value = member(root, key);
-    if (!value)
-        return true;
-    const BcParseResult<T> parsed = parse(key, *value);
-    if (!parsed.ok()) {
-        error = parsed.error();
-        return false;
-    }
-    store(parsed.value());
-    return true;
-}
-
 // Reads the members of a settings document in their fixed order; the first problem ends it.
 bool readSettings(const Json::Value& root, BcBarcodeScannerSettings& settings, std::string& error) {
     if (const Json::Value* symbologies = member(root, "symbologies");
@@ -303,8 +289,8 @@ bool readSettings(const Json::Value& root, BcBarcodeScannerSettings& settings, s
         !readInteger(root, "codeCachingDuration", [&](int32_t ms) { settings.setCodeCachingDuration(ms); }, error) ||
         !readInteger(root, "codeDuplicateFilter", [&](int32_t ms) { settings.setCodeDuplicateFilter(ms); }, error))
         return false;
-    if (const Json::Value* area = member(root, "searchArea");
-        area && !readArea(*area, "searchArea", [&](KbRectangle<float> r) { settings.setSearchArea(r); }, error))
+    if (!readNamed(root, "searchArea", parseRectangle, [&](KbRectangle<float> r) { settings.setSearchArea(r); },
+                   error))
         return false;
     if (!readCodeLocation(
             root, "codeLocation1d", [&](KbRectangle<float> r) { settings.setCodeLocationArea1d(r); },
@@ -313,10 +299,9 @@ bool readSettings(const Json::Value& root, BcBarcodeScannerSettings& settings, s
             root, "codeLocation2d", [&](KbRectangle<float> r) { settings.setCodeLocationArea2d(r); },
             [&](BcCodeLocationConstraint c) { settings.setCodeLocationConstraint2d(c); }, error))
         return false;
-    if (!readNamed<BcCodeDirection>(root, "codeDirectionHint", parseCodeDirection,
-                                    [&](BcCodeDirection d) { settings.setCodeDirectionHint(d); }, error) ||
-        !readNamed<BcFocusMode>(root, "focusMode", parseFocusMode,
-                                [&](BcFocusMode m) { settings.setFocusMode(m); }, error))
+    if (!readNamed(root, "codeDirectionHint", parseCodeDirection,
+                   [&](BcCodeDirection d) { settings.setCodeDirectionHint(d); }, error) ||
+        !readNamed(root, "focusMode", parseFocusMode, [&](BcFocusMode m) { settings.setFocusMode(m); }, error))
         return false;
     const Json::Value* properties = member(root, "properties");
     return !properties || readProperties(*properties, settings, error);
