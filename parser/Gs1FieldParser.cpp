@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 namespace korvane {
 
@@ -76,6 +77,23 @@ bool checkDigitMatches(StringRef digits, Result& result) {
     if (expected == computed)
         return true;
     return fail(result, std::string("check digit mismatch. Expected ") + expected + " but got " + computed + ".");
+}
+
+// The digits of an identifier that ends with its check digit, or nothing once the
+// result is marked failed.
+std::optional<StringRef> identifierDigits(StringRef remaining, std::size_t length, Result& result) {
+    if (remaining.size() < length) {
+        fail(result, "invalid field length");
+        return std::nullopt;
+    }
+    const StringRef digits = remaining.prefix(length);
+    if (!allDigits(digits)) {
+        fail(result, "identifier data must be numerical");
+        return std::nullopt;
+    }
+    if (!checkDigitMatches(digits, result))
+        return std::nullopt;
+    return digits;
 }
 
 int currentYear() {
@@ -157,13 +175,10 @@ bool Gs1FieldParser::validateDecimal(const std::string& name, std::size_t digits
 bool Gs1FieldParser::validateSscc(const std::string& ai, Result& result, StringRef& remaining,
                                   const Gs1AiParser&) {
     constexpr std::size_t length = 18;
-    if (remaining.size() < length)
-        return fail(result, "invalid field length");
-    const StringRef digits = remaining.prefix(length);
-    if (!allDigits(digits))
-        return fail(result, "identifier data must be numerical");
-    if (!checkDigitMatches(digits, result))
+    const std::optional<StringRef> identifier = identifierDigits(remaining, length, result);
+    if (!identifier)
         return false;
+    const StringRef digits = *identifier;
 
     // The extension digit also tells how long the company prefix is taken to be.
     const char extension = *digits.begin;
@@ -184,13 +199,10 @@ bool Gs1FieldParser::validateSscc(const std::string& ai, Result& result, StringR
 bool Gs1FieldParser::validateGtin(const std::string& ai, Result& result, StringRef& remaining,
                                   const Gs1AiParser&) {
     constexpr std::size_t length = 14;
-    if (remaining.size() < length)
-        return fail(result, "invalid field length");
-    const StringRef digits = remaining.prefix(length);
-    if (!allDigits(digits))
-        return fail(result, "identifier data must be numerical");
-    if (!checkDigitMatches(digits, result))
+    const std::optional<StringRef> identifier = identifierDigits(remaining, length, result);
+    if (!identifier)
         return false;
+    const StringRef digits = *identifier;
 
     Json::Value parsed(Json::objectValue);
     const char indicator = *digits.begin;
@@ -251,10 +263,8 @@ std::string Gs1FieldParser::decimalText(std::string_view digits, std::size_t pla
     const std::size_t firstKept = text.find_first_not_of('0');
     if (firstKept == std::string::npos)
         return "0";
-    text.erase(0, firstKept);
-    if (text.front() == '.')
-        text.insert(0, "0");
-    return text;
+    const std::string kept = text.substr(firstKept);
+    return kept.front() == '.' ? "0" + kept : kept;
 }
 
 }  // namespace korvane

@@ -1,6 +1,7 @@
 #include "parser/JsonText.h"
 
 #include <json/reader.h>
+#include <json/value.h>
 #include <json/writer.h>
 
 namespace korvane {
@@ -8,8 +9,12 @@ namespace korvane {
 std::optional<Json::Value> readJson(std::string_view text) {
     Json::Value value;
     Json::Reader reader;
-    if (!reader.parse(text.data(), text.data() + text.size(), value))
-        return std::nullopt;
+    try {
+        if (!reader.parse(text.data(), text.data() + text.size(), value))
+            return std::nullopt;
+    } catch (const Json::Exception&) {
+        return std::nullopt;  // nested too deeply
+    }
     return value;
 }
 

@@ -39,8 +39,12 @@ std::string sampleValue(const Gs1AiRow& row, std::size_t length) {
         return std::string(length, '0');  // all zeros carry a valid check digit
     case Gs1Checker::date:
         return length == 6 ? "250731" : std::string(length, '1');
-    case Gs1Checker::decimal:
-        return length == 0 ? "" : "3" + std::string(length - 1, '0');
+    case Gs1Checker::decimal: {
+        std::string value(length, '0');
+        if (length > 0)
+            value[0] = '3';  // the indicator digit
+        return value;
+    }
     default:
         return std::string(length, row.characterSet == korvane::Gs1CharacterSet::Numeric ? '1' : 'A');
     }

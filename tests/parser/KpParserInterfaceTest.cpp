@@ -178,6 +178,7 @@ TEST_F(KpParserTest, OptionsAnswerWithOwnedMessages) {
         {"\"text\"", "internal error: JSON options are malformed"},
         {"{", "internal error: could not parse JSON options."},
         {"", "internal error: could not parse JSON options."},
+        {std::string(5000, '['), "internal error: could not parse JSON options."},
         {"{}", ""},
         {"// a comment\n{\"strictMode\": false}", ""},
         {"{\"zz\": true}", "invalid option: zz"},
