@@ -34,7 +34,7 @@ struct Gs1AiRow {
     Gs1CharacterSet characterSet;
 };
 
-// These limits bind also where they differ from the GS1 General Specifications
+// These limits bind also where they differ from the GS1 standard
 // (243 takes digits only, 402 any CSET 82 text, 90 up to 90 characters, ...).
 inline constexpr auto kGs1AiRows = [] {
     using enum Gs1Checker;

@@ -206,7 +206,7 @@ TEST(Gs1AiParser, OptionsAreBooleansOfKnownNames) {
     EXPECT_TRUE(partly.setOptions(Json::Value(Json::objectValue)).ok);
 }
 
-// Element strings written as in the GS1 General Specifications' examples, with
+// Element strings written as in the GS1 standard's examples, with
 // GS1's example company prefixes; check digits confirmed by an independent encoder.
 // AIs whose table entry differs from GS1 on purpose are left out.
 TEST(Gs1AiParser, Gs1ExampleElementStrings) {

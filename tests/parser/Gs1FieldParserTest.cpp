@@ -19,7 +19,7 @@ using korvane::StringRef;
 
 namespace {
 
-// The GS1 modulo-10 check digit as the General Specifications define it, from the left:
+// The GS1 modulo-10 check digit as the GS1 standard defines it, from the left:
 // positions counted from the right of the full number (check digit at position 1)
 // weigh 3 when even and 1 when odd.
 char referenceCheckDigit(const std::string& data) {
