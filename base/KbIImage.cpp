@@ -86,6 +86,10 @@ bool KbIImage::operator==(const KbIImage& other) const {
     if (width_ != other.width_ || height_ != other.height_ || channels_ != other.channels_ ||
         bytesPerChannel_ != other.bytesPerChannel_)
         return false;
+    if (width_ <= 0 || height_ <= 0)
+        return true;
+    if (data_ == nullptr || other.data_ == nullptr)
+        return data_ == other.data_;
     const int64_t pixelBytes = int64_t{channels_} * bytesPerChannel_;
     for (int y = 0; y < height_; ++y) {
         const unsigned char* row = data_ + y * int64_t{stride_} * pixelBytes;

@@ -148,6 +148,8 @@ TEST(ImageGeometry, EqualityAndClearIgnoreRowPadding) {
     KbImageGray8U tightView(tight.data(), 2, 2, false);
     EXPECT_TRUE(paddedView == tightView);
     EXPECT_FALSE(paddedView == KbImageGray8U(2, 3));
+    EXPECT_FALSE(paddedView == KbImageGray8U(nullptr, 2, 2, false));
+    EXPECT_TRUE(KbImageGray8U(0, 5) == KbImageGray8U(nullptr, 0, 5, false));
 
     KbImageGray8U cleared(padded.data(), 2, 2, 3);
     cleared.clear();
