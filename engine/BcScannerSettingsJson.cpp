@@ -1,5 +1,6 @@
 #include "engine/BcScannerSettingsJson.h"
 
+#include "base/KbImageFile.h"
 #include "base/KbString.h"
 #include "engine/BcBarcodeScannerSettings.h"
 
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -430,22 +430,14 @@ std::string checksumToString(int32_t identifier) {
 
 BcParseResult<KbCountedRef<BcBarcodeScannerSettings>> BcBarcodeScannerSettings::fromJson(std::string_view text) {
     using Result = BcParseResult<KbCountedRef<BcBarcodeScannerSettings>>;
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    builder["allowSingleQuotes"] = true;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string error;
-    try {
-        if (!reader->parse(text.data(), text.data() + text.size(), &root, &error))
-            return Result::failure(error);
-    } catch (const Json::Exception& exception) {
-        // Nesting deeper than the reader's stack limit is thrown, not reported.
-        return Result::failure(exception.what());
-    }
+    const KbJsonFieldResult<Json::Value> document = kbParseJsonText(std::string(text));
+    if (!document.ok())
+        return Result::failure(document.error());
+    const Json::Value& root = document.value();
     if (!root.isObject())
         return Result::failure("settings must be an object");
     KbCountedRef<BcBarcodeScannerSettings> settings = createWithPreset(0);
+    std::string error;
     if (!readSettings(root, *settings, error))
         return Result::failure(error);
     return Result::success(settings);
