@@ -1,3 +1,5 @@
+#include "KpTestSupport.h"
+
 #include "korvane/kp_transformation.h"
 
 #include <gmock/gmock.h>
@@ -12,12 +14,8 @@ extern "C" int kpTransformFromC(void);
 
 namespace {
 
-KvOpaqueRecognitionContext* someContext() {
-    static char context;
-    return reinterpret_cast<KvOpaqueRecognitionContext*>(&context);
-}
-
-std::string textOf(KpData data) { return data.data == nullptr ? std::string() : std::string(data.data, data.length); }
+using kptest::someContext;
+using kptest::textOf;
 
 // A transformation and the records made for it, freed at the end of each test.
 class KpTransformationTest : public ::testing::Test {

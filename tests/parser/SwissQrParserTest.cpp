@@ -1,3 +1,4 @@
+#include "KpTestSupport.h"
 #include "SwissQrBills.h"
 
 #include "korvane/kp_parser.h"
@@ -234,10 +235,7 @@ TEST(SwissQRParser, TakesNoOptions) {
 }
 
 TEST(SwissQRParser, IsTheInterfacesFifthKind) {
-    static char context;
-    KpOpaqueParser* parser =
-        kp_parser_new_with_context(reinterpret_cast<KvOpaqueRecognitionContext*>(&context), KP_PARSER_TYPE_SWISS_QR,
-                                   nullptr);
+    KpOpaqueParser* parser = kp_parser_new_with_context(kptest::someContext(), KP_PARSER_TYPE_SWISS_QR, nullptr);
     ASSERT_NE(parser, nullptr);
     const std::string bill = joined(version2Lines(), "\r\n");
     KpOpaqueParserResult* result = nullptr;
