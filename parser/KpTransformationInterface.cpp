@@ -44,9 +44,9 @@ KpOpaqueTransformation* newTransformation() {
 }
 
 // The record a caller gets to keep: a copy that survives the transformation.
-KpOpaqueTransformationData* newData(std::string type, std::string_view text, std::string_view bytes) {
+KpOpaqueTransformationData* newData(const char* type, std::string_view text, std::string_view bytes) {
     try {
-        return toHandle(new korvane::TransformationData{std::move(type), true, std::string(text), std::string(bytes), {}});
+        return toHandle(new korvane::TransformationData{type, true, std::string(text), std::string(bytes), {}});
     } catch (...) {
         return nullptr;
     }
