@@ -1,6 +1,7 @@
 #include "parser/ParserFactory.h"
 
 #include "parser/Gs1AiParser.h"
+#include "parser/SwissQrParser.h"
 
 #include <algorithm>
 #include <iterator>
@@ -22,6 +23,7 @@ struct ParserRegistration {
 // One line per kind of parser; a kind without a line has no parser.
 constexpr ParserRegistration kParsers[] = {
     {KP_PARSER_TYPE_GS1_AI, make<Gs1AiParser>},
+    {KP_PARSER_TYPE_SWISS_QR, make<SwissQRParser>},
 };
 
 }  // namespace

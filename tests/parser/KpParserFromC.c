@@ -1,5 +1,7 @@
-/* The parser interface as a C program uses it: compiled as C99, the header's first user. */
+/* The parser and transformation interfaces as a C program uses them: compiled as
+ * C99, the headers' first user. */
 #include "korvane/kp_parser.h"
+#include "korvane/kp_transformation.h"
 
 #include <string.h>
 
@@ -45,5 +47,38 @@ int kpParseFromC(void) {
     kp_parser_result_free(result);
 
     kp_parser_free(parser);
+    return failures;
+}
+
+/* Returns the number of failed checks. */
+int kpTransformFromC(void) {
+    int failures = 0;
+    int32_t status = 0;
+    KpOpaqueTransformation* transformation =
+        kp_transformation_new_with_context((KvOpaqueRecognitionContext*)(void*)&fakeContext, &status);
+    const char json[] = "{\"type\": \"padStart\", \"length\": 5, \"padding\": \"0\", \"inputs\": [0]}";
+    KpOpaqueTransformationData* inputs[1];
+    KpOpaqueTransformationData* result = NULL;
+    KpData text;
+
+    failures += transformation == NULL || status != 1;
+    text = kp_transformation_from_json(transformation, json, sizeof json - 1);
+    failures += text.data != NULL || text.length != 0 || text.owned != 0;
+    kp_data_free(text);
+
+    inputs[0] = kp_transformation_data_new("code", "42", 2, "\x34\x32", 2);
+    failures += !kp_transformation_transform_data(transformation, inputs, 1, &result);
+    kp_transformation_data_free(inputs[0]);
+    failures += !kp_transformation_data_is_ok(result);
+    failures += !sameText(kp_transformation_data_get_string_value(result), "00042", 6);
+    failures += !sameText(kp_transformation_data_get_type(result), "transform", 10);
+    failures += kp_transformation_data_get_error_message(result).data != NULL;
+    kp_transformation_data_free(result);
+
+    text = kp_transformation_from_json(transformation, "true", 4);
+    failures += !sameText(text, "Transformation: Must be string, number or object.", 50) || text.owned != 1;
+    kp_data_free(text);
+
+    kp_transformation_free(transformation);
     return failures;
 }

@@ -1,3 +1,5 @@
+#include "KpTestSupport.h"
+
 #include "korvane/kp_parser.h"
 
 #include "parser/JsonText.h"
@@ -15,12 +17,8 @@ extern "C" int kpParseFromC(void);
 
 namespace {
 
-KvOpaqueRecognitionContext* someContext() {
-    static char context;
-    return reinterpret_cast<KvOpaqueRecognitionContext*>(&context);
-}
-
-std::string textOf(KpData data) { return data.data == nullptr ? std::string() : std::string(data.data, data.length); }
+using kptest::someContext;
+using kptest::textOf;
 
 // A GS1 parser and the results parsed with it, freed at the end of each test.
 class KpParserTest : public ::testing::Test {
