@@ -1,13 +1,18 @@
 #include "symbologies/decoders/BcDecoderStateDotCodeB.h"
 
-#include "symbologies/decoders/BcDecoderStateDotCodeA.h"
-#include "symbologies/decoders/BcDecoderStateDotCodeC.h"
-#include "symbologies/decoders/BcDotCodeFunctionSymbols.h"
+#include "symbologies/decoders/BcDotCodeControlSymbols.h"
 
 #include <array>
 #include <string_view>
 
 namespace {
+
+constexpr std::array<BcDotCodeControlSymbols::CodeSetSwitch, 4> kSwitches = {{
+    {101, 101, "{SHIFT A}", BcDotCodeControlSymbols::codeSetA, 100},
+    {102, 102, "{CODE A}", BcDotCodeControlSymbols::codeSetA},
+    {103, 105, "{SHIFT C}", BcDotCodeControlSymbols::codeSetC, 101},
+    {106, 106, "{CODE C}", BcDotCodeControlSymbols::codeSetC},
+}};
 
 // Values 96 to 100.
 constexpr std::array<std::string_view, 5> kControlCharacters = {"\r\n", "\t", "\x1C", "\x1D", "\x1E"};
@@ -19,31 +24,15 @@ const BcDecoderStateDotCodeB& BcDecoderStateDotCodeB::instance() {
     return state;
 }
 
-BcDecoderStateDotCodeB::BcDecoderStateDotCodeB() : BcDecoderStateCode128B(BcDotCodeFunctionSymbols::kMaxCodeword, false) {}
+BcDecoderStateDotCodeB::BcDecoderStateDotCodeB() : BcDecoderStateCode128B(BcDotCodeControlSymbols::kMaxCodeword, false) {}
 
 const BcDecoderStateDotCodeB::State* BcDecoderStateDotCodeB::handleControlSymbol(int32_t value, uint64_t index,
                                                                                   std::span<const int32_t> symbols,
                                                                                   const Settings& settings,
                                                                                   Context& context) const {
-    if (const auto next = BcDotCodeFunctionSymbols::handle(value, index, symbols, settings, context))
+    if (const auto next = BcDotCodeControlSymbols::handle(value, index, symbols, settings, context))
         return *next;
-    if (value == 101) {
-        appendDebugText("{SHIFT A}", settings, context);
-        return shiftInto(BcDecoderStateDotCodeA::instance(), 1, context);
-    }
-    if (value == 102) {
-        appendDebugText("{CODE A}", settings, context);
-        return &BcDecoderStateDotCodeA::instance();
-    }
-    if (value >= 103 && value <= 105) {
-        appendDebugText("{SHIFT C}", settings, context);
-        return shiftInto(BcDecoderStateDotCodeC::instance(), value - 101, context);
-    }
-    if (value == 106) {
-        appendDebugText("{CODE C}", settings, context);
-        return &BcDecoderStateDotCodeC::instance();
-    }
-    return nullptr;
+    return BcDotCodeControlSymbols::switchCodeSet(kSwitches, *this, value, settings, context);
 }
 
 void BcDecoderStateDotCodeB::appendDataSymbol(int32_t value, uint64_t index, std::span<const int32_t> symbols,

@@ -1,13 +1,17 @@
 #include "symbologies/decoders/BcDecoderStateDotCodeBinary.h"
 
-#include "symbologies/decoders/BcDecoderStateDotCodeA.h"
-#include "symbologies/decoders/BcDecoderStateDotCodeB.h"
-#include "symbologies/decoders/BcDecoderStateDotCodeC.h"
-#include "symbologies/decoders/BcDotCodeFunctionSymbols.h"
+#include "symbologies/decoders/BcDotCodeControlSymbols.h"
 
 #include <array>
 
 namespace {
+
+constexpr std::array<BcDotCodeControlSymbols::CodeSetSwitch, 4> kSwitches = {{
+    {103, 108, "{SHIFT C}", BcDotCodeControlSymbols::codeSetC, 101},
+    {109, 109, "{LATCH A}", BcDotCodeControlSymbols::codeSetA},
+    {110, 110, "{LATCH B}", BcDotCodeControlSymbols::codeSetB},
+    {111, 112, "{LATCH C}", BcDotCodeControlSymbols::codeSetC},
+}};
 
 constexpr int32_t kLastDataCodeword = 102;  // base 103
 constexpr size_t kGroupCodewords = 6;
@@ -23,27 +27,11 @@ const BcDecoderStateDotCodeBinary& BcDecoderStateDotCodeBinary::instance() {
 }
 
 BcDecoderStateDotCodeBinary::BcDecoderStateDotCodeBinary()
-    : BcDecoderStateCode128(BcDotCodeFunctionSymbols::kMaxCodeword, false) {}
+    : BcDecoderStateCode128(BcDotCodeControlSymbols::kMaxCodeword, false) {}
 
 const BcDecoderStateDotCodeBinary::State* BcDecoderStateDotCodeBinary::handleControlSymbol(
     int32_t value, uint64_t, std::span<const int32_t>, const Settings& settings, Context& context) const {
-    if (value >= 103 && value <= 108) {
-        appendDebugText("{SHIFT C}", settings, context);
-        return shiftInto(BcDecoderStateDotCodeC::instance(), value - 101, context);
-    }
-    if (value == 109) {
-        appendDebugText("{LATCH A}", settings, context);
-        return &BcDecoderStateDotCodeA::instance();
-    }
-    if (value == 110) {
-        appendDebugText("{LATCH B}", settings, context);
-        return &BcDecoderStateDotCodeB::instance();
-    }
-    if (value >= 111) {
-        appendDebugText("{LATCH C}", settings, context);
-        return &BcDecoderStateDotCodeC::instance();
-    }
-    return nullptr;
+    return BcDotCodeControlSymbols::switchCodeSet(kSwitches, *this, value, settings, context);
 }
 
 // A group runs over up to six data codewords; one that ends early, at a control value

@@ -1,10 +1,16 @@
 #include "symbologies/decoders/BcDecoderStateDotCodeC.h"
 
-#include "symbologies/decoders/BcDecoderStateDotCodeA.h"
-#include "symbologies/decoders/BcDecoderStateDotCodeB.h"
-#include "symbologies/decoders/BcDotCodeFunctionSymbols.h"
+#include "symbologies/decoders/BcDotCodeControlSymbols.h"
+
+#include <array>
 
 namespace {
+
+constexpr std::array<BcDotCodeControlSymbols::CodeSetSwitch, 3> kSwitches = {{
+    {101, 101, "{CODE A}", BcDotCodeControlSymbols::codeSetA},
+    {102, 105, "{SHIFT B}", BcDotCodeControlSymbols::codeSetB, 101},
+    {106, 106, "{CODE B}", BcDotCodeControlSymbols::codeSetB},
+}};
 
 constexpr int32_t kDateField = 100;
 constexpr int32_t kDateDigitPairs = 3;
@@ -16,27 +22,15 @@ const BcDecoderStateDotCodeC& BcDecoderStateDotCodeC::instance() {
     return state;
 }
 
-BcDecoderStateDotCodeC::BcDecoderStateDotCodeC() : BcDecoderStateCode128C(BcDotCodeFunctionSymbols::kMaxCodeword, false) {}
+BcDecoderStateDotCodeC::BcDecoderStateDotCodeC() : BcDecoderStateCode128C(BcDotCodeControlSymbols::kMaxCodeword, false) {}
 
 const BcDecoderStateDotCodeC::State* BcDecoderStateDotCodeC::handleControlSymbol(int32_t value, uint64_t index,
                                                                                   std::span<const int32_t> symbols,
                                                                                   const Settings& settings,
                                                                                   Context& context) const {
-    if (const auto next = BcDotCodeFunctionSymbols::handle(value, index, symbols, settings, context))
+    if (const auto next = BcDotCodeControlSymbols::handle(value, index, symbols, settings, context))
         return *next;
-    if (value == 101) {
-        appendDebugText("{CODE A}", settings, context);
-        return &BcDecoderStateDotCodeA::instance();
-    }
-    if (value >= 102 && value <= 105) {
-        appendDebugText("{SHIFT B}", settings, context);
-        return shiftInto(BcDecoderStateDotCodeB::instance(), value - 101, context);
-    }
-    if (value == 106) {
-        appendDebugText("{CODE B}", settings, context);
-        return &BcDecoderStateDotCodeB::instance();
-    }
-    return nullptr;
+    return BcDotCodeControlSymbols::switchCodeSet(kSwitches, *this, value, settings, context);
 }
 
 void BcDecoderStateDotCodeC::appendDataSymbol(int32_t value, uint64_t index, std::span<const int32_t> symbols,

@@ -1,6 +1,9 @@
-#include "symbologies/decoders/BcDotCodeFunctionSymbols.h"
+#include "symbologies/decoders/BcDotCodeControlSymbols.h"
 
+#include "symbologies/decoders/BcDecoderStateDotCodeA.h"
+#include "symbologies/decoders/BcDecoderStateDotCodeB.h"
 #include "symbologies/decoders/BcDecoderStateDotCodeBinary.h"
+#include "symbologies/decoders/BcDecoderStateDotCodeC.h"
 
 #include <string_view>
 
@@ -33,8 +36,8 @@ void shiftBinary(bool codeSetA, uint64_t index, std::span<const int32_t> symbols
 
 } // namespace
 
-std::optional<const BcDotCodeFunctionSymbols::State*>
-BcDotCodeFunctionSymbols::handle(int32_t value, uint64_t index, std::span<const int32_t> symbols,
+std::optional<const BcDotCodeControlSymbols::State*>
+BcDotCodeControlSymbols::handle(int32_t value, uint64_t index, std::span<const int32_t> symbols,
                                  const BcDecoderSettingsCode128& settings, BcDecoderContextCode128& context) {
     switch (value) {
     case kFnc1:
@@ -67,4 +70,33 @@ BcDotCodeFunctionSymbols::handle(int32_t value, uint64_t index, std::span<const 
     default:
         return std::nullopt;
     }
+}
+
+const BcDotCodeControlSymbols::State* BcDotCodeControlSymbols::switchCodeSet(std::span<const CodeSetSwitch> switches,
+                                                                               const State& current, int32_t value,
+                                                                               const BcDecoderSettingsCode128& settings,
+                                                                               BcDecoderContextCode128& context) {
+    for (const CodeSetSwitch& s : switches) {
+        if (value < s.first || value > s.last)
+            continue;
+        appendDebugText(s.name, settings, context);
+        if (s.shiftOffset != 0) {
+            context.shiftCount = value - s.shiftOffset;
+            context.shiftReturnState = &current;
+        }
+        return &s.target();
+    }
+    return nullptr;
+}
+
+const BcDotCodeControlSymbols::State& BcDotCodeControlSymbols::codeSetA() {
+    return BcDecoderStateDotCodeA::instance();
+}
+
+const BcDotCodeControlSymbols::State& BcDotCodeControlSymbols::codeSetB() {
+    return BcDecoderStateDotCodeB::instance();
+}
+
+const BcDotCodeControlSymbols::State& BcDotCodeControlSymbols::codeSetC() {
+    return BcDecoderStateDotCodeC::instance();
 }
