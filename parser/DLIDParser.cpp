@@ -8,6 +8,7 @@
 
 #include <json/value.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 

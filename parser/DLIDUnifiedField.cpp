@@ -71,10 +71,11 @@ std::string holderName(const ElementFields& fields, int aamvaVersion) {
     if (aamvaVersion >= 4) {
         name = fields.text("DAC");
         if (const std::string middle = fields.text("DAD"); !middle.empty())
-            name += " " + middle;
-        name += " " + fields.text("DCS");
+            name.append(" ").append(middle);
+        name.append(" ").append(fields.text("DCS"));
     } else if (aamvaVersion >= 2) {
-        name = fields.text("DCT") + " " + fields.text("DCS");
+        name = fields.text("DCT");
+        name.append(" ").append(fields.text("DCS"));
     }
     if (aamvaVersion == 1 || allSpaces(name)) {
         name = fields.text("DAA");
@@ -96,10 +97,10 @@ std::string address(const ElementFields& fields, const std::array<std::string_vi
     std::string address = fields.text(ids[0]);
     for (std::size_t i = 1; i < 4; ++i)
         if (const std::string part = fields.text(ids[i]); !part.empty())
-            address += ", " + part;
+            address.append(", ").append(part);
     if (const auto postalCode = fields.readValue(ids[4])) {
         const Json::Value fiveDigits = postalCode->isObject() ? (*postalCode)["5digit"] : Json::Value();
-        address += ", " + (fiveDigits.isString() ? fiveDigits.asString() : std::string());
+        address.append(", ").append(fiveDigits.isString() ? fiveDigits.asString() : std::string());
     }
     return address;
 }

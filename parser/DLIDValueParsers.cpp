@@ -1,6 +1,7 @@
 #include "parser/DLIDValueParsers.h"
 
 #include "parser/AsciiText.h"
+#include "parser/JsonDate.h"
 #include "parser/DLIDParseState.h"
 #include "parser/Result.h"
 
@@ -58,14 +59,6 @@ Json::Value heightInCentimetres(int centimetres) {
     height["cm"] = centimetres;
     height["inch"] = roundedProduct(centimetres, kInchesPerCentimetre);
     return height;
-}
-
-Json::Value dateObject(int year, int month, int day) {
-    Json::Value date(Json::objectValue);
-    date["year"] = year;
-    date["month"] = month;
-    date["day"] = day;
-    return date;
 }
 
 bool readsYearFirst(const DLIDParseState& state) {
@@ -157,7 +150,7 @@ void parseDate(const std::string& elementId, StringRef value, Result& result, co
                         allAsciiDigits(value.prefix(2)) && allAsciiDigits(value.slice(3, 5)) &&
                         allAsciiDigits(value.slice(6, 10));
     addField(elementId, value, result,
-             dashed ? dateObject(decimalValue(value.slice(6, 10)), decimalValue(value.slice(3, 5)),
+             dashed ? jsonDate(decimalValue(value.slice(6, 10)), decimalValue(value.slice(3, 5)),
                                  decimalValue(value.prefix(2)))
                     : Json::Value());
 }
@@ -173,7 +166,7 @@ void parseEightDigitDate(const std::string& elementId, StringRef value, Result& 
     const int month = decimalValue(yearFirst ? value.slice(4, 6) : value.prefix(2));
     const int day = decimalValue(yearFirst ? value.slice(6, 8) : value.slice(2, 4));
     const bool valid = (month >= 1 && month <= 12 && day >= 1 && day <= 31) || (year == 0 && month == 0 && day == 0);
-    addField(elementId, value, result, valid ? dateObject(year, month, day) : Json::Value());
+    addField(elementId, value, result, valid ? jsonDate(year, month, day) : Json::Value());
 }
 
 void parseHeightInches(const std::string& elementId, StringRef value, Result& result, const DLIDParseState&) {

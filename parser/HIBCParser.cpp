@@ -2,6 +2,7 @@
 
 #include "parser/AsciiText.h"
 #include "parser/BooleanOptions.h"
+#include "parser/JsonDate.h"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +21,6 @@ constexpr std::size_t kMaxPrimaryLength = 24;
 constexpr std::size_t kLabelerCodeLength = 4;
 constexpr std::size_t kMinSecondaryLength = 6;
 constexpr std::size_t kMaxSecondaryLength = 36;
-constexpr std::size_t kJulianDateLength = 5;
 constexpr std::size_t kMaxJulianLotLength = 13;
 constexpr std::size_t kMaxLotOrSerialLength = 18;
 constexpr std::size_t kAdditionalDateLength = 8;
@@ -52,17 +52,8 @@ int checkValue(StringRef data) {
     return sum;
 }
 
-std::size_t dateWidth(int dateFormat) {
-    switch (dateFormat) {
-    case 2: case 3: return 6;
-    case 4: return 8;
-    case 5: return 5;
-    case 6: return 7;
-    default: return 3;  // MYY, the flag being the tens digit of the month
-    }
-}
-
-std::optional<std::size_t> decodedLength(int dateFormat) {
+// The number of date characters of a layout, or nothing for a code that names none.
+std::optional<std::size_t> dateLength(int dateFormat) {
     switch (dateFormat) {
     case 0: case 1: return 3;
     case 2: case 3: return 6;
@@ -72,14 +63,6 @@ std::optional<std::size_t> decodedLength(int dateFormat) {
     case kAdditionalDateFormat: return 8;
     default: return std::nullopt;
     }
-}
-
-Json::Value dateObject(int year, int month, int day) {
-    Json::Value date(Json::objectValue);
-    date["year"] = year;
-    date["month"] = month;
-    date["day"] = day;
-    return date;
 }
 
 }  // namespace
@@ -289,7 +272,8 @@ void HIBCParser::parseAdditionalData(StringRef data, Result& result) {
 std::optional<StringRef> HIBCParser::parseExpiryDate(StringRef text, int dateFormat, Result& result) {
     if (dateFormat == kNoDateFormat)
         return text;
-    const std::size_t width = dateWidth(dateFormat);
+    // A code that names no layout takes as many characters as MYY, and fails to decode.
+    const std::size_t width = dateLength(dateFormat).value_or(3);
     if (text.size() < width) {
         result.fail("secondary data too short");
         return std::nullopt;
@@ -337,16 +321,16 @@ void HIBCParser::parseSerial(StringRef serial, Result& result) {
 }
 
 std::optional<Json::Value> HIBCParser::decodeDate(StringRef text, int dateFormat) {
-    const auto length = decodedLength(dateFormat);
+    const auto length = dateLength(dateFormat);
     if (!length || text.size() != *length || !allAsciiDigits(text))
         return std::nullopt;
     const auto number = [text](std::size_t from, std::size_t to) { return decimalValue(text.slice(from, to)); };
     switch (dateFormat) {
-    case 0: case 1: return dateObject(number(1, 3), 10 * dateFormat + number(0, 1), 1);
-    case 2: return dateObject(number(4, 6), number(0, 2), number(2, 4));
-    case 3: return dateObject(number(0, 2), number(2, 4), number(4, 6));
+    case 0: case 1: return jsonDate(number(1, 3), 10 * dateFormat + number(0, 1), 1);
+    case 2: return jsonDate(number(4, 6), number(0, 2), number(2, 4));
+    case 3: return jsonDate(number(0, 2), number(2, 4), number(4, 6));
     case 4: {
-        Json::Value date = dateObject(number(0, 2), number(2, 4), number(4, 6));
+        Json::Value date = jsonDate(number(0, 2), number(2, 4), number(4, 6));
         date["hour"] = number(6, 8);
         return date;
     }
@@ -355,12 +339,12 @@ std::optional<Json::Value> HIBCParser::decodeDate(StringRef text, int dateFormat
         const auto monthDay = dayOfYearToMonthDay(year, number(2, 5));
         if (!monthDay)
             return std::nullopt;
-        Json::Value date = dateObject(year, monthDay->first, monthDay->second);
+        Json::Value date = jsonDate(year, monthDay->first, monthDay->second);
         if (dateFormat == 6)
             date["hour"] = number(5, 7);
         return date;
     }
-    default: return dateObject(number(0, 4), number(4, 6), number(6, 8));
+    default: return jsonDate(number(0, 4), number(4, 6), number(6, 8));
     }
 }
 

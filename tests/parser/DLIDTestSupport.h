@@ -29,7 +29,7 @@ struct Header {
 };
 
 inline std::string digits(long value, int width) {
-    char text[16];
+    char text[24];
     std::snprintf(text, sizeof text, "%0*ld", width, value);
     return text;
 }

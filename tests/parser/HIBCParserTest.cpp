@@ -31,7 +31,7 @@ char checkCharacter(std::string_view withPlus) {
 
 // The data string of a code: "+", the data and its check character.
 std::string hibc(std::string_view data) {
-    const std::string withPlus = "+" + std::string(data);
+    const std::string withPlus = std::string("+").append(data);
     return withPlus + checkCharacter(withPlus);
 }
 

@@ -268,7 +268,7 @@ TEST(MrtdParser, TellsTheFormatByLinesAndLength) {
     };
     const std::string td3Line1 = linesOf(kTd3)[0];
     const std::string td3Line2 = linesOf(kTd3)[1];
-    const std::string typedWithSpaces = "P < UTO ERIKSSON" + td3Line1.substr(13) + " \r\n" + td3Line2;
+    const std::string typedWithSpaces = std::string("P < UTO ERIKSSON").append(td3Line1, 13) + " \r\n" + td3Line2;
     const Case cases[] = {
         {"", "", "Input is empty."},
         {" ,.-\r\t", "", "Input is empty."},
@@ -276,11 +276,11 @@ TEST(MrtdParser, TellsTheFormatByLinesAndLength) {
         {kTd3 + "\n", "td3/mrp", ""},
         {kTd3 + "\n\n", "", "Could not determine MRTD type because of invalid data length: 3/44"},
         {td3Line1.substr(1) + "\n" + td3Line2, "", "Could not determine MRTD type because of invalid data length: 2/43"},
-        {"v" + kMrvA.substr(1), "mrv", ""},
-        {"p<uto" + kTd3.substr(5), "td3/mrp", ""},
+        {std::string("v").append(kMrvA, 1), "mrv", ""},
+        {std::string("p<uto").append(kTd3, 5), "td3/mrp", ""},
         {typedWithSpaces, "td3/mrp", ""},
-        {"V" + kTd1.substr(1), "td1", ""},
-        {"\xc3\xa9" + kTd2, "td2", ""},
+        {std::string("V").append(kTd1, 1), "td1", ""},
+        {std::string("\xc3\xa9").append(kTd2), "td2", ""},
     };
     for (const Case& c : cases) {
         const auto result = parse(c.zone);
