@@ -23,7 +23,7 @@ const BcDecoderStateCode128::State* fail(BcDecoderContextCode128& context, const
 } // namespace
 
 const BcDecoderStateCode128::State* BcDecoderStateCode128::step(std::span<const int32_t> symbols,
-                                                                 const Settings& settings, Context& context) const {
+                                                                const Settings& settings, Context& context) const {
     const uint64_t count = symbols.size();
     if (context.position == 0 && hasStartAndStop_) {
         if (count == 0)
@@ -75,10 +75,38 @@ const BcDecoderStateCode128::State* BcDecoderStateCode128::step(std::span<const 
 }
 
 const BcDecoderStateCode128::State* BcDecoderStateCode128::shiftInto(const State& target, int32_t count,
-                                                                      Context& context) const {
+                                                                     Context& context) const {
     context.shiftCount = count;
     context.shiftReturnState = this;
     return &target;
+}
+
+const BcDecoderStateCode128::State* BcDecoderStateCode128::switchTo(const State& target, std::string_view name,
+                                                                    const Settings& settings, Context& context) {
+    appendDebugText(name, settings, context);
+    return &target;
+}
+
+const BcDecoderStateCode128::State* BcDecoderStateCode128::handleControlSymbolOfSetAOrB(
+    int32_t value, uint64_t index, const State& other, int32_t codeOtherValue, std::string_view codeOtherName,
+    int32_t fnc4Value, const Settings& settings, Context& context) const {
+    if (value == kShift) {
+        appendDebugText("{SHIFT}", settings, context);
+        return shiftInto(other, 1, context);
+    }
+    if (value == kCodeC)
+        return switchTo(BcDecoderStateCode128C::instance(), "{CODE C}", settings, context);
+    if (value == codeOtherValue)
+        return switchTo(other, codeOtherName, settings, context);
+    if (value == fnc4Value)
+        handleFnc4(index, settings, context);
+    else if (value == kFnc3)
+        appendDebugText("{FNC3}", settings, context);
+    else if (value == kFnc2)
+        appendDebugText("{FNC2}", settings, context);
+    else if (value == kFnc1)
+        handleFnc1(index, settings, context);
+    return nullptr;
 }
 
 void BcDecoderStateCode128::appendDebugText(std::string_view name, const Settings& settings, Context& context) {

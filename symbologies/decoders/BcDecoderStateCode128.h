@@ -50,6 +50,15 @@ protected:
 
     // Continue in target for count data symbols, then return here.
     const State* shiftInto(const State& target, int32_t count, Context& context) const;
+    // Continue in target; name is the debug text of the switch.
+    static const State* switchTo(const State& target, std::string_view name, const Settings& settings,
+                                 Context& context);
+    // The control symbols of code sets A and B, which differ only in the other set of
+    // the two (the target of SHIFT and of the switch codeOtherValue) and in which value
+    // is FNC4.
+    const State* handleControlSymbolOfSetAOrB(int32_t value, uint64_t index, const State& other, int32_t codeOtherValue,
+                                              std::string_view codeOtherName, int32_t fnc4Value,
+                                              const Settings& settings, Context& context) const;
 
     static void appendDebugText(std::string_view name, const Settings& settings, Context& context);
     // A character of code set A or B, moved to the upper half of Latin-1 when FNC4 says so.

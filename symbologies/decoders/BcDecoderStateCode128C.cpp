@@ -9,22 +9,16 @@ const BcDecoderStateCode128C& BcDecoderStateCode128C::instance() {
 }
 
 const BcDecoderStateCode128C::State* BcDecoderStateCode128C::handleControlSymbol(int32_t value, uint64_t index,
-                                                                                  std::span<const int32_t>,
-                                                                                  const Settings& settings,
-                                                                                  Context& context) const {
-    switch (value) {
-    case kCodeBOrFnc4:
-        appendDebugText("{CODE B}", settings, context);
-        return &BcDecoderStateCode128B::instance();
-    case kCodeAOrFnc4:
-        appendDebugText("{CODE A}", settings, context);
-        return &BcDecoderStateCode128A::instance();
-    case kFnc1:
+                                                                                 std::span<const int32_t>,
+                                                                                 const Settings& settings,
+                                                                                 Context& context) const {
+    if (value == kCodeBOrFnc4)
+        return switchTo(BcDecoderStateCode128B::instance(), "{CODE B}", settings, context);
+    if (value == kCodeAOrFnc4)
+        return switchTo(BcDecoderStateCode128A::instance(), "{CODE A}", settings, context);
+    if (value == kFnc1)
         handleFnc1(index, settings, context);
-        return nullptr;
-    default:
-        return nullptr;
-    }
+    return nullptr;
 }
 
 void BcDecoderStateCode128C::appendDataSymbol(int32_t value, uint64_t, std::span<const int32_t>, const Settings&,

@@ -61,7 +61,6 @@ protected:
     virtual bool decode() = 0;
 
     void setBarcode(std::shared_ptr<BcIBarcode> barcode) { barcode_ = std::move(barcode); }
-    void clearBarcode() { barcode_.reset(); }
 
 private:
     bool isInTable(int32_t value) const { return value >= 0 && static_cast<size_t>(value) < characterTable_.size(); }

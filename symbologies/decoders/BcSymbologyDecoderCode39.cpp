@@ -86,10 +86,9 @@ bool BcSymbologyDecoderCode39::decode() {
     // A value beyond the start/stop character is no Code 39 symbol.
     if (!everySymbolValueInTable(values))
         return true;
-    std::optional<std::string> text = fullAscii_
-                                          ? mapShiftedText(std::span(values).subspan(1, values.size() - 2),
-                                                           kFirstShift, kFullAsciiShifts)
-                                          : mapSymbolsToText(values);
+    std::optional<std::string> text =
+        fullAscii_ ? mapShiftedText(std::span(values).subspan(1, values.size() - 2), kFirstShift, kFullAsciiShifts)
+                   : mapSymbolsToText(values);
     if (text && !text->empty())
         setBarcode(std::make_shared<BcBarcodeCode39>(std::move(*text), values));
     return true;

@@ -1,4 +1,5 @@
 #include "engine/BcIBarcode.h"
+#include "symbologies/Code128Symbol.h"
 #include "symbologies/decoders/BcSymbologyDecoderCode128.h"
 #include "symbologies/decoders/ZintLinearCodes.h"
 #include "symbologies/decoders/ZintSymbolValues.h"
@@ -21,17 +22,7 @@ constexpr int32_t kShift = 98;
 constexpr int32_t kFnc1 = 102;
 constexpr int32_t kFnc4InB = 100;
 
-// The symbol's check value written out: the start and each data value times its
-// position, modulo 103.
-Values code128(int32_t start, Values data) {
-    int32_t sum = start;
-    for (size_t i = 0; i < data.size(); ++i)
-        sum += data[i] * static_cast<int32_t>(i + 1);
-    data.insert(data.begin(), start);
-    data.push_back(sum % 103);
-    data.push_back(kStop);
-    return data;
-}
+using symboltest::code128;
 
 std::shared_ptr<BcIBarcode> decode(const Values& values, bool stripLeadingFnc1 = false, bool debug = false) {
     BcSymbologyDecoderCode128 decoder(stripLeadingFnc1, debug);

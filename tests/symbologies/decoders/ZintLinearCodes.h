@@ -55,13 +55,17 @@ inline constexpr std::array<LinearCode, 12> kCode128 = {{
      "D2 17 BB 1B 5E EC 45 7B AE 35 DE B3 91 63 8B 61 4B DD 7B B7 75 EE EF 58 8B 1D 6"},
 }};
 
-inline constexpr std::array<LinearCode, 2> kGs1128 = {{
+inline constexpr std::array<LinearCode, 3> kGs1128 = {{
     {"-b GS1_128 -d [01]09501101530003[10]AB1[21]XY",
      "\x1D" "010950110153000310AB1\x1D" "21XY",
      "D3 9E BB 36 64 8C 5D 89 33 66 EE D9 92 63 22 5E EA 31 16 27 35 DE F5 DB 92 F7 71 6E D1 8A 31 D6"},
     {"-b GS1_128 -d [10]1",
      "\x1D" "101",
      "D2 1E BA 73 4E C9 CD 1D B1 D6"},
+    // The linear row (the last) of a GS1-128 composite.
+    {"-b GS1_128_CC --primary=[01]09501101530003 -d [10]AB1",
+     "\x1D" "0109501101530003",
+     "D3 9E BB 36 64 8C 5D 89 33 66 EE D9 92 63 AF 6E 8C 75 8"},
 }};
 
 inline constexpr std::array<LinearCode, 3> kCode39 = {{

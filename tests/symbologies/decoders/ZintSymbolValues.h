@@ -52,18 +52,24 @@ inline std::vector<int> everySecond(std::span<const int> widths, size_t first, s
     return picked;
 }
 
-// Start, data, check and stop; the last seven runs are the stop with its final bar.
-inline Values code128(std::string_view dump) {
+// Symbols of six module widths, the last one drawn with a final bar (stop): the stop
+// reads as the value of its first six widths.
+template <typename Table, typename Stop>
+Values sixWideSymbolsAndStop(std::string_view dump, const Table& symbols, const Stop& stop) {
     const std::vector<int> r = runs(dump);
     const std::span<const int> all(r);
     Values values;
     size_t i = 0;
-    for (; i + kCode128StopPattern.size() < r.size(); i += 6)
-        values.push_back(rowOf(kCode128SymbolPatterns, all.subspan(i, 6)));
-    const bool stop = std::equal(all.begin() + static_cast<long>(i), all.end(), kCode128StopPattern.begin(),
-                                 kCode128StopPattern.end());
-    values.push_back(stop ? rowOf(kCode128SymbolPatterns, all.subspan(i, 6)) : -1);
+    for (; i + stop.size() < r.size(); i += 6)
+        values.push_back(rowOf(symbols, all.subspan(i, 6)));
+    const bool isStop = std::equal(all.begin() + static_cast<long>(i), all.end(), stop.begin(), stop.end());
+    values.push_back(isStop ? rowOf(symbols, all.subspan(i, 6)) : -1);
     return values;
+}
+
+// Start, data, check and stop.
+inline Values code128(std::string_view dump) {
+    return sixWideSymbolsAndStop(dump, kCode128SymbolPatterns, kCode128StopPattern);
 }
 
 // Nine elements and a gap per character, start and stop included.
@@ -75,18 +81,9 @@ inline Values code39(std::string_view dump) {
     return values;
 }
 
-// Start, data, C, K, and the stop with its termination bar.
+// Start, data, C, K and stop.
 inline Values code93(std::string_view dump) {
-    const std::vector<int> r = runs(dump);
-    const std::span<const int> all(r);
-    Values values;
-    size_t i = 0;
-    for (; i + kCode93StopPattern.size() < r.size(); i += 6)
-        values.push_back(rowOf(kCode93SymbolPatterns, all.subspan(i, 6)));
-    const bool stop = std::equal(all.begin() + static_cast<long>(i), all.end(), kCode93StopPattern.begin(),
-                                 kCode93StopPattern.end());
-    values.push_back(stop ? rowOf(kCode93SymbolPatterns, all.subspan(i, 6)) : -1);
-    return values;
+    return sixWideSymbolsAndStop(dump, kCode93SymbolPatterns, kCode93StopPattern);
 }
 
 // Seven elements and a gap per character, start and stop included.
