@@ -1,0 +1,30 @@
+#pragma once
+
+#include "base/KbBitMatrix.h"
+#include "base/KbMatrix.h"
+
+// For samples of a binarised image, the least number of black/white changes
+// that separate each sample from the image border. Border samples hold their
+// colour bit; inner values keep the parity of their sample's colour (odd for
+// black).
+class KbComputeTransitionDepth {
+public:
+    KbComputeTransitionDepth() = default;
+
+    // Only the top-down pass when set.
+    void setSingleDirection(bool singleDirection) { singleDirection_ = singleDirection; }
+    // Sampling step in pixels.
+    void setStep(int step) { step_ = step; }
+
+    bool hasValidInput() const { return true; }
+    bool hasValidParameters() const { return true; }
+
+    // Replaces depth by a new ceil(height / step) x ceil(width / step)
+    // matrix. False, depth untouched, for fewer than three samples either way
+    // or a step below 1.
+    bool compute(const KbBitMatrix& bits, KbMatrix<unsigned char>& depth) const;
+
+private:
+    bool singleDirection_ = false;
+    int step_ = 1;
+};

@@ -1,0 +1,29 @@
+#include "base/KbImageGray8U.h"
+
+KbImageGray8U::KbImageGray8U(int width, int height) : KbIImage(width, height, 1, 1) {
+    type_ = KbImageType::Gray8U;
+    adopt(new unsigned char[static_cast<size_t>(byteSize_)]);
+}
+
+KbImageGray8U::KbImageGray8U(unsigned char* data, int width, int height, bool ownsData)
+    : KbIImage(width, height, 1, 1) {
+    type_ = KbImageType::Gray8U;
+    if (ownsData)
+        adopt(data);
+    else
+        wrap(data);
+}
+
+KbImageGray8U::KbImageGray8U(unsigned char* data, int width, int height, int stride)
+    : KbImageGray8U(data, width, height, false) {
+    stride_ = stride;
+}
+
+void KbImageGray8U::getRGB(int x, int y, int& r, int& g, int& b, int& a) const {
+    r = g = b = data_[x + y * stride_];
+    a = 0;
+}
+
+void KbImageGray8U::setRGB(int x, int y, int r, int g, int b, int) {
+    data_[x + y * stride_] = static_cast<uint8_t>((unsigned(r) + 2 * unsigned(g) + unsigned(b)) >> 2);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum class KbImageComponent : int32_t {
+    Y = 0,
+    Cb = 1,  // U
+    Cr = 2,  // V
+    Alpha = 3,
+    Red = 4,
+    Green = 5,
+    Blue = 6,
+};
+
+// One colour component of an image. Width and height are the full image's,
+// also for subsampled chroma: the shifts map a pixel to its sample.
+struct KbImagePlane {
+    KbImagePlane(KbImageComponent component, int width, int height, int rowBytes, int pixelStride,
+                 int xShift, int yShift, unsigned char* data)
+        : component(component), width(width), height(height),
+          rowBytes(rowBytes != 0 ? rowBytes : (width * pixelStride) >> xShift),
+          pixelStride(pixelStride), xShift(xShift), yShift(yShift), data(data) {}
+
+    unsigned char* sample(int x, int y) const {
+        return data + static_cast<ptrdiff_t>(y >> yShift) * rowBytes +
+               static_cast<ptrdiff_t>(x >> xShift) * pixelStride;
+    }
+
+    KbImageComponent component;
+    int width;
+    int height;
+    int rowBytes;
+    int pixelStride;
+    int xShift;
+    int yShift;
+    unsigned char* data;
+};

@@ -1,0 +1,160 @@
+#include "base/KbBitMatrix.h"
+#include "base/KbComputeTransitionDepth.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Rows of 'X' (set) and '.' (clear).
+KbBitMatrix parse(const std::vector<std::string>& rows) {
+    KbBitMatrix bits(rows.empty() ? 0 : int(rows[0].size()), int(rows.size()));
+    for (int y = 0; y < bits.height; ++y)
+        for (int x = 0; x < bits.width; ++x)
+            if (rows[y][x] == 'X')
+                bits.set(x, y);
+    return bits;
+}
+
+std::vector<std::string> show(const KbBitMatrix& bits) {
+    std::vector<std::string> rows(bits.height, std::string(bits.width, '.'));
+    for (int y = 0; y < bits.height; ++y)
+        for (int x = 0; x < bits.width; ++x)
+            if (bits.get(x, y))
+                rows[y][x] = 'X';
+    return rows;
+}
+
+using Rows = std::vector<std::string>;
+
+}  // namespace
+
+TEST(BitMatrix, RotatesByQuarterTurnsClockwise) {
+    const KbBitMatrix bits = parse({"X..", "XX."});
+    struct Case {
+        int angle;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {0, {"X..", "XX."}},       {90, {"XX", "X.", ".."}},  {180, {".XX", "..X"}},
+        {270, {"..", ".X", "XX"}}, {-90, {"..", ".X", "XX"}}, {100, {"XX", "X.", ".."}},
+        {405, {"X..", "XX."}},     {-360, {"X..", "XX."}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(show(bits.rotated(c.angle)), c.expected) << c.angle;
+}
+
+TEST(BitMatrix, MirrorsAcrossWordBoundaries) {
+    KbBitMatrix bits(33, 1);
+    for (int x : {0, 16, 31, 32})
+        bits.set(x, 0);
+    bits.mirrorHorizontally();
+    std::vector<int> set;
+    for (int x = 0; x < 33; ++x)
+        if (bits.get(x, 0))
+            set.push_back(x);
+    EXPECT_EQ(set, (std::vector<int>{0, 1, 16, 32}));
+    EXPECT_EQ(bits.rowSize, 2);
+
+    KbBitMatrix rows = parse({"X..", "...", "..X"});
+    rows.mirrorVertically();
+    EXPECT_EQ(show(rows), (Rows{"..X", "...", "X.."}));
+    KbBitMatrix narrow = parse({"X", "."});
+    narrow.mirrorHorizontally();
+    EXPECT_EQ(show(narrow), (Rows{"X", "."}));
+}
+
+TEST(BitMatrix, ResamplesBilinearly) {
+    const KbBitMatrix bits = parse({"X.X.", ".XX.", "XXX."});
+    EXPECT_EQ(show(bits.resampled(4, 3)), show(bits));
+    EXPECT_EQ(show(parse({"X.", "X."}).resampled(4, 4)), (Rows{"XX..", "XX..", "XX..", "XX.."}));
+    // One-pixel sides have no second sample to blend with.
+    EXPECT_EQ(show(parse({"X."}).resampled(4, 1)), (Rows{"XX.."}));
+    EXPECT_EQ(show(parse({"X", "."}).resampled(1, 4)), (Rows{"X", "X", ".", "."}));
+}
+
+TEST(BitMatrix, MajorityFilterCountsTheClampedWindow) {
+    KbBitMatrix output;
+    const KbBitMatrix five = parse({".....", ".XXX.", ".XX..", ".....", "....."});
+    EXPECT_TRUE(five.majorityFilter({3, 3}, 0.5f, output).get(2, 2));  // 4.5 rounds to 5
+    EXPECT_EQ(output.width, 5);
+    const KbBitMatrix four = parse({".....", ".XXX.", ".X...", ".....", "....."});
+    EXPECT_FALSE(four.majorityFilter({3, 3}, 0.5f, output).get(2, 2));
+    // At the corner the border pixel counts four times, its neighbour twice.
+    EXPECT_FALSE(parse({"X..", "...", "..."}).majorityFilter({3, 3}, 0.5f, output).get(0, 0));
+    EXPECT_TRUE(parse({"XX.", "...", "..."}).majorityFilter({3, 3}, 0.5f, output).get(0, 0));
+}
+
+TEST(BitMatrix, PrintsCells) {
+    std::ostringstream text;
+    parse({"X.", ".X"}).print(text);
+    EXPECT_EQ(text.str(), "[]__\n__[]\n");
+    std::ostringstream empty;
+    KbBitMatrix().print(empty);
+    EXPECT_EQ(empty.str(), "");
+}
+
+TEST(TransitionDepth, CountsColourChangesFromTheBorder) {
+    struct Case {
+        Rows bits;
+        int step;
+        std::vector<std::vector<int>> expected;
+    };
+    const Case cases[] = {
+        {{"...", "...", "..."}, 1, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        {{"XXX", "X.X", "XXX"}, 1, {{1, 1, 1}, {1, 2, 1}, {1, 1, 1}}},
+        {{"XXXXXXX", "X.....X", "X.XXX.X", "X.X.X.X", "X.XXX.X", "X.....X", "XXXXXXX"},
+         1,
+         {{1, 1, 1, 1, 1, 1, 1},
+          {1, 2, 2, 2, 2, 2, 1},
+          {1, 2, 3, 3, 3, 2, 1},
+          {1, 2, 3, 4, 3, 2, 1},
+          {1, 2, 3, 3, 3, 2, 1},
+          {1, 2, 2, 2, 2, 2, 1},
+          {1, 1, 1, 1, 1, 1, 1}}},
+        // Sampled every second pixel: the odd rows and columns are not seen.
+        {{"X.X.X", "XXXXX", "X...X", "XXXXX", "X.X.X"}, 2, {{1, 1, 1}, {1, 2, 1}, {1, 1, 1}}},
+        // A white pocket open to the bottom is reached by the bottom-up pass.
+        {{"XXXXX", "XX.XX", "XX.XX", "XX.XX", "XX.XX"}, 1,
+         {{1, 1, 1, 1, 1}, {1, 1, 0, 1, 1}, {1, 1, 0, 1, 1}, {1, 1, 0, 1, 1}, {1, 1, 0, 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        KbComputeTransitionDepth depth;
+        depth.setStep(c.step);
+        KbMatrix<unsigned char> result;
+        ASSERT_TRUE(depth.compute(parse(c.bits), result));
+        ASSERT_EQ(result.rows(), c.expected.size());
+        ASSERT_EQ(result.cols(), c.expected[0].size());
+        for (size_t r = 0; r < result.rows(); ++r)
+            for (size_t col = 0; col < result.cols(); ++col)
+                EXPECT_EQ(result(r, col), c.expected[r][col]) << c.bits[0] << " at " << r << "," << col;
+    }
+}
+
+TEST(TransitionDepth, SingleDirectionMissesPocketsOpenToTheBottom) {
+    KbComputeTransitionDepth depth;
+    depth.setSingleDirection(true);
+    KbMatrix<unsigned char> result;
+    const KbBitMatrix pocket = parse({"XXX", "X.X", "X.X"});
+    ASSERT_TRUE(depth.compute(pocket, result));
+    EXPECT_EQ(result(1, 1), 2);
+    EXPECT_EQ(result(2, 1), 2);
+    depth.setSingleDirection(false);
+    ASSERT_TRUE(depth.compute(pocket, result));
+    EXPECT_EQ(result(1, 1), 0);
+    EXPECT_EQ(result(2, 1), 0);
+}
+
+TEST(TransitionDepth, RefusesTooFewSamples) {
+    KbComputeTransitionDepth depth;
+    KbMatrix<unsigned char> result(1, 1);
+    result(0, 0) = 9;
+    depth.setStep(2);
+    EXPECT_FALSE(depth.compute(KbBitMatrix(4, 9), result));  // two columns of samples
+    depth.setStep(0);
+    EXPECT_FALSE(depth.compute(KbBitMatrix(9, 9), result));
+    EXPECT_EQ(result(0, 0), 9);
+}
