@@ -1,0 +1,105 @@
+#include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+constexpr int kBinWidth = 8;
+
+} // namespace
+
+BcBinarizeWaveformHistogram::BcBinarizeWaveformHistogram(bool cycleModes, int mode)
+    : cycleModes_(cycleModes), mode_(mode) {}
+
+void BcBinarizeWaveformHistogram::reset() {
+    if (cycleModes_)
+        mode_ = kCloserToWhite;
+}
+
+std::string BcBinarizeWaveformHistogram::name() const {
+    switch (mode_) {
+    case kCloserToWhite:
+        return "histogram_closer-to-white";
+    case kCloseToBlack:
+        return "histogram_close-to-black";
+    case kMiddle:
+        return "histogram_middle";
+    default:
+        return "histogram_";
+    }
+}
+
+int BcBinarizeWaveformHistogram::threshold() const {
+    const int bins = static_cast<int>(bins_.size());
+    int first = 0;
+    for (int k = 1; k < bins; ++k)
+        if (bins_[static_cast<std::size_t>(k)] > bins_[static_cast<std::size_t>(first)])
+            first = k;
+    const auto largest = static_cast<uint16_t>(bins_[static_cast<std::size_t>(first)]);
+
+    // 64-bit scores: a bin may hold as many samples as a scanline has.
+    int second = 0;
+    long long bestScore = 0;
+    for (int k = 0; k < bins; ++k) {
+        const long long score = static_cast<long long>(k - first) * (k - first) * bins_[static_cast<std::size_t>(k)];
+        if (score > bestScore) {
+            bestScore = score;
+            second = k;
+        }
+    }
+    const int lo = std::min(first, second);
+    const int hi = std::max(first, second);
+    if (hi - lo <= 1)
+        return 0;
+
+    int valley = 0;
+    long long valleyScore = 0;
+    for (int x = lo; x < hi; ++x) {
+        const long long depth = static_cast<long long>(largest) - bins_[static_cast<std::size_t>(x)];
+        const long long toDark = x - lo;
+        const long long toLight = hi - x;
+        long long score = 0;
+        switch (mode_) {
+        case kCloserToWhite:
+            score = depth * toDark * toDark * toLight;
+            break;
+        case kCloseToBlack:
+            score = depth * toDark * toLight * toLight;
+            break;
+        default:
+            score = depth * toDark * toLight;
+            break;
+        }
+        if (score > valleyScore) {
+            valleyScore = score;
+            valley = x;
+        }
+    }
+    return valley * kBinWidth;
+}
+
+bool BcBinarizeWaveformHistogram::binarize(const Waveform<unsigned char>& waveform, BcBinarizedWaveform& out) {
+    const std::size_t n = waveform.size();
+    if (n == 0) {
+        out = BcBinarizedWaveform(std::size_t{0});
+        return true;
+    }
+    bins_.fill(0);
+    for (const unsigned char v : waveform)
+        ++bins_[v / kBinWidth];
+    if (cycleModes_)
+        mode_ = (mode_ + 1) % 3;
+    const int t = threshold();
+
+    buffer_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const int left = waveform[i == 0 ? 0 : i - 1];
+        const int right = waveform[i + 1 == n ? i : i + 1];
+        const int sharpened = (4 * waveform[i] - left - right) / 2;
+        buffer_[i] = sharpened >= t ? 255 : 0;
+    }
+    out = BcBinarizedWaveform(buffer_);
+    return true;
+}

@@ -1,0 +1,91 @@
+#include "readers/sharp1d/BcCollectPatternCandidates.h"
+
+#include "readers/sharp1d/BcQuietZoneCheck.h"
+#include "symbologies/descriptions/BcISymbologyDescription.h"
+
+#include <cstddef>
+
+namespace {
+
+// Pixels of `modules` at the given module width, truncated; negatives count as 0.
+std::size_t pixels(float modules, float moduleWidth) {
+    const float width = modules * moduleWidth;
+    return width > 0.0f ? static_cast<std::size_t>(width) : 0;
+}
+
+BcPatternCandidate candidate(std::size_t first, std::size_t end, const BcIPatternMatchingStrategy& matcher, bool full) {
+    return {static_cast<uint16_t>(first), static_cast<uint16_t>(end), matcher.moduleWidth(),
+            matcher.inkSpread() / matcher.moduleWidth(), full};
+}
+
+// Restores a matcher's ink-spread estimation when the end scan is done.
+class EstimateInkSpreadScope {
+public:
+    explicit EstimateInkSpreadScope(BcIPatternMatchingStrategy& matcher)
+        : matcher_(matcher), saved_(matcher.estimateInkSpread()) {
+        matcher_.setEstimateInkSpread(true);
+    }
+    ~EstimateInkSpreadScope() { matcher_.setEstimateInkSpread(saved_); }
+    EstimateInkSpreadScope(const EstimateInkSpreadScope&) = delete;
+    EstimateInkSpreadScope& operator=(const EstimateInkSpreadScope&) = delete;
+
+private:
+    BcIPatternMatchingStrategy& matcher_;
+    bool saved_;
+};
+
+} // namespace
+
+void collectPatternCandidates(const BcISymbologyDescription& description, BcIPatternMatchingStrategy& startMatcher,
+                              BcIPatternMatchingStrategy& endMatcher, const BcQuietZoneOptions& options,
+                              const BcBinarizedWaveform& waveform, std::vector<BcPatternCandidate>& starts,
+                              std::vector<BcPatternCandidate>& ends) {
+    starts.clear();
+    ends.clear();
+    const std::size_t n = waveform.runCount();
+    if (n == 0)
+        return;
+    const auto startElements = static_cast<std::size_t>(description.startElements());
+    const auto stopElements = static_cast<std::size_t>(description.stopElements());
+    const std::size_t minRuns =
+        ((static_cast<std::size_t>(description.gapElements() + description.elementsPerSymbol()) *
+              static_cast<std::size_t>(description.minimumSymbolCount()) +
+          startElements + stopElements) *
+         3) /
+        4;
+    if (n < minRuns)
+        return;
+
+    for (std::size_t i = waveform.isWhite(0) ? 1 : 0; i < n - minRuns; i += 2) {
+        if (startMatcher.match(waveform, i) < 0)
+            continue;
+        const float moduleWidth = startMatcher.moduleWidth();
+        const std::size_t roomNeeded = pixels(description.minimumWidth(), moduleWidth) * 3 / 4;
+        if (waveform.sumOfFirstRuns(i) + roomNeeded > waveform.totalWidth())
+            continue;
+        bool full = false;
+        const int run = static_cast<int>(i);
+        if (!checkQuietZone(options, waveform, pixels(description.quietZoneBefore(), moduleWidth), run - 1, run - 2, full))
+            continue;
+        starts.push_back(candidate(i, i + startElements, startMatcher, full));
+    }
+
+    if (minRuns < 2)
+        return;
+    const EstimateInkSpreadScope estimating(endMatcher);
+    // The run after the pattern must be white: an odd pattern starts on a black run.
+    const bool wantWhite = stopElements % 2 == 0;
+    std::size_t i = waveform.isWhite(minRuns - 2) == wantWhite ? minRuns - 2 : minRuns - 1;
+    for (; i < n; i += 2) {
+        if (endMatcher.match(waveform, i) < 0)
+            continue;
+        const float moduleWidth = endMatcher.moduleWidth();
+        bool full = false;
+        const int after = static_cast<int>(i + stopElements);
+        if (!checkQuietZone(options, waveform, pixels(description.quietZoneAfter(), moduleWidth), after, after + 1, full))
+            continue;
+        if (waveform.sumOfFirstRuns(i + stopElements) < pixels(description.minimumWidth(), moduleWidth) * 3 / 4)
+            continue;
+        ends.push_back(candidate(i, i + stopElements, endMatcher, full));
+    }
+}

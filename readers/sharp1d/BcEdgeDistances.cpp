@@ -1,0 +1,44 @@
+#include "readers/sharp1d/BcEdgeDistances.h"
+
+#include "readers/sharp1d/BcIPatternMatchingStrategy.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kShortestDistance = 2;
+constexpr int kLongestDistance = 10;
+
+} // namespace
+
+bool edgeDistancesInModules(const BcBinarizedWaveform& waveform, std::size_t runIndex, std::size_t elementCount,
+                            std::vector<int>& out, int skippedEdges, float patternModules) {
+    if (skippedEdges < 0 || runIndex + elementCount > waveform.runCount())
+        return false;
+    const long long distanceCount = static_cast<long long>(elementCount) - skippedEdges - 1;
+    if (distanceCount < 0)
+        return false;
+    const float total = static_cast<float>(sumOfRunWidths(waveform, runIndex, elementCount));
+    out.resize(static_cast<std::size_t>(distanceCount));
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        const float pair = static_cast<float>(waveform.run(runIndex + k) + waveform.run(runIndex + k + 1));
+        const float modules = patternModules / total * pair + 0.5f;
+        if (!(modules < static_cast<float>(kLongestDistance + 1)))
+            return false;
+        out[k] = std::max(static_cast<int>(modules), kShortestDistance);
+    }
+    return true;
+}
+
+int32_t edgeDistanceKey(const std::vector<int>& distances) {
+    uint32_t key = 0;
+    int bit = 0;
+    bool ones = false;
+    for (auto d = distances.rbegin(); d != distances.rend(); ++d) {
+        for (int k = 0; k < *d && bit < 32; ++k, ++bit)
+            if (ones)
+                key |= 1u << bit;
+        ones = !ones;
+    }
+    return static_cast<int32_t>(key);
+}

@@ -1,0 +1,40 @@
+#include "readers/sharp1d/BcScanlineSegment.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Narrows [entry, exit] to the parameters where p0 + t (p1 - p0) lies in
+// [low, high] along one axis; false when nothing is left.
+bool clipAxis(int p0, int p1, int low, int high, float& entry, float& exit) {
+    if (p0 == p1)
+        return p0 >= low && p0 <= high;
+    const float delta = static_cast<float>(p1 - p0);
+    const float toLow = static_cast<float>(low - p0) / delta;
+    const float toHigh = static_cast<float>(high - p0) / delta;
+    entry = std::max(entry, p0 < p1 ? toLow : toHigh);
+    exit = std::min(exit, p0 < p1 ? toHigh : toLow);
+    return entry <= 1.0f && exit >= 0.0f && entry <= exit;
+}
+
+} // namespace
+
+bool clipSegmentToRect(const BcScanlineSegment& segment, const KbRectangle<int>& rect, BcScanlineSegment& out) {
+    out = segment;
+    float entry = 0.0f;
+    float exit = 1.0f;
+    const KbVector2<int> p0 = segment.start;
+    const KbVector2<int> p1 = segment.end;
+    if (!clipAxis(p0.x, p1.x, rect.x, rect.x + rect.width, entry, exit) ||
+        !clipAxis(p0.y, p1.y, rect.y, rect.y + rect.height, entry, exit))
+        return false;
+    const float dx = static_cast<float>(p1.x - p0.x);
+    const float dy = static_cast<float>(p1.y - p0.y);
+    if (exit < 1.0f)
+        out.end = {static_cast<int>(std::roundf(dx * exit + static_cast<float>(p0.x))),
+                   static_cast<int>(std::roundf(exit * dy + static_cast<float>(p0.y)))};
+    if (entry > 0.0f)
+        out.start = {p0.x + static_cast<int>(std::roundf(dx * entry)), p0.y + static_cast<int>(std::roundf(dy * entry))};
+    return true;
+}

@@ -1,0 +1,8 @@
+#include "readers/sharp1d/BcUpceEndPatternMatching.h"
+
+float BcUpceEndPatternMatching::computeInkSpread(const BcBinarizedWaveform& waveform, std::size_t runIndex) {
+    if (runIndex + 6 > waveform.runCount())
+        return 0.0f;
+    const auto r = [&](std::size_t k) { return static_cast<double>(waveform.run(runIndex + k)); };
+    return static_cast<float>(((r(1) + r(3) + r(5)) / 3.0 - (r(0) + r(2) + r(4)) / 3.0) * 0.5);
+}

@@ -1,0 +1,135 @@
+#include "readers/sharp1d/BcCollectPatternCandidates.h"
+#include "readers/sharp1d/BcPatternMatchingE2ESoftAssign.h"
+#include "readers/sharp1d/BcQuietZoneCheck.h"
+#include "readers/sharp1d/Sharp1dTestSupport.h"
+#include "symbologies/descriptions/BcSymbologyDescriptionCode128.h"
+
+#include <gtest/gtest.h>
+
+using sharp1dtest::runsOf;
+
+namespace {
+
+// The options most detectors use: border accepted, wide outer run accepted.
+constexpr BcQuietZoneOptions kDefault{true, false, true, false};
+constexpr BcQuietZoneOptions kStrict{false, false, false, false};
+constexpr BcQuietZoneOptions kRelaxed{false, true, false, false};
+
+TEST(QuietZone, Cases) {
+    struct Case {
+        const char* name;
+        BcQuietZoneOptions options;
+        bool firstWhite;
+        std::vector<uint16_t> runs;
+        int quietRun;
+        int outerRun;
+        bool result;
+        bool full;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"wide enough alone", kDefault, false, {25, 20, 3}, 1, 0, true, true},
+             {"wide outer run", kDefault, false, {25, 19, 3}, 1, 0, true, false},
+             {"narrow outer run", kDefault, false, {5, 19, 3}, 1, 0, false, false},
+             {"black quiet run", kDefault, true, {25, 20, 3}, 1, 0, false, false},
+             {"black run ignoring colours", {true, false, true, true}, true, {25, 20, 3}, 1, 0, true, true},
+             {"white outer run", kDefault, true, {20, 3, 30}, 0, -1, true, true},
+             {"at the border", kDefault, true, {5, 3}, 0, -1, true, true},
+             {"at the border, strict", kStrict, true, {5, 3}, 0, -1, false, false},
+             {"outside the runs", kDefault, true, {5, 3}, 2, 3, false, false},
+             {"relaxed, too short", kRelaxed, false, {3, 12, 2, 5}, 1, 2, false, false},
+             {"relaxed over two runs", kRelaxed, true, {10, 2, 12, 3}, 2, 1, true, false},
+             {"relaxed over one run", kRelaxed, true, {10, 8, 12, 3}, 2, 1, true, false},
+             {"relaxed, second run missing", kRelaxed, false, {2, 12, 3}, 1, 0, false, false},
+             {"relaxed after the code", kRelaxed, false, {3, 12, 2, 10}, 1, 2, true, false},
+         }) {
+        bool full = !c.full;
+        EXPECT_EQ(checkQuietZone(c.options, runsOf(c.firstWhite, c.runs), 20, c.quietRun, c.outerRun, full), c.result)
+            << c.name;
+        EXPECT_EQ(full, c.full) << c.name;
+    }
+}
+
+struct Code128Matchers {
+    std::vector<BcSymbolPattern> starts;
+    std::vector<BcSymbolPattern> stops{{106, {2, 3, 3, 1, 1, 1, 2}}};
+    BcPatternMatchingE2ESoftAssign start;
+    BcPatternMatchingE2ESoftAssign stop;
+    Code128Matchers()
+        : starts([] {
+              std::vector<BcSymbolPattern> all = sharp1dtest::code128Patterns();
+              return std::vector<BcSymbolPattern>(all.begin() + 103, all.end());
+          }()),
+          start(starts, 11.0f), stop(stops, 11.0f) {}
+};
+
+// A zint row drawn at whole pixels per module between quiet zones, its first
+// `keptRuns` runs only when given.
+BcBinarizedWaveform drawnRow(const char* dump, int pixelsPerModule, uint16_t quietBefore, uint16_t quietAfter,
+                             size_t keptRuns = 1000) {
+    std::vector<uint16_t> widths{quietBefore};
+    const std::vector<int> runs = zintdump::runs(zintdump::modules(dump));
+    for (size_t k = 0; k < runs.size() && k < keptRuns; ++k)
+        widths.push_back(static_cast<uint16_t>(runs[k] * pixelsPerModule));
+    widths.push_back(quietAfter);
+    return runsOf(true, widths);
+}
+
+TEST(PatternCandidates, FindTheStartAndStopOfACode) {
+    const BcSymbologyDescriptionCode128 description;
+    Code128Matchers matchers;
+    std::vector<BcPatternCandidate> starts;
+    std::vector<BcPatternCandidate> ends;
+    const BcBinarizedWaveform row = drawnRow(zintcodes::kRows[0], 3, 30, 30);
+    collectPatternCandidates(description, matchers.start, matchers.stop, kDefault, row, starts, ends);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].firstRun, 1);
+    EXPECT_EQ(starts[0].endRun, 7);
+    EXPECT_FLOAT_EQ(starts[0].moduleWidth, 3.0f);
+    EXPECT_TRUE(starts[0].fullQuietZone);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].endRun, row.runCount() - 1);
+    EXPECT_EQ(ends[0].firstRun, row.runCount() - 8);
+    // The end matcher's estimation is on only while the end patterns are sought.
+    EXPECT_FALSE(matchers.stop.estimateInkSpread());
+}
+
+TEST(PatternCandidates, QuietZonesDecide) {
+    const BcSymbologyDescriptionCode128 description;
+    Code128Matchers matchers;
+    std::vector<BcPatternCandidate> starts;
+    std::vector<BcPatternCandidate> ends;
+    // 10 modules are 30 pixels: 20 pixels before and after are too few, unless
+    // the quiet zone is the border of the scanline.
+    collectPatternCandidates(description, matchers.start, matchers.stop, kStrict, drawnRow(zintcodes::kRows[0], 3, 20, 20),
+                             starts, ends);
+    EXPECT_TRUE(starts.empty());
+    EXPECT_TRUE(ends.empty());
+    collectPatternCandidates(description, matchers.start, matchers.stop, kDefault,
+                             drawnRow(zintcodes::kRows[0], 3, 20, 20), starts, ends);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_TRUE(starts[0].fullQuietZone);
+    EXPECT_EQ(ends.size(), 1u);
+}
+
+TEST(PatternCandidates, TooFewRunsGiveNone) {
+    const BcSymbologyDescriptionCode128 description;
+    Code128Matchers matchers;
+    std::vector<BcPatternCandidate> starts{{}};
+    std::vector<BcPatternCandidate> ends{{}};
+    // Three quarters of the shortest code's runs are 18; a start pattern is
+    // sought only where more than that many runs remain from it on.
+    collectPatternCandidates(description, matchers.start, matchers.stop, kDefault,
+                             drawnRow(zintcodes::kRows[0], 3, 30, 30, 17), starts, ends);
+    EXPECT_TRUE(starts.empty());
+    collectPatternCandidates(description, matchers.start, matchers.stop, kDefault,
+                             drawnRow(zintcodes::kRows[0], 3, 30, 30, 18), starts, ends);
+    EXPECT_EQ(starts.size(), 1u);
+    collectPatternCandidates(description, matchers.start, matchers.stop, kDefault,
+                             drawnRow(zintcodes::kRows[0], 3, 30, 30, 6), starts, ends);
+    EXPECT_TRUE(starts.empty());
+    EXPECT_TRUE(ends.empty());
+    collectPatternCandidates(description, matchers.start, matchers.stop, kDefault, BcBinarizedWaveform(), starts, ends);
+    EXPECT_TRUE(starts.empty());
+}
+
+} // namespace
