@@ -2,11 +2,16 @@
 
 #include "base/KbImageFile.h"
 #include "base/KbImageYuvGeneric.h"
+#include "base/KbRectangle.h"
+#include "base/KbWrapImage.h"
 #include "base/KbRequireArgument.h"
 #include "capi/KvBoundary.h"
 #include "capi/KvConversions.h"
 #include "capi/KvImageInternal.h"
+#include "imaging/KbSharpnessEstimator.h"
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -32,6 +37,30 @@ KbCountedRef<KbImageDescription> describe(const KbIImage& image) {
         description->secondPlaneRowBytes = own.secondPlaneRowBytes;
     }
     return description;
+}
+
+// Rounded half away from zero; products in single precision.
+int toPixels(float relative, uint64_t size) {
+    return static_cast<int>(std::round(relative * static_cast<float>(size)));
+}
+
+KbRectangle<int> toPixels(KvRectangleF area, const KbImageDescription& description) {
+    return {toPixels(area.x, description.width), toPixels(area.y, description.height),
+            toPixels(area.width, description.width), toPixels(area.height, description.height)};
+}
+
+bool isSharp(const KbImageDescription& description, const uint8_t* data, int32_t gradientThreshold,
+             int32_t laplacianThreshold, KvRectangleF area) {
+    // ARGB frames are not among the layouts the test takes. The wrapper only reads.
+    const std::shared_ptr<KbIImage> image =
+        description.layout == KbImageType::ARGB8U ? nullptr : kbWrapImage(description, const_cast<uint8_t*>(data));
+    if (!image) {
+        std::fputs("Unsupported image layout.\n", stderr);
+        return false;
+    }
+    const KbSharpnessEstimator::Result result =
+        KbSharpnessEstimator(gradientThreshold, laplacianThreshold).isSharp(image, toPixels(area, description));
+    return result.valid && result.sharp;
 }
 
 } // namespace
@@ -140,6 +169,13 @@ KvOpaqueImageDescription* kv_image_get_description(const KvOpaqueImage* image) {
 const uint8_t* kv_image_get_data(const KvOpaqueImage* image) {
     const KvHeld held(image, __func__, "image");
     return held->image().data() - held->description().firstPlaneOffset;
+}
+
+bool kv_is_sharp(const KvOpaqueImageDescription* descr, const uint8_t* data, int32_t gradient_threshold,
+                 int32_t laplacian_threshold, KvRectangleF area) {
+    const KvHeld held(descr, __func__, "descr");
+    kbRequireArgument(data, __func__, "data");
+    return kvNoThrow(false, [&] { return isSharp(*held, data, gradient_threshold, laplacian_threshold, area); });
 }
 
 } // extern "C"

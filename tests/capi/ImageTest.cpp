@@ -122,3 +122,54 @@ TEST(ImageLoad, OtherLayoutsLeaveThePlanesOfTheDescriptionAtZero) {
     EXPECT_EQ(kv_image_description_get_first_plane_row_bytes(description), 0u);
     kv_image_release(image);
 }
+
+namespace {
+
+// A 64 x 32 frame: uniform on the left half, hard bars on the right half.
+class Sharpness : public ::testing::Test {
+protected:
+    Sharpness() : pixels_(64 * 32) {
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x)
+                pixels_[x + 64 * y] = x < 32 ? 120 : ((x / 3) % 2 == 0 ? 0 : 255);
+        kv_image_description_set_width(description_, 64);
+        kv_image_description_set_height(description_, 32);
+        kv_image_description_set_memory_size(description_, 64 * 32);
+        kv_image_description_set_layout(description_, KV_IMAGE_LAYOUT_GRAY_8U);
+    }
+    ~Sharpness() override { kv_image_description_release(description_); }
+
+    bool isSharp(KvRectangleF area) const { return kv_is_sharp(description_, pixels_.data(), 40, 256, area); }
+
+    std::vector<uint8_t> pixels_;
+    KvOpaqueImageDescription* description_ = kv_image_description_new();
+};
+
+}  // namespace
+
+TEST_F(Sharpness, MeasuresTheRelativeArea) {
+    EXPECT_TRUE(isSharp({0, 0, 1, 1}));
+    EXPECT_TRUE(isSharp({0.5f, 0, 0.5f, 1}));
+    EXPECT_FALSE(isSharp({0, 0, 0.5f, 1}));
+    EXPECT_FALSE(isSharp({0.6f, 0, 0.5f, 1}));  // reaches beyond the frame
+    EXPECT_FALSE(kv_is_sharp(description_, pixels_.data(), 256, 256, {0, 0, 1, 1}));
+}
+
+TEST_F(Sharpness, TwoPlaneFramesAreMeasuredOnTheirLuma) {
+    std::vector<uint8_t> frame = pixels_;
+    frame.resize(64 * 32 + 64 * 16, 128);
+    kv_image_description_set_layout(description_, KV_IMAGE_LAYOUT_YPCBCR_420_BIPLANAR);
+    kv_image_description_set_memory_size(description_, static_cast<uint32_t>(frame.size()));
+    EXPECT_TRUE(kv_is_sharp(description_, frame.data(), 40, 256, {0.5f, 0, 0.5f, 1}));
+    EXPECT_FALSE(kv_is_sharp(description_, frame.data(), 40, 256, {0, 0, 0.5f, 1}));
+}
+
+TEST_F(Sharpness, UnsupportedLayoutsAreRefusedWithAMessage) {
+    for (const KvImageLayout layout : {KV_IMAGE_LAYOUT_ARGB_8U, KV_IMAGE_LAYOUT_UNKNOWN}) {
+        kv_image_description_set_layout(description_, layout);
+        std::vector<uint8_t> argb(64 * 32 * 4, 0);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(kv_is_sharp(description_, argb.data(), 0, 0, {0, 0, 1, 1}));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unsupported image layout.\n");
+    }
+}
