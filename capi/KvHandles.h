@@ -4,12 +4,14 @@
 
 // The opaque handles of the kv_ interface are the engine objects themselves. Each
 // handle type is bound to its object type here; a family that adds a handle adds
-// its binding.
+// its binding. A barcode is the recognition result the session reports.
 
 class BcBarcodeScannerSettings;
+class BcRecognitionResult;
 class BcBarcodeSymbologySettings;
 class KbICamera;
 class KbImageDescription;
+class KvBarcodeArrayImpl;
 class KvFocusStateMachineImpl;
 class KvImageInternal;
 class KvRateLimit;
@@ -18,6 +20,10 @@ class KvStringArrayImpl;
 template <typename Handle>
 struct KvObjectBehind;
 
+template <>
+struct KvObjectBehind<KvOpaqueBarcode> { using Type = BcRecognitionResult; };
+template <>
+struct KvObjectBehind<KvOpaqueBarcodeArray> { using Type = KvBarcodeArrayImpl; };
 template <>
 struct KvObjectBehind<KvOpaqueBarcodeScannerSettings> { using Type = BcBarcodeScannerSettings; };
 template <>

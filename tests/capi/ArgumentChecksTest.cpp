@@ -64,6 +64,11 @@ TEST_F(ArgumentChecks, NullArgumentsAbortNamingTheFunctionAndTheArgument) {
         {"kv_image_get_data: image must not be null", [] { kv_image_get_data(nullptr); }},
         {"kv_is_sharp: descr must not be null", [] { kv_is_sharp(nullptr, nullptr, 1, 1, {0, 0, 1, 1}); }},
         {"kv_is_sharp: data must not be null", [&] { kv_is_sharp(description_, nullptr, 1, 1, {0, 0, 1, 1}); }},
+        {"kv_barcode_retain: barcode must not be null", [] { kv_barcode_retain(nullptr); }},
+        {"kv_barcode_get_data: barcode must not be null", [] { kv_barcode_get_data(nullptr); }},
+        {"kv_barcode_get_location: barcode must not be null", [] { kv_barcode_get_location(nullptr); }},
+        {"kv_barcode_array_retain: array must not be null", [] { kv_barcode_array_retain(nullptr); }},
+        {"kv_barcode_array_get_item_at: array must not be null", [] { kv_barcode_array_get_item_at(nullptr, 0); }},
         {"kv_string_array_retain: array must not be null", [] { kv_string_array_retain(nullptr); }},
         {"kv_string_array_get_item_at: array must not be null", [] { kv_string_array_get_item_at(nullptr, 0); }},
         {"kv_encoding_array_assign: array must not be null",
@@ -117,6 +122,8 @@ TEST_F(ArgumentChecks, ReleasingNullIsQuiet) {
     testing::internal::CaptureStderr();
     kv_image_description_release(nullptr);
     kv_image_release(nullptr);
+    kv_barcode_release(nullptr);
+    kv_barcode_array_release(nullptr);
     kv_string_array_release(nullptr);
     kv_camera_release(nullptr);
     kv_focus_state_machine_release(nullptr);

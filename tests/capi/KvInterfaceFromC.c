@@ -72,11 +72,15 @@ static int barcodeDataFromC(void) {
     KvEncodingRange range = {"ISO-8859-1", 0, 2};
     const KvEncodingArray encodings = {&range, 1};
     KvByteArray utf8 = kv_byte_array_convert_to_utf8(kv_byte_array_new(latin1, 2, 0), encodings);
+    KvOpaqueBarcodeArray* barcodes = kv_barcode_array_new();
 
     failures += kv_byte_array_get_size(utf8) != 3 || utf8.flags != KV_BYTE_ARRAY_OWNED;
     failures += strcmp(kv_byte_array_get_string(utf8), "a\xC3\xA9") != 0;
     kv_byte_array_free(utf8);
     failures += kv_encoding_array_get_item_at(encodings, 0).end != 2;
+
+    failures += kv_barcode_array_get_size(barcodes) != 0 || kv_barcode_array_get_item_at(barcodes, 0) != NULL;
+    kv_barcode_array_release(barcodes);
     return failures;
 }
 
