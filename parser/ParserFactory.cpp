@@ -1,6 +1,9 @@
 #include "parser/ParserFactory.h"
 
+#include "parser/DLIDParser.h"
 #include "parser/Gs1AiParser.h"
+#include "parser/HIBCParser.h"
+#include "parser/MrtdParser.h"
 #include "parser/SwissQrParser.h"
 
 #include <algorithm>
@@ -23,6 +26,9 @@ struct ParserRegistration {
 // One line per kind of parser; a kind without a line has no parser.
 constexpr ParserRegistration kParsers[] = {
     {KP_PARSER_TYPE_GS1_AI, make<Gs1AiParser>},
+    {KP_PARSER_TYPE_HIBC, make<HIBCParser>},
+    {KP_PARSER_TYPE_DLID, make<DLIDParser>},
+    {KP_PARSER_TYPE_MRTD, make<MrtdParser>},
     {KP_PARSER_TYPE_SWISS_QR, make<SwissQRParser>},
 };
 

@@ -2,6 +2,8 @@
 
 #include "engine/BcIBarcode.h"
 
+#include <algorithm>
+
 bool BcISymbologyDecoder::hasValidParameters() const { return !barcode_ || barcode_->isChecksumValid(); }
 
 bool BcISymbologyDecoder::run() {
@@ -14,8 +16,10 @@ bool BcISymbologyDecoder::run() {
     }
 }
 
-bool BcISymbologyDecoder::isSymbolValueInvalid(int32_t value) const {
-    return value < 0 || static_cast<size_t>(value) >= characterTable_.size();
+bool BcISymbologyDecoder::isSymbolValueInvalid(int32_t value) const { return !isInTable(value); }
+
+bool BcISymbologyDecoder::everySymbolValueInTable(std::span<const int32_t> values) const {
+    return std::all_of(values.begin(), values.end(), [this](int32_t value) { return isInTable(value); });
 }
 
 std::optional<std::string> BcISymbologyDecoder::mapSymbolsToText(std::span<const int32_t> values) const {
@@ -24,7 +28,7 @@ std::optional<std::string> BcISymbologyDecoder::mapSymbolsToText(std::span<const
         if (isSymbolValueInvalid(value))
             continue;
         // Overrides may let values through that the table does not hold.
-        if (value < 0 || static_cast<size_t>(value) >= characterTable_.size())
+        if (!isInTable(value))
             return std::nullopt;
         text.push_back(characterTable_[static_cast<size_t>(value)]);
     }

@@ -53,13 +53,18 @@ public:
 protected:
     explicit BcISymbologyDecoder(std::string characterTable = {}) : characterTable_(std::move(characterTable)) {}
 
+    // True when the table holds a character for every value. Decoders reject codes
+    // with any other value instead of letting the text silently lose a character.
+    bool everySymbolValueInTable(std::span<const int32_t> values) const;
+
     // The decoding proper, run with barcode() already null.
     virtual bool decode() = 0;
 
     void setBarcode(std::shared_ptr<BcIBarcode> barcode) { barcode_ = std::move(barcode); }
-    void clearBarcode() { barcode_.reset(); }
 
 private:
+    bool isInTable(int32_t value) const { return value >= 0 && static_cast<size_t>(value) < characterTable_.size(); }
+
     std::vector<int32_t> symbolValues_;
     std::vector<uint64_t> pairValues_;
     std::shared_ptr<BcIBarcode> barcode_;

@@ -12,6 +12,7 @@
 #include "symbologies/checksums/BcChecksumMod43.h"
 #include "symbologies/checksums/BcChecksumMod47.h"
 #include "symbologies/checksums/BcChecksumNone.h"
+#include "symbologies/Code128Symbol.h"
 #include "symbologies/ZintDump.h"
 #include "symbologies/ZintEanUpcCodes.h"
 
@@ -51,16 +52,7 @@ Values code93(std::string_view text) { return framed(47, valuesIn(kCode39Alphabe
 Values codabar(std::string_view text) { return valuesIn("0123456789-$:/.+ABCD", text); }
 Values code11(std::string_view text) { return framed(11, valuesIn("0123456789-", text)); }
 
-// Code 128's rule written out: the start and each data value times its position.
-Values code128(int32_t start, Values data) {
-    int32_t sum = start;
-    for (size_t i = 0; i < data.size(); ++i)
-        sum += data[i] * static_cast<int32_t>(i + 1);
-    data.insert(data.begin(), start);
-    data.push_back(sum % 103);
-    data.push_back(106);
-    return data;
-}
+using symboltest::code128;
 
 // The Codabar modulo-11 rule written out: weights from the right over the data,
 // 11 - r, and a second weight set when the first gives 10.

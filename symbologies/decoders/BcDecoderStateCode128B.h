@@ -1,0 +1,21 @@
+#pragma once
+
+#include "symbologies/decoders/BcDecoderStateCode128.h"
+
+#include <cstdint>
+#include <span>
+
+// Code 128 code set B: the printable ASCII characters.
+class BcDecoderStateCode128B : public BcDecoderStateCode128 {
+public:
+    static const BcDecoderStateCode128B& instance();
+
+protected:
+    BcDecoderStateCode128B(int32_t maxSymbolValue, bool hasStartAndStop)
+        : BcDecoderStateCode128(maxSymbolValue, hasStartAndStop) {}
+
+    const State* handleControlSymbol(int32_t value, uint64_t index, std::span<const int32_t> symbols,
+                                     const Settings& settings, Context& context) const override;
+    void appendDataSymbol(int32_t value, uint64_t index, std::span<const int32_t> symbols, const Settings& settings,
+                          Context& context) const override;
+};

@@ -1,0 +1,158 @@
+#pragma once
+
+// PDF417 and MicroPDF417 symbols made by the zint encoder:
+// `zint --dump -b 55 --cols=<columns> --secure=<level> -d <text>` and
+// `zint --dump -b 84 --cols=<columns> -d <text>`, one dump line per row.
+
+#include <vector>
+
+namespace zintcodes {
+
+struct StackedCode {
+    const char* text;
+    int columns;
+    int securityLevel;  // PDF417 only: 2^(level + 1) error-correction codewords
+    std::vector<const char*> rows;
+};
+
+inline const std::vector<StackedCode> kPdf417 = {
+    {"PDF417", 2, 2, {
+        "FF 54 7D 5F 35 18 1D D9 8F 57 87 F4 52",
+        "FF 54 7D 46 34 38 9E 8A 0F 52 07 F4 52",
+        "FF 54 75 7E 2C CF 18 F9 2D 47 C7 F4 52",
+        "FF 54 6B CF B1 13 18 68 2A F3 C7 F4 52",
+        "FF 54 6B 84 39 87 59 3C 6F 5C E7 F4 52",
+        "FF 54 7A F4 27 D8 5D 8B EF 5E 17 F4 52",
+        "FF 54 74 EF A6 32 10 BB 8D 3B C7 F4 52",
+    }},
+    {"Hello, World! 0123456789", 4, 3, {
+        "FF 54 7D 5F 3A CF 1E C9 CD 04 64 83 63 A9 C1 FD 14 8",
+        "FF 54 7A 82 27 AF 18 2E 88 5E 17 20 CB D4 81 FD 14 8",
+        "FF 54 6A 7C 31 27 D0 72 6C FB 67 57 E2 A0 F1 FD 14 8",
+        "FF 54 6B CF A9 CE 1A 0B 0F 68 76 44 C2 BE F9 FD 14 8",
+        "FF 54 6B 81 2C 8F DC 2C 2F DA 64 EF CB D7 39 FD 14 8",
+        "FF 54 7A F2 3E 17 50 CD E9 C4 C5 F6 23 D7 CD FD 14 8",
+        "FF 54 74 EF BB 90 90 9B 0C 51 85 B0 42 9C E1 FD 14 8",
+        "FF 54 7D 26 34 1E D3 7E CF B5 05 C4 FA BF 71 FD 14 8",
+    }},
+    {"Code 417 0123456789012345678901234567890 abc", 3, 5, {
+        "FF 54 54 10 3A EF 94 66 09 B8 C7 D5 F3 FA 29",
+        "FF 54 75 90 34 70 9C 11 AE B8 67 D4 33 FA 29",
+        "FF 54 54 F0 31 E4 D0 F1 4A E3 F6 B3 F3 FA 29",
+        "FF 54 74 9C 35 EF 9C 5B CE C4 66 BC FB FA 29",
+        "FF 54 75 E7 3C C3 5E 23 6E 58 17 5C 1B FA 29",
+        "FF 54 7D 7B 26 1B D1 EA 09 F1 A7 5F 9B FA 29",
+        "FF 54 53 CF 32 58 10 C6 4C 14 C7 4E FB FA 29",
+        "FF 54 7A 41 3F 57 1D 30 2A 78 47 A4 83 FA 29",
+        "FF 54 7E 99 21 CB 1F B7 48 66 F7 A7 93 FA 29",
+        "FF 54 51 EF 30 C2 51 79 EC 71 A5 18 63 FA 29",
+        "FF 54 69 E6 3B 0E 9F 58 EE 19 D7 4E 1B FA 29",
+        "FF 54 68 8F AF DE DF 6F 4B A3 07 47 D3 FA 29",
+        "FF 54 74 13 B3 10 51 99 0D 19 C6 87 7B FA 29",
+        "FF 54 7A 31 BF 74 5E 84 2C BC 67 A2 0B FA 29",
+        "FF 54 50 5E 23 17 10 A1 EC FA 26 51 F3 FA 29",
+        "FF 54 65 9C 3C 97 98 98 EB 0D 04 A1 03 FA 29",
+        "FF 54 7A 11 3C 8D 90 EB EC 5C 45 1F 33 FA 29",
+        "FF 54 7C B9 27 26 1F AE 6E FC 96 5F 8B FA 29",
+        "FF 54 76 83 30 D8 D2 6C 0D 08 66 D1 03 FA 29",
+        "FF 54 68 3A 3B 70 9F 19 4F 24 87 D0 5B FA 29",
+        "FF 54 64 BE 23 A0 D1 F1 A8 F1 24 9B E3 FA 29",
+        "FF 54 5B 86 3A B8 12 3B 89 02 46 4C E3 FA 29",
+        "FF 54 79 66 23 A7 D3 A3 ED BC 27 CA 1B FA 29",
+        "FF 54 79 3D 20 8B D8 E8 EC 9F 96 C9 E3 FA 29",
+        "FF 54 64 4C 22 88 10 B8 E8 4C 37 64 33 FA 29",
+        "FF 54 4B C1 23 7C 91 3D 0D 1C 24 BC 83 FA 29",
+        "FF 54 48 87 A4 37 DB E4 29 84 E6 47 EB FA 29",
+        "FF 54 48 E3 BE F2 DE 35 CC 22 C4 8C 33 FA 29",
+        "FF 54 79 21 34 E1 1C 98 29 0F 47 B6 83 FA 29",
+    }},
+};
+
+inline const std::vector<StackedCode> kMicroPdf417 = {
+    {"AB", 1, 0, {
+        "C8 A1 8C 9C D4",
+        "E8 BF 57 1E D4",
+        "EC B1 F2 5E 54",
+        "CC A1 8C 9C 54",
+        "DC B6 F9 98 54",
+        "DE BB CB 98 D4",
+        "CE A8 66 18 94",
+        "EE B6 F4 1C 94",
+        "E6 A3 C1 5E 94",
+        "F6 BD 91 DE B4",
+        "F2 A2 F1 1E A4",
+    }},
+    {"MicroPDF417 example, two columns of twenty-three rows", 2, 0, {
+        "E6 B1 F2 57 73 CF 4A",
+        "F6 BB 21 93 1A 0F 5A",
+        "F2 AF B3 DB 07 AF 52",
+        "E2 AD 07 1D 0F AE 52",
+        "C2 BB 26 10 58 6E D2",
+        "C6 BE 35 1B 3C 4E 92",
+        "C4 A6 CF 13 E3 4E 9A",
+        "E4 B0 53 18 56 0E BA",
+        "F4 AC 3E 5E 90 8E B2",
+        "F5 B9 BF 5B B3 CE A2",
+        "F5 31 05 93 70 CC A2",
+        "E5 2F 13 DE 15 0C B2",
+        "ED 33 13 D3 C2 4C BA",
+        "E9 3D CB 16 F1 CC 9A",
+        "E9 BD 12 17 9B EC DA",
+        "EB AE 13 17 90 2E DA",
+        "EB 21 8C 96 19 0E 5A",
+        "EA 26 7C 5E 11 4C 5A",
+        "CA 23 BB DD FA 8C 52",
+        "CB 21 B2 17 72 0C D2",
+        "CB B0 DE 51 07 AD D2",
+        "C9 A2 17 92 33 ED 92",
+        "CD B0 C5 12 61 8D 9A",
+    }},
+    {"0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789", 4, 0, {
+        "C8 A7 BD 1D D0 8B 0A EE 81 CE 90 D1 2",
+        "E8 A5 E1 12 F2 0B 8A 1B E9 E9 10 D1 A",
+        "EC B1 D3 93 D8 6B 9B 3A E1 48 F0 D0 A",
+        "CC B2 33 98 DC EB 92 A0 41 27 38 D8 A",
+        "DC B1 0E 50 9E 8B B2 05 E5 D0 E6 C8 A",
+        "DE B3 E1 5A 37 E9 B2 72 19 8C 9E E8 A",
+        "CE B2 58 1E AF 08 B3 98 59 10 C6 EC A",
+        "EE B3 EB D9 38 28 A3 D0 85 C1 32 CC A",
+        "E6 A4 DF 10 65 C9 A2 FD ED BC 86 DC A",
+        "F6 B9 BB DB BC EB A3 34 11 8A 18 DE A",
+        "F2 BE B7 1E 5C EB 23 17 41 90 72 CE A",
+        "E2 BB D3 9D 5F 8B 32 F6 31 78 84 EE A",
+        "C2 B7 32 19 98 6B 13 17 79 9A 40 E6 A",
+        "C6 A8 F8 DF 0D 2B 1B 7D 79 A3 CC F6 A",
+        "C4 B5 BF 13 82 6A 1A F8 ED 3B BC F2 A",
+        "E4 A1 33 19 CC 2A 3B 78 E9 33 DC E2 A",
+        "F4 B9 BA 1E CC 4A 33 E1 95 D9 C4 C2 A",
+        "F5 A4 83 D3 90 CA 73 7A C1 D2 7E C6 A",
+        "F5 31 77 9F 3A EA 62 43 0D 70 E8 C4 A",
+        "E5 36 1E 5C 58 8A E3 30 F5 2F 08 E4 A",
+        "ED 2C E7 D8 F1 6A C2 9C FD 8E 9C F4 A",
+        "E9 33 B0 57 79 8A 43 A6 79 91 9C F5 A",
+        "E9 AE 27 DF 50 6B 43 CB 61 88 72 F5 2",
+        "EB A3 8D DC 7D 69 43 68 79 9F 0A E5 2",
+        "EB 34 73 D3 1D 89 63 DC 8D 92 C0 ED 2",
+        "EA 3F 57 17 43 E9 72 27 D9 9F 5E E9 2",
+        "CA 31 7E 5B 5E 0B 72 72 0D F4 E2 E9 A",
+        "CB 20 B6 1C E5 0B 7A 99 81 D8 46 EB A",
+        "CB BA 62 1E 9B 0B 3B E8 59 E2 EE EB 2",
+        "C9 B2 47 D8 F9 29 3B 1F 25 8F 92 EA 2",
+        "CD A1 8C 90 C6 49 BA 18 C9 0C 64 CA 2",
+        "ED AF D6 17 EB 08 BA 13 C5 E9 08 CB 2",
+        "E5 AF DD 13 AC 08 9B C5 E9 9F 44 CB A",
+        "C5 A1 42 1C 6B 08 DA DF 3D 11 40 C9 A",
+        "C5 2F DB 99 70 28 5B 37 89 91 E6 CD A",
+        "CD 20 E4 D3 D2 08 4A 36 3D AF C4 ED A",
+        "DD 30 A1 9A 08 C8 6B 3B 09 D0 9C E5 A",
+        "D9 3E 34 9E EE 28 EB C9 B1 91 C8 C5 A",
+        "D9 B9 1F 50 ED C8 CA FB 41 24 1E C5 2",
+        "DB B6 84 18 E6 88 8B 18 91 33 08 CD 2",
+        "DB 23 1F 5C 0B 29 8B 98 75 CE F4 DD 2",
+        "DA 22 6F 98 F9 29 CB B8 BD DF 58 D9 2",
+        "D2 23 0E DB 10 89 EB 09 9D 63 10 D9 A",
+        "D6 22 7C D9 78 CB EB 97 19 B9 F4 DB A",
+    }},
+};
+
+} // namespace zintcodes
