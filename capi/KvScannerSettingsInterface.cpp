@@ -91,7 +91,9 @@ KvOpaqueBarcodeScannerSettings* kv_barcode_scanner_settings_new_with_preset(KvPr
 }
 
 KvOpaqueBarcodeScannerSettings* kv_barcode_scanner_settings_new_from_json(const char* json, KvError* error) {
-    kv_error_free(error);
+    // Cleared, not freed: the caller's record may be uninitialised.
+    if (error != nullptr)
+        *error = {nullptr, 0};
     if (json == nullptr)
         json = "";
     return kvNoThrow<KvOpaqueBarcodeScannerSettings*>(nullptr, [&]() -> KvOpaqueBarcodeScannerSettings* {

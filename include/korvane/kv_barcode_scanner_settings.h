@@ -56,7 +56,8 @@ KvOpaqueBarcodeScannerSettings* kv_barcode_scanner_settings_new(void);
 KvOpaqueBarcodeScannerSettings* kv_barcode_scanner_settings_new_with_preset(KvPresetFlags preset);
 
 /* Settings read from a JSON document with one reference, or null. A given error record
- * is cleared first and, on failure, receives code 1 and the problem's text. */
+ * is cleared first (without freeing what it held) and, on failure, receives code 1 and
+ * the problem's text. */
 KvOpaqueBarcodeScannerSettings* kv_barcode_scanner_settings_new_from_json(const char* json, KvError* error);
 
 /* A deep copy with one reference. */

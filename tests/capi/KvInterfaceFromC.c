@@ -1,5 +1,7 @@
 /* The scanning interface as a C program uses it: compiled as C99, the headers' first user. */
 #include "korvane/kv_interface.h"
+/* The parser's header declares the recognition context too. */
+#include "korvane/kp_parser.h"
 
 #include <string.h>
 

@@ -193,7 +193,8 @@ TEST_F(ScannerSettings, RestrictedScanAreasOutsideTheFrameChangeNothing) {
 TEST_F(ScannerSettings, JsonReadsBackAndErrorsAreReported) {
     kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_SYMBOLOGY_QR, 1);
     kv_barcode_scanner_settings_set_code_duplicate_filter(settings_, 1500);
-    KvError error{nullptr, 0};
+    // Whatever the record held is overwritten, not freed.
+    KvError error{reinterpret_cast<char*>(0x1), 5};
     KvOpaqueBarcodeScannerSettings* read = kv_barcode_scanner_settings_new_from_json(json().c_str(), &error);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(error.code, 0);
@@ -206,6 +207,7 @@ TEST_F(ScannerSettings, JsonReadsBackAndErrorsAreReported) {
     EXPECT_EQ(kv_barcode_scanner_settings_new_from_json("[]", &error), nullptr);
     EXPECT_EQ(error.code, 1);
     EXPECT_STREQ(error.message, "settings must be an object");
+    kv_error_free(&error);
     EXPECT_EQ(kv_barcode_scanner_settings_new_from_json("{not json", &error), nullptr);
     EXPECT_EQ(error.code, 1);
     ASSERT_NE(error.message, nullptr);
