@@ -27,6 +27,15 @@ bool isWholePixelCount(float modules, uint64_t moduleWidth);
 void appendModulePattern(std::span<const uint8_t> widths, bool barFirst, uint64_t moduleWidth,
                          Waveform<unsigned char>& waveform);
 
+// Row `row` of a table of module widths; a row outside the table appends nothing.
+template <typename Table>
+void appendTableRow(const Table& table, int32_t row, bool barFirst, uint64_t moduleWidth,
+                    Waveform<unsigned char>& waveform) {
+    if (row < 0 || static_cast<size_t>(row) >= table.size())
+        return;
+    appendModulePattern(table[static_cast<size_t>(row)], barFirst, moduleWidth, waveform);
+}
+
 // Elements given as 1 (narrow, one module) or 2 (wide, wideRatio modules),
 // alternating bar and space.
 void appendWideNarrowPattern(std::span<const uint8_t> classes, bool barFirst, uint64_t moduleWidth, float wideRatio,

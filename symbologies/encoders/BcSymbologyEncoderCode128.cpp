@@ -32,9 +32,7 @@ void BcSymbologyEncoderCode128::appendStartPattern(uint64_t moduleWidth, int32_t
 
 void BcSymbologyEncoderCode128::appendSymbolPattern(int32_t value, uint64_t moduleWidth,
                                                     Waveform<unsigned char>& waveform) {
-    if (value < 0 || value >= static_cast<int32_t>(kCode128SymbolPatterns.size()))
-        return;
-    appendModulePattern(kCode128SymbolPatterns[static_cast<size_t>(value)], true, moduleWidth, waveform);
+    appendTableRow(kCode128SymbolPatterns, value, true, moduleWidth, waveform);
 }
 
 void BcSymbologyEncoderCode128::appendStopPattern(uint64_t moduleWidth, Waveform<unsigned char>& waveform) {

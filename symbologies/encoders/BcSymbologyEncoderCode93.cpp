@@ -29,9 +29,7 @@ void BcSymbologyEncoderCode93::appendStartPattern(uint64_t moduleWidth, Waveform
 
 void BcSymbologyEncoderCode93::appendSymbolPattern(int32_t value, uint64_t moduleWidth,
                                                    Waveform<unsigned char>& waveform) {
-    if (value < 0 || value >= static_cast<int32_t>(kCode93SymbolPatterns.size()))
-        return;
-    appendModulePattern(kCode93SymbolPatterns[static_cast<size_t>(value)], true, moduleWidth, waveform);
+    appendTableRow(kCode93SymbolPatterns, value, true, moduleWidth, waveform);
 }
 
 void BcSymbologyEncoderCode93::appendStopPattern(uint64_t moduleWidth, Waveform<unsigned char>& waveform) {

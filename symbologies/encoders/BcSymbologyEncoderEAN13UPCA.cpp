@@ -29,16 +29,14 @@ void BcSymbologyEncoderEAN13UPCA::appendCenterGuard(uint64_t moduleWidth, Wavefo
 
 void BcSymbologyEncoderEAN13UPCA::appendLeftDigit(int32_t index, uint64_t moduleWidth,
                                                   Waveform<unsigned char>& waveform) {
-    if (index < 0 || index >= static_cast<int32_t>(kEANUPCDigitPatterns.size()))
-        return;
-    appendModulePattern(kEANUPCDigitPatterns[static_cast<size_t>(index)], false, moduleWidth, waveform);
+    appendTableRow(kEANUPCDigitPatterns, index, false, moduleWidth, waveform);
 }
 
 void BcSymbologyEncoderEAN13UPCA::appendRightDigit(int32_t digit, uint64_t moduleWidth,
                                                    Waveform<unsigned char>& waveform) {
     if (digit < 0 || digit >= kDigitCount)
         return;
-    appendModulePattern(kEANUPCDigitPatterns[static_cast<size_t>(digit)], true, moduleWidth, waveform);
+    appendTableRow(kEANUPCDigitPatterns, digit, true, moduleWidth, waveform);
 }
 
 bool BcSymbologyEncoderEAN13UPCA::isCheckedNumber(size_t n) const {
