@@ -21,8 +21,8 @@ std::unique_ptr<KbImageGray8U> render(BcISymbologyEncoder& encoder, std::string_
     encoder.setText(text);
     if (!encoder.hasValidInput())
         return nullptr;
-    // Both factors are bounded (the row by the encoder's limit, the units by
-    // int32 and that limit), so neither product can wrap around.
+    // The row and the unit are bounded by the encoder's limit and the margins by
+    // int32, so none of the products below can wrap around.
     const auto width = static_cast<uint64_t>(encoder.expectedLength());
     const uint64_t unit = encoder.moduleWidth();
     const uint64_t units = uint64_t(layout.topMargin) + uint64_t(layout.barHeight) + uint64_t(layout.bottomMargin);
@@ -33,7 +33,7 @@ std::unique_ptr<KbImageGray8U> render(BcISymbologyEncoder& encoder, std::string_
     BcBarcodeImageEncoder drawing(encoder, 0, static_cast<int32_t>(uint64_t(layout.topMargin) * unit),
                                   uint64_t(layout.barHeight) * unit, *image);
     drawing.setKernel(standardBlurKernel1D(layout.blurKernelIndex));
-    if (!drawing.run() || encoder.waveform().size() != width)
+    if (!drawing.run() || !encoder.hasValidParameters())
         return nullptr;
     return image;
 }
