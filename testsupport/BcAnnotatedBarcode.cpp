@@ -1,5 +1,6 @@
 #include "testsupport/BcAnnotatedBarcode.h"
 
+#include "testsupport/BcAnnotationJson.h"
 #include "testsupport/BcAnnotationNumbers.h"
 #include "testsupport/BcAnnotationText.h"
 
@@ -13,20 +14,13 @@
 
 namespace {
 
-const Json::Value* member(const Json::Value& object, std::string_view key) {
-    return object.find(key.data(), key.data() + key.size());
-}
-
 // An optional number: absent and null leave target unchanged; anything but a
 // number fails.
 bool readOptionalNumber(const Json::Value& code, std::string_view key, std::optional<double>& target) {
-    const Json::Value* value = member(code, key);
-    if (!value || value->isNull())
-        return true;
-    if (!value->isNumeric())
-        return false;
-    target = value->asDouble();
-    return true;
+    const Json::Value* value = givenAnnotationMember(code, key);
+    if (value && value->isNumeric())
+        target = value->asDouble();
+    return !value || value->isNumeric();
 }
 
 // Truncated toward zero; nothing for a number beyond the int range.
@@ -70,8 +64,8 @@ bool readData(const Json::Value& value, std::string& data, bool& dataIsBytes) {
 bool readCorner(const Json::Value& corner, KbVector2<int>& point) {
     if (!corner.isObject())
         return false;
-    const Json::Value* x = member(corner, "x");
-    const Json::Value* y = member(corner, "y");
+    const Json::Value* x = annotationMember(corner, "x");
+    const Json::Value* y = annotationMember(corner, "y");
     if (!x || !y || !x->isInt() || !y->isInt())
         return false;
     point = {x->asInt(), y->asInt()};
@@ -103,10 +97,10 @@ float pointDistance(KbVector2<int> a, KbVector2<int> b) {
 bool BcAnnotatedBarcode::fromJson(const Json::Value& code) {
     if (!code.isObject())
         return false;
-    const Json::Value* dataValue = member(code, "data");
+    const Json::Value* dataValue = annotationMember(code, "data");
     if (!dataValue || !readData(*dataValue, data, dataIsBytes))
         return false;
-    const Json::Value* symbologyValue = member(code, "symbology");
+    const Json::Value* symbologyValue = annotationMember(code, "symbology");
     if (!symbologyValue || !symbologyValue->isString())
         return false;
     symbology = symbologyFromString(symbologyValue->asString());
@@ -125,7 +119,7 @@ bool BcAnnotatedBarcode::fromJson(const Json::Value& code) {
     }
 
     locationKind = BcAnnotatedLocationKind::corners;
-    const Json::Value* quadrilateralsValue = member(code, "quadrilaterals");
+    const Json::Value* quadrilateralsValue = annotationMember(code, "quadrilaterals");
     if (!quadrilateralsValue)
         return true;
     if (!quadrilateralsValue->isArray())

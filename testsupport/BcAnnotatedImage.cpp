@@ -1,4 +1,5 @@
 #include "testsupport/BcAnnotatedImage.h"
+#include "testsupport/BcAnnotationJson.h"
 
 #include "base/KbString.h"
 #include "engine/BcScannerSettingsJson.h"
@@ -39,10 +40,6 @@ constexpr std::array<BcCodeDirection, 5> kOrientationDirections = {
     BcCodeDirection::none, BcCodeDirection::bottomToTop, BcCodeDirection::topToBottom, BcCodeDirection::rightToLeft,
     BcCodeDirection::leftToRight};
 
-const Json::Value* member(const Json::Value& object, std::string_view key) {
-    return object.find(key.data(), key.data() + key.size());
-}
-
 // The document of a JSON annotation: an object with an "image" member.
 std::optional<Json::Value> readAnnotationDocument(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -51,36 +48,30 @@ std::optional<Json::Value> readAnnotationDocument(const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     std::optional<Json::Value> root = korvane::readJson(text.str());
-    if (!root || !root->isObject() || !member(*root, "image"))
+    if (!root || !root->isObject() || !annotationMember(*root, "image"))
         return std::nullopt;
     return root;
 }
 
 // Absent and null members leave the defaults; members of another type fail.
 bool readText(const Json::Value& object, std::string_view key, std::string& text) {
-    const Json::Value* value = member(object, key);
-    if (!value || value->isNull())
-        return true;
-    if (!value->isString())
-        return false;
-    text = value->asString();
-    return true;
+    const Json::Value* value = givenAnnotationMember(object, key);
+    if (value && value->isString())
+        text = value->asString();
+    return !value || value->isString();
 }
 
 bool readUnsigned32(const Json::Value& object, std::string_view key, uint64_t& target) {
-    const Json::Value* value = member(object, key);
-    if (!value || value->isNull())
-        return true;
-    if (!value->isUInt())
-        return false;
-    target = value->asUInt();
-    return true;
+    const Json::Value* value = givenAnnotationMember(object, key);
+    if (value && value->isUInt())
+        target = value->asUInt();
+    return !value || value->isUInt();
 }
 
 // Recording times are kept as large integers or as decimal text; smaller numbers
 // are no time and leave 0.
 uint64_t readTimestamp(const Json::Value& root) {
-    const Json::Value* value = member(root, "timestamp");
+    const Json::Value* value = annotationMember(root, "timestamp");
     if (!value)
         return 0;
     if (value->type() == Json::uintValue)
@@ -141,8 +132,8 @@ bool BcAnnotatedImage::loadJson(const std::string& path, const BcDeviceProfileTa
         return false;
     kbTrimRight(deviceModel);
 
-    const Json::Value* codes = member(*root, "barcodes");
-    if (!codes || codes->isNull())
+    const Json::Value* codes = givenAnnotationMember(*root, "barcodes");
+    if (!codes)
         return true;
     if (!codes->isArray())
         return false;
@@ -174,7 +165,7 @@ void BcAnnotatedImage::parseOrientation(const std::string& word) {
 }
 
 bool BcAnnotatedImage::readCodeDirection(const Json::Value& root) {
-    const Json::Value* direction = member(root, "naturalTextDirection");
+    const Json::Value* direction = annotationMember(root, "naturalTextDirection");
     if (!direction) {
         codeDirection = codeDirectionFromOrientation(orientation);
         return true;
