@@ -1,5 +1,7 @@
 #include "capi/KvConversions.h"
 
+#include "base/KbRequireArgument.h"
+
 #include <array>
 #include <utility>
 
@@ -132,6 +134,16 @@ constexpr Table<KvImageLayout, KbImageType, 9> kImageLayouts = {{
     {KV_IMAGE_LAYOUT_ARGB_8U, KbImageType::ARGB8U},
 }};
 
+constexpr Table<KvImageChannel, KbImageComponent, 7> kChannels = {{
+    {KV_IMAGE_CHANNEL_Y, KbImageComponent::Y},
+    {KV_IMAGE_CHANNEL_U, KbImageComponent::Cb},
+    {KV_IMAGE_CHANNEL_V, KbImageComponent::Cr},
+    {KV_IMAGE_CHANNEL_RED, KbImageComponent::Red},
+    {KV_IMAGE_CHANNEL_GREEN, KbImageComponent::Green},
+    {KV_IMAGE_CHANNEL_BLUE, KbImageComponent::Blue},
+    {KV_IMAGE_CHANNEL_ALPHA, KbImageComponent::Alpha},
+}};
+
 constexpr Table<KvChecksum, BcChecksumType, 8> kChecksums = {{
     {KV_CHECKSUM_MOD_10, BcChecksumType::mod10},
     {KV_CHECKSUM_MOD_11, BcChecksumType::mod11},
@@ -228,6 +240,13 @@ KbImageType convertPublicToInternalImageLayout(KvImageLayout layout) {
 
 KvImageLayout convertInternalToPublicImageLayout(KbImageType layout) {
     return toPublic(kImageLayouts, layout, KvImageLayout{KV_IMAGE_LAYOUT_UNKNOWN});
+}
+
+KbImageComponent convertPublicToInternalChannel(KvImageChannel channel) {
+    for (const auto& [publicValue, internalValue] : kChannels)
+        if (publicValue == channel)
+            return internalValue;
+    kbFailArgument(__func__, "invalid image channel");
 }
 
 BcChecksumType convertPublicToInternalChecksum(KvChecksum checksum) {

@@ -3,6 +3,7 @@
 /* The parser's header declares the recognition context too. */
 #include "korvane/kp_parser.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 static int settingsFromC(void) {
@@ -126,8 +127,126 @@ static int rateLimitAndImagesFromC(void) {
     return failures;
 }
 
+enum { FRAME_WIDTH = 320, FRAME_HEIGHT = 240, NV12_ROW_BYTES = 384 };
+
+/* A gray frame with an EAN-13 drawn across its middle, and the same frame as a camera's
+ * NV12 buffer: padded luma rows, then neutral chroma pairs one per 2 x 2 pixels. */
+static int drawFrames(uint8_t* gray, uint8_t* nv12) {
+    KvOpaqueBarcodeEncoder* encoder = kv_barcode_encoder_new_with_symbology(KV_SYMBOLOGY_EAN13, 0);
+    KvEncodedImage code;
+    uint32_t width, height, x, y;
+    int failures = 0;
+
+    kv_barcode_encoder_set_unit_size(encoder, 2);
+    code = kv_barcode_encoder_create_image(encoder, "5901234123457");
+    kv_barcode_encoder_release(encoder);
+    if (code.data == NULL)
+        return 1;
+    width = kv_image_description_get_width(code.description);
+    height = kv_image_description_get_height(code.description);
+    failures += width != 230 || height != 40;
+    memset(gray, 255, FRAME_WIDTH * FRAME_HEIGHT);
+    for (y = 0; y < height; ++y)
+        memcpy(gray + (FRAME_HEIGHT / 2 - height / 2 + y) * FRAME_WIDTH + (FRAME_WIDTH - width) / 2,
+               code.data + y * width, width);
+    kv_free(code.data);
+    kv_image_description_release(code.description);
+
+    memset(nv12, 128, NV12_ROW_BYTES * FRAME_HEIGHT * 3 / 2);
+    for (y = 0; y < FRAME_HEIGHT; ++y)
+        for (x = 0; x < FRAME_WIDTH; ++x)
+            nv12[y * NV12_ROW_BYTES + x] = gray[y * FRAME_WIDTH + x];
+    return failures;
+}
+
+static KvOpaqueImageDescription* describe(KvImageLayout layout, uint32_t rowBytes, uint32_t memorySize) {
+    KvOpaqueImageDescription* description = kv_image_description_new();
+    kv_image_description_set_layout(description, layout);
+    kv_image_description_set_width(description, FRAME_WIDTH);
+    kv_image_description_set_height(description, FRAME_HEIGHT);
+    kv_image_description_set_memory_size(description, memorySize);
+    kv_image_description_set_first_plane_row_bytes(description, rowBytes);
+    kv_image_description_set_second_plane_offset(description, rowBytes * FRAME_HEIGHT);
+    kv_image_description_set_second_plane_row_bytes(description, rowBytes);
+    return description;
+}
+
+/* Ten frames of each layout, numbered 1 to 20 in a frame sequence and refused with number 0
+ * outside one; returns the failed checks. */
+static int processFrames(KvOpaqueRecognitionContext* context, const uint8_t* gray, const uint8_t* nv12,
+                         KvContextStatusFlag expected) {
+    KvOpaqueImageDescription* grayDescription =
+        describe(KV_IMAGE_LAYOUT_GRAY_8U, FRAME_WIDTH, FRAME_WIDTH * FRAME_HEIGHT);
+    KvOpaqueImageDescription* nv12Description =
+        describe(KV_IMAGE_LAYOUT_YPCBCR_420_BIPLANAR, NV12_ROW_BYTES, NV12_ROW_BYTES * FRAME_HEIGHT * 3 / 2);
+    uint32_t frame;
+    int failures = 0;
+
+    for (frame = 1; frame <= 20; ++frame) {
+        const KvProcessFrameResult result =
+            frame <= 10 ? kv_recognition_context_process_frame(context, grayDescription, gray)
+                        : kv_recognition_context_process_frame(context, nv12Description, nv12);
+        failures += result.status != expected;
+        failures += result.frame_id != (expected == KV_CONTEXT_STATUS_SUCCESS ? frame : 0);
+    }
+    kv_image_description_release(grayDescription);
+    kv_image_description_release(nv12Description);
+    return failures;
+}
+
+static int sessionFromC(KvOpaqueBarcodeScannerSession* session) {
+    KvOpaqueBarcodeArray* recognized = kv_barcode_scanner_session_get_newly_recognized_codes(session);
+    KvOpaqueBarcodeArray* localized = kv_barcode_scanner_session_get_newly_localized_codes(session);
+    KvOpaqueBarcodeArray* all = kv_barcode_scanner_session_get_all_recognized_codes(session);
+    uint32_t i;
+    int failures = kv_barcode_scanner_session_get_last_processed_frame_id(session) != 20;
+
+    for (i = 0; i < kv_barcode_array_get_size(all); ++i) {
+        const KvOpaqueBarcode* code = kv_barcode_array_get_item_at(all, i);
+        failures += !kv_barcode_is_recognized(code) || kv_barcode_get_data(code).data == NULL;
+    }
+    failures += kv_barcode_array_get_size(recognized) > kv_barcode_array_get_size(all);
+    kv_barcode_array_release(recognized);
+    kv_barcode_array_release(localized);
+    kv_barcode_array_release(all);
+
+    kv_barcode_scanner_session_clear(session);
+    all = kv_barcode_scanner_session_get_all_recognized_codes(session);
+    failures += kv_barcode_array_get_size(all) != 0;
+    kv_barcode_array_release(all);
+    return failures;
+}
+
+static int scanningFromC(void) {
+    const char* temporary = getenv("TMPDIR");
+    KvOpaqueRecognitionContext* context = kv_recognition_context_new_full(
+        temporary != NULL ? temporary : "/tmp", "linux", "6.1", "c-test", "x86_64", NULL);
+    KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new_with_preset(KV_PRESET_ENABLE_EAN_UPC);
+    KvOpaqueBarcodeScanner* scanner = kv_barcode_scanner_new_with_settings(context, settings);
+    KvOpaqueBarcodeScannerSession* session = kv_barcode_scanner_get_session(scanner);
+    uint8_t* gray = malloc(FRAME_WIDTH * FRAME_HEIGHT);
+    uint8_t* nv12 = malloc(NV12_ROW_BYTES * FRAME_HEIGHT * 3 / 2);
+    int failures = scanner == NULL || session == NULL;
+
+    failures += kv_barcode_scanner_new_with_settings(context, settings) != NULL;
+    failures += drawFrames(gray, nv12);
+    failures += processFrames(context, gray, nv12, KV_CONTEXT_STATUS_NO_FRAME_SEQUENCE);
+    kv_recognition_context_start_new_frame_sequence(context);
+    failures += processFrames(context, gray, nv12, KV_CONTEXT_STATUS_SUCCESS);
+    failures += sessionFromC(session);
+    kv_recognition_context_end_frame_sequence(context);
+    failures += processFrames(context, gray, nv12, KV_CONTEXT_STATUS_NO_FRAME_SEQUENCE);
+
+    free(gray);
+    free(nv12);
+    kv_barcode_scanner_release(scanner);
+    kv_barcode_scanner_settings_release(settings);
+    kv_recognition_context_release(context);
+    return failures;
+}
+
 /* Returns the number of failed checks. */
 int kvInterfaceFromC(void) {
     return settingsFromC() + symbologiesFromC() + barcodeDataFromC() + cameraAndFocusFromC() +
-           rateLimitAndImagesFromC();
+           rateLimitAndImagesFromC() + scanningFromC();
 }
