@@ -4,7 +4,7 @@
 // blurred and noisy on demand (fixed seeds), as gray bytes or as an NV12 frame
 // whose chroma is neutral. Shared by the engine's and the C interface's reading tests.
 
-#include "symbologies/ZintDump.h"
+#include "tests/symbologies/ZintDump.h"
 
 #include <algorithm>
 #include <cmath>
