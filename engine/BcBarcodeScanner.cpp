@@ -22,8 +22,7 @@ BcBarcodeScanner::BcBarcodeScanner(std::shared_ptr<KbDeviceProperties> propertie
         pipelineManager_ = std::make_shared<BcRecognitionPipelineManager>(std::move(properties), classifier);
 }
 
-// The session goes first, then the manager.
-BcBarcodeScanner::~BcBarcodeScanner() { session_ = nullptr; }
+BcBarcodeScanner::~BcBarcodeScanner() = default;
 
 int32_t BcBarcodeScanner::processFrame(const std::shared_ptr<KbIImage>& image, uint32_t frameId) {
     if (!pipelineManager_)

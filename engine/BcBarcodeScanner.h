@@ -54,6 +54,7 @@ public:
     const std::shared_ptr<BcRecognitionPipelineManager>& pipelineManager() const { return pipelineManager_; }
 
 private:
+    // Destroyed in reverse: the session first, then the manager.
     std::shared_ptr<BcRecognitionPipelineManager> pipelineManager_;
     KbCountedRef<BcBarcodeScannerSession> session_;
 };

@@ -204,33 +204,35 @@ bool BcIRecognitionPipeline::read1dCodes(const Localizations& localizations, BcF
     return true;
 }
 
+bool BcIRecognitionPipeline::readsAnEnabledSymbology(const BcIReader& reader) const {
+    return (reader.supportedSymbologies() & symbologyManager_.getEnabledSymbologies()) != 0;
+}
+
 bool BcIRecognitionPipeline::readSharp1d(BcLocalizationResult& entry, int32_t& recognized, float& seconds) {
-    if (!sharp1dReader_ || (sharp1dReader_->supportedSymbologies() & symbologyManager_.getEnabledSymbologies()) == 0)
+    if (!sharp1dReader_ || !readsAnEnabledSymbology(*sharp1dReader_))
         return true;
-    const KbTimer timer(true);
-    sharp1dReader_->setImage(image_);
-    sharp1dReader_->setLocation(entry.location());
     sharp1dReader_->setScanlineCollection(nullptr);
-    if (!sharp1dReader_->run())
-        return false;
-    seconds += static_cast<float>(timer.elapsedSeconds());
-    appendResults(entry, sharp1dReader_->results(), recognized);
-    return true;
+    return runReader(*sharp1dReader_, entry, recognized, seconds);
 }
 
 bool BcIRecognitionPipeline::readBlurry(BcLocalizationResult& entry, int32_t& recognized, float& seconds) {
-    if (!blurryReader_ || (blurryReader_->supportedSymbologies() & symbologyManager_.getEnabledSymbologies()) == 0)
+    if (!blurryReader_ || !readsAnEnabledSymbology(*blurryReader_))
         return true;
-    const KbTimer timer(true);
-    blurryReader_->setImage(image_);
-    blurryReader_->setLocation(entry.location());
     if (sharp1dReader_)
         blurryReader_->setScanlineCollection(sharp1dReader_->scanlineCollection());
     blurryReader_->setExtendedSearch(symbologyManager_.extendedBlurrySearch());
-    if (!blurryReader_->run())
+    return runReader(*blurryReader_, entry, recognized, seconds);
+}
+
+bool BcIRecognitionPipeline::runReader(BcIReader1d& reader, BcLocalizationResult& entry, int32_t& recognized,
+                                       float& seconds) {
+    const KbTimer timer(true);
+    reader.setImage(image_);
+    reader.setLocation(entry.location());
+    if (!reader.run())
         return false;
     seconds += static_cast<float>(timer.elapsedSeconds());
-    appendResults(entry, blurryReader_->results(), recognized);
+    appendResults(entry, reader.results(), recognized);
     return true;
 }
 

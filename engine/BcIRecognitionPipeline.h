@@ -12,6 +12,8 @@
 
 class BcActiveSymbologyManager;
 class BcIBlurry1dReader;
+class BcIReader;
+class BcIReader1d;
 class BcIRecognitionResultFilter;
 class BcISharp1dReader;
 class BcISharp2dReader;
@@ -63,6 +65,9 @@ private:
     bool read1dCodes(const Localizations& localizations, BcFrameRecord& frame);
     bool readSharp1d(BcLocalizationResult& entry, int32_t& recognized, float& seconds);
     bool readBlurry(BcLocalizationResult& entry, int32_t& recognized, float& seconds);
+    // Runs the reader at the entry and appends its results to the entry's children.
+    bool runReader(BcIReader1d& reader, BcLocalizationResult& entry, int32_t& recognized, float& seconds);
+    bool readsAnEnabledSymbology(const BcIReader& reader) const;
     void appendResults(BcLocalizationResult& entry, const std::vector<std::shared_ptr<BcReaderResult>>& results,
                        int32_t& recognized) const;
     Localizations subLocations(const Localizations& localizations) const;

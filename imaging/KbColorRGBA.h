@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-// Four-byte colour: red, green, blue, alpha. The members below are inline
-// because the base library's YUV images convert every pixel with
-// fromYCbCr and must not need the image-processing library for it.
+// Four-byte colour: red, green, blue, alpha. fromYCbCr is inline because the
+// base library's YUV images convert every pixel with it.
 class KbColorRGBA : public KbVectorN<unsigned char, 4> {
 public:
     KbColorRGBA() = default;
@@ -23,6 +22,10 @@ public:
     unsigned char green() const { return (*this)[1]; }
     unsigned char blue() const { return (*this)[2]; }
     unsigned char alpha() const { return (*this)[3]; }
+
+    // Red, green and blue from a hue in degrees and saturation and value in
+    // percent; alpha stays.
+    void setFromHsv(int hue, int saturation, int value);
 
     // Full-range YCbCr to opaque RGB, in single precision, halves rounded away
     // from zero, each channel clamped to 0..255.

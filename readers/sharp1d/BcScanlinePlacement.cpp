@@ -1,6 +1,7 @@
 #include "readers/sharp1d/BcScanlinePlacement.h"
 
 #include "base/KbIImage.h"
+#include "base/KbPixelMath.h"
 #include "engine/BcBarcodeLocation.h"
 
 #include <algorithm>
@@ -13,14 +14,7 @@ using Point = KbVector2<int>;
 
 constexpr float kMinLength = 10.0f;
 
-int roundToInt(float v) {
-    const float r = std::roundf(v);
-    if (!(r > -2147483648.0f))
-        return r != r ? 0 : -2147483647 - 1;
-    return r < 2147483647.0f ? static_cast<int>(r) : 2147483647;
-}
-
-Point roundedPoint(float x, float y) { return {roundToInt(x), roundToInt(y)}; }
+Point roundedPoint(float x, float y) { return {kbRoundToInt(x), kbRoundToInt(y)}; }
 
 float lengthOf(const BcScanlineSegment& s) {
     const long long dx = static_cast<long long>(s.end.x) - s.start.x;
@@ -71,8 +65,7 @@ void cutToImage(const ScanlinePlacementParameters& p, BcBarcodeLocation& copy, K
 
 // The number of segments: one per `spacing` of height, within the limits.
 int segmentCount(int height, float spacing, int minCount, int maxCount) {
-    const float ratio = static_cast<float>(height) / spacing;
-    const int n = ratio != ratio ? 0 : roundToInt(ratio);
+    const int n = kbRoundToInt(static_cast<float>(height) / spacing);
     return std::min(std::max(n, minCount), maxCount);
 }
 
@@ -170,14 +163,14 @@ void computeLogSpacedScanlineSegments(const ScanlinePlacementParameters& p, cons
     };
     int t = -1;
     for (const float f : fractions) {
-        const int u = roundToInt(f * static_cast<float>(usable));
+        const int u = kbRoundToInt(f * static_cast<float>(usable));
         t = u > t ? u : t + 1;
         add(t);
     }
     t = 0;
     const std::size_t firstNegative = n % 2 == 1 ? 1 : 0;
     for (std::size_t k = firstNegative; k < fractions.size(); ++k) {
-        const int u = -roundToInt(fractions[k] * static_cast<float>(usable));
+        const int u = -kbRoundToInt(fractions[k] * static_cast<float>(usable));
         t = u < t ? u : t - 1;
         add(t);
     }

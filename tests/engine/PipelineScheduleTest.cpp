@@ -171,6 +171,9 @@ TEST_F(PipelineSchedule, InjectedLocationsFollowTheDirection) {
 }
 
 TEST_F(PipelineSchedule, AreasAndSearchRectanglesStayInsideTheFrame) {
+    EXPECT_FALSE(isRestrictedArea({0.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_TRUE(isRestrictedArea({0.0f, 0.0f, 1.0f, 0.99f}));
+    EXPECT_TRUE(isRestrictedArea({0.01f, 0.0f, 0.99f, 1.0f}));
     EXPECT_EQ(clampArea({0.5f, 0.2f, 1.0f, 1.0f}), (KbRectangle<float>{0.5f, 0.2f, 0.5f, 0.8f}));
     EXPECT_EQ(clampArea({-1.0f, NAN, 2.0f, NAN}), (KbRectangle<float>{0.0f, 0.0f, 1.0f, 0.0f}));
     EXPECT_EQ(areaInPixels({0.5f, 0.5f, 1.0f, 1.0f}, 100, 50), (KbRectangle<int>{50, 25, 50, 25}));

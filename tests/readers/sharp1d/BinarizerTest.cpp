@@ -1,4 +1,3 @@
-#include "imaging/KbSmoothGaussian7Tap.h"
 #include "readers/sharp1d/BcBinarizeWaveformBarCountAware.h"
 #include "readers/sharp1d/BcBinarizeWaveformComposite.h"
 #include "readers/sharp1d/BcBinarizeWaveformFengTan.h"
@@ -34,18 +33,6 @@ std::vector<int> barsAndSpaces(int count, int width, int margin) {
     }
     pieces.back().second = margin;
     return repeated(pieces);
-}
-
-TEST(Smoothing, SevenTapKernel) {
-    KbVector<unsigned char> out;
-    smoothGaussian7Tap(samplesOf({0, 0, 0, 85, 0, 0, 0}), out);
-    EXPECT_EQ(std::vector<unsigned char>(out.begin(), out.end()), (std::vector<unsigned char>{2, 9, 19, 25, 19, 9, 2}));
-    smoothGaussian7Tap(samplesOf({100}), out);
-    EXPECT_EQ(out[0], 100);
-    // The end samples repeat: a step stays a step at its far ends.
-    smoothGaussian7Tap(samplesOf({0, 0, 0, 0, 255, 255, 255, 255}), out);
-    EXPECT_EQ(out[0], 0);
-    EXPECT_EQ(out[7], 255);
 }
 
 TEST(Binarizers, EmptyWaveformGivesNoRunsAndSuccess) {

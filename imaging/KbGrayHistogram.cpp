@@ -1,0 +1,12 @@
+#include "imaging/KbGrayHistogram.h"
+
+#include "imaging/KbGrayPixels.h"
+
+std::array<int64_t, 256> kbGrayHistogram(const KbIImage& image) {
+    std::array<int64_t, 256> counts{};
+    const KbGrayPixels in(image);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[in(x, y)];
+    return counts;
+}
