@@ -1,5 +1,7 @@
 #include "engine/BcBarcodeScannerSettings.h"
 
+#include "engine/BcSymbolCountSet.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
@@ -7,13 +9,6 @@
 namespace {
 
 using Counts = BcBarcodeSymbologySettings::SymbolCounts;
-
-Counts::Values countRange(uint16_t first, uint16_t last, uint16_t step = 1) {
-    Counts::Values counts;
-    for (unsigned count = first; count <= last; count += step)
-        counts.insert(static_cast<uint16_t>(count));
-    return counts;
-}
 
 // Enabling and adding an extension are silent no-ops where the symbology does not allow them.
 void enable(BcBarcodeScannerSettings& settings, std::initializer_list<BcSymbology> symbologies) {
@@ -40,10 +35,10 @@ void applyPre46Defaults(BcBarcodeScannerSettings& settings) {
                       BcSymbology::dataMatrix});
     addExtension(settings, BcSymbology::upca, "remove_leading_zero");
     settings.setProperty("use_pre4.6_defaults", 1);
-    replaceCounts(settings, BcSymbology::code39, countRange(3, 24), countRange(3, 24));
-    replaceCounts(settings, BcSymbology::code93, countRange(5, 32), countRange(3, 32));
-    replaceCounts(settings, BcSymbology::code128, countRange(2, 48), countRange(2, 48));
-    replaceCounts(settings, BcSymbology::itf, countRange(6, 48, 2), countRange(6, 48, 2));
+    replaceCounts(settings, BcSymbology::code39, makeSymbolCountSet(3, 24), makeSymbolCountSet(3, 24));
+    replaceCounts(settings, BcSymbology::code93, makeSymbolCountSet(5, 32), makeSymbolCountSet(3, 32));
+    replaceCounts(settings, BcSymbology::code128, makeSymbolCountSet(2, 48), makeSymbolCountSet(2, 48));
+    replaceCounts(settings, BcSymbology::itf, makeSymbolCountSet(6, 48, 2), makeSymbolCountSet(6, 48, 2));
 }
 
 void applyHighQualityLocalization(BcBarcodeScannerSettings& settings) {

@@ -2,9 +2,6 @@
 
 #include "korvane/kp_parser.h"
 
-// Writes "<function>: <argument> must not be null" and aborts when `pointer` is null.
-void kpRequireArgument(const void* pointer, const char* function, const char* argument);
-
 // The recognition context of a kp_ constructor: checked, never read. Holding a
 // reference on it for the duration of the call belongs here once the scanning
 // interface offers its retain and release.

@@ -1,5 +1,6 @@
 #include "korvane/kp_parser.h"
 
+#include "base/KbRequireArgument.h"
 #include "parser/JsonText.h"
 #include "parser/KpArguments.h"
 #include "parser/KpData.h"
@@ -31,7 +32,7 @@ void kp_parser_free(KpOpaqueParser* parser) { delete toParser(parser); }
 bool kp_parser_parse_string(const KpOpaqueParser* parser, const char* data, size_t length,
                             KpOpaqueParserResult** result) {
     if (length > 0)
-        kpRequireArgument(data, "kp_parser_parse_string", "data");
+        kbRequireArgument(data, "kp_parser_parse_string", "data");
     std::unique_ptr<korvane::Result> parsed;
     try {
         parsed = parser != nullptr ? toParser(parser)->parse(data, data + length)
@@ -46,9 +47,9 @@ bool kp_parser_parse_string(const KpOpaqueParser* parser, const char* data, size
 }
 
 KpData kp_parser_set_options(KpOpaqueParser* parser, const char* json, size_t length) {
-    kpRequireArgument(parser, "kp_parser_set_options", "parser");
+    kbRequireArgument(parser, "kp_parser_set_options", "parser");
     if (length > 0)
-        kpRequireArgument(json, "kp_parser_set_options", "json");
+        kbRequireArgument(json, "kp_parser_set_options", "json");
     try {
         const auto options = korvane::readJson(std::string_view(json, length));
         if (!options)

@@ -1,5 +1,6 @@
 #include "korvane/kp_transformation.h"
 
+#include "base/KbRequireArgument.h"
 #include "parser/KpArguments.h"
 #include "parser/KpData.h"
 #include "parser/Transformation.h"
@@ -53,7 +54,7 @@ KpOpaqueTransformationData* newData(const char* type, std::string_view text, std
 }
 
 const korvane::TransformationData& checkedData(const KpOpaqueTransformationData* data, const char* function) {
-    kpRequireArgument(data, function, "data");
+    kbRequireArgument(data, function, "data");
     return *toData(data);
 }
 
@@ -73,9 +74,9 @@ KpOpaqueTransformation* kp_transformation_new_with_context(KvOpaqueRecognitionCo
 void kp_transformation_free(KpOpaqueTransformation* transformation) { delete toTransformation(transformation); }
 
 KpData kp_transformation_from_json(KpOpaqueTransformation* transformation, const char* json, size_t length) {
-    kpRequireArgument(transformation, "kp_transformation_from_json", "transformation");
+    kbRequireArgument(transformation, "kp_transformation_from_json", "transformation");
     if (length > 0)
-        kpRequireArgument(json, "kp_transformation_from_json", "json");
+        kbRequireArgument(json, "kp_transformation_from_json", "json");
     try {
         const korvane::ConfigResult answer =
             toTransformation(transformation)->fromJsonString(std::string_view(json, length));
@@ -91,10 +92,10 @@ bool kp_transformation_transform_data(const KpOpaqueTransformation* transformati
     if (transformation == nullptr)
         return false;
     if (count > 0)
-        kpRequireArgument(inputs, "kp_transformation_transform_data", "inputs");
+        kbRequireArgument(inputs, "kp_transformation_transform_data", "inputs");
     for (size_t i = 0; i < count; ++i) {
         if (inputs[i] == nullptr)
-            kpRequireArgument(nullptr, "kp_transformation_transform_data", ("inputs[" + std::to_string(i) + "]").c_str());
+            kbRequireArgument(nullptr, "kp_transformation_transform_data", ("inputs[" + std::to_string(i) + "]").c_str());
     }
     try {
         std::vector<korvane::TransformationData> globalInputs;
@@ -112,20 +113,20 @@ bool kp_transformation_transform_data(const KpOpaqueTransformation* transformati
 }
 
 KpOpaqueTransformationData* kp_transformation_data_new_no_raw(const char* type, const char* data, size_t length) {
-    kpRequireArgument(type, "kp_transformation_data_new_no_raw", "type");
+    kbRequireArgument(type, "kp_transformation_data_new_no_raw", "type");
     if (length > 0)
-        kpRequireArgument(data, "kp_transformation_data_new_no_raw", "data");
+        kbRequireArgument(data, "kp_transformation_data_new_no_raw", "data");
     const std::string_view text(data, length);
     return newData(type, text, text);
 }
 
 KpOpaqueTransformationData* kp_transformation_data_new(const char* type, const char* data, size_t length,
                                                        const char* raw, size_t rawLength) {
-    kpRequireArgument(type, "kp_transformation_data_new", "type");
+    kbRequireArgument(type, "kp_transformation_data_new", "type");
     if (length > 0)
-        kpRequireArgument(data, "kp_transformation_data_new", "data");
+        kbRequireArgument(data, "kp_transformation_data_new", "data");
     if (rawLength > 0)
-        kpRequireArgument(raw, "kp_transformation_data_new", "raw");
+        kbRequireArgument(raw, "kp_transformation_data_new", "raw");
     return newData(type, std::string_view(data, length), std::string_view(raw, rawLength));
 }
 

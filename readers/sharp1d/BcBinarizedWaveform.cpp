@@ -146,8 +146,13 @@ std::vector<float> BcBinarizedWaveform::runCentres() const {
 
 std::string BcBinarizedWaveform::toString() const {
     std::string text;
-    for (std::size_t i = 0; i < runs_.size(); ++i)
-        text += "(" + std::string(isWhite(i) ? "white" : "black") + ", " + std::to_string(runs_[i]) + ") ";
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        text += '(';
+        text += isWhite(i) ? "white" : "black";
+        text += ", ";
+        text += std::to_string(runs_[i]);
+        text += ") ";
+    }
     return text;
 }
 

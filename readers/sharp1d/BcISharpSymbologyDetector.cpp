@@ -127,18 +127,26 @@ bool BcISharpSymbologyDetector::readSymbols(const BcBinarizedWaveform& waveform,
             return false;
         values.push_back(value);
         position += d.elementsPerSymbol() + d.gapElements();
-        if (i < d.minimumSymbolCount() - 1)
-            continue;
-        bool full = false;
-        if (!matchEndPattern(waveform, position, values, full))
-            continue;
-        endRun = static_cast<int32_t>(position) + d.stopElements();
-        if (i >= d.maximumSymbolCount() - 1)
-            return true;
-        // An end pattern that also reads as a symbol leaves the code's end in doubt.
-        return symbolMatcher_->match(waveform, static_cast<std::size_t>(position)) < 0;
+        if (const std::optional<bool> ended = endsRead(waveform, position, i, values, endRun, *symbolMatcher_))
+            return *ended;
     }
     return false;
+}
+
+std::optional<bool> BcISharpSymbologyDetector::endsRead(const BcBinarizedWaveform& waveform, int64_t position,
+                                                        int32_t i, std::vector<int32_t>& values, int32_t& endRun,
+                                                        BcIPatternMatchingStrategy& symbols) {
+    const BcISymbologyDescription& d = *description_;
+    if (i < d.minimumSymbolCount() - 1)
+        return std::nullopt;
+    bool full = false;
+    if (!matchEndPattern(waveform, position, values, full))
+        return std::nullopt;
+    endRun = static_cast<int32_t>(position) + d.stopElements();
+    if (i >= d.maximumSymbolCount() - 1)
+        return true;
+    // An end pattern that also reads as a symbol leaves the code's end in doubt.
+    return symbols.match(waveform, static_cast<std::size_t>(position)) < 0;
 }
 
 bool BcISharpSymbologyDetector::matchEndPattern(const BcBinarizedWaveform& waveform, int64_t position,

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Finds one 1D symbology on a binarized scanline: a start pattern with its quiet
@@ -70,6 +71,11 @@ protected:
     std::size_t minimumRuns() const;
     // The start matcher's ink spread, handed to the symbol and end matchers.
     void shareInkSpread();
+    // After symbol i of a read, whether an end pattern at `position` ends it: none
+    // while the read goes on; true for a complete code; false when the end pattern
+    // also reads as a symbol (with `symbols`) before the last possible symbol.
+    std::optional<bool> endsRead(const BcBinarizedWaveform& waveform, int64_t position, int32_t i,
+                                 std::vector<int32_t>& values, int32_t& endRun, BcIPatternMatchingStrategy& symbols);
 
     std::unique_ptr<BcISymbologyDescription> description_;
     BcSymbology symbology_;

@@ -1,7 +1,8 @@
 #include "readers/sharp1d/BcScanlineSegment.h"
 
+#include "base/KbPixelMath.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -32,9 +33,8 @@ bool clipSegmentToRect(const BcScanlineSegment& segment, const KbRectangle<int>&
     const float dx = static_cast<float>(p1.x - p0.x);
     const float dy = static_cast<float>(p1.y - p0.y);
     if (exit < 1.0f)
-        out.end = {static_cast<int>(std::roundf(dx * exit + static_cast<float>(p0.x))),
-                   static_cast<int>(std::roundf(exit * dy + static_cast<float>(p0.y)))};
+        out.end = {kbRoundToInt(dx * exit + static_cast<float>(p0.x)), kbRoundToInt(exit * dy + static_cast<float>(p0.y))};
     if (entry > 0.0f)
-        out.start = {p0.x + static_cast<int>(std::roundf(dx * entry)), p0.y + static_cast<int>(std::roundf(dy * entry))};
+        out.start = {p0.x + kbRoundToInt(dx * entry), p0.y + kbRoundToInt(dy * entry)};
     return true;
 }

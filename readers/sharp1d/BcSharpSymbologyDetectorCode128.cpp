@@ -66,13 +66,8 @@ bool BcSharpSymbologyDetectorCode128::readWithBrokenBar(const BcBinarizedWavefor
             return false;
         values.push_back(value);
         p += d.elementsPerSymbol() + (i == broken ? kBrokenBarExtraRuns : 0);
-        if (i < d.minimumSymbolCount() - 1)
-            continue;
-        bool full = false;
-        if (!matchEndPattern(waveform, p, values, full))
-            continue;
-        endRun = static_cast<int32_t>(p) + d.stopElements();
-        return i >= d.maximumSymbolCount() - 1 || brokenBarMatcher_->match(waveform, static_cast<std::size_t>(p)) < 0;
+        if (const std::optional<bool> ended = endsRead(waveform, p, i, values, endRun, *brokenBarMatcher_))
+            return *ended;
     }
     return false;
 }

@@ -106,9 +106,15 @@ bool BcSharpSymbologyDetectorEAN13UPCA::readSymbols(const BcBinarizedWaveform& w
     if (!readHalf(*rightMatcher_, waveform, p, values, widthSum, costSum))
         return false;
     endMatcher_->setInkSpread(correction);
+    return finishRead(waveform, p, values, widthSum, costSum, kMinimumDigitWidthSum, kMaximumDigitCostSum, endRun);
+}
+
+bool BcSharpSymbologyDetectorEAN13UPCA::finishRead(const BcBinarizedWaveform& waveform, int64_t p,
+                                                   std::vector<int32_t>& values, float widthSum, float costSum,
+                                                   float minimumWidthSum, float maximumCostSum, int32_t& endRun) {
     bool full = false;
     const bool endFound = matchEndPattern(waveform, p, values, full);
-    if (widthSum < kMinimumDigitWidthSum || costSum > kMaximumDigitCostSum || !endFound)
+    if (widthSum < minimumWidthSum || costSum > maximumCostSum || !endFound)
         return false;
     endRun = static_cast<int32_t>(p) + description_->stopElements();
     return true;

@@ -26,6 +26,11 @@ protected:
     bool readHalf(BcPatternMatchingSoftAssign& matcher, const BcBinarizedWaveform& waveform, int64_t& p,
                   std::vector<int32_t>& values, float& widthSum, float& costSum);
 
+    // The end guard at p, then the verdict on the digits read: wide enough and
+    // matched well enough. Sets endRun on success.
+    bool finishRead(const BcBinarizedWaveform& waveform, int64_t p, std::vector<int32_t>& values, float widthSum,
+                    float costSum, float minimumWidthSum, float maximumCostSum, int32_t& endRun);
+
     float elementTolerance_;
     float totalTolerance_;
     int32_t digitsPerHalf_;

@@ -49,10 +49,5 @@ bool BcSharpSymbologyDetectorUPCE::readSymbols(const BcBinarizedWaveform& wavefo
         values.push_back(value);
         p += kDigitElements;
     }
-    bool full = false;
-    const bool endFound = matchEndPattern(waveform, p, values, full);
-    if (widthSum < kMinimumDigitWidthSum || costSum > kMaximumDigitCostSum || !endFound)
-        return false;
-    endRun = static_cast<int32_t>(p) + description_->stopElements();
-    return true;
+    return finishRead(waveform, p, values, widthSum, costSum, kMinimumDigitWidthSum, kMaximumDigitCostSum, endRun);
 }

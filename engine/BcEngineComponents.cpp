@@ -1,0 +1,6 @@
+#include "engine/BcEngineComponents.h"
+
+BcEngineComponents& BcEngineComponents::installed() {
+    static BcEngineComponents components;
+    return components;
+}

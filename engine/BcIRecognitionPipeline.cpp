@@ -1,0 +1,311 @@
+#include "engine/BcIRecognitionPipeline.h"
+
+#include "base/KbIImage.h"
+#include "base/KbTimer.h"
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcIBlurry1dReader.h"
+#include "engine/BcIRecognitionResultFilter.h"
+#include "engine/BcISharp1dReader.h"
+#include "engine/BcISharp2dReader.h"
+#include "engine/BcLocalizationResult.h"
+
+#include <algorithm>
+#include <future>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+// What the 2D task hands back: its reading time and, per result, the entry it was
+// read at.
+struct AsyncResult {
+    float seconds = 0.0f;
+    std::vector<std::pair<std::shared_ptr<BcLocalizationResult>, std::shared_ptr<BcReaderResult>>> results;
+};
+
+// Runs on the pipeline's worker; works only on its own copies of the pointers and list.
+AsyncResult readCodes2d(const std::shared_ptr<BcISharp2dReader>& reader, const std::shared_ptr<KbIImage>& image,
+                        const BcIRecognitionPipeline::Localizations& localizations, int32_t maxCodes) {
+    AsyncResult gathered;
+    if (!reader || (reader->supportedSymbologies() & reader->symbologyManager().getEnabledSymbologies()) == 0)
+        return gathered;
+    float seconds = 0.0f;
+    int32_t recognized = 0;
+    for (const std::shared_ptr<BcLocalizationResult>& entry : localizations) {
+        if (!entry || !entry->hasLocation())
+            continue;
+        const KbTimer timer(true);
+        const std::optional<BcISharp2dReader::Results> results = reader->run(*image, *entry->location());
+        if (!results) {
+            gathered.seconds = 0.0f;
+            return gathered;
+        }
+        seconds += static_cast<float>(timer.elapsedSeconds());
+        for (const std::shared_ptr<BcReaderResult>& result : *results) {
+            gathered.results.emplace_back(entry, result);
+            if (result && result->isRecognized() && ++recognized >= maxCodes) {
+                gathered.seconds = seconds;
+                return gathered;
+            }
+        }
+    }
+    gathered.seconds = seconds;
+    return gathered;
+}
+
+// Waits for the 2D task however the 1D reading ends: the task reads the frame's image,
+// which may be a camera buffer that is only valid during the frame.
+class JoinOnExit {
+public:
+    explicit JoinOnExit(const std::future<AsyncResult>& task) : task_(task) {}
+    JoinOnExit(const JoinOnExit&) = delete;
+    JoinOnExit& operator=(const JoinOnExit&) = delete;
+    ~JoinOnExit() {
+        if (task_.valid())
+            task_.wait();
+    }
+
+private:
+    const std::future<AsyncResult>& task_;
+};
+
+int32_t sourceOfKind(int32_t kind) {
+    switch (kind) {
+    case BcIResult::kKindSharp1d:
+        return BcRecognitionResult::kSourceSharp1d;
+    case BcIResult::kKindSharp2d:
+        return BcRecognitionResult::kSourceSharp2d;
+    default:
+        return BcRecognitionResult::kSourceBlurry1d;
+    }
+}
+
+int32_t locatedStatus(float score) {
+    if (score > 0.7f)
+        return LOCATED_WITH_HIGH_CONFIDENCE;
+    if (score > 0.0f)
+        return LOCATED_WITH_LOW_CONFIDENCE;
+    return NO_BARCODE;
+}
+
+// The leaves of a result tree, each as a result the session can take.
+void flatten(const BcIResult& result, BcResultList& leaves) {
+    if (!result.children().empty()) {
+        for (const std::shared_ptr<BcIResult>& child : result.children())
+            if (child)
+                flatten(*child, leaves);
+        return;
+    }
+    KbCountedRef<BcRecognitionResult> leaf(new BcRecognitionResult(result.location(), result.barcode()));
+    const int32_t kind = result.kind();
+    if (kind >= BcIResult::kKindSharp1d) {
+        if (const auto* readerResult = dynamic_cast<const BcReaderResult*>(&result))
+            readerResult->copyTo(*leaf);
+        if (kind <= BcIResult::kKindBlurry1d)
+            leaf->setSource(sourceOfKind(kind));
+    } else {
+        leaf->setSource(BcRecognitionResult::kSourceNone);
+        leaf->setStatus(locatedStatus(result.hasLocation() ? result.location()->score() : 0.0f));
+    }
+    leaves.push_back(std::move(leaf));
+}
+
+void sortByStatus(BcResultList& results) {
+    std::stable_sort(results.begin(), results.end(),
+                     [](const auto& a, const auto& b) { return a->status() < b->status(); });
+}
+
+}  // namespace
+
+BcIRecognitionPipeline::BcIRecognitionPipeline(const BcActiveSymbologyManager& registry,
+                                               std::shared_ptr<BcISharp1dReader> sharp1d,
+                                               std::shared_ptr<BcIBlurry1dReader> blurry,
+                                               std::shared_ptr<BcISharp2dReader> sharp2d)
+    : workers_(1), symbologyManager_(registry), sharp1dReader_(std::move(sharp1d)), blurryReader_(std::move(blurry)),
+      sharp2dReader_(std::move(sharp2d)) {
+    const BcEngineComponents& components = BcEngineComponents::installed();
+    if (components.eanAddOnFilter)
+        if (std::unique_ptr<BcIRecognitionResultFilter> filter = components.eanAddOnFilter())
+            filters_.push_back(std::move(filter));
+    rotatedLocations_ = components.rotatedLocations;
+    shiftedLocations_ = components.shiftedLocations;
+}
+
+BcIRecognitionPipeline::~BcIRecognitionPipeline() = default;
+
+bool BcIRecognitionPipeline::hasValidParameters() const {
+    const auto recognized = std::count_if(frame_.results.begin(), frame_.results.end(),
+                                          [](const auto& result) { return result->isRecognized(); });
+    return recognized <= maxCodesPerFrame_;
+}
+
+void BcIRecognitionPipeline::setFrame(std::shared_ptr<KbIImage> image, const KbRectangle<int>& searchRect) {
+    imageWidth_ = image ? image->width() : 0;
+    imageHeight_ = image ? image->height() : 0;
+    image_ = std::move(image);
+    searchRect_ = searchRect;
+}
+
+void BcIRecognitionPipeline::setWiggle(bool wiggleLocations, int32_t wiggleId) {
+    wiggleLocations_ = wiggleLocations;
+    wiggleId_ = wiggleId;
+}
+
+bool BcIRecognitionPipeline::run() {
+    const KbTimer timer(true);
+    localizations_.clear();
+    readingList_.clear();
+    frame_ = BcFrameRecord();
+    if (!localize(localizations_))
+        return false;
+    readingList_ = localizations_;
+    frame_.localizationTime = static_cast<float>(timer.elapsedSeconds());
+    const Localizations toRead = wiggleLocations_ ? subLocations(readingList_) : readingList_;
+    if (!read(toRead, frame_))
+        return false;
+    collectResults(toRead);
+    return applyFilters();
+}
+
+bool BcIRecognitionPipeline::read(const Localizations& localizations, BcFrameRecord& frame) {
+    std::future<AsyncResult> task2d =
+        workers_.enqueue(readCodes2d, sharp2dReader_, image_, localizations, maxCodesPerFrame_);
+    const JoinOnExit join(task2d);
+    if (!read1dCodes(localizations, frame))
+        return false;
+    AsyncResult read2d = task2d.get();
+    for (auto& [entry, result] : read2d.results)
+        entry->children().push_back(std::move(result));
+    frame.sharp2dTime = read2d.seconds;
+    return true;
+}
+
+bool BcIRecognitionPipeline::read1dCodes(const Localizations& localizations, BcFrameRecord& frame) {
+    int32_t recognized = 0;
+    float sharpSeconds = 0.0f;
+    float blurrySeconds = 0.0f;
+    for (const std::shared_ptr<BcLocalizationResult>& entry : localizations) {
+        if (!entry)
+            continue;
+        const int32_t before = recognized;
+        if (!readSharp1d(*entry, recognized, sharpSeconds))
+            return false;
+        if (recognized != before)
+            continue;
+        if (before >= maxCodesPerFrame_)
+            break;
+        const bool isFor1dReaders = entry->hasLocation() && entry->location()->kind() == BcBarcodeLocation::kKind1d;
+        if (isFor1dReaders && !readBlurry(*entry, recognized, blurrySeconds))
+            return false;
+    }
+    frame.sharp1dTime = sharpSeconds;
+    frame.blurryTime = blurrySeconds;
+    return true;
+}
+
+bool BcIRecognitionPipeline::readsAnEnabledSymbology(const BcIReader& reader) const {
+    return (reader.supportedSymbologies() & symbologyManager_.getEnabledSymbologies()) != 0;
+}
+
+bool BcIRecognitionPipeline::readSharp1d(BcLocalizationResult& entry, int32_t& recognized, float& seconds) {
+    if (!sharp1dReader_ || !readsAnEnabledSymbology(*sharp1dReader_))
+        return true;
+    sharp1dReader_->setScanlineCollection(nullptr);
+    return runReader(*sharp1dReader_, entry, recognized, seconds);
+}
+
+bool BcIRecognitionPipeline::readBlurry(BcLocalizationResult& entry, int32_t& recognized, float& seconds) {
+    if (!blurryReader_ || !readsAnEnabledSymbology(*blurryReader_))
+        return true;
+    if (sharp1dReader_)
+        blurryReader_->setScanlineCollection(sharp1dReader_->scanlineCollection());
+    blurryReader_->setExtendedSearch(symbologyManager_.extendedBlurrySearch());
+    return runReader(*blurryReader_, entry, recognized, seconds);
+}
+
+bool BcIRecognitionPipeline::runReader(BcIReader1d& reader, BcLocalizationResult& entry, int32_t& recognized,
+                                       float& seconds) {
+    const KbTimer timer(true);
+    reader.setImage(image_);
+    reader.setLocation(entry.location());
+    if (!reader.run())
+        return false;
+    seconds += static_cast<float>(timer.elapsedSeconds());
+    appendResults(entry, reader.results(), recognized);
+    return true;
+}
+
+void BcIRecognitionPipeline::appendResults(BcLocalizationResult& entry,
+                                           const std::vector<std::shared_ptr<BcReaderResult>>& results,
+                                           int32_t& recognized) const {
+    for (const std::shared_ptr<BcReaderResult>& result : results) {
+        entry.children().push_back(result);
+        if (result && result->isRecognized() && ++recognized >= maxCodesPerFrame_)
+            return;
+    }
+}
+
+BcIRecognitionPipeline::Localizations BcIRecognitionPipeline::subLocations(const Localizations& localizations) const {
+    constexpr int kRotations = 5;
+    constexpr int kShifts = 5;
+    constexpr float kMaxAngle = 5.0f * std::numbers::pi_v<float> / 180.0f;
+    Localizations toRead;
+    if (!rotatedLocations_ || !shiftedLocations_)
+        return toRead;
+    for (const std::shared_ptr<BcLocalizationResult>& entry : localizations) {
+        if (!entry || !entry->hasLocation())
+            continue;
+        int32_t index = 0;
+        for (const std::shared_ptr<BcBarcodeLocation>& rotated : rotatedLocations_(*entry->location(), kRotations, kMaxAngle)) {
+            const KbVector2<int> offset{0, rotated->getHeight() / 10};
+            for (const std::shared_ptr<BcBarcodeLocation>& shifted : shiftedLocations_(*rotated, offset, kShifts)) {
+                shifted->setSubLocationIndex(index);
+                if (wiggleId_ < 0 || wiggleId_ == index)
+                    toRead.push_back(std::make_shared<BcLocalizationResult>(shifted));
+                ++index;
+            }
+        }
+    }
+    return toRead;
+}
+
+void BcIRecognitionPipeline::collectResults(const Localizations& localizations) {
+    for (const std::shared_ptr<BcLocalizationResult>& entry : localizations) {
+        if (!entry)
+            continue;
+        BcResultList leaves;
+        flatten(*entry, leaves);
+        if (leaves.empty())
+            continue;
+        sortByStatus(leaves);
+        if (!leaves.front()->isRecognized()) {
+            frame_.results.push_back(leaves.front());
+            continue;
+        }
+        for (const KbCountedRef<BcRecognitionResult>& leaf : leaves) {
+            if (!leaf->isRecognized())
+                break;
+            frame_.results.push_back(leaf);
+        }
+    }
+    const auto cap = static_cast<size_t>(std::max(maxCodesPerFrame_, 0));
+    if (frame_.results.size() > cap) {
+        sortByStatus(frame_.results);
+        frame_.results.resize(cap);
+    }
+}
+
+bool BcIRecognitionPipeline::applyFilters() {
+    if (filters_.empty())
+        return true;
+    BcResultList current = frame_.results;
+    for (const std::unique_ptr<BcIRecognitionResultFilter>& filter : filters_) {
+        BcResultList output;
+        if (!filter->filter(current, output))
+            return false;
+        current = std::move(output);
+    }
+    frame_.results = std::move(current);
+    return true;
+}

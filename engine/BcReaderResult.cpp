@@ -1,0 +1,21 @@
+#include "engine/BcReaderResult.h"
+
+#include "engine/BcRecognitionResult.h"
+
+#include <utility>
+
+BcReaderResult::BcReaderResult(int32_t kind, std::shared_ptr<BcBarcodeLocation> location,
+                               std::shared_ptr<BcIBarcode> barcode)
+    : BcIResult(kind, std::move(location), std::move(barcode)) {}
+
+const std::shared_ptr<BcBarcodeLocation>& BcReaderResult::getLocation() const {
+    return refinedLocation_ ? refinedLocation_ : location();
+}
+
+void BcReaderResult::copyTo(BcRecognitionResult& target) const {
+    target.setBarcode(barcode());
+    target.setLocations(location(), refinedLocation_);
+    target.setStatus(status_);
+    target.setReaderFlag(readerFlag_);
+    target.setBlurryData(-1, {});
+}

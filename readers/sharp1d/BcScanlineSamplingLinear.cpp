@@ -1,0 +1,205 @@
+#include "readers/sharp1d/BcScanlineSamplingLinear.h"
+
+#include "base/KbIImage.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <type_traits>
+
+namespace {
+
+// Longer segments than any image holds make no scanline.
+constexpr long long kMaxSamples = 1 << 20;
+
+// Pixels read straight from a gray-addressable buffer.
+struct MemoryPixels {
+    const unsigned char* data;
+    std::ptrdiff_t stride;
+    std::ptrdiff_t channels;
+    int width;
+    int height;
+
+    unsigned operator()(int x, int y) const { return data[(x + y * stride) * channels]; }
+};
+
+// Pixels read through the image's own getPixel.
+struct ImagePixels {
+    const KbIImage* image;
+    int width;
+    int height;
+
+    unsigned operator()(int x, int y) const { return image->getPixel(x, y); }
+};
+
+// The pixel cell of a coordinate, limited to the image; a value that does not
+// fit an int counts as below 0.
+int cellOf(float coordinate, int size) {
+    const float f = std::floor(coordinate);
+    if (!(f >= -2147483648.0f && f < 2147483648.0f))
+        return 0;
+    return std::clamp(static_cast<int>(f), 0, size - 1);
+}
+
+template <typename Pixels>
+unsigned bilinear(const Pixels& pixels, float x, float y) {
+    const int ix = cellOf(x, pixels.width);
+    const int iy = cellOf(y, pixels.height);
+    if (ix + 1 >= pixels.width || iy + 1 >= pixels.height)
+        return pixels(ix, iy);
+    const float fx = x - static_cast<float>(ix);
+    const float fy = y - static_cast<float>(iy);
+    const auto p00 = static_cast<float>(pixels(ix, iy));
+    const auto p10 = static_cast<float>(pixels(ix + 1, iy));
+    const auto p01 = static_cast<float>(pixels(ix, iy + 1));
+    const auto p11 = static_cast<float>(pixels(ix + 1, iy + 1));
+    const float v = ((p00 * (1 - fx) * (1 - fy) + p10 * fx * (1 - fy)) + p01 * (1 - fx) * fy) + p11 * fx * fy;
+    const float rounded = std::roundf(v);
+    if (!(rounded > 0.0f))
+        return 0;
+    return rounded >= 255.0f ? 255u : static_cast<unsigned>(rounded);
+}
+
+template <int Band, typename Pixels>
+void sampleOblique(const Pixels& pixels, const BcScanlineSegment& segment, Waveform<unsigned char>& out) {
+    const auto dx = static_cast<float>(static_cast<long long>(segment.end.x) - segment.start.x);
+    const auto dy = static_cast<float>(static_cast<long long>(segment.end.y) - segment.start.y);
+    const float d = std::sqrt(dx * dx + dy * dy);
+    if (d < FLT_EPSILON || d >= static_cast<float>(kMaxSamples)) {
+        out = Waveform<unsigned char>();
+        return;
+    }
+    const auto n = static_cast<std::size_t>(std::roundf(d));
+    out = Waveform<unsigned char>(n + 1);
+    const float inverse = 1.0f / d;
+    const float ux = dx * inverse;
+    const float uy = dy * inverse;
+    float px = static_cast<float>(segment.start.x);
+    float py = static_cast<float>(segment.start.y);
+    constexpr int half = (Band - 1) / 2;
+    for (std::size_t i = 0; i <= n; ++i) {
+        unsigned sum = 0;
+        for (int k = -half; k <= half; ++k)
+            sum += bilinear(pixels, px + static_cast<float>(k) * uy, py + static_cast<float>(k) * -ux);
+        out[i] = static_cast<unsigned char>(sum / Band);
+        px += ux;
+        py += uy;
+    }
+}
+
+// First and end (exclusive) of the band of Band lines around `line`, moved
+// inwards at the border of an image `size` lines across.
+template <int Band>
+std::pair<int, int> bandAround(int line, int size) {
+    constexpr int half = (Band - 1) / 2;
+    const long long first = static_cast<long long>(line) + half >= size ? size - Band : static_cast<long long>(line) - half;
+    if (first < 0)
+        return {0, std::min(size, Band)};
+    return {static_cast<int>(first), static_cast<int>(first + Band)};
+}
+
+// Samples along a row (AlongRow) or a column: no interpolation, the band of
+// lines across averaged by the nominal band width.
+template <int Band, bool AlongRow, typename Pixels>
+void sampleStraight(const Pixels& pixels, int line, int from, int to, Waveform<unsigned char>& out) {
+    const long long count = std::llabs(static_cast<long long>(to) - from) + 1;
+    if (count > kMaxSamples) {
+        out = Waveform<unsigned char>();
+        return;
+    }
+    out = Waveform<unsigned char>(static_cast<std::size_t>(count));
+    const int along = AlongRow ? pixels.width : pixels.height;
+    const auto [first, end] = bandAround<Band>(line, AlongRow ? pixels.height : pixels.width);
+    const int step = from <= to ? 1 : -1;
+    for (long long i = 0; i < count; ++i) {
+        const int position = static_cast<int>(std::clamp<long long>(from + step * i, 0, along - 1));
+        unsigned sum = 0;
+        for (int across = first; across < end; ++across)
+            sum += AlongRow ? pixels(position, across) : pixels(across, position);
+        out[static_cast<std::size_t>(i)] = static_cast<unsigned char>(sum / Band);
+    }
+}
+
+// Calls body with the band width as a compile-time constant; false for a width
+// without a routine.
+template <typename Body>
+bool withBand(int bandWidth, Body body) {
+    switch (bandWidth) {
+    case 1:
+        body(std::integral_constant<int, 1>{});
+        return true;
+    case 3:
+        body(std::integral_constant<int, 3>{});
+        return true;
+    case 5:
+        body(std::integral_constant<int, 5>{});
+        return true;
+    case 7:
+        body(std::integral_constant<int, 7>{});
+        return true;
+    case 11:
+        body(std::integral_constant<int, 11>{});
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Calls body with the image's pixels, read from memory when the image allows it.
+template <typename Body>
+void withPixels(const KbIImage& image, Body body) {
+    if (image.isGray() && image.data() != nullptr)
+        body(MemoryPixels{image.data(), image.stride(), image.channels(), image.width(), image.height()});
+    else
+        body(ImagePixels{&image, image.width(), image.height()});
+}
+
+bool hasPixels(const KbIImage* image) { return image != nullptr && image->width() > 0 && image->height() > 0; }
+
+// Runs sample(pixels, band) with the route and band width of the sampler; a
+// band width without a routine leaves `out` alone, an image without pixels
+// empties it.
+template <typename Sample>
+void sampleWith(const KbIImage* image, int bandWidth, Waveform<unsigned char>& out, Sample sample) {
+    if (!withBand(bandWidth, [](auto) {}))
+        return;
+    if (!hasPixels(image)) {
+        out = Waveform<unsigned char>();
+        return;
+    }
+    withPixels(*image, [&](const auto& pixels) { withBand(bandWidth, [&](auto band) { sample(pixels, band); }); });
+}
+
+} // namespace
+
+BcScanlineSamplingLinear::BcScanlineSamplingLinear(const KbIImage* image, int bandWidth)
+    : image_(image), bandWidth_(bandWidth) {}
+
+void BcScanlineSamplingLinear::sampleVertical(int x, int y0, int y1, Waveform<unsigned char>& out) {
+    sampleWith(image_, bandWidth_, out, [&](const auto& pixels, auto band) {
+        sampleStraight<decltype(band)::value, false>(pixels, x, y0, y1, out);
+    });
+}
+
+void BcScanlineSamplingLinear::sampleHorizontal(int y, int x0, int x1, Waveform<unsigned char>& out) {
+    sampleWith(image_, bandWidth_, out, [&](const auto& pixels, auto band) {
+        sampleStraight<decltype(band)::value, true>(pixels, y, x0, x1, out);
+    });
+}
+
+void BcScanlineSamplingLinear::sampleSegment(const BcScanlineSegment& segment, Waveform<unsigned char>& out) {
+    sampleWith(image_, bandWidth_, out, [&](const auto& pixels, auto band) {
+        sampleOblique<decltype(band)::value>(pixels, segment, out);
+    });
+}
+
+int BcScanlineSamplingLinear::interpolateBilinear(float x, float y) const {
+    if (!hasPixels(image_))
+        return 0;
+    int value = 0;
+    withPixels(*image_, [&](const auto& pixels) { value = static_cast<int>(bilinear(pixels, x, y)); });
+    return value;
+}

@@ -1,0 +1,133 @@
+/* The scanning interface as a C program uses it: compiled as C99, the headers' first user. */
+#include "korvane/kv_interface.h"
+/* The parser's header declares the recognition context too. */
+#include "korvane/kp_parser.h"
+
+#include <string.h>
+
+static int settingsFromC(void) {
+    int failures = 0;
+    KvError error = {NULL, 0};
+    KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new_with_preset(KV_PRESET_ENABLE_CODE128);
+    KvOpaqueBarcodeScannerSettings* copy;
+    KvOpaqueSymbologySettings* code128 =
+        kv_barcode_scanner_settings_get_symbology_settings(settings, KV_SYMBOLOGY_CODE128);
+    const uint16_t counts[] = {7, 8, 9};
+    uint16_t* readCounts = NULL;
+    uint16_t numCounts = 0;
+    char** extensions;
+    char* json;
+    KvRectangleF area;
+
+    failures += kv_symbology_settings_is_enabled(code128) != 1;
+    kv_symbology_settings_set_active_symbol_counts(code128, counts, 3);
+    kv_symbology_settings_get_active_symbol_counts(code128, &readCounts, &numCounts);
+    failures += numCounts != 3 || readCounts == NULL || readCounts[2] != 9;
+    kv_free(readCounts);
+    extensions = kv_symbology_settings_get_enabled_extensions(code128);
+    failures += extensions[0] == NULL || strcmp(extensions[0], "strip_leading_fnc1") != 0 || extensions[1] != NULL;
+    kv_free(extensions[0]);
+    kv_free(extensions);
+
+    kv_barcode_scanner_settings_set_symbology_enabled(settings, KV_SYMBOLOGY_QR, 1);
+    kv_barcode_scanner_settings_set_property(settings, "blurry_enabled", 0);
+    failures += kv_barcode_scanner_settings_set_restricted_scan_area(
+                    settings, kv_rectangle_f_make(0.1f, 0.3f, 0.8f, 0.4f), (KvPointF){0.5f, 0.5f}, 1) != 1;
+    area = kv_barcode_scanner_settings_get_code_location_area_1d(settings);
+    failures += area.y != 0.375f || area.height != 0.25f;
+
+    json = kv_barcode_scanner_settings_as_json(settings);
+    copy = kv_barcode_scanner_settings_new_from_json(json, &error);
+    kv_free(json);
+    failures += copy == NULL || error.code != 0;
+    failures += kv_barcode_scanner_settings_get_property(copy, "blurry_enabled") != 0;
+    failures += kv_symbology_settings_is_enabled(kv_barcode_scanner_settings_get_symbology_settings(copy, KV_SYMBOLOGY_QR)) != 1;
+    kv_barcode_scanner_settings_release(copy);
+
+    failures += kv_barcode_scanner_settings_new_from_json("[]", &error) != NULL || error.code != 1;
+    kv_error_free(&error);
+    kv_barcode_scanner_settings_release(settings);
+    return failures;
+}
+
+static int symbologiesFromC(void) {
+    int failures = 0;
+    KvSymbologyDescription description;
+    uint32_t i;
+
+    for (i = 0; i < KV_ALL_SYMBOLOGIES_COUNT; ++i)
+        failures += kv_symbology_from_string(kv_symbology_to_string(KV_ALL_SYMBOLOGIES[i])) != KV_ALL_SYMBOLOGIES[i];
+    failures += kv_symbology_from_string("GS1-128") != KV_SYMBOLOGY_CODE128;
+
+    failures += kv_symbology_description_get(KV_SYMBOLOGY_AZTEC, &description) != 1;
+    failures += strcmp(description.identifier, "aztec") != 0 || description.color_invertible != 0;
+    failures += kv_string_array_get_size(description.supported_extensions) != 1;
+    failures += strcmp(kv_string_array_get_item_at(description.supported_extensions, 0), "mirrored") != 0;
+    kv_symbology_description_free(&description);
+    failures += description.identifier != NULL;
+    return failures;
+}
+
+static int barcodeDataFromC(void) {
+    int failures = 0;
+    const uint8_t latin1[] = {'a', 0xE9};
+    KvEncodingRange range = {"ISO-8859-1", 0, 2};
+    const KvEncodingArray encodings = {&range, 1};
+    KvByteArray utf8 = kv_byte_array_convert_to_utf8(kv_byte_array_new(latin1, 2, 0), encodings);
+    KvOpaqueBarcodeArray* barcodes = kv_barcode_array_new();
+
+    failures += kv_byte_array_get_size(utf8) != 3 || utf8.flags != KV_BYTE_ARRAY_OWNED;
+    failures += strcmp(kv_byte_array_get_string(utf8), "a\xC3\xA9") != 0;
+    kv_byte_array_free(utf8);
+    failures += kv_encoding_array_get_item_at(encodings, 0).end != 2;
+
+    failures += kv_barcode_array_get_size(barcodes) != 0 || kv_barcode_array_get_item_at(barcodes, 0) != NULL;
+    kv_barcode_array_release(barcodes);
+    return failures;
+}
+
+static int cameraAndFocusFromC(void) {
+    int failures = 0;
+    const KvFramerate rate = {1, 25};
+    KvCameraCapabilities capabilities = {1, 0, KV_FOCUS_MODE_CONTINUOUS, KV_FOCUS_RANGE_NEAR, KV_FOCUS_RANGE_FAR, 2.0f};
+    KvOpaqueFocusStateMachine* machine = kv_focus_state_machine_new(capabilities);
+    KvFocusRequest request;
+
+    failures += kv_camera_new() != NULL;
+    failures += kv_framerate_get_fps(&rate) != 25.0f;
+
+    request = kv_focus_state_machine_update(machine);
+    failures += request.action != KV_FOCUS_ACTION_CONTINUOUS || request.range != KV_FOCUS_RANGE_NEAR;
+    kv_focus_state_machine_manual_focus_at_point(machine, (KvPointF){0.5f, 0.5f});
+    request = kv_focus_state_machine_update(machine);
+    failures += request.action != KV_FOCUS_ACTION_FOCUS_ONCE || request.range != KV_FOCUS_RANGE_FAR;
+    failures += request.area.x != 0.375f || request.area.width != 0.25f;
+    kv_focus_state_machine_release(machine);
+    return failures;
+}
+
+static int rateLimitAndImagesFromC(void) {
+    int failures = 0;
+    KvOpaqueRateLimit* limit = kv_rate_limit_new(60.0f);
+    KvOpaqueImageDescription* description = kv_image_description_new();
+    uint8_t pixels[16 * 8];
+
+    failures += !kv_rate_limit_try(limit) || kv_rate_limit_try(limit);
+    kv_rate_limit_free(limit);
+
+    memset(pixels, 100, sizeof pixels);
+    kv_image_description_set_width(description, 16);
+    kv_image_description_set_height(description, 8);
+    kv_image_description_set_layout(description, KV_IMAGE_LAYOUT_GRAY_8U);
+    failures += kv_image_description_get_layout(description) != KV_IMAGE_LAYOUT_GRAY_8U;
+    failures += kv_is_sharp(description, pixels, 10, 10, kv_rectangle_f_make(0, 0, 1, 1));
+    failures += !kv_is_sharp(description, pixels, 0, 10, kv_rectangle_f_make(0, 0, 1, 1));
+    kv_image_description_release(description);
+    return failures;
+}
+
+/* Returns the number of failed checks. */
+int kvInterfaceFromC(void) {
+    return settingsFromC() + symbologiesFromC() + barcodeDataFromC() + cameraAndFocusFromC() +
+           rateLimitAndImagesFromC();
+}

@@ -1,0 +1,308 @@
+#include "ManagerFixture.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+using doubles::code;
+using doubles::rectangle;
+
+class PipelineReading : public ManagerFixture {
+protected:
+    // Reads only the 1D and 2D scan areas, on every frame.
+    void readScanAreasOnly() {
+        settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::restrict);
+        settings->setCodeLocationConstraint2d(BcCodeLocationConstraint::restrict);
+    }
+
+    // The 1D reader finds these codes at every 1D location.
+    void sharpFinds(std::vector<std::string> data, BcSymbology symbology = BcSymbology::ean13) {
+        made.sharp1d->produce = [data, symbology](const BcBarcodeLocation& at) {
+            BcIReader::Results found;
+            if (at.kind() == BcBarcodeLocation::kKind1d)
+                for (const std::string& text : data)
+                    found.push_back(code(BcIResult::kKindSharp1d, at, symbology, text));
+            return found;
+        };
+    }
+
+    std::vector<std::string> reportedData() const {
+        std::vector<std::string> data;
+        for (const auto& result : results())
+            data.push_back(result->isRecognized() ? result->barcode()->data() : "-");
+        return data;
+    }
+};
+
+TEST_F(PipelineReading, WithoutAnyComponentAFrameRunsAndReportsOnlyLocations) {
+    BcEngineComponents::installed() = BcEngineComponents();
+    readScanAreasOnly();
+    buildWithSettings();
+    EXPECT_EQ(manager->localizerStatus(), -2);
+    EXPECT_EQ(manager->blurryTableState(), 3);
+    EXPECT_EQ(frame(), 1);
+    ASSERT_EQ(results().size(), 2u);
+    EXPECT_FALSE(anyResultRecognized(results()));
+    EXPECT_EQ(results()[0]->status(), NO_BARCODE);
+}
+
+TEST_F(PipelineReading, TheCodeCapHoldsPerLocationAndPerFrame) {
+    readScanAreasOnly();
+    settings->setMaxNumberOfCodesPerFrame(1);
+    buildWithSettings();
+    sharpFinds({"1", "2", "3"});
+    made.sharp2d->produce = [](const BcBarcodeLocation& at) {
+        return BcIReader::Results{code(BcIResult::kKindSharp2d, at, BcSymbology::qr, "q")};
+    };
+    EXPECT_EQ(frame(), 1);
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(results()[0]->source(), BcRecognitionResult::kSourceSharp1d);
+    EXPECT_TRUE(manager->pipeline()->hasValidParameters());
+
+    settings->setMaxNumberOfCodesPerFrame(3);
+    manager->applySettings(*settings);
+    EXPECT_EQ(frame(), 1);
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST_F(PipelineReading, ALocationReportsAllItsCodesOrItsBestGuess) {
+    readScanAreasOnly();
+    buildWithSettings();
+    made.sharp1d->produce = [](const BcBarcodeLocation& at) {
+        auto nearly = std::make_shared<BcReaderResult>(BcIResult::kKindSharp1d, std::make_shared<BcBarcodeLocation>(at),
+                                                       nullptr);
+        nearly->setStatus(NEARLY_RECOGNIZED_WITH_LOCATION);
+        if (at.kind() == BcBarcodeLocation::kKind2d)
+            return BcIReader::Results{nearly};
+        return BcIReader::Results{nearly, code(BcIResult::kKindSharp1d, at, BcSymbology::ean13, "a"),
+                                  code(BcIResult::kKindSharp1d, at, BcSymbology::ean13, "b")};
+    };
+    frame();
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"a", "b", "-"}));
+    EXPECT_EQ(results()[2]->status(), NEARLY_RECOGNIZED_WITH_LOCATION);
+}
+
+TEST_F(PipelineReading, TwoDReadsOnTheWorkerWhileOneDReadsOnTheCallerAndTheFrameWaits) {
+    readScanAreasOnly();
+    buildWithSettings();
+    std::mutex mutex;
+    std::condition_variable sharpRan;
+    bool sharpStarted = false;
+    bool overlapped = false;
+    std::atomic<bool> twoDFinished{false};
+    const auto sharpProduce = [&](const BcBarcodeLocation&) {
+        {
+            const std::lock_guard lock(mutex);
+            sharpStarted = true;
+        }
+        sharpRan.notify_all();
+        return BcIReader::Results{};
+    };
+    made.sharp1d->produce = sharpProduce;
+    made.sharp2d->beforeRun = [&] {
+        std::unique_lock lock(mutex);
+        overlapped = sharpRan.wait_for(lock, std::chrono::seconds(5), [&] { return sharpStarted; });
+    };
+    made.sharp2d->produce = [&](const BcBarcodeLocation& at) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        twoDFinished = true;
+        return BcIReader::Results{code(BcIResult::kKindSharp2d, at, BcSymbology::qr, "late")};
+    };
+
+    EXPECT_EQ(frame(), 1);
+    EXPECT_TRUE(twoDFinished);
+    EXPECT_TRUE(overlapped);
+    EXPECT_EQ(made.sharp1d->log.threads, std::vector<std::thread::id>(2, std::this_thread::get_id()));
+    ASSERT_EQ(made.sharp2d->log.runs(), 2u);
+    EXPECT_NE(made.sharp2d->log.threads[0], std::this_thread::get_id());
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"late", "late"}));
+    EXPECT_EQ(results()[0]->source(), BcRecognitionResult::kSourceSharp2d);
+}
+
+TEST_F(PipelineReading, AFailingOneDReaderStillJoinsTheTwoDTask) {
+    readScanAreasOnly();
+    buildWithSettings();
+    std::atomic<bool> twoDFinished{false};
+    made.sharp2d->produce = [&](const BcBarcodeLocation&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        twoDFinished = true;
+        return BcIReader::Results{};
+    };
+    for (const bool throws : {false, true}) {
+        twoDFinished = false;
+        made.sharp1d->fails = !throws;
+        made.sharp1d->throws = throws;
+        EXPECT_EQ(frame(), 2);
+        EXPECT_TRUE(twoDFinished) << throws;
+        EXPECT_TRUE(results().empty());
+    }
+}
+
+TEST_F(PipelineReading, TwoDFailuresEndItsReadingOrTheFrame) {
+    readScanAreasOnly();
+    buildWithSettings();
+    made.sharp2d->fails = true;
+    EXPECT_EQ(frame(), 1);
+    EXPECT_EQ(made.sharp2d->log.runs(), 1u);
+
+    made.sharp2d->fails = false;
+    made.sharp2d->produce = [](const BcBarcodeLocation&) -> BcIReader::Results { throw std::runtime_error("2D"); };
+    EXPECT_EQ(frame(), 2);
+    EXPECT_TRUE(results().empty());
+}
+
+TEST_F(PipelineReading, AFailingLocalizerFailsTheFrame) {
+    buildWithSettings();
+    made.localizer->fails = true;
+    EXPECT_EQ(frame(), 2);
+}
+
+TEST_F(PipelineReading, BlurryReadsOnlyWhereTheSharpReaderFoundNothing) {
+    settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
+    settings->setCodeLocationConstraint2d(BcCodeLocationConstraint::ignore);
+    buildWithSettings();
+    made.localizer->found = {rectangle(0, 0, 100, 20, 1), rectangle(0, 100, 100, 20, 1), rectangle(0, 200, 50, 50, 2)};
+    made.sharp1d->produce = [](const BcBarcodeLocation& at) {
+        if (at.corner(0).y != 0)
+            return BcIReader::Results{};
+        return BcIReader::Results{code(BcIResult::kKindSharp1d, at, BcSymbology::ean13, "sharp")};
+    };
+    made.blurry->produce = [](const BcBarcodeLocation& at) {
+        return BcIReader::Results{code(BcIResult::kKindBlurry1d, at, BcSymbology::ean13, "blurry")};
+    };
+    frame();
+    EXPECT_EQ(made.sharp1d->log.runs(), 3u);
+    ASSERT_EQ(made.blurry->log.runs(), 1u);
+    EXPECT_EQ(made.blurry->log.locations[0], made.localizer->found[1]->quadrilateral());
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"sharp", "blurry", "-"}));
+    EXPECT_EQ(results()[1]->source(), BcRecognitionResult::kSourceBlurry1d);
+    EXPECT_EQ(results()[2]->status(), LOCATED_WITH_LOW_CONFIDENCE);
+}
+
+TEST_F(PipelineReading, UserDefinedLocationsAreReadOnceForEachKindOfReader) {
+    buildWithSettings();
+    manager->setUserDefinedLocations({rectangle(10, 10, 100, 30, 0), rectangle(-50, 500, 2000, 300, 0)});
+    frame();
+    EXPECT_EQ(manager->pipelineKind(), BcRecognitionPipelineManager::kPipelineUserDefinedLocations);
+    EXPECT_EQ(made.localizer->runs, 0);
+    EXPECT_EQ(made.sharp1d->log.kinds, (std::vector<int32_t>{1, 2, 1, 2}));
+    ASSERT_EQ(made.sharp2d->log.runs(), 4u);
+    // A location reaching past the frame is read inside it.
+    EXPECT_EQ(made.sharp1d->log.locations[2], KbQuadrilateral<int>({0, 500}, {1199, 500}, {1199, 599}, {0, 599}));
+
+    manager->setUserDefinedLocations({});
+    frame();
+    EXPECT_EQ(made.sharp1d->log.runs(), 4u);
+    EXPECT_TRUE(results().empty());
+}
+
+TEST_F(PipelineReading, WiggledLocationsReplaceTheFoundOnes) {
+    BcEngineComponents::installed().rotatedLocations = [](const BcBarcodeLocation& location, int count, float) {
+        BcEngineComponents::Locations copies;
+        for (int i = 0; i < count; ++i)
+            copies.push_back(std::make_shared<BcBarcodeLocation>(location));
+        return copies;
+    };
+    BcEngineComponents::installed().shiftedLocations = [](const BcBarcodeLocation& location, KbVector2<int> offset,
+                                                          int count) {
+        BcEngineComponents::Locations copies;
+        for (int i = 0; i < count; ++i) {
+            auto copy = std::make_shared<BcBarcodeLocation>(location);
+            copy->setCorner(0, location.corner(0) + offset * i);
+            copies.push_back(copy);
+        }
+        return copies;
+    };
+    settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
+    settings->setCodeLocationConstraint2d(BcCodeLocationConstraint::ignore);
+    settings->setProperty("wiggle_locations", 1);
+    buildWithSettings();
+    made.localizer->found = {rectangle(0, 0, 100, 50, 1)};
+    frame();
+    EXPECT_EQ(made.sharp1d->log.runs(), 25u);
+
+    settings->setProperty("wiggle_id", 12);
+    manager->applySettings(*settings);
+    frame();
+    ASSERT_EQ(made.sharp1d->log.runs(), 26u);
+    // Index 12 is the third shift of the third rotation: moved by 2 x (0, 50 / 10).
+    EXPECT_EQ(made.sharp1d->log.locations[25][0], (KbVector2<int>{0, 10}));
+}
+
+TEST_F(PipelineReading, TheDebugSequenceTurnsItsLastCodeIntoZeros) {
+    readScanAreasOnly();
+    buildWithSettings();
+    sharpFinds({"3916258027508"});
+    frame();
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"3916258027508", "-"}));
+
+    for (const char* data : {"5172869305925", "2958613729383", "3916258027492"}) {
+        sharpFinds({data});
+        frame();
+    }
+    EXPECT_TRUE(manager->debugSequence().firstCodeSeen());
+    EXPECT_FALSE(manager->debugSequence().secondCodeSeen());
+
+    sharpFinds({"5172869305925", "3916258027508"});
+    frame();
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"5172869305925", "0000000000000", "-"}));
+    EXPECT_EQ(results()[1]->barcode()->symbology(), BcSymbology::ean13);
+    EXPECT_EQ(results()[1]->barcode()->symbolValues(), std::vector<int32_t>(12, 0));
+}
+
+TEST_F(PipelineReading, HeightRefinementTakesTheQualifyingResults) {
+    readScanAreasOnly();
+    buildWithSettings();
+    made.sharp1d->produce = [](const BcBarcodeLocation& at) {
+        BcIReader::Results found;
+        if (at.kind() != BcBarcodeLocation::kKind1d)
+            return found;
+        for (const auto& [symbology, flag] : std::vector<std::pair<BcSymbology, bool>>{
+                 {BcSymbology::ean13, false}, {BcSymbology::ean8, true}, {BcSymbology::microPdf417, false}}) {
+            auto result = code(BcIResult::kKindSharp1d, at, symbology, "1");
+            result->setRefinedLocation(std::make_shared<BcBarcodeLocation>(at));
+            result->setReaderFlag(flag);
+            found.push_back(result);
+        }
+        return found;
+    };
+    frame();
+    EXPECT_EQ(made.refinedSymbologies, (std::vector<uint32_t>{symbologyBit(BcSymbology::ean13)}));
+
+    settings->setProperty("height_refinement_enabled", 0);
+    manager->applySettings(*settings);
+    frame();
+    EXPECT_EQ(made.refinedSymbologies.size(), 1u);
+}
+
+TEST_F(PipelineReading, ForwardingToTheBlurryReaderAndTheLocalizer) {
+    device->setWritableDataPath("/data");
+    buildWithSettings();
+    EXPECT_EQ(made.blurry->model, 1);
+    EXPECT_EQ(made.blurry->dataPath, "/data");
+    EXPECT_EQ(made.blurry->workerStarts, 0);
+    manager->startBlurryWorker();
+    EXPECT_EQ(made.blurry->workerStarts, 1);
+    manager->setCameraFacingDirection(1);
+    EXPECT_EQ(made.blurry->camera, KbDeviceProperties::FrontFacing);
+    manager->unloadBlurryTables();
+    EXPECT_EQ(made.blurry->unloads, 1);
+    made.blurry->state = 1;
+    EXPECT_EQ(manager->waitForBlurryTables(), 1);
+    manager->releaseLocalizationResources();
+    EXPECT_EQ(made.localizer->releases, 1);
+    EXPECT_EQ(manager->localizerStatus(), 0);
+
+    const auto image = doubles::grayFrame(2, 2);
+    made.localizer->images = {{"probability", image}, {"shared", image}};
+    made.sharp2d->debugImages = {{"shared", doubles::grayFrame(3, 3)}, {"binary", image}};
+    const BcDebugImages images = manager->collectDebugImages();
+    EXPECT_EQ(images.size(), 3u);
+    EXPECT_EQ(images.at("shared"), image);
+}
+
+}  // namespace
