@@ -29,6 +29,9 @@ const std::vector<DataBarCode> kOmnidirectional = {
 const std::vector<DataBarCode> kLimited = {
     {"-b 30 -d 0950110153000", "58 67 B5 12 AE 94 8B 64 E7 40", 950110153000},
     {"-b 30 -d 1234567890123", "4C F2 89 D6 AC 94 A9 41 C7 40", 1234567890123},
+    // The linear row of -b 133 --primary=0950110153000 -d "[21]A12345678": a
+    // composite component is linked, which adds 2015133531096 to the value.
+    {"-b 133 --primary=0950110153000", "41 65 D4 35 57 14 8B 64 E7 40", 2015133531096 + 950110153000},
 };
 
 // -b 31 -d "[01]90012345678908": three pairs, the last without a right character.

@@ -49,21 +49,21 @@ inline constexpr std::array<Code, 17> kCodes = {{
      "AE 8A E3 BA 28 E8 E2 A2 B8 EB A3 8B A2 B8 EE 8A 3A 38 A8 AE 3A E8 E2 E8 AE 3B A2 8E 8E 2A 2B 8E BA 38 BA 2B 8E "
      "E8 A3 A3 8A 8A E3 AE 8E 2E 8A E3 BA 28 E8 E2 A2 B8 EE 8",
      "123456789012345678901234567890123456789012345678", "123456789012345678901234567890123456789012345678"},
-    {"Msi", "msi-plessey", "-b 47 -d 80523", "DA 49 24 93 4D 26 92 6D 2", "80523", "80523"},
-    // zint appended the modulo-10 check digit "4".
-    {"MsiMod10", "msi-plessey", "-b 47 --vers=1 -d 80523", "DA 49 24 93 4D 26 92 6D 34 92", "805234", "805234"},
+    {"Msi", "msi-plessey", "-b 47 -d 24680", "D2 69 34 93 69 A4 92 49 2", "24680", "24680"},
+    // zint appended the modulo-10 check digit "1".
+    {"MsiMod10", "msi-plessey", "-b 47 --vers=1 -d 24680", "D2 69 34 93 69 A4 92 49 24 D2", "246801", "246801"},
 }};
 
 // The same data as MsiMod10 with the other check-digit kinds of MSI Plessey.
 inline constexpr std::array<Code, 3> kMsiChecks = {{
-    // Modulo 10 twice: "4" and then "2".
-    {"MsiMod1010", "msi-plessey", "-b 47 --vers=2 -d 80523", "DA 49 24 93 4D 26 92 6D 34 92 69 2", "8052342",
-     "8052342"},
+    // Modulo 10 twice: "1" and then "5".
+    {"MsiMod1010", "msi-plessey", "-b 47 --vers=2 -d 24680", "D2 69 34 93 69 A4 92 49 24 D3 4D 2", "2468015",
+     "2468015"},
     // Modulo 11 with weights 2 to 7: "8".
-    {"MsiMod11", "msi-plessey", "-b 47 --vers=3 -d 80523", "DA 49 24 93 4D 26 92 6D A4 92", "805238", "805238"},
-    // Modulo 11 and then modulo 10: "8" and "3".
-    {"MsiMod1110", "msi-plessey", "-b 47 --vers=4 -d 80523", "DA 49 24 93 4D 26 92 6D A4 92 6D 2", "8052383",
-     "8052383"},
+    {"MsiMod11", "msi-plessey", "-b 47 --vers=3 -d 24680", "D2 69 34 93 69 A4 92 49 A4 92", "246808", "246808"},
+    // Modulo 11 and then modulo 10: "8" and "0".
+    {"MsiMod1110", "msi-plessey", "-b 47 --vers=4 -d 24680", "D2 69 34 93 69 A4 92 49 A4 92 49 2", "2468080",
+     "2468080"},
 }};
 
 } // namespace zintdiscrete
