@@ -17,10 +17,6 @@
 #include "readers/sharp1d/BcSharpSymbologyDetectorUPCE.h"
 #include "symbologies/checksums/BcChecksumCodabarMod11.h"
 #include "symbologies/checksums/BcChecksumCode11.h"
-#include "symbologies/checksums/BcChecksumMSIMod10.h"
-#include "symbologies/checksums/BcChecksumMSIMod1010.h"
-#include "symbologies/checksums/BcChecksumMSIMod11.h"
-#include "symbologies/checksums/BcChecksumMSIMod1110.h"
 #include "symbologies/checksums/BcChecksumMod10.h"
 #include "symbologies/checksums/BcChecksumMod103.h"
 #include "symbologies/checksums/BcChecksumMod10WithImplicitEAN13Digit.h"
@@ -28,6 +24,7 @@
 #include "symbologies/checksums/BcChecksumMod16.h"
 #include "symbologies/checksums/BcChecksumMod43.h"
 #include "symbologies/checksums/BcChecksumMod47.h"
+#include "symbologies/checksums/BcMSIPlesseyChecksum.h"
 #include "symbologies/checksums/BcChecksumNone.h"
 #include "symbologies/decoders/BcSymbologyDecoderCodabar.h"
 #include "symbologies/decoders/BcSymbologyDecoderCode11.h"
@@ -134,21 +131,6 @@ std::shared_ptr<BcIChecksum> checksumIf(bool enabled) {
     return std::make_shared<BcChecksumNone>();
 }
 
-std::shared_ptr<BcIChecksum> msiChecksum(BcChecksumType kind) {
-    switch (kind) {
-    case BcChecksumType::mod10:
-        return std::make_shared<BcChecksumMSIMod10>();
-    case BcChecksumType::mod11:
-        return std::make_shared<BcChecksumMSIMod11>();
-    case BcChecksumType::mod1010:
-        return std::make_shared<BcChecksumMSIMod1010>();
-    case BcChecksumType::mod1110:
-        return std::make_shared<BcChecksumMSIMod1110>();
-    default:
-        return std::make_shared<BcChecksumNone>();
-    }
-}
-
 std::shared_ptr<BcIChecksum> codabarChecksum(const EntryBuilder& b) {
     if (b.checksum(BcSymbology::codabar, BcChecksumType::mod16))
         return std::make_shared<BcChecksumMod16>();
@@ -179,7 +161,8 @@ void addDiscreteEntries(EntryBuilder& b) {
     if (b.enabled(S::msiPlessey)) {
         const C kind = b.smallestChecksum(S::msiPlessey);
         b.add(std::make_shared<BcSharpSymbologyDetectorMSIPlessey>(),
-              std::make_shared<BcSymbologyDecoderMSIPlessey>(static_cast<int32_t>(kind)), msiChecksum(kind),
+              std::make_shared<BcSymbologyDecoderMSIPlessey>(static_cast<int32_t>(kind)),
+              makeMSIPlesseyChecksum(static_cast<int32_t>(kind)),
               kind == C::none ? 3 : 1, b.inverted(S::msiPlessey));
     }
     if (b.enabled(S::code11))

@@ -1,5 +1,6 @@
 #include "readers/sharp1d/BcSharpSymbologyDetectorDataBar14.h"
 
+#include "readers/sharp1d/BcCollectPatternCandidates.h"
 #include "readers/sharp1d/BcDataBarCharacters.h"
 #include "readers/sharp1d/BcPatternMatchingClassifyAndAssign.h"
 #include "readers/sharp1d/BcSymbolPatternOf.h"
@@ -88,8 +89,7 @@ bool BcSharpSymbologyDetectorDataBar14::passesReversedFinderRatio(const BcBinari
     return inFinderRange(wide / static_cast<float>(waveform.sumOfRuns(i, i + 4)));
 }
 
-BcBinarizedWaveform BcSharpSymbologyDetectorDataBar14::runsOf(const BcBinarizedWaveform& waveform, int64_t first,
-                                                             int64_t count, bool upwards) {
+BcBinarizedWaveform dataBarRunsOf(const BcBinarizedWaveform& waveform, int64_t first, int64_t count, bool upwards) {
     BcBinarizedWaveform runs;
     for (int64_t k = 0; k < count; ++k) {
         const int64_t run = upwards ? first + k : first - k;
@@ -109,13 +109,7 @@ BcDataBarPair BcSharpSymbologyDetectorDataBar14::newPair(int32_t finderValue, fl
 void BcSharpSymbologyDetectorDataBar14::collectCandidates(const BcBinarizedWaveform& waveform,
                                                           std::vector<BcPatternCandidate>& starts,
                                                           std::vector<BcPatternCandidate>& ends) {
-    starts.clear();
-    ends.clear();
-    const std::size_t runCount = waveform.runCount();
-    if (runCount < 2)
-        return;
-    starts.push_back({1, 2, 1.0f, 0.0f, false});
-    ends.push_back({static_cast<uint16_t>(runCount - 2), static_cast<uint16_t>(runCount - 1), 1.0f, 0.0f, false});
+    collectWholeScanlineCandidates(waveform, starts, ends);
 }
 
 bool BcSharpSymbologyDetectorDataBar14::detect(const BcBinarizedWaveform& waveform, int64_t) {
@@ -128,7 +122,7 @@ bool BcSharpSymbologyDetectorDataBar14::detect(const BcBinarizedWaveform& wavefo
         if (!forward && !passesReversedFinderRatio(waveform, run))
             continue;
         const BcBinarizedWaveform finder =
-            runsOf(waveform, forward ? i : i + finderElements_ - 1, finderElements_, forward);
+            dataBarRunsOf(waveform, forward ? i : i + finderElements_ - 1, finderElements_, forward);
         const int value = symbolMatcher_->match(finder, 0);
         if (value < 0)
             continue;
@@ -148,8 +142,8 @@ bool BcSharpSymbologyDetectorDataBar14::readPair(const BcBinarizedWaveform& wave
     const int64_t a = finderRun;
     if (a - 8 < 0 || a + 12 >= static_cast<int64_t>(waveform.runCount()))
         return false;
-    const BcBinarizedWaveform before = runsOf(waveform, a - 8, kCharacterElements, true);
-    const BcBinarizedWaveform after = runsOf(waveform, a + 12, kCharacterElements, false);
+    const BcBinarizedWaveform before = dataBarRunsOf(waveform, a - 8, kCharacterElements, true);
+    const BcBinarizedWaveform after = dataBarRunsOf(waveform, a + 12, kCharacterElements, false);
     const BcBinarizedWaveform& outside = forward ? before : after;
     const BcBinarizedWaveform& inside = forward ? after : before;
     const auto fitsModules = [&](const BcBinarizedWaveform& character, float modules) {

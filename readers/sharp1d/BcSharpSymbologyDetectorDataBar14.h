@@ -2,6 +2,10 @@
 
 #include "readers/sharp1d/BcISharpSymbologyDetector.h"
 
+// The `count` runs of a DataBar element group from run `first` on, in reading
+// order (downwards from `first` when not `upwards`).
+BcBinarizedWaveform dataBarRunsOf(const BcBinarizedWaveform& waveform, int64_t first, int64_t count, bool upwards);
+
 // GS1 DataBar: finds every finder pattern on a scanline and reads the outside
 // and inside data characters beside it into a pair. The pairs of many scanlines
 // are combined into a symbol by the DataBar reader.
@@ -27,8 +31,6 @@ protected:
     // The finder ratio tests at run i.
     static bool passesForwardFinderRatio(const BcBinarizedWaveform& waveform, std::size_t i);
     static bool passesReversedFinderRatio(const BcBinarizedWaveform& waveform, std::size_t i);
-    // The `count` runs from `first` on (downwards from `first` when not `upwards`).
-    static BcBinarizedWaveform runsOf(const BcBinarizedWaveform& waveform, int64_t first, int64_t count, bool upwards);
     // A pair record as every detection starts it.
     static BcDataBarPair newPair(int32_t finderValue, float moduleWidth, bool forward);
     // Width classes of 1 to 9 modules, and the symbol matcher over the finder patterns.

@@ -68,7 +68,7 @@ bool BcSharpSymbologyDetectorDataBarExpanded::detect(const BcBinarizedWaveform& 
         const auto run = static_cast<std::size_t>(f);
         // A finder's colours tell a forward pair from a mirrored one.
         const bool forward = reversed != waveform.isWhite(run);
-        const BcBinarizedWaveform finder = runsOf(waveform, forward ? f : f + finderElements_ - 1, finderElements_, forward);
+        const BcBinarizedWaveform finder = dataBarRunsOf(waveform, forward ? f : f + finderElements_ - 1, finderElements_, forward);
         const int value = symbolMatcher_->match(finder, 0);
         if (value < 0)
             continue;
@@ -98,11 +98,11 @@ bool BcSharpSymbologyDetectorDataBarExpanded::readPair(const BcBinarizedWaveform
     const int64_t following = forward ? first + kCharacterElements : first - kCharacterElements;
     if (first < 0 || first >= runCount || following < 0 || following >= runCount)
         return false;
-    if (!decodeCharacter(runsOf(waveform, first, kCharacterElements, forward), true, pair))
+    if (!decodeCharacter(dataBarRunsOf(waveform, first, kCharacterElements, forward), true, pair))
         return false;
     const int64_t second = forward ? a + 12 : a - 8;
     const bool readable = forward ? second >= kCharacterElements && second < runCount : second >= 0;
-    pair.hasRight = readable && decodeCharacter(runsOf(waveform, second, kCharacterElements, !forward), false, pair);
+    pair.hasRight = readable && decodeCharacter(dataBarRunsOf(waveform, second, kCharacterElements, !forward), false, pair);
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "readers/sharp1d/BcSharpSymbologyDetectorDataBarLimited.h"
 
+#include "readers/sharp1d/BcCollectPatternCandidates.h"
 #include "readers/sharp1d/BcDataBarCharacters.h"
 #include "readers/sharp1d/BcEdgeDistances.h"
+#include "readers/sharp1d/BcSharpSymbologyDetectorDataBar14.h"
 #include "readers/sharp1d/BcSymbolPatternOf.h"
 #include "symbologies/descriptions/BcSymbologyDescriptionDataBarLimited.h"
 #include "symbologies/tables/DataBarLimitedCheckPatterns.h"
@@ -52,13 +54,6 @@ bool moduleCounts(const BcBinarizedWaveform& widths, int modules, std::array<int
     return true;
 }
 
-BcBinarizedWaveform runsFrom(const BcBinarizedWaveform& waveform, int64_t first, int64_t count) {
-    BcBinarizedWaveform runs;
-    for (int64_t k = 0; k < count; ++k)
-        runs.appendRun(waveform.run(static_cast<std::size_t>(first + k)), k % 2 == 0);
-    return runs;
-}
-
 } // namespace
 
 BcSharpSymbologyDetectorDataBarLimited::BcSharpSymbologyDetectorDataBarLimited()
@@ -72,13 +67,7 @@ BcSharpSymbologyDetectorDataBarLimited::BcSharpSymbologyDetectorDataBarLimited()
 void BcSharpSymbologyDetectorDataBarLimited::collectCandidates(const BcBinarizedWaveform& waveform,
                                                                std::vector<BcPatternCandidate>& starts,
                                                                std::vector<BcPatternCandidate>& ends) {
-    starts.clear();
-    ends.clear();
-    const std::size_t runCount = waveform.runCount();
-    if (runCount < 2)
-        return;
-    starts.push_back({1, 2, 1.0f, 0.0f, false});
-    ends.push_back({static_cast<uint16_t>(runCount - 2), static_cast<uint16_t>(runCount - 1), 1.0f, 0.0f, false});
+    collectWholeScanlineCandidates(waveform, starts, ends);
 }
 
 int64_t BcSharpSymbologyDetectorDataBarLimited::findCheckCharacter(const BcBinarizedWaveform& waveform,
@@ -106,7 +95,7 @@ int64_t BcSharpSymbologyDetectorDataBarLimited::findCheckCharacter(const BcBinar
 int32_t BcSharpSymbologyDetectorDataBarLimited::decodeCheckCharacter(const BcBinarizedWaveform& waveform,
                                                                      int64_t run) const {
     std::array<int, 2 * kCharacterPairs> counts{};
-    if (!moduleCounts(runsFrom(waveform, run, characterElements_), kCheckModules, counts))
+    if (!moduleCounts(dataBarRunsOf(waveform, run, characterElements_, true), kCheckModules, counts))
         return -1;
     for (const BcSymbolPattern& pattern : checkPatterns_)
         if (std::equal(counts.begin(), counts.end(), pattern.elements.begin(), pattern.elements.end()))
@@ -139,8 +128,8 @@ bool BcSharpSymbologyDetectorDataBarLimited::readLimitedPair(const BcBinarizedWa
     const int64_t elements = characterElements_;
     if (run - elements < 0 || run + 2 * elements >= static_cast<int64_t>(waveform.runCount()))
         return false;
-    if (!decodeLimitedCharacter(runsFrom(waveform, run - elements, elements), true, pair) ||
-        !decodeLimitedCharacter(runsFrom(waveform, run + elements, elements), false, pair))
+    if (!decodeLimitedCharacter(dataBarRunsOf(waveform, run - elements, elements, true), true, pair) ||
+        !decodeLimitedCharacter(dataBarRunsOf(waveform, run + elements, elements, true), false, pair))
         return false;
     int weighted = 0;
     for (std::size_t k = 0; k < kLeftWeights.size(); ++k)
