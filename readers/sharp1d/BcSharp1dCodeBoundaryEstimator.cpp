@@ -24,9 +24,9 @@ constexpr float kSupportDistance = 5.0f;
 constexpr float kLargestCosine = 0.5f;
 constexpr uint16_t kMarginUnits = 50;
 constexpr uint16_t kSamplesPerUnit = 2;
-// The first synthetic scanline averages three scanlines, the last twenty.
+// The first synthetic scanline averages three scanlines, the last twenty-one.
 constexpr std::size_t kFirstAveraged = 3;
-constexpr std::size_t kMostAveraged = 20;
+constexpr std::size_t kMostAveraged = 21;
 
 struct BoundaryLine {
     KbVector2<int> first;
