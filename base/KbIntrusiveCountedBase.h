@@ -18,8 +18,10 @@ public:
 
     // Destroys the object when this call takes the count from 1 to 0.
     void release() const {
+        // Deleting through the complete type also serves classes whose counted
+        // base is not their first base.
         if (count_.fetch_sub(1) == 1)
-            delete this;
+            delete static_cast<const T*>(this);
     }
 
     int32_t referenceCount() const { return count_.load(); }

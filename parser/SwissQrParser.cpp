@@ -120,8 +120,10 @@ std::unique_ptr<Result> SwissQRParser::parse(const char* begin, const char* end)
             return result;
         }
         std::string name(element.name);
-        if (i >= last)
-            name += "/" + std::to_string(i - last + 1);
+        if (i >= last) {
+            name += '/';
+            name += std::to_string(i - last + 1);
+        }
         if (!element.validator(name, *result, lines[i])) {
             result->fail("parsing of element failed");
             return result;

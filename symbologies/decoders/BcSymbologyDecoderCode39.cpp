@@ -1,6 +1,7 @@
 #include "symbologies/decoders/BcSymbologyDecoderCode39.h"
 
 #include "engine/BcBarcodeCode39.h"
+#include "symbologies/patterns/BcCode39Patterns.h"
 
 #include <memory>
 
@@ -55,7 +56,7 @@ std::optional<char> fullAsciiCharacter(char shift, int32_t letterValue) {
 } // namespace
 
 BcSymbologyDecoderCode39::BcSymbologyDecoderCode39()
-    : BcISymbologyDecoder("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*") {}
+    : BcISymbologyDecoder(std::string(kCode39Characters)) {}
 
 bool BcSymbologyDecoderCode39::isSymbolValueInvalid(int32_t value) const { return value > kLastDataValue; }
 

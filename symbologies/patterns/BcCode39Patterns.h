@@ -2,6 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
+
+// The characters of Code 39 in the order of their symbol values; Code 93 gives its
+// first 43 values to the same characters.
+inline constexpr std::string_view kCode39Characters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*";
 
 // Code 39 symbol characters as nine element widths, bar first, 1 narrow and 2 wide
 // (three wide elements each; ISO/IEC 16388), indexed by symbol value: "0" to "9",
