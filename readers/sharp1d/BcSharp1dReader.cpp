@@ -144,7 +144,12 @@ void BcSharp1dReader::readLocation() {
     collectScanlines(image_, location_, frameContext_);
     if (readMainPass(frameContext_))
         return;
-    readInvertedPass(frameContext_);
+    if (options_.glareCompensationEnabled && readBoundaryPass(frameContext_, false))
+        return;
+    if (readInvertedPass(frameContext_))
+        return;
+    if (options_.glareCompensationEnabled)
+        readBoundaryPass(frameContext_, true);
 }
 
 bool BcSharp1dReader::runStackedReader() {
@@ -236,6 +241,39 @@ bool BcSharp1dReader::readInvertedPass(FrameContext& context) {
     for (const ScanlineRecord& record : context.records)
         if (record.scanline->inverted())
             found = readScanlineWithEntries(*context.addReversedRecord(record), context) || found;
+    return found;
+}
+
+bool BcSharp1dReader::readBoundaryPass(FrameContext& context, bool inverted) {
+    if ((inverted && !anyColorInverted_) || !scanlineCollection_)
+        return false;
+    CodeBoundaryEstimator estimator(context, descriptions_, inverted);
+    estimator.estimate();
+    bool found = false;
+    for (const SyntheticScanline& synthetic : estimator.syntheticScanlines()) {
+        BcScanline averaged({synthetic.start, synthetic.end}, synthetic.samples, false);
+        averaged.setSynthetic(true);
+        const BcScanline* scanline = scanlineCollection_->addScanline(averaged);
+        context.addScanline(scanline);
+        BcBinarizedWaveform runs;
+        if (!binarizeEnough(*binarizers_.back(), synthetic.samples, runs))
+            continue;
+        runs.mergeNarrowRunPairs(2);
+        const ScanlineRecord* record = context.addRecord(scanline, runs, false);
+        SymbologyEntry* entry = findEntry(synthetic.symbology);
+        if (entry == nullptr)
+            continue;
+        KbVector2<int> start = synthetic.start;
+        KbVector2<int> end = synthetic.end;
+        bool read = readScanlineWithEntry(*entry, *record, context, true, start, end);
+        if (!read && entry->detector->description().symmetricStartEnd()) {
+            KbVector2<int> reversedStart = synthetic.end;
+            KbVector2<int> reversedEnd = synthetic.start;
+            read = readScanlineWithEntry(*entry, *context.addReversedRecord(*record), context, true, reversedStart,
+                                         reversedEnd);
+        }
+        found = read || found;
+    }
     return found;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/BcISharp1dReader.h"
 #include "engine/BcSymbology.h"
 #include "readers/sharp1d/BcIBinarizeWaveform.h"
+#include "readers/sharp1d/BcSharp1dCodeBoundaryEstimator.h"
 #include "readers/sharp1d/BcSharp1dFrameContext.h"
 #include "readers/sharp1d/BcSharp1dSymbologyEntry.h"
 
@@ -30,6 +31,10 @@ public:
     using SegmentObservation = BcSharp1dSegmentObservation;
     using CandidateRecord = BcSharp1dCandidateRecord;
     using CodeVote = BcSharp1dCodeVote;
+    using CodeBoundaryEstimator = BcSharp1dCodeBoundaryEstimator;
+    using EdgePoint = BcSharp1dEdgePoint;
+    using CrossingPair = BcSharp1dCrossingPair;
+    using SyntheticScanline = BcSharp1dSyntheticScanline;
 
     // The symbologies this reader and its stacked-code reader read.
     static const uint32_t kSymbologies;
@@ -66,6 +71,9 @@ private:
     void readLocation();
     bool readMainPass(FrameContext& context);
     bool readInvertedPass(FrameContext& context);
+    // Reads the synthetic scanlines averaged between the estimated code
+    // boundaries of the normal or the colour-inverted codes.
+    bool readBoundaryPass(FrameContext& context, bool inverted);
     bool readScanlineWithEntries(const ScanlineRecord& record, FrameContext& context);
     bool readScanlineWithEntry(const SymbologyEntry& entry, const ScanlineRecord& record, FrameContext& context,
                                bool boundaryPass, KbVector2<int>& start, KbVector2<int>& end);
