@@ -1,3 +1,5 @@
+#include "ScanningFixture.h"
+
 #include "korvane/kv_interface.h"
 
 #include "base/KbImageDescription.h"
@@ -274,5 +276,64 @@ TEST(BarcodeEncoder, ZbarReadsTheImages) {
         const std::string path = directory.path() + "/code.png";
         ASSERT_TRUE(kbWriteGrayPng(image, path));
         EXPECT_EQ(readWithZbarimg(path), sample.zbarText);
+    }
+}
+
+namespace {
+
+// What the scanner reports for a sample, through the scanning interface alone.
+class OwnReader : public ScanningFixture, public ::testing::Test {
+protected:
+    OwnReader() {
+        kv_barcode_scanner_settings_set_code_duplicate_filter(settings_, -1);
+        for (uint32_t i = 0; i < KV_ALL_SYMBOLOGIES_COUNT; ++i)
+            kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_ALL_SYMBOLOGIES[i], 1);
+        scanner_ = kv_barcode_scanner_new_with_settings(context_, settings_);
+    }
+    ~OwnReader() override {
+        kv_barcode_scanner_release(scanner_);
+        kv_barcode_scanner_settings_release(settings_);
+    }
+
+    // The picture in the middle of a 640 x 480 frame, shown three times.
+    std::vector<std::pair<KvSymbology, std::string>> read(const Picture& picture) {
+        std::vector<uint8_t> frame(640 * 480, 255);
+        const uint32_t left = (640 - picture.width) / 2;
+        const uint32_t top = (480 - picture.height) / 2;
+        for (uint32_t y = 0; y < picture.height; ++y)
+            std::copy_n(picture.pixels.begin() + y * picture.width, picture.width,
+                        frame.begin() + (top + y) * 640 + left);
+        KvOpaqueBarcodeScannerSession* session = kv_barcode_scanner_get_session(scanner_);
+        kv_barcode_scanner_session_clear(session);
+        kv_recognition_context_start_new_frame_sequence(context_);
+        for (int i = 0; i < 3; ++i)
+            process(gray(640, 480), frame);
+        kv_recognition_context_end_frame_sequence(context_);
+        std::vector<std::pair<KvSymbology, std::string>> codes;
+        KvOpaqueBarcodeArray* found = kv_barcode_scanner_session_get_all_recognized_codes(session);
+        for (uint32_t i = 0; i < kv_barcode_array_get_size(found); ++i) {
+            const KvOpaqueBarcode* code = kv_barcode_array_get_item_at(found, i);
+            const KvByteArray data = kv_barcode_get_data(code);
+            codes.emplace_back(kv_barcode_get_symbology(code),
+                               std::string(reinterpret_cast<const char*>(data.data), data.size));
+        }
+        kv_barcode_array_release(found);
+        return codes;
+    }
+
+    KvOpaqueBarcodeScannerSettings* settings_ = kv_barcode_scanner_settings_new();
+    KvOpaqueBarcodeScanner* scanner_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OwnReader, ReadsTheImagesThroughTheInterface) {
+    if (!BcEngineComponents::installed().sharp1dReader)
+        GTEST_SKIP() << "no 1D reader is installed";
+    for (const Sample& sample : kSamples) {
+        const std::vector<std::pair<KvSymbology, std::string>> codes = read(drawSample(sample));
+        ASSERT_EQ(codes.size(), 1u) << sample.text;
+        EXPECT_EQ(codes[0].first, sample.symbology) << sample.text;
+        EXPECT_EQ(codes[0].second, sample.text);
     }
 }

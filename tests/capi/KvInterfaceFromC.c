@@ -171,41 +171,38 @@ static KvOpaqueImageDescription* describe(KvImageLayout layout, uint32_t rowByte
     return description;
 }
 
-/* Ten frames of each layout, numbered 1 to 20 in a frame sequence and refused with number 0
+/* Ten frames, numbered from firstFrame in a frame sequence and refused with number 0
  * outside one; returns the failed checks. */
-static int processFrames(KvOpaqueRecognitionContext* context, const uint8_t* gray, const uint8_t* nv12,
-                         KvContextStatusFlag expected) {
-    KvOpaqueImageDescription* grayDescription =
-        describe(KV_IMAGE_LAYOUT_GRAY_8U, FRAME_WIDTH, FRAME_WIDTH * FRAME_HEIGHT);
-    KvOpaqueImageDescription* nv12Description =
-        describe(KV_IMAGE_LAYOUT_YPCBCR_420_BIPLANAR, NV12_ROW_BYTES, NV12_ROW_BYTES * FRAME_HEIGHT * 3 / 2);
+static int processTenFrames(KvOpaqueRecognitionContext* context, const KvOpaqueImageDescription* description,
+                            const uint8_t* bytes, uint32_t firstFrame, KvContextStatusFlag expected) {
     uint32_t frame;
     int failures = 0;
 
-    for (frame = 1; frame <= 20; ++frame) {
-        const KvProcessFrameResult result =
-            frame <= 10 ? kv_recognition_context_process_frame(context, grayDescription, gray)
-                        : kv_recognition_context_process_frame(context, nv12Description, nv12);
+    for (frame = firstFrame; frame < firstFrame + 10; ++frame) {
+        const KvProcessFrameResult result = kv_recognition_context_process_frame(context, description, bytes);
         failures += result.status != expected;
         failures += result.frame_id != (expected == KV_CONTEXT_STATUS_SUCCESS ? frame : 0);
     }
-    kv_image_description_release(grayDescription);
-    kv_image_description_release(nv12Description);
     return failures;
 }
 
-static int sessionFromC(KvOpaqueBarcodeScannerSession* session) {
+/* The EAN-13 of the frames, found once in ten frames; the session is cleared afterwards. */
+static int sessionFromC(KvOpaqueBarcodeScannerSession* session, uint32_t lastFrame) {
     KvOpaqueBarcodeArray* recognized = kv_barcode_scanner_session_get_newly_recognized_codes(session);
     KvOpaqueBarcodeArray* localized = kv_barcode_scanner_session_get_newly_localized_codes(session);
     KvOpaqueBarcodeArray* all = kv_barcode_scanner_session_get_all_recognized_codes(session);
-    uint32_t i;
-    int failures = kv_barcode_scanner_session_get_last_processed_frame_id(session) != 20;
+    const KvOpaqueBarcode* code = kv_barcode_array_get_item_at(all, 0);
+    KvByteArray data;
+    int failures = kv_barcode_scanner_session_get_last_processed_frame_id(session) != lastFrame;
 
-    for (i = 0; i < kv_barcode_array_get_size(all); ++i) {
-        const KvOpaqueBarcode* code = kv_barcode_array_get_item_at(all, i);
-        failures += !kv_barcode_is_recognized(code) || kv_barcode_get_data(code).data == NULL;
+    failures += kv_barcode_array_get_size(all) != 1 || code == NULL;
+    if (code != NULL) {
+        data = kv_barcode_get_data(code);
+        failures += kv_barcode_get_symbology(code) != KV_SYMBOLOGY_EAN13;
+        failures += data.size != 13 || memcmp(data.data, "5901234123457", 13) != 0;
     }
-    failures += kv_barcode_array_get_size(recognized) > kv_barcode_array_get_size(all);
+    failures += kv_barcode_array_get_size(recognized) != 0;
+    failures += kv_barcode_array_get_size(localized) > 1;
     kv_barcode_array_release(recognized);
     kv_barcode_array_release(localized);
     kv_barcode_array_release(all);
@@ -222,21 +219,33 @@ static int scanningFromC(void) {
     KvOpaqueRecognitionContext* context = kv_recognition_context_new_full(
         temporary != NULL ? temporary : "/tmp", "linux", "6.1", "c-test", "x86_64", NULL);
     KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new_with_preset(KV_PRESET_ENABLE_EAN_UPC);
-    KvOpaqueBarcodeScanner* scanner = kv_barcode_scanner_new_with_settings(context, settings);
-    KvOpaqueBarcodeScannerSession* session = kv_barcode_scanner_get_session(scanner);
+    KvOpaqueBarcodeScanner* scanner;
+    KvOpaqueBarcodeScannerSession* session;
     uint8_t* gray = malloc(FRAME_WIDTH * FRAME_HEIGHT);
     uint8_t* nv12 = malloc(NV12_ROW_BYTES * FRAME_HEIGHT * 3 / 2);
-    int failures = scanner == NULL || session == NULL;
+    KvOpaqueImageDescription* grayDescription =
+        describe(KV_IMAGE_LAYOUT_GRAY_8U, FRAME_WIDTH, FRAME_WIDTH * FRAME_HEIGHT);
+    KvOpaqueImageDescription* nv12Description =
+        describe(KV_IMAGE_LAYOUT_YPCBCR_420_BIPLANAR, NV12_ROW_BYTES, NV12_ROW_BYTES * FRAME_HEIGHT * 3 / 2);
+    int failures;
 
+    kv_barcode_scanner_settings_set_code_duplicate_filter(settings, -1);
+    scanner = kv_barcode_scanner_new_with_settings(context, settings);
+    session = kv_barcode_scanner_get_session(scanner);
+    failures = scanner == NULL || session == NULL;
     failures += kv_barcode_scanner_new_with_settings(context, settings) != NULL;
     failures += drawFrames(gray, nv12);
-    failures += processFrames(context, gray, nv12, KV_CONTEXT_STATUS_NO_FRAME_SEQUENCE);
+    failures += processTenFrames(context, grayDescription, gray, 1, KV_CONTEXT_STATUS_NO_FRAME_SEQUENCE);
     kv_recognition_context_start_new_frame_sequence(context);
-    failures += processFrames(context, gray, nv12, KV_CONTEXT_STATUS_SUCCESS);
-    failures += sessionFromC(session);
+    failures += processTenFrames(context, grayDescription, gray, 1, KV_CONTEXT_STATUS_SUCCESS);
+    failures += sessionFromC(session, 10);
+    failures += processTenFrames(context, nv12Description, nv12, 11, KV_CONTEXT_STATUS_SUCCESS);
+    failures += sessionFromC(session, 20);
     kv_recognition_context_end_frame_sequence(context);
-    failures += processFrames(context, gray, nv12, KV_CONTEXT_STATUS_NO_FRAME_SEQUENCE);
+    failures += processTenFrames(context, nv12Description, nv12, 21, KV_CONTEXT_STATUS_NO_FRAME_SEQUENCE);
 
+    kv_image_description_release(grayDescription);
+    kv_image_description_release(nv12Description);
     free(gray);
     free(nv12);
     kv_barcode_scanner_release(scanner);

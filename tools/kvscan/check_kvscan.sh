@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Checks kvscan from the outside.
 #   check_kvscan.sh KVSCAN SAMPLES codes   every sample picture gives exactly the line of its NAME.txt
-#   check_kvscan.sh KVSCAN SAMPLES runs    every sample picture gives that line or "no code found"
 #   check_kvscan.sh KVSCAN SAMPLES errors  a file that cannot be read is reported and the others are scanned
 set -u
 kvscan=$1
@@ -16,9 +15,7 @@ check_samples() {
         name=$(basename "$expectation" .txt)
         expected=$(head -n 1 "$expectation")
         found=$(printf '%s\n' "$output" | grep -F "$samples/$name." | cut -f 2,3)
-        if [ "$found" = "$expected" ] || { [ "$mode" = runs ] && [ "$found" = "no code found" ]; }; then
-            continue
-        fi
+        [ "$found" = "$expected" ] && continue
         echo "$name: expected '$expected', found '$found'"
         failures=$((failures + 1))
     done
@@ -40,7 +37,7 @@ check_errors() {
 }
 
 case "$mode" in
-    codes | runs) check_samples ;;
+    codes) check_samples ;;
     errors) check_errors ;;
     *) echo "unknown mode $mode"; exit 2 ;;
 esac
