@@ -7,9 +7,16 @@
 #include "engine/BcBarcodeScanner.h"
 #include "engine/BcBarcodeScannerSession.h"
 #include "engine/BcBarcodeScannerSettings.h"
+#include "engine/BcEngineComponents.h"
+#include "engine/BcIBarcodeLocalization.h"
+#include "engine/BcILocationHeightRefiner.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -100,4 +107,41 @@ TEST_F(Scanner, SetupAndResourceCallsAnswerWithoutBlurryTables) {
     kv_barcode_scanner_unload_blurry_tables(scanner_);
     kv_barcode_scanner_release_localization_resources(scanner_);
     EXPECT_EQ(kv_barcode_scanner_is_setup_complete(scanner_), kv_barcode_scanner_wait_for_setup_completed(scanner_));
+}
+
+namespace {
+
+// Replaces one slot of the installed engine components for the life of the object.
+template <typename Slot>
+class ReplacedComponent {
+public:
+    ReplacedComponent(Slot& slot, Slot replacement) : slot_(slot), original_(slot) { slot_ = std::move(replacement); }
+    ~ReplacedComponent() { slot_ = original_; }
+    ReplacedComponent(const ReplacedComponent&) = delete;
+    ReplacedComponent& operator=(const ReplacedComponent&) = delete;
+
+private:
+    Slot& slot_;
+    Slot original_;
+};
+
+}  // namespace
+
+TEST_F(Scanner, ExceptionsInsideTheEngineBecomeFailureResults) {
+    BcEngineComponents& components = BcEngineComponents::installed();
+    {
+        const ReplacedComponent localizer(components.localizer, {[]() -> std::shared_ptr<BcIBarcodeLocalization> {
+                                              throw std::runtime_error("no localizer");
+                                          }});
+        EXPECT_EQ(makeScanner(), nullptr);
+    }
+    ASSERT_NE(makeScanner(), nullptr);
+    const ReplacedComponent refiner(components.heightRefiner,
+                                    {[](const std::shared_ptr<KbIImage>&) -> std::unique_ptr<BcILocationHeightRefiner> {
+                                        throw std::bad_alloc();
+                                    }});
+    kv_recognition_context_start_new_frame_sequence(context_);
+    const KvProcessFrameResult failed = process(gray(64, 48), pixels_);
+    EXPECT_EQ(failed.status, KV_CONTEXT_STATUS_INTERNAL_ERROR);
+    EXPECT_EQ(failed.frame_id, 1u);
 }
