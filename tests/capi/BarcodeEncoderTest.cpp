@@ -6,7 +6,9 @@
 #include "base/KbImageGray8U.h"
 #include "base/KbPngFile.h"
 #include "base/TemporaryDirectory.h"
+#include "capi/KvEngineTestEntries.h"
 #include "capi/KvHandles.h"
+#include "engine/BcBarcodeLocation.h"
 #include "engine/BcEngineComponents.h"
 
 #include <gtest/gtest.h>
@@ -295,19 +297,25 @@ protected:
         kv_barcode_scanner_settings_release(settings_);
     }
 
-    // The picture in the middle of a 640 x 480 frame, shown three times.
-    std::vector<std::pair<KvSymbology, std::string>> read(const Picture& picture) {
+    // A 640 x 480 frame with the picture centred horizontally, its top at the given row.
+    static std::vector<uint8_t> frameWith(const Picture& picture, uint32_t top) {
         std::vector<uint8_t> frame(640 * 480, 255);
         const uint32_t left = (640 - picture.width) / 2;
-        const uint32_t top = (480 - picture.height) / 2;
         for (uint32_t y = 0; y < picture.height; ++y)
             std::copy_n(picture.pixels.begin() + y * picture.width, picture.width,
                         frame.begin() + (top + y) * 640 + left);
+        return frame;
+    }
+
+    // The codes the session found in three showings of the frame.
+    std::vector<std::pair<KvSymbology, std::string>> read(const std::vector<uint8_t>& frame,
+                                                          const std::vector<std::shared_ptr<BcBarcodeLocation>>& at = {}) {
         KvOpaqueBarcodeScannerSession* session = kv_barcode_scanner_get_session(scanner_);
         kv_barcode_scanner_session_clear(session);
         kv_recognition_context_start_new_frame_sequence(context_);
         for (int i = 0; i < 3; ++i)
-            process(gray(640, 480), frame);
+            at.empty() ? process(gray(640, 480), frame)
+                       : kv_recognition_context_process_frame_with_locations(context_, gray(640, 480), frame.data(), at);
         kv_recognition_context_end_frame_sequence(context_);
         std::vector<std::pair<KvSymbology, std::string>> codes;
         KvOpaqueBarcodeArray* found = kv_barcode_scanner_session_get_all_recognized_codes(session);
@@ -331,9 +339,26 @@ TEST_F(OwnReader, ReadsTheImagesThroughTheInterface) {
     if (!BcEngineComponents::installed().sharp1dReader)
         GTEST_SKIP() << "no 1D reader is installed";
     for (const Sample& sample : kSamples) {
-        const std::vector<std::pair<KvSymbology, std::string>> codes = read(drawSample(sample));
+        const Picture picture = drawSample(sample);
+        const std::vector<std::pair<KvSymbology, std::string>> codes = read(frameWith(picture, 240 - picture.height / 2));
         ASSERT_EQ(codes.size(), 1u) << sample.text;
         EXPECT_EQ(codes[0].first, sample.symbology) << sample.text;
         EXPECT_EQ(codes[0].second, sample.text);
     }
+}
+
+TEST_F(OwnReader, CodesOutsideTheSearchedAreaAreReadAtTheLocationsGiven) {
+    if (!BcEngineComponents::installed().sharp1dReader)
+        GTEST_SKIP() << "no 1D reader is installed";
+    const Picture ean13 = drawSample(kSamples[0]);
+    const std::vector<uint8_t> frame = frameWith(ean13, 10);
+    EXPECT_TRUE(read(frame).empty());
+    const int left = (640 - static_cast<int>(ean13.width)) / 2;
+    const int right = left + static_cast<int>(ean13.width);
+    const auto location = std::make_shared<BcBarcodeLocation>(
+        std::vector<KbVector2<int>>{{left, 20}, {right, 20}, {right, 40}, {left, 40}});
+    const std::vector<std::pair<KvSymbology, std::string>> codes = read(frame, {location});
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].second, kSamples[0].text);
+    EXPECT_FALSE(kv_barcode_scanner_get_last_frame_result(scanner_).empty());
 }
