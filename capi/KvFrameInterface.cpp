@@ -29,6 +29,8 @@ constexpr std::array<const char*, 6> kStatusMessages = {
     "The provided image data has missing or incompatible properties.",
 };
 
+constexpr const char* kUnsupportedLayout = "Unsupported image layout.";
+
 constexpr uint32_t kYuvChannels = KV_IMAGE_CHANNEL_Y | KV_IMAGE_CHANNEL_U | KV_IMAGE_CHANNEL_V;
 
 KvProcessFrameResult result(KvContextStatusFlag status, uint32_t frameId) { return {status, frameId}; }
@@ -44,61 +46,62 @@ KvProcessFrameResult process(BcRecognitionContext& context, const std::shared_pt
     return result(convertInternalToPublicContextStatus(context.processFrame(image)), frameId);
 }
 
-// The caller's bytes wrapped by the description, or null for a description the
-// interface refuses, with the refusal.
-std::shared_ptr<KbIImage> wrap(const KbImageDescription& description, const uint8_t* data, uint32_t frameId,
-                               KvProcessFrameResult& refusal) {
-    // Wrappers read nothing before the frame is processed and never write.
-    if (kbFitsInMemory(description))
-        return kbWrapImage(description, const_cast<uint8_t*>(data));
-    refusal = convertInternalToPublicImageLayout(description.layout) == KV_IMAGE_LAYOUT_UNKNOWN
-                  ? unsupported("Unsupported image layout.", frameId)
-                  : result(KV_CONTEXT_STATUS_INCOMPATIBLE_IMAGE_PROPERTIES, frameId);
-    return nullptr;
-}
-
 KvProcessFrameResult processFrame(BcRecognitionContext& context, const KbImageDescription& description,
                                   const uint8_t* data) {
     const uint32_t frameId = context.frameSequenceCounter();
     if (frameId == 0)
         return result(KV_CONTEXT_STATUS_NO_FRAME_SEQUENCE, 0);
-    KvProcessFrameResult refusal{};
-    const std::shared_ptr<KbIImage> image = wrap(description, data, frameId, refusal);
-    return image ? process(context, image) : refusal;
+    if (convertInternalToPublicImageLayout(description.layout) == KV_IMAGE_LAYOUT_UNKNOWN)
+        return unsupported(kUnsupportedLayout, frameId);
+    // Bytes the description places beyond its memory are never read.
+    if (!kbFitsInMemory(description))
+        return result(KV_CONTEXT_STATUS_INCOMPATIBLE_IMAGE_PROPERTIES, frameId);
+    // Wrapped images only read the caller's bytes.
+    const std::shared_ptr<KbIImage> image = kbWrapImage(description, const_cast<uint8_t*>(data));
+    return image ? process(context, image) : unsupported(kUnsupportedLayout, frameId);
 }
 
 // 1, 2 and anything else: every sample, every second, every fourth.
 int shiftOf(uint32_t subsampling) { return subsampling == 1 ? 0 : subsampling == 2 ? 1 : 2; }
 
+uint32_t rowBytesOf(const KvImagePlane& plane) {
+    return plane.row_bytes != 0 ? plane.row_bytes : (plane.width * plane.pixel_stride) >> shiftOf(plane.x_subsampling);
+}
+
 bool fitsInt(uint32_t value) { return value <= INT_MAX; }
 
-// The engine's record of a plane; false for a plane the engine cannot address.
-bool toInternal(const KvImagePlane& plane, std::vector<KbImagePlane>& planes) {
-    const int xShift = shiftOf(plane.x_subsampling);
-    const uint32_t rowBytes = plane.row_bytes != 0 ? plane.row_bytes : (plane.width * plane.pixel_stride) >> xShift;
-    planes.emplace_back(convertPublicToInternalChannel(plane.channel), static_cast<int>(plane.width),
-                        static_cast<int>(plane.height), static_cast<int>(rowBytes),
-                        static_cast<int>(plane.pixel_stride), xShift, shiftOf(plane.y_subsampling),
-                        const_cast<uint8_t*>(plane.data));
-    return plane.data != nullptr && fitsInt(plane.width) && fitsInt(plane.height) && fitsInt(rowBytes) &&
-           fitsInt(plane.pixel_stride);
+// Planes the engine can address: with data, and every size an int.
+bool isAddressable(const KvImagePlane& plane) {
+    return plane.data != nullptr && fitsInt(plane.width) && fitsInt(plane.height) && fitsInt(plane.pixel_stride) &&
+           fitsInt(rowBytesOf(plane));
+}
+
+KbImagePlane toInternal(const KvImagePlane& plane) {
+    return KbImagePlane(convertPublicToInternalChannel(plane.channel), static_cast<int>(plane.width),
+                        static_cast<int>(plane.height), static_cast<int>(rowBytesOf(plane)),
+                        static_cast<int>(plane.pixel_stride), shiftOf(plane.x_subsampling),
+                        shiftOf(plane.y_subsampling), const_cast<uint8_t*>(plane.data));
 }
 
 KvProcessFrameResult processPlanes(BcRecognitionContext& context, const KvImagePlane* planes, uint32_t count) {
     const uint32_t frameId = context.frameSequenceCounter();
     if (frameId == 0)
         return result(KV_CONTEXT_STATUS_NO_FRAME_SEQUENCE, 0);
-    std::vector<KbImagePlane> records;
     uint32_t channels = 0;
     bool addressable = true;
     for (uint32_t i = 0; i < count; ++i) {
-        addressable = toInternal(planes[i], records) && addressable;
+        convertPublicToInternalChannel(planes[i].channel);  // aborts on a bit outside the table
         channels |= planes[i].channel;
+        addressable = addressable && isAddressable(planes[i]);
     }
     if (channels != kYuvChannels)
         return unsupported("Unsupported image format", frameId);
     if (!addressable)
         return result(KV_CONTEXT_STATUS_INCOMPATIBLE_IMAGE_PROPERTIES, frameId);
+    std::vector<KbImagePlane> records;
+    for (uint32_t i = 0; i < count; ++i)
+        records.push_back(toInternal(planes[i]));
+    // Wrapped planes only read the caller's bytes.
     return process(context, std::make_shared<KbImageYuvGeneric>(records[0].width, records[0].height,
                                                                 std::move(records), KbImagePlanes::OwnedBuffers{}));
 }
