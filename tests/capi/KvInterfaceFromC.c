@@ -2,6 +2,7 @@
 #include "korvane/kv_interface.h"
 /* The parser's header declares the recognition context too. */
 #include "korvane/kp_parser.h"
+#include "platform/KvPlatformImage.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -186,7 +187,7 @@ static int processTenFrames(KvOpaqueRecognitionContext* context, const KvOpaqueI
     return failures;
 }
 
-/* The EAN-13 of the frames, found once in ten frames; the session is cleared afterwards. */
+/* The EAN-13 of the frames, found once; the session is cleared afterwards. */
 static int sessionFromC(KvOpaqueBarcodeScannerSession* session, uint32_t lastFrame) {
     KvOpaqueBarcodeArray* recognized = kv_barcode_scanner_session_get_newly_recognized_codes(session);
     KvOpaqueBarcodeArray* localized = kv_barcode_scanner_session_get_newly_localized_codes(session);
@@ -227,6 +228,8 @@ static int scanningFromC(void) {
         describe(KV_IMAGE_LAYOUT_GRAY_8U, FRAME_WIDTH, FRAME_WIDTH * FRAME_HEIGHT);
     KvOpaqueImageDescription* nv12Description =
         describe(KV_IMAGE_LAYOUT_YPCBCR_420_BIPLANAR, NV12_ROW_BYTES, NV12_ROW_BYTES * FRAME_HEIGHT * 3 / 2);
+    KvPlatformImage still = {NULL, FRAME_WIDTH, FRAME_HEIGHT, 0, KV_PLATFORM_PIXEL_FORMAT_GRAY_8,
+                             KV_PLATFORM_IMAGE_ORIENTATION_UP};
     int failures;
 
     kv_barcode_scanner_settings_set_code_duplicate_filter(settings, -1);
@@ -243,6 +246,9 @@ static int scanningFromC(void) {
     failures += sessionFromC(session, 20);
     kv_recognition_context_end_frame_sequence(context);
     failures += processTenFrames(context, nv12Description, nv12, 21, KV_CONTEXT_STATUS_NO_FRAME_SEQUENCE);
+    still.pixels = gray;
+    failures += kv_recognition_context_process_image(context, &still) != KV_CONTEXT_STATUS_SUCCESS;
+    failures += sessionFromC(session, 2);
 
     kv_image_description_release(grayDescription);
     kv_image_description_release(nv12Description);
