@@ -10,12 +10,19 @@ namespace {
 template <typename Public, typename Internal, size_t Size>
 using Table = std::array<std::pair<Public, Internal>, Size>;
 
+// Null when the table has no entry for the value.
 template <typename Public, typename Internal, size_t Size>
-Internal toInternal(const Table<Public, Internal, Size>& table, Public value, Internal fallback) {
+const Internal* findInternal(const Table<Public, Internal, Size>& table, Public value) {
     for (const auto& [publicValue, internalValue] : table)
         if (publicValue == value)
-            return internalValue;
-    return fallback;
+            return &internalValue;
+    return nullptr;
+}
+
+template <typename Public, typename Internal, size_t Size>
+Internal toInternal(const Table<Public, Internal, Size>& table, Public value, Internal fallback) {
+    const Internal* found = findInternal(table, value);
+    return found != nullptr ? *found : fallback;
 }
 
 template <typename Public, typename Internal, size_t Size>
@@ -243,10 +250,10 @@ KvImageLayout convertInternalToPublicImageLayout(KbImageType layout) {
 }
 
 KbImageComponent convertPublicToInternalChannel(KvImageChannel channel) {
-    for (const auto& [publicValue, internalValue] : kChannels)
-        if (publicValue == channel)
-            return internalValue;
-    kbFailArgument(__func__, "invalid image channel");
+    const KbImageComponent* found = findInternal(kChannels, channel);
+    if (found == nullptr)
+        kbFailArgument(__func__, "invalid image channel");
+    return *found;
 }
 
 BcChecksumType convertPublicToInternalChecksum(KvChecksum checksum) {
