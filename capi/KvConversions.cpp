@@ -1,5 +1,7 @@
 #include "capi/KvConversions.h"
 
+#include "base/KbRequireArgument.h"
+
 #include <array>
 #include <utility>
 
@@ -8,12 +10,19 @@ namespace {
 template <typename Public, typename Internal, size_t Size>
 using Table = std::array<std::pair<Public, Internal>, Size>;
 
+// Null when the table has no entry for the value.
 template <typename Public, typename Internal, size_t Size>
-Internal toInternal(const Table<Public, Internal, Size>& table, Public value, Internal fallback) {
+const Internal* findInternal(const Table<Public, Internal, Size>& table, Public value) {
     for (const auto& [publicValue, internalValue] : table)
         if (publicValue == value)
-            return internalValue;
-    return fallback;
+            return &internalValue;
+    return nullptr;
+}
+
+template <typename Public, typename Internal, size_t Size>
+Internal toInternal(const Table<Public, Internal, Size>& table, Public value, Internal fallback) {
+    const Internal* found = findInternal(table, value);
+    return found != nullptr ? *found : fallback;
 }
 
 template <typename Public, typename Internal, size_t Size>
@@ -132,6 +141,16 @@ constexpr Table<KvImageLayout, KbImageType, 9> kImageLayouts = {{
     {KV_IMAGE_LAYOUT_ARGB_8U, KbImageType::ARGB8U},
 }};
 
+constexpr Table<KvImageChannel, KbImageComponent, 7> kChannels = {{
+    {KV_IMAGE_CHANNEL_Y, KbImageComponent::Y},
+    {KV_IMAGE_CHANNEL_U, KbImageComponent::Cb},
+    {KV_IMAGE_CHANNEL_V, KbImageComponent::Cr},
+    {KV_IMAGE_CHANNEL_RED, KbImageComponent::Red},
+    {KV_IMAGE_CHANNEL_GREEN, KbImageComponent::Green},
+    {KV_IMAGE_CHANNEL_BLUE, KbImageComponent::Blue},
+    {KV_IMAGE_CHANNEL_ALPHA, KbImageComponent::Alpha},
+}};
+
 constexpr Table<KvChecksum, BcChecksumType, 8> kChecksums = {{
     {KV_CHECKSUM_MOD_10, BcChecksumType::mod10},
     {KV_CHECKSUM_MOD_11, BcChecksumType::mod11},
@@ -228,6 +247,13 @@ KbImageType convertPublicToInternalImageLayout(KvImageLayout layout) {
 
 KvImageLayout convertInternalToPublicImageLayout(KbImageType layout) {
     return toPublic(kImageLayouts, layout, KvImageLayout{KV_IMAGE_LAYOUT_UNKNOWN});
+}
+
+KbImageComponent convertPublicToInternalChannel(KvImageChannel channel) {
+    const KbImageComponent* found = findInternal(kChannels, channel);
+    if (found == nullptr)
+        kbFailArgument(__func__, "invalid image channel");
+    return *found;
 }
 
 BcChecksumType convertPublicToInternalChecksum(KvChecksum checksum) {

@@ -4,10 +4,12 @@
 #include "korvane/kv_barcode_scanner_settings.h"
 #include "korvane/kv_common.h"
 #include "korvane/kv_image.h"
+#include "korvane/kv_recognition_context.h"
 #include "korvane/kv_symbology.h"
 #include "korvane/kv_symbology_settings.h"
 
 #include "base/KbDeviceProperties.h"
+#include "base/KbImagePlane.h"
 #include "base/KbImageType.h"
 #include "engine/BcChecksumType.h"
 #include "engine/BcScannerSettingsTypes.h"
@@ -63,6 +65,10 @@ KvCodeDirection convertImageOrientationToCodeDirectionHint(int32_t orientation);
 // The engine layouts of frames; engine kinds no caller describes give unknown.
 KbImageType convertPublicToInternalImageLayout(KvImageLayout layout);
 KvImageLayout convertInternalToPublicImageLayout(KbImageType layout);
+
+// A channel bit of a frame's plane; any other value is a caller's error: the process
+// aborts after naming it.
+KbImageComponent convertPublicToInternalChannel(KvImageChannel channel);
 
 // One checksum kind and its public bit; none for a bit or kind outside the table.
 BcChecksumType convertPublicToInternalChecksum(KvChecksum checksum);

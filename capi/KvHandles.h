@@ -6,7 +6,10 @@
 // handle type is bound to its object type here; a family that adds a handle adds
 // its binding. A barcode is the recognition result the session reports.
 
+class BcBarcodeScanner;
+class BcBarcodeScannerSession;
 class BcBarcodeScannerSettings;
+class BcRecognitionContext;
 class BcRecognitionResult;
 class BcBarcodeSymbologySettings;
 class KbICamera;
@@ -14,12 +17,21 @@ class KbImageDescription;
 class KvBarcodeArrayImpl;
 class KvFocusStateMachineImpl;
 class KvImageInternal;
+class KvInternalEncoder;
 class KvRateLimit;
 class KvStringArrayImpl;
 
 template <typename Handle>
 struct KvObjectBehind;
 
+template <>
+struct KvObjectBehind<KvOpaqueRecognitionContext> { using Type = BcRecognitionContext; };
+template <>
+struct KvObjectBehind<KvOpaqueBarcodeScanner> { using Type = BcBarcodeScanner; };
+template <>
+struct KvObjectBehind<KvOpaqueBarcodeScannerSession> { using Type = BcBarcodeScannerSession; };
+template <>
+struct KvObjectBehind<KvOpaqueBarcodeEncoder> { using Type = KvInternalEncoder; };
 template <>
 struct KvObjectBehind<KvOpaqueBarcode> { using Type = BcRecognitionResult; };
 template <>

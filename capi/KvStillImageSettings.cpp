@@ -3,7 +3,11 @@
 #include "korvane/kv_barcode_scanner_settings.h"
 #include "korvane/kv_symbology_settings.h"
 
+#include "base/KbRequireArgument.h"
+#include "capi/KvBoundary.h"
 #include "capi/KvConversions.h"
+#include "engine/BcBarcodeScannerSettings.h"
+#include "platform/KvPlatformImage.h"
 
 namespace {
 
@@ -26,4 +30,11 @@ void kvSetupSettingsForImageOrientation(KvOpaqueBarcodeScannerSettings* settings
                                                                       : KvDefaultRestrictedScanAreaSizePortrait;
     kv_barcode_scanner_settings_set_code_location_area_1d(
         settings, {0.5f - window.width / 2, 0.5f - window.height / 2, window.width, window.height});
+}
+
+extern "C" void kv_barcode_scanner_settings_setup_for_ui_image(KvOpaqueBarcodeScannerSettings* settings,
+                                                               const KvPlatformImage* image) {
+    const KvHeld held(settings, __func__, "settings");
+    kbRequireArgument(image, __func__, "image");
+    kvSetupSettingsForImageOrientation(settings, image->orientation);
 }

@@ -1,35 +1,10 @@
 #include "engine/BcBarcodeMSIPlessey.h"
 
-#include "engine/BcChecksumType.h"
-#include "symbologies/checksums/BcChecksumMSIMod10.h"
-#include "symbologies/checksums/BcChecksumMSIMod1010.h"
-#include "symbologies/checksums/BcChecksumMSIMod11.h"
-#include "symbologies/checksums/BcChecksumMSIMod1110.h"
-#include "symbologies/checksums/BcChecksumNone.h"
+#include "symbologies/checksums/BcMSIPlesseyChecksum.h"
 
-#include <memory>
 #include <utility>
-
-namespace {
-
-std::shared_ptr<const BcIChecksum> msiChecksum(int32_t kind) {
-    switch (static_cast<BcChecksumType>(kind)) {
-    case BcChecksumType::mod10:
-        return std::make_shared<BcChecksumMSIMod10>();
-    case BcChecksumType::mod11:
-        return std::make_shared<BcChecksumMSIMod11>();
-    case BcChecksumType::mod1010:
-        return std::make_shared<BcChecksumMSIMod1010>();
-    case BcChecksumType::mod1110:
-        return std::make_shared<BcChecksumMSIMod1110>();
-    default:
-        return std::make_shared<BcChecksumNone>();
-    }
-}
-
-} // namespace
 
 BcBarcodeMSIPlessey::BcBarcodeMSIPlessey(std::string data, std::vector<int32_t> symbolValues, int32_t checksumKind)
     : BcIBarcode(BcSymbology::msiPlessey, std::move(data), std::move(symbolValues)), checksumKind_(checksumKind) {
-    setChecksum(msiChecksum(checksumKind));
+    setChecksum(makeMSIPlesseyChecksum(checksumKind));
 }

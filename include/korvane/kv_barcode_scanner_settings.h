@@ -140,6 +140,13 @@ int32_t kv_barcode_scanner_settings_get_code_caching_duration(const KvOpaqueBarc
 void kv_barcode_scanner_settings_set_code_caching_duration(KvOpaqueBarcodeScannerSettings* settings,
                                                            int32_t milliseconds);
 
+/* Prepares the settings for reading one still image in the orientation it is shown in:
+ * up to six codes, codes expected in the direction that runs across the image as shown,
+ * for mirrored orientations "mirrored" enabled on Aztec, otherwise the 1D code location
+ * area a window centred in the image. */
+void kv_barcode_scanner_settings_setup_for_ui_image(KvOpaqueBarcodeScannerSettings* settings,
+                                                    const KvPlatformImage* image);
+
 #ifdef __cplusplus
 }
 #endif

@@ -48,6 +48,9 @@ typedef struct KvOpaqueBarcodeScannerSettings KvOpaqueBarcodeScannerSettings;
 typedef struct KvOpaqueSymbologySettings KvOpaqueSymbologySettings;
 typedef struct KvOpaqueBarcodeEncoder KvOpaqueBarcodeEncoder;
 
+/* A still image of the platform, defined in platform/KvPlatformImage.h. */
+typedef struct KvPlatformImage KvPlatformImage;
+
 typedef struct KvPoint {
     int32_t x;
     int32_t y;

@@ -89,3 +89,14 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
         ends.push_back(candidate(i, i + stopElements, endMatcher, full));
     }
 }
+
+void collectWholeScanlineCandidates(const BcBinarizedWaveform& waveform, std::vector<BcPatternCandidate>& starts,
+                                    std::vector<BcPatternCandidate>& ends) {
+    starts.clear();
+    ends.clear();
+    const std::size_t runCount = waveform.runCount();
+    if (runCount < 2)
+        return;
+    starts.push_back({1, 2, 1.0f, 0.0f, false});
+    ends.push_back({static_cast<uint16_t>(runCount - 2), static_cast<uint16_t>(runCount - 1), 1.0f, 0.0f, false});
+}

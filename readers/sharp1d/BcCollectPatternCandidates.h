@@ -16,3 +16,9 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
                               BcIPatternMatchingStrategy& endMatcher, const BcQuietZoneOptions& options,
                               const BcBinarizedWaveform& waveform, std::vector<BcPatternCandidate>& starts,
                               std::vector<BcPatternCandidate>& ends);
+
+// The whole scanline as one start candidate (run 1) and one end candidate
+// (before the last run), for detectors that search the scanline themselves;
+// nothing for fewer than two runs. Both lists are replaced.
+void collectWholeScanlineCandidates(const BcBinarizedWaveform& waveform, std::vector<BcPatternCandidate>& starts,
+                                    std::vector<BcPatternCandidate>& ends);

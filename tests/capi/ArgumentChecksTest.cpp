@@ -1,8 +1,11 @@
 #include "korvane/kv_interface.h"
 
 #include "capi/KvEncodingArrays.h"
+#include "capi/KvEngineTestEntries.h"
 #include "capi/KvHandles.h"
 #include "base/KbDummyCamera.h"
+#include "base/TemporaryDirectory.h"
+#include "platform/KvPlatformImage.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,9 @@ class ArgumentChecks : public ::testing::Test {
 protected:
     ArgumentChecks() { camera_->retain(); }
     ~ArgumentChecks() override {
+        kv_barcode_encoder_release(encoder_);
+        kv_barcode_scanner_release(scanner_);
+        kv_recognition_context_release(context_);
         kv_image_description_release(description_);
         kv_barcode_scanner_settings_release(settings_);
         kv_camera_release(kvHandle<KvOpaqueCamera>(camera_));
@@ -32,6 +38,14 @@ protected:
     KvOpaqueSymbologySettings* symbology_ =
         kv_barcode_scanner_settings_get_symbology_settings(settings_, KV_SYMBOLOGY_CODE128);
     KbDummyCamera* camera_ = new KbDummyCamera(4);
+    TemporaryDirectory cache_;
+    KvOpaqueRecognitionContext* context_ =
+        kv_recognition_context_new_full(cache_.path().c_str(), "linux", "6.1", "test", "x86_64", nullptr);
+    KvOpaqueBarcodeScanner* scanner_ = kv_barcode_scanner_new_with_settings(context_, settings_);
+    KvOpaqueBarcodeEncoder* encoder_ = kv_barcode_encoder_new_with_symbology(KV_SYMBOLOGY_EAN13, 0);
+    const uint8_t pixels_[4] = {0, 255, 255, 0};
+    const KvPlatformImage image_{pixels_, 2, 2, 0, KV_PLATFORM_PIXEL_FORMAT_GRAY_8, KV_PLATFORM_IMAGE_ORIENTATION_UP};
+    const KvImagePlane plane_{KV_IMAGE_CHANNEL_Y, 2, 2, 1, 0, 1, 1, pixels_};
 };
 
 // Regular-expression form of a literal message on a line of its own.
@@ -113,7 +127,116 @@ TEST_F(ArgumentChecks, NullArgumentsAbortNamingTheFunctionAndTheArgument) {
          [&] { kv_symbology_settings_set_active_symbol_counts(symbology_, nullptr, 0); }},
         {"kv_symbology_settings_get_active_symbol_counts: num_counts must not be null",
          [&] { kv_symbology_settings_get_active_symbol_counts(symbology_, &counts, nullptr); }},
+        {"kv_barcode_scanner_settings_setup_for_ui_image: settings must not be null",
+         [&] { kv_barcode_scanner_settings_setup_for_ui_image(nullptr, &image_); }},
+        {"kv_barcode_scanner_settings_setup_for_ui_image: image must not be null",
+         [&] { kv_barcode_scanner_settings_setup_for_ui_image(settings_, nullptr); }},
     };
+    for (const Check& check : checks)
+        EXPECT_DEATH(check.call(), line(check.message)) << check.message;
+}
+
+TEST_F(ArgumentChecks, TheScanningFamiliesCheckTheirArgumentsToo) {
+    KvOpaqueBarcodeScannerSession* session = kv_barcode_scanner_get_session(scanner_);
+    const KvImagePlane badChannel[] = {plane_, {0x80, 2, 2, 1, 0, 1, 1, pixels_}};
+    const std::vector<Check> checks = {
+        {"kv_recognition_context_new_full: writable_data_path must not be null",
+         [] { kv_recognition_context_new_full(nullptr, "linux", "6.1", "test", "x86_64", nullptr); }},
+        {"kv_recognition_context_new_full: platform must not be null",
+         [] { kv_recognition_context_new_full("/tmp", nullptr, "6.1", "test", "x86_64", nullptr); }},
+        {"kv_recognition_context_new_full: platform_version must not be null",
+         [] { kv_recognition_context_new_full("/tmp", "linux", nullptr, "test", "x86_64", nullptr); }},
+        {"kv_recognition_context_new_full: framework must not be null",
+         [] { kv_recognition_context_new_full("/tmp", "linux", "6.1", nullptr, "x86_64", nullptr); }},
+        {"kv_recognition_context_new_full: device_model_name must not be null",
+         [] { kv_recognition_context_new_full("/tmp", "linux", "6.1", "test", nullptr, nullptr); }},
+        {"kv_recognition_context_retain: context must not be null", [] { kv_recognition_context_retain(nullptr); }},
+        {"kv_recognition_context_start_new_frame_sequence: context must not be null",
+         [] { kv_recognition_context_start_new_frame_sequence(nullptr); }},
+        {"kv_recognition_context_end_frame_sequence: context must not be null",
+         [] { kv_recognition_context_end_frame_sequence(nullptr); }},
+        {"kv_recognition_context_process_frame: context must not be null",
+         [&] { kv_recognition_context_process_frame(nullptr, description_, pixels_); }},
+        {"kv_recognition_context_process_frame: image_description must not be null",
+         [&] { kv_recognition_context_process_frame(context_, nullptr, pixels_); }},
+        {"kv_recognition_context_process_frame: image_data must not be null",
+         [&] { kv_recognition_context_process_frame(context_, description_, nullptr); }},
+        {"kv_recognition_context_process_frame_with_locations: context must not be null",
+         [&] { kv_recognition_context_process_frame_with_locations(nullptr, description_, pixels_, {}); }},
+        {"kv_recognition_context_process_planes: context must not be null",
+         [&] { kv_recognition_context_process_planes(nullptr, &plane_, 1); }},
+        {"kv_recognition_context_process_planes: planes must not be null",
+         [&] { kv_recognition_context_process_planes(context_, nullptr, 1); }},
+        {"kv_recognition_context_process_planes: num_planes not in range [1, 5)",
+         [&] { kv_recognition_context_process_planes(context_, &plane_, 0); }},
+        {"kv_recognition_context_process_planes: num_planes not in range [1, 5)",
+         [&] { kv_recognition_context_process_planes(context_, &plane_, 5); }},
+        {"convertPublicToInternalChannel: invalid image channel",
+         [&] {
+             kv_recognition_context_start_new_frame_sequence(context_);
+             kv_recognition_context_process_planes(context_, badChannel, 2);
+         }},
+        {"kv_recognition_context_start_new_frame_sequence: context must not be null",
+         [&] { kv_recognition_context_process_image(nullptr, &image_); }},
+        {"kv_recognition_context_report_camera_facing_direction: context must not be null",
+         [] { kv_recognition_context_report_camera_facing_direction(nullptr, 1); }},
+        {"kv_recognition_context_seed_rand: context must not be null", [] { kv_recognition_context_seed_rand(nullptr, 1); }},
+        {"kv_recognition_context_set_fake_dt: context must not be null",
+         [] { kv_recognition_context_set_fake_dt(nullptr, 0.1f); }},
+        {"kv_recognition_context_report_device_orientation: context must not be null",
+         [] { kv_recognition_context_report_device_orientation(nullptr, 1); }},
+        {"kv_recognition_context_report_auto_focus_start: context must not be null",
+         [] { kv_recognition_context_report_auto_focus_start(nullptr); }},
+        {"kv_recognition_context_report_auto_focus_done: context must not be null",
+         [] { kv_recognition_context_report_auto_focus_done(nullptr); }},
+        {"kv_recognition_context_set_device_name: context must not be null",
+         [] { kv_recognition_context_set_device_name(nullptr, "name"); }},
+        {"kv_recognition_context_set_geographical_location: context must not be null",
+         [] { kv_recognition_context_set_geographical_location(nullptr, 0, 0); }},
+        {"kv_barcode_scanner_new_with_settings: context must not be null",
+         [&] { kv_barcode_scanner_new_with_settings(nullptr, settings_); }},
+        {"kv_barcode_scanner_new_with_settings: settings must not be null",
+         [&] { kv_barcode_scanner_new_with_settings(context_, nullptr); }},
+        {"kv_barcode_scanner_retain: scanner must not be null", [] { kv_barcode_scanner_retain(nullptr); }},
+        {"kv_barcode_scanner_get_session: scanner must not be null", [] { kv_barcode_scanner_get_session(nullptr); }},
+        {"kv_barcode_scanner_apply_settings: scanner must not be null",
+         [&] { kv_barcode_scanner_apply_settings(nullptr, settings_); }},
+        {"kv_barcode_scanner_apply_settings: settings must not be null",
+         [&] { kv_barcode_scanner_apply_settings(scanner_, nullptr); }},
+        {"kv_barcode_scanner_is_setup_complete: scanner must not be null",
+         [] { kv_barcode_scanner_is_setup_complete(nullptr); }},
+        {"kv_barcode_scanner_wait_for_setup_completed: scanner must not be null",
+         [] { kv_barcode_scanner_wait_for_setup_completed(nullptr); }},
+        {"kv_barcode_scanner_unload_blurry_tables: scanner must not be null",
+         [] { kv_barcode_scanner_unload_blurry_tables(nullptr); }},
+        {"kv_barcode_scanner_release_localization_resources: scanner must not be null",
+         [] { kv_barcode_scanner_release_localization_resources(nullptr); }},
+        {"kv_barcode_scanner_get_last_frame_result: scanner must not be null",
+         [] { kv_barcode_scanner_get_last_frame_result(nullptr); }},
+        {"kv_barcode_scanner_get_last_frame_debug_images: scanner must not be null",
+         [] { kv_barcode_scanner_get_last_frame_debug_images(nullptr); }},
+        {"kv_barcode_scanner_session_retain: session must not be null",
+         [] { kv_barcode_scanner_session_retain(nullptr); }},
+        {"kv_barcode_scanner_session_get_newly_recognized_codes: session must not be null",
+         [] { kv_barcode_scanner_session_get_newly_recognized_codes(nullptr); }},
+        {"kv_barcode_scanner_session_get_newly_localized_codes: session must not be null",
+         [] { kv_barcode_scanner_session_get_newly_localized_codes(nullptr); }},
+        {"kv_barcode_scanner_session_get_all_recognized_codes: session must not be null",
+         [] { kv_barcode_scanner_session_get_all_recognized_codes(nullptr); }},
+        {"kv_barcode_scanner_session_clear: session must not be null", [] { kv_barcode_scanner_session_clear(nullptr); }},
+        {"kv_barcode_scanner_session_get_last_processed_frame_id: session must not be null",
+         [] { kv_barcode_scanner_session_get_last_processed_frame_id(nullptr); }},
+        {"kv_barcode_encoder_set_margin: encoder must not be null",
+         [] { kv_barcode_encoder_set_margin(nullptr, 1, 1, 1, 1); }},
+        {"kv_barcode_encoder_set_height: encoder must not be null", [] { kv_barcode_encoder_set_height(nullptr, 1); }},
+        {"kv_barcode_encoder_set_unit_size: encoder must not be null",
+         [] { kv_barcode_encoder_set_unit_size(nullptr, 1); }},
+        {"kv_barcode_encoder_set_blur_kernel_index_1d: encoder must not be null",
+         [] { kv_barcode_encoder_set_blur_kernel_index_1d(nullptr, 1); }},
+        {"kv_barcode_encoder_create_image: encoder must not be null",
+         [] { kv_barcode_encoder_create_image(nullptr, "5901234123457"); }},
+    };
+    ASSERT_NE(session, nullptr);
     for (const Check& check : checks)
         EXPECT_DEATH(check.call(), line(check.message)) << check.message;
 }
@@ -130,5 +253,9 @@ TEST_F(ArgumentChecks, ReleasingNullIsQuiet) {
     kv_barcode_scanner_settings_release(nullptr);
     kv_symbology_settings_release(nullptr);
     kv_rate_limit_free(nullptr);
+    kv_recognition_context_release(nullptr);
+    kv_barcode_scanner_release(nullptr);
+    kv_barcode_scanner_session_release(nullptr);
+    kv_barcode_encoder_release(nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }

@@ -2,7 +2,9 @@
 #include "korvane/kv_interface.h"
 /* The parser's header declares the recognition context too. */
 #include "korvane/kp_parser.h"
+#include "platform/KvPlatformImage.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 static int settingsFromC(void) {
@@ -126,8 +128,140 @@ static int rateLimitAndImagesFromC(void) {
     return failures;
 }
 
+enum { FRAME_WIDTH = 320, FRAME_HEIGHT = 240, NV12_ROW_BYTES = 384 };
+
+/* A gray frame with an EAN-13 drawn across its middle, and the same frame as a camera's
+ * NV12 buffer: padded luma rows, then neutral chroma pairs one per 2 x 2 pixels. */
+static int drawFrames(uint8_t* gray, uint8_t* nv12) {
+    KvOpaqueBarcodeEncoder* encoder = kv_barcode_encoder_new_with_symbology(KV_SYMBOLOGY_EAN13, 0);
+    KvEncodedImage code;
+    uint32_t width, height, x, y;
+    int failures = 0;
+
+    kv_barcode_encoder_set_unit_size(encoder, 2);
+    code = kv_barcode_encoder_create_image(encoder, "5901234123457");
+    kv_barcode_encoder_release(encoder);
+    if (code.data == NULL)
+        return 1;
+    width = kv_image_description_get_width(code.description);
+    height = kv_image_description_get_height(code.description);
+    failures += width != 230 || height != 40;
+    memset(gray, 255, FRAME_WIDTH * FRAME_HEIGHT);
+    for (y = 0; y < height; ++y)
+        memcpy(gray + (FRAME_HEIGHT / 2 - height / 2 + y) * FRAME_WIDTH + (FRAME_WIDTH - width) / 2,
+               code.data + y * width, width);
+    kv_free(code.data);
+    kv_image_description_release(code.description);
+
+    memset(nv12, 128, NV12_ROW_BYTES * FRAME_HEIGHT * 3 / 2);
+    for (y = 0; y < FRAME_HEIGHT; ++y)
+        for (x = 0; x < FRAME_WIDTH; ++x)
+            nv12[y * NV12_ROW_BYTES + x] = gray[y * FRAME_WIDTH + x];
+    return failures;
+}
+
+static KvOpaqueImageDescription* describe(KvImageLayout layout, uint32_t rowBytes, uint32_t memorySize) {
+    KvOpaqueImageDescription* description = kv_image_description_new();
+    kv_image_description_set_layout(description, layout);
+    kv_image_description_set_width(description, FRAME_WIDTH);
+    kv_image_description_set_height(description, FRAME_HEIGHT);
+    kv_image_description_set_memory_size(description, memorySize);
+    kv_image_description_set_first_plane_row_bytes(description, rowBytes);
+    kv_image_description_set_second_plane_offset(description, rowBytes * FRAME_HEIGHT);
+    kv_image_description_set_second_plane_row_bytes(description, rowBytes);
+    return description;
+}
+
+/* Ten frames, numbered from firstFrame in a frame sequence and refused with number 0
+ * outside one; returns the failed checks. */
+static int processTenFrames(KvOpaqueRecognitionContext* context, const KvOpaqueImageDescription* description,
+                            const uint8_t* bytes, uint32_t firstFrame, KvContextStatusFlag expected) {
+    uint32_t frame;
+    int failures = 0;
+
+    for (frame = firstFrame; frame < firstFrame + 10; ++frame) {
+        const KvProcessFrameResult result = kv_recognition_context_process_frame(context, description, bytes);
+        failures += result.status != expected;
+        failures += result.frame_id != (expected == KV_CONTEXT_STATUS_SUCCESS ? frame : 0);
+    }
+    return failures;
+}
+
+/* The EAN-13 of the frames, found once; the session is cleared afterwards. */
+static int sessionFromC(KvOpaqueBarcodeScannerSession* session, uint32_t lastFrame) {
+    KvOpaqueBarcodeArray* recognized = kv_barcode_scanner_session_get_newly_recognized_codes(session);
+    KvOpaqueBarcodeArray* localized = kv_barcode_scanner_session_get_newly_localized_codes(session);
+    KvOpaqueBarcodeArray* all = kv_barcode_scanner_session_get_all_recognized_codes(session);
+    const KvOpaqueBarcode* code = kv_barcode_array_get_item_at(all, 0);
+    KvByteArray data;
+    int failures = kv_barcode_scanner_session_get_last_processed_frame_id(session) != lastFrame;
+
+    failures += kv_barcode_array_get_size(all) != 1 || code == NULL;
+    if (code != NULL) {
+        data = kv_barcode_get_data(code);
+        failures += kv_barcode_get_symbology(code) != KV_SYMBOLOGY_EAN13;
+        failures += data.size != 13 || memcmp(data.data, "5901234123457", 13) != 0;
+    }
+    failures += kv_barcode_array_get_size(recognized) != 0;
+    failures += kv_barcode_array_get_size(localized) > 1;
+    kv_barcode_array_release(recognized);
+    kv_barcode_array_release(localized);
+    kv_barcode_array_release(all);
+
+    kv_barcode_scanner_session_clear(session);
+    all = kv_barcode_scanner_session_get_all_recognized_codes(session);
+    failures += kv_barcode_array_get_size(all) != 0;
+    kv_barcode_array_release(all);
+    return failures;
+}
+
+static int scanningFromC(void) {
+    const char* temporary = getenv("TMPDIR");
+    KvOpaqueRecognitionContext* context = kv_recognition_context_new_full(
+        temporary != NULL ? temporary : "/tmp", "linux", "6.1", "c-test", "x86_64", NULL);
+    KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new_with_preset(KV_PRESET_ENABLE_EAN_UPC);
+    KvOpaqueBarcodeScanner* scanner;
+    KvOpaqueBarcodeScannerSession* session;
+    uint8_t* gray = malloc(FRAME_WIDTH * FRAME_HEIGHT);
+    uint8_t* nv12 = malloc(NV12_ROW_BYTES * FRAME_HEIGHT * 3 / 2);
+    KvOpaqueImageDescription* grayDescription =
+        describe(KV_IMAGE_LAYOUT_GRAY_8U, FRAME_WIDTH, FRAME_WIDTH * FRAME_HEIGHT);
+    KvOpaqueImageDescription* nv12Description =
+        describe(KV_IMAGE_LAYOUT_YPCBCR_420_BIPLANAR, NV12_ROW_BYTES, NV12_ROW_BYTES * FRAME_HEIGHT * 3 / 2);
+    KvPlatformImage still = {NULL, FRAME_WIDTH, FRAME_HEIGHT, 0, KV_PLATFORM_PIXEL_FORMAT_GRAY_8,
+                             KV_PLATFORM_IMAGE_ORIENTATION_UP};
+    int failures;
+
+    kv_barcode_scanner_settings_set_code_duplicate_filter(settings, -1);
+    scanner = kv_barcode_scanner_new_with_settings(context, settings);
+    session = kv_barcode_scanner_get_session(scanner);
+    failures = scanner == NULL || session == NULL;
+    failures += kv_barcode_scanner_new_with_settings(context, settings) != NULL;
+    failures += drawFrames(gray, nv12);
+    failures += processTenFrames(context, grayDescription, gray, 1, KV_CONTEXT_STATUS_NO_FRAME_SEQUENCE);
+    kv_recognition_context_start_new_frame_sequence(context);
+    failures += processTenFrames(context, grayDescription, gray, 1, KV_CONTEXT_STATUS_SUCCESS);
+    failures += sessionFromC(session, 10);
+    failures += processTenFrames(context, nv12Description, nv12, 11, KV_CONTEXT_STATUS_SUCCESS);
+    failures += sessionFromC(session, 20);
+    kv_recognition_context_end_frame_sequence(context);
+    failures += processTenFrames(context, nv12Description, nv12, 21, KV_CONTEXT_STATUS_NO_FRAME_SEQUENCE);
+    still.pixels = gray;
+    failures += kv_recognition_context_process_image(context, &still) != KV_CONTEXT_STATUS_SUCCESS;
+    failures += sessionFromC(session, 2);
+
+    kv_image_description_release(grayDescription);
+    kv_image_description_release(nv12Description);
+    free(gray);
+    free(nv12);
+    kv_barcode_scanner_release(scanner);
+    kv_barcode_scanner_settings_release(settings);
+    kv_recognition_context_release(context);
+    return failures;
+}
+
 /* Returns the number of failed checks. */
 int kvInterfaceFromC(void) {
     return settingsFromC() + symbologiesFromC() + barcodeDataFromC() + cameraAndFocusFromC() +
-           rateLimitAndImagesFromC();
+           rateLimitAndImagesFromC() + scanningFromC();
 }

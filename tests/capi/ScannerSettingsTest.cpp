@@ -1,7 +1,7 @@
 #include "korvane/kv_barcode_scanner_settings.h"
 #include "korvane/kv_symbology_settings.h"
 
-#include "capi/KvStillImageSettings.h"
+#include "platform/KvPlatformImage.h"
 
 #include <gtest/gtest.h>
 
@@ -238,19 +238,30 @@ TEST_F(ScannerSettings, ClonesAreDeep) {
     kv_barcode_scanner_settings_release(nullptr);
 }
 
+namespace {
+
+// Only the orientation of a still image counts for its settings.
+void setUpForImage(KvOpaqueBarcodeScannerSettings* settings, KvPlatformImageOrientation orientation) {
+    const uint8_t pixel = 0;
+    const KvPlatformImage image{&pixel, 1, 1, 0, KV_PLATFORM_PIXEL_FORMAT_GRAY_8, orientation};
+    kv_barcode_scanner_settings_setup_for_ui_image(settings, &image);
+}
+
+}  // namespace
+
 TEST_F(ScannerSettings, StillImagesGetDirectionsWindowsAndMirroring) {
-    kvSetupSettingsForImageOrientation(settings_, 0);
+    setUpForImage(settings_, KV_PLATFORM_IMAGE_ORIENTATION_UP);
     EXPECT_EQ(kv_barcode_scanner_settings_get_max_number_of_codes_per_frame(settings_), 6u);
     EXPECT_EQ(kv_barcode_scanner_settings_get_code_direction_hint(settings_), KV_CODE_DIRECTION_HORIZONTAL);
     expectArea(kv_barcode_scanner_settings_get_code_location_area_1d(settings_), kMiddleBand, "up");
 
-    kvSetupSettingsForImageOrientation(settings_, 3);
+    setUpForImage(settings_, KV_PLATFORM_IMAGE_ORIENTATION_RIGHT);
     EXPECT_EQ(kv_barcode_scanner_settings_get_code_direction_hint(settings_), KV_CODE_DIRECTION_VERTICAL);
     expectArea(kv_barcode_scanner_settings_get_code_location_area_1d(settings_), {0.4f, 0, 0.2f, 1}, "right");
 
     KvOpaqueSymbologySettings* aztec = kv_barcode_scanner_settings_get_symbology_settings(settings_, KV_SYMBOLOGY_AZTEC);
     EXPECT_EQ(kv_symbology_settings_is_extension_enabled(aztec, "mirrored"), 0);
-    kvSetupSettingsForImageOrientation(settings_, 4);
+    setUpForImage(settings_, KV_PLATFORM_IMAGE_ORIENTATION_UP_MIRRORED);
     EXPECT_EQ(kv_symbology_settings_is_extension_enabled(aztec, "mirrored"), 1);
     EXPECT_EQ(kv_barcode_scanner_settings_get_code_direction_hint(settings_), KV_CODE_DIRECTION_HORIZONTAL);
     expectArea(kv_barcode_scanner_settings_get_code_location_area_1d(settings_), {0.4f, 0, 0.2f, 1}, "kept");

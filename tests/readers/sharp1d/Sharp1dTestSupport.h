@@ -144,4 +144,20 @@ inline std::vector<uint16_t> drawElements(std::span<const float> modules, bool f
     return widths;
 }
 
+// A binarized scanline across a module row (true for a bar; the row starts with
+// a bar): `quietModules` of white on both sides, drawn by drawElements.
+inline BcBinarizedWaveform rowRuns(const std::vector<bool>& modules, float pixelsPerModule, float quietModules,
+                                   float inkSpread = 0.0f, float jitter = 0.0f, unsigned seed = 1) {
+    std::vector<float> elements;
+    for (const int width : zintdump::runs(modules))
+        elements.push_back(static_cast<float>(width));
+    std::mt19937 random(seed);
+    const std::vector<uint16_t> code = drawElements(elements, false, pixelsPerModule, inkSpread, jitter, random);
+    const auto quiet = static_cast<uint16_t>(std::lround(quietModules * pixelsPerModule));
+    std::vector<uint16_t> widths{quiet};
+    widths.insert(widths.end(), code.begin(), code.end());
+    widths.push_back(quiet);
+    return runsOf(true, widths);
+}
+
 } // namespace sharp1dtest

@@ -1,0 +1,107 @@
+#include "korvane/kv_interface.h"
+
+#include "base/KbFileSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kWidth = 1280;
+constexpr uint32_t kHeight = 720;
+
+// An HD camera frame through the scanning interface, with the symbologies of the
+// presets for retail codes enabled and each code reported once.
+class FrameProcessing {
+public:
+    FrameProcessing()
+        : context_(kv_recognition_context_new_full(kbTemporaryDirectory().c_str(), "linux", "bench", "bench",
+                                                   "x86_64", nullptr)),
+          settings_(kv_barcode_scanner_settings_new_with_preset(KV_PRESET_ENABLE_EAN_UPC | KV_PRESET_ENABLE_CODE39 |
+                                                                KV_PRESET_ENABLE_CODE128)),
+          scanner_(kv_barcode_scanner_new_with_settings(context_, settings_)),
+          description_(kv_image_description_new()),
+          frame_(kWidth * kHeight, 200) {
+        kv_image_description_set_layout(description_, KV_IMAGE_LAYOUT_GRAY_8U);
+        kv_image_description_set_width(description_, kWidth);
+        kv_image_description_set_height(description_, kHeight);
+        kv_image_description_set_memory_size(description_, kWidth * kHeight);
+        kv_barcode_scanner_settings_set_code_duplicate_filter(settings_, -1);
+        kv_barcode_scanner_apply_settings(scanner_, settings_);
+        kv_recognition_context_start_new_frame_sequence(context_);
+    }
+    ~FrameProcessing() {
+        kv_image_description_release(description_);
+        kv_barcode_scanner_release(scanner_);
+        kv_barcode_scanner_settings_release(settings_);
+        kv_recognition_context_release(context_);
+    }
+    FrameProcessing(const FrameProcessing&) = delete;
+    FrameProcessing& operator=(const FrameProcessing&) = delete;
+
+    // An EAN-13 at three pixels per module whose bars fill the default 1D code location
+    // area, the band from 37.5 % to 62.5 % of the height.
+    void drawEan13() {
+        KvOpaqueBarcodeEncoder* encoder = kv_barcode_encoder_new_with_symbology(KV_SYMBOLOGY_EAN13, 0);
+        kv_barcode_encoder_set_unit_size(encoder, 3);
+        kv_barcode_encoder_set_margin(encoder, 10, 10, 0, 0);
+        kv_barcode_encoder_set_height(encoder, 60);
+        const KvEncodedImage code = kv_barcode_encoder_create_image(encoder, "5901234123457");
+        kv_barcode_encoder_release(encoder);
+        const uint32_t width = kv_image_description_get_width(code.description);
+        const uint32_t height = kv_image_description_get_height(code.description);
+        const uint32_t left = (kWidth - width) / 2;
+        const uint32_t top = kHeight * 3 / 8;
+        for (uint32_t y = 0; y < height; ++y)
+            std::copy_n(code.data + y * width, width, frame_.begin() + (top + y) * kWidth + left);
+        kv_free(code.data);
+        kv_image_description_release(code.description);
+    }
+
+    KvProcessFrameResult process() {
+        return kv_recognition_context_process_frame(context_, description_, frame_.data());
+    }
+
+    uint32_t codesFound() const {
+        KvOpaqueBarcodeArray* codes =
+            kv_barcode_scanner_session_get_all_recognized_codes(kv_barcode_scanner_get_session(scanner_));
+        const uint32_t count = kv_barcode_array_get_size(codes);
+        kv_barcode_array_release(codes);
+        return count;
+    }
+
+private:
+    KvOpaqueRecognitionContext* context_;
+    KvOpaqueBarcodeScannerSettings* settings_;
+    KvOpaqueBarcodeScanner* scanner_;
+    KvOpaqueImageDescription* description_;
+    std::vector<uint8_t> frame_;
+};
+
+void runFrames(benchmark::State& state, FrameProcessing& processing) {
+    uint32_t failures = 0;
+    for (auto _ : state)
+        failures += processing.process().status != KV_CONTEXT_STATUS_SUCCESS;
+    if (failures != 0)
+        state.SkipWithError("a frame was not processed");
+    state.counters["codes_found"] = processing.codesFound();
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ProcessEmptyHdFrame(benchmark::State& state) {
+    FrameProcessing processing;
+    runFrames(state, processing);
+}
+BENCHMARK(BM_ProcessEmptyHdFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessHdFrameWithEan13(benchmark::State& state) {
+    FrameProcessing processing;
+    processing.drawEan13();
+    runFrames(state, processing);
+}
+BENCHMARK(BM_ProcessHdFrameWithEan13)->Unit(benchmark::kMillisecond);
+
+} // namespace

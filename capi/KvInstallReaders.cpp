@@ -1,0 +1,12 @@
+#include "capi/KvInstallReaders.h"
+
+#include "engine/BcEngineComponents.h"
+#include "readers/sharp1d/BcSharp1dComponents.h"
+
+#include <mutex>
+
+void kvInstallReaders() {
+    static std::once_flag installed;
+    // Each reader library's install function fills its slots of the process-wide set here.
+    std::call_once(installed, [] { kbInstallSharp1dReading(BcEngineComponents::installed()); });
+}

@@ -1,0 +1,437 @@
+#include "readers/sharp1d/BcSharp1dReader.h"
+
+#include "base/KbIImage.h"
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcIBarcode.h"
+#include "engine/BcISharpMultiScanlineSymbologyReader.h"
+#include "engine/BcReaderResult.h"
+#include "engine/BcRecognitionStatus.h"
+#include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
+#include "readers/sharp1d/BcBinarizeWaveformLocalPeaks.h"
+#include "readers/sharp1d/BcBinarizedScanlineCollection.h"
+#include "readers/sharp1d/BcISharpSymbologyDetector.h"
+#include "readers/sharp1d/BcScanlineCollectionDefault.h"
+#include "readers/sharp1d/BcSharp1dLocationFitting.h"
+#include "symbologies/checksums/BcIChecksum.h"
+#include "symbologies/decoders/BcISymbologyDecoder.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+using S = BcSymbology;
+
+constexpr std::size_t kMinimumRuns = 10;
+
+uint32_t bits(std::initializer_list<BcSymbology> symbologies) {
+    uint32_t mask = 0;
+    for (const BcSymbology s : symbologies)
+        mask |= symbologyBit(s);
+    return mask;
+}
+
+KbVector2<int> roundedPoint(KbVector2<float> p) {
+    return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+}
+
+// The image points where a reading's code starts and ends on its record.
+void segmentEndPoints(const BcSharp1dScanlineRecord& record, const BcSharpDetectionResult& reading,
+                      KbVector2<int>& start, KbVector2<int>& end) {
+    const BcBinarizedWaveform& runs = record.runs;
+    const auto position = [&runs](int32_t run) {
+        const auto i = static_cast<std::size_t>(std::max(run, 0));
+        return static_cast<int>(i < runs.runCount() ? runs.sumOfFirstRuns(i) : runs.totalWidth());
+    };
+    int a = position(reading.startRun);
+    int b = position(reading.endRun);
+    if (record.reversed) {
+        const int n = static_cast<int>(record.scanline->size());
+        a = n - 1 - a;
+        b = n - 1 - b;
+    }
+    start = roundedPoint(record.scanline->pointAt(a));
+    end = roundedPoint(record.scanline->pointAt(b));
+}
+
+bool binarizeEnough(BcIBinarizeWaveform& binarizer, const Waveform<unsigned char>& samples, BcBinarizedWaveform& runs) {
+    return binarizer.binarize(samples, runs) && runs.runCount() >= kMinimumRuns;
+}
+
+} // namespace
+
+const uint32_t BcSharp1dReader::kSymbologies =
+    bits({S::ean13, S::ean8, S::upca, S::upce, S::code128, S::code39, S::code93, S::itf, S::pdf417, S::msiPlessey,
+          S::databar, S::databarExpanded, S::databarLimited, S::codabar, S::fiveDigitAddOn, S::twoDigitAddOn,
+          S::code11, S::code25, S::microPdf417});
+
+BcSharp1dReader::BcSharp1dReader(const BcActiveSymbologyManager& manager)
+    : BcSharp1dReader(manager, nullptr) {}
+
+BcSharp1dReader::BcSharp1dReader(const BcActiveSymbologyManager& manager,
+                                 std::unique_ptr<BcISharpMultiScanlineSymbologyReader> multiScanlineReader)
+    : BcISharp1dReader(manager, kSymbologies), multiScanlineReader_(std::move(multiScanlineReader)) {
+    binarizers_.push_back(std::make_unique<BcBinarizeWaveformHistogram>(true, BcBinarizeWaveformHistogram::kCloserToWhite));
+    binarizers_.push_back(std::make_unique<BcBinarizeWaveformLocalPeaks>());
+    setupSymbologies();
+    listener_ = BcActiveSymbologyManager::Listener([this](const BcActiveSymbologyManager&) { setupSymbologies(); });
+    symbologyManager().addListener(listener_);
+}
+
+BcSharp1dReader::~BcSharp1dReader() { symbologyManager().removeListener(listener_.id); }
+
+BcSymbology BcSharp1dReader::entrySymbology(BcSymbology symbology) {
+    if (symbology == S::upca)
+        return S::ean13;
+    if (symbology == S::fiveDigitAddOn)
+        return S::twoDigitAddOn;
+    return symbology;
+}
+
+void BcSharp1dReader::setupSymbologies() {
+    entries_.clear();
+    entries_ = buildSharp1dSymbologyEntries(symbologyManager());
+    descriptions_.clear();
+    anyColorInverted_ = false;
+    for (const SymbologyEntry& entry : entries_) {
+        anyColorInverted_ = anyColorInverted_ || entry.colorInverted;
+        descriptions_.emplace(entry.detector->symbology(), &entry.detector->description());
+    }
+}
+
+BcSharp1dReader::SymbologyEntry* BcSharp1dReader::findEntry(BcSymbology symbology) {
+    const BcSymbology wanted = entrySymbology(symbology);
+    for (SymbologyEntry& entry : entries_)
+        if (entry.detector->symbology() == wanted)
+            return &entry;
+    return nullptr;
+}
+
+bool BcSharp1dReader::hasStackedReading() const {
+    return multiScanlineReader_ &&
+           (multiScanlineReader_->supportedSymbologies() & symbologyManager().getEnabledSymbologies()) != 0;
+}
+
+void BcSharp1dReader::collectScanlines(const std::shared_ptr<KbIImage>& image,
+                                       const std::shared_ptr<BcBarcodeLocation>& location, FrameContext& context) {
+    updateScanlineCollection(image, location, direction_);
+    for (const BcScanline* scanline : scanlineCollection_->everyOtherScanline())
+        context.addScanline(scanline);
+    for (const BcScanline& scanline : scanlineCollection_->colourPlaneScanlines())
+        context.addScanline(&scanline);
+}
+
+bool BcSharp1dReader::run() {
+    readLocation();
+    results_ = buildResults(frameContext_, location_);
+    return runStackedReader();
+}
+
+void BcSharp1dReader::readWithoutStackedCodes() {
+    readLocation();
+    results_ = buildResults(frameContext_, location_);
+}
+
+void BcSharp1dReader::readLocation() {
+    for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_)
+        binarizer->reset();
+    frameContext_.clear();
+    if (!hasValidInput() || location_->kind() != BcBarcodeLocation::kKind1d)
+        return;
+    if (entries_.empty() && !hasStackedReading())
+        return;
+    collectScanlines(image_, location_, frameContext_);
+    if (readMainPass(frameContext_))
+        return;
+    if (options_.glareCompensationEnabled && readBoundaryPass(frameContext_, false))
+        return;
+    if (readInvertedPass(frameContext_))
+        return;
+    if (options_.glareCompensationEnabled)
+        readBoundaryPass(frameContext_, true);
+}
+
+bool BcSharp1dReader::runStackedReader() {
+    if (!hasValidInput() || !hasStackedReading())
+        return true;
+    auto binarized = std::make_shared<BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection>();
+    if (location_->kind() == BcBarcodeLocation::kKind1d) {
+        for (const ScanlineRecord& record : frameContext_.records)
+            if (record.primary)
+                binarized->entries.push_back({record.runs, record.scanline});
+    } else {
+        if (location_->score() < FLT_EPSILON)
+            return true;
+        updateScanlineCollection(image_, location_, direction_);
+        const std::vector<const BcScanline*> scanlines = scanlineCollection_->everyOtherScanline();
+        for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
+            for (const BcScanline* scanline : scanlines) {
+                BcBinarizedWaveform runs;
+                if (binarizeEnough(*binarizer, scanline->samples(), runs))
+                    binarized->entries.push_back({std::move(runs), scanline});
+            }
+        }
+    }
+    multiScanlineReader_->setImage(image_);
+    multiScanlineReader_->setLocation(location_);
+    multiScanlineReader_->setDirection(direction_);
+    multiScanlineReader_->setScanlineCollection(scanlineCollection_);
+    multiScanlineReader_->setBinarizedScanlines(std::move(binarized));
+    if (!multiScanlineReader_->run())
+        return false;
+    if (anyResultRecognized(multiScanlineReader_->results()))
+        results_.insert(results_.end(), multiScanlineReader_->results().begin(), multiScanlineReader_->results().end());
+    return true;
+}
+
+bool BcSharp1dReader::readMainPass(FrameContext& context) {
+    bool found = false;
+    for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
+        for (const BcScanline* scanline : context.scanlines) {
+            BcBinarizedWaveform runs;
+            if (!binarizeEnough(*binarizer, scanline->samples(), runs))
+                continue;
+            const ScanlineRecord* record = context.addRecord(scanline, runs, true);
+            found = readScanlineWithEntries(*record, context) || found;
+        }
+    }
+    bool fromReversed = false;
+    if (!found) {
+        for (const ScanlineRecord& record : context.records)
+            found = readScanlineWithEntries(*context.addReversedRecord(record), context) || found;
+        if (!found)
+            return false;
+        fromReversed = true;
+    }
+
+    const SymbologyEntry* entry = findEntry(context.codes.front().barcode->symbology());
+    if (entry == nullptr || entry->addOns.empty())
+        return false;
+    bool addOnFound = false;
+    for (const ScanlineRecord& record : fromReversed ? context.reversedRecords : context.records) {
+        for (const SymbologyEntry* addOn : entry->addOns) {
+            KbVector2<int> start;
+            KbVector2<int> end;
+            addOnFound = readScanlineWithEntry(*addOn, record, context, false, start, end) || addOnFound;
+        }
+    }
+    return addOnFound;
+}
+
+bool BcSharp1dReader::readInvertedPass(FrameContext& context) {
+    if (!anyColorInverted_)
+        return false;
+    bool found = false;
+    for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
+        for (const BcScanline* scanline : context.scanlines) {
+            if (scanline->size() == 0)
+                continue;
+            Waveform<unsigned char> inverted(scanline->samples());
+            for (std::size_t i = 0; i < inverted.size(); ++i)
+                inverted[i] = static_cast<unsigned char>(255 - inverted[i]);
+            const BcScanline* invertedScanline = context.addInvertedScanline(*scanline, inverted);
+            BcBinarizedWaveform runs;
+            if (!binarizeEnough(*binarizer, inverted, runs))
+                continue;
+            const ScanlineRecord* record = context.addRecord(invertedScanline, runs, false);
+            found = readScanlineWithEntries(*record, context) || found;
+        }
+    }
+    for (const ScanlineRecord& record : context.records)
+        if (record.scanline->inverted())
+            found = readScanlineWithEntries(*context.addReversedRecord(record), context) || found;
+    return found;
+}
+
+bool BcSharp1dReader::readBoundaryPass(FrameContext& context, bool inverted) {
+    if ((inverted && !anyColorInverted_) || !scanlineCollection_)
+        return false;
+    CodeBoundaryEstimator estimator(context, descriptions_, inverted);
+    estimator.estimate();
+    bool found = false;
+    for (const SyntheticScanline& synthetic : estimator.syntheticScanlines()) {
+        BcScanline averaged({synthetic.start, synthetic.end}, synthetic.samples, false);
+        averaged.setSynthetic(true);
+        const BcScanline* scanline = scanlineCollection_->addScanline(averaged);
+        context.addScanline(scanline);
+        BcBinarizedWaveform runs;
+        if (!binarizeEnough(*binarizers_.back(), synthetic.samples, runs))
+            continue;
+        runs.mergeNarrowRunPairs(2);
+        const ScanlineRecord* record = context.addRecord(scanline, runs, false);
+        SymbologyEntry* entry = findEntry(synthetic.symbology);
+        if (entry == nullptr)
+            continue;
+        KbVector2<int> start = synthetic.start;
+        KbVector2<int> end = synthetic.end;
+        bool read = readScanlineWithEntry(*entry, *record, context, true, start, end);
+        if (!read && entry->detector->description().symmetricStartEnd()) {
+            KbVector2<int> reversedStart = synthetic.end;
+            KbVector2<int> reversedEnd = synthetic.start;
+            read = readScanlineWithEntry(*entry, *context.addReversedRecord(*record), context, true, reversedStart,
+                                         reversedEnd);
+        }
+        found = read || found;
+    }
+    return found;
+}
+
+bool BcSharp1dReader::readScanlineWithEntries(const ScanlineRecord& record, FrameContext& context) {
+    for (const SymbologyEntry& entry : entries_) {
+        KbVector2<int> start;
+        KbVector2<int> end;
+        if (readScanlineWithEntry(entry, record, context, false, start, end))
+            return true;
+    }
+    return false;
+}
+
+bool BcSharp1dReader::readScanlineWithEntry(const SymbologyEntry& entry, const ScanlineRecord& record,
+                                            FrameContext& context, bool boundaryPass, KbVector2<int>& start,
+                                            KbVector2<int>& end) {
+    const bool inverted = record.scanline->inverted();
+    if ((record.reversed && entry.skipReversed) || (inverted && !entry.colorInverted))
+        return false;
+    BcISharpSymbologyDetector& detector = *entry.detector;
+    const BcSymbology symbology = detector.symbology();
+    std::vector<BcPatternCandidate> starts;
+    std::vector<BcPatternCandidate> ends;
+    detector.collectCandidates(record.runs, starts, ends);
+    if (starts.empty() && ends.empty())
+        return false;
+    context.addCandidates(&record, symbology, starts, ends);
+    // An add-on's end is a quiet zone right after a digit, which has no end pattern of its own.
+    if (starts.empty() || (ends.empty() && symbology != S::twoDigitAddOn))
+        return false;
+
+    const BcISymbologyDescription& description = detector.description();
+    for (const BcPatternCandidate& candidate : starts) {
+        detector.detect(record.runs, static_cast<int64_t>(candidate.firstRun) - 1);
+        const BcSharpDetectionResult& result = detector.result();
+        if (!result.found()) {
+            const int32_t enough = std::max(
+                3, (description.minimumSymbolCount() + (description.reportsStartStopValues() ? 1 : 0)) / 2);
+            if (boundaryPass && result.symbolsRead > enough)
+                context.failedObservations.push_back({&record, start, end, symbology, {}});
+            continue;
+        }
+        BcSharpDetectionResult reading = result;
+        reading.readerFlag = inverted ? 1 : 0;
+        if (!boundaryPass)
+            segmentEndPoints(record, reading, start, end);
+        if (!entry.checksum->verify(reading.values)) {
+            context.failedObservations.push_back({&record, start, end, symbology, {}});
+            if (scanlineCollection_)
+                scanlineCollection_->markSuccessful(record.scanline);
+            continue;
+        }
+        const FrameContext::Readings& readings = context.addObservation(symbology, reading, &record, start, end);
+        const std::shared_ptr<BcIBarcode> barcode = voteAndDecode(entry, readings, reading, context);
+        if (!barcode) {
+            context.failedObservations.push_back({&record, start, end, symbology, {}});
+            continue;
+        }
+        barcode->setColorInverted(inverted);
+        const auto known = std::find_if(context.codes.begin(), context.codes.end(),
+                                        [&barcode](const CodeVote& vote) { return vote.barcode == barcode; });
+        if (known != context.codes.end())
+            ++known->votes;
+        else
+            context.codes.push_back({barcode, 1});
+        return true;
+    }
+    return false;
+}
+
+std::shared_ptr<BcIBarcode> BcSharp1dReader::voteAndDecode(const SymbologyEntry& entry,
+                                                           const FrameContext::Readings& readings,
+                                                           const BcSharpDetectionResult& reading,
+                                                           FrameContext& context) const {
+    for (const auto& [seen, observations] : readings) {
+        if (seen.values != reading.values)
+            continue;
+        if (observations.size() < static_cast<std::size_t>(std::max(entry.agreementCount, 0)))
+            continue;
+        if (seen.values.empty())
+            return nullptr;
+        BcISymbologyDecoder& decoder = *entry.decoder;
+        if (entry.detector->symbology() == S::databarLimited)
+            decoder.setPairValues(std::vector<uint64_t>(seen.pairValues.begin(), seen.pairValues.end()));
+        decoder.setSymbolValues(seen.values);
+        if (!decoder.run() || !decoder.barcode())
+            return nullptr;
+        std::shared_ptr<BcIBarcode> barcode = decoder.barcode();
+        const auto known = std::find_if(context.codes.begin(), context.codes.end(), [&barcode](const CodeVote& vote) {
+            return vote.barcode->symbolValues() == barcode->symbolValues();
+        });
+        if (known != context.codes.end())
+            barcode = known->barcode;
+        if (options_.symbolCountCheckEnabled &&
+            !entry.activeSymbolCounts.contains(static_cast<unsigned short>(seen.values.size())))
+            return nullptr;
+        for (const SegmentObservation& o : observations)
+            context.addDecodedSegment(barcode->symbology(), o.record, o.start, o.end, barcode->symbolValues());
+        return barcode;
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<BcReaderResult>> BcSharp1dReader::buildResults(
+    const FrameContext& context, const std::shared_ptr<BcBarcodeLocation>& location) const {
+    if (!location)
+        return {};
+    const auto makeResult = [&location]() {
+        auto result = std::make_shared<BcReaderResult>(BcIResult::kKindSharp1d,
+                                                       std::make_shared<BcBarcodeLocation>(*location), nullptr);
+        result->setStatus(NO_BARCODE);
+        return result;
+    };
+    const auto anyPrimary = [](const std::list<SegmentObservation>& observations) {
+        return std::any_of(observations.begin(), observations.end(),
+                           [](const SegmentObservation& o) { return o.record->primary; });
+    };
+    const std::shared_ptr<BcReaderResult> first = makeResult();
+
+    if (context.codes.empty()) {
+        if (context.failedObservations.empty())
+            return {first};
+        first->setStatus(NEARLY_RECOGNIZED_WITH_LOCATION);
+        const bool primaryOnly = anyPrimary(context.failedObservations);
+        KbVector2<int> start;
+        KbVector2<int> end;
+        if (fallbackEndPoints(context.failedObservations, context.failedObservations.front().symbology, {}, primaryOnly,
+                              start, end)) {
+            auto refined = std::make_shared<BcBarcodeLocation>(*location);
+            const BcBarcodeLocation::SideDirections directions = refined->setStartAndEnd(start, end);
+            refined->setTopAndBottom(start, start);
+            refined->ensureMinimumHeight(directions, minimumLocationExtent_);
+            refined->setRefineHeight(true);
+            first->setRefinedLocation(std::move(refined));
+        }
+        return {first};
+    }
+
+    const bool primaryOnly = anyPrimary(context.decodedSegments);
+    const BcSharp1dLocationFitOptions fitOptions{options_.refinedLocationsEnabled, minimumLocationExtent_};
+    const auto setCode = [&](BcReaderResult& result, const std::shared_ptr<BcIBarcode>& barcode) {
+        result.setStatus(RECOGNIZED_WITH_LOCATION);
+        result.setBarcode(barcode);
+        if (auto refined = fitLocation(barcode->symbology(), *location, barcode->symbolValues(), context.decodedSegments,
+                                       context.failedObservations, primaryOnly, fitOptions))
+            result.setRefinedLocation(std::move(refined));
+    };
+    setCode(*first, context.codes.front().barcode);
+    if (context.codes.size() == 1)
+        return {first};
+
+    const auto mostVoted = std::max_element(context.codes.begin() + 1, context.codes.end(),
+                                            [](const CodeVote& a, const CodeVote& b) { return a.votes < b.votes; });
+    const std::shared_ptr<BcReaderResult> second = makeResult();
+    setCode(*second, mostVoted->barcode);
+    const std::vector<KbPolygonExpandable> overlap = intersectPolygons(
+        first->getLocation()->quadrilateral(), second->getLocation()->quadrilateral(), true);
+    if (!overlap.empty() && overlap.front().size() >= 2 && polygonArea(overlap.front()) > 0.0f)
+        return {first};
+    return {first, second};
+}

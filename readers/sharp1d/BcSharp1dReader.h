@@ -1,0 +1,97 @@
+#pragma once
+
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcISharp1dReader.h"
+#include "engine/BcSymbology.h"
+#include "readers/sharp1d/BcIBinarizeWaveform.h"
+#include "readers/sharp1d/BcSharp1dCodeBoundaryEstimator.h"
+#include "readers/sharp1d/BcSharp1dFrameContext.h"
+#include "readers/sharp1d/BcSharp1dSymbologyEntry.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class BcBarcodeLocation;
+class BcISharpMultiScanlineSymbologyReader;
+class BcISymbologyDescription;
+class KbIImage;
+
+// Reads in-focus 1D codes at one code location: binarizes the location's
+// scanlines, lets each enabled symbology's detector read them, counts how often
+// each symbol sequence is seen and decodes it once it was seen often enough, and
+// reports at most two codes with refined locations. The stacked and DataBar
+// reader, when one is installed, reads the same binarized scanlines.
+class BcSharp1dReader : public BcISharp1dReader {
+public:
+    using SymbologyEntry = BcSharp1dSymbologyEntry;
+    using FrameContext = BcSharp1dFrameContext;
+    using ScanlineRecord = BcSharp1dScanlineRecord;
+    using SegmentObservation = BcSharp1dSegmentObservation;
+    using CandidateRecord = BcSharp1dCandidateRecord;
+    using CodeVote = BcSharp1dCodeVote;
+    using CodeBoundaryEstimator = BcSharp1dCodeBoundaryEstimator;
+    using EdgePoint = BcSharp1dEdgePoint;
+    using CrossingPair = BcSharp1dCrossingPair;
+    using SyntheticScanline = BcSharp1dSyntheticScanline;
+
+    // The symbologies this reader and its stacked-code reader read.
+    static const uint32_t kSymbologies;
+
+    // `multiScanlineReader` may be null: stacked and DataBar codes are then not read.
+    BcSharp1dReader(const BcActiveSymbologyManager& manager,
+                    std::unique_ptr<BcISharpMultiScanlineSymbologyReader> multiScanlineReader);
+    explicit BcSharp1dReader(const BcActiveSymbologyManager& manager);
+    ~BcSharp1dReader() override;
+    BcSharp1dReader(const BcSharp1dReader&) = delete;
+    BcSharp1dReader& operator=(const BcSharp1dReader&) = delete;
+
+    bool hasValidInput() const override { return image_ != nullptr && location_ != nullptr; }
+    bool hasValidParameters() const override { return true; }
+    // Reads the location and replaces the results; false only when the stacked-code reader fails.
+    bool run() override;
+    // Brings the scanline collection up to date and lists its scanlines in the frame context.
+    virtual void collectScanlines(const std::shared_ptr<KbIImage>& image,
+                                  const std::shared_ptr<BcBarcodeLocation>& location, FrameContext& context);
+    // run() without the stacked-code reader.
+    void readWithoutStackedCodes();
+
+    // Rebuilds the entries from the manager's settings; the manager calls it on every change.
+    void setupSymbologies();
+
+    const std::vector<SymbologyEntry>& entries() const { return entries_; }
+    bool anyColorInverted() const { return anyColorInverted_; }
+    const FrameContext& frameContext() const { return frameContext_; }
+    // The symbology that the entry reading `symbology` reports (UPC-A is read as
+    // EAN-13, the five-digit add-on as the two-digit one).
+    static BcSymbology entrySymbology(BcSymbology symbology);
+
+private:
+    void readLocation();
+    bool readMainPass(FrameContext& context);
+    bool readInvertedPass(FrameContext& context);
+    // Reads the synthetic scanlines averaged between the estimated code
+    // boundaries of the normal or the colour-inverted codes.
+    bool readBoundaryPass(FrameContext& context, bool inverted);
+    bool readScanlineWithEntries(const ScanlineRecord& record, FrameContext& context);
+    bool readScanlineWithEntry(const SymbologyEntry& entry, const ScanlineRecord& record, FrameContext& context,
+                               bool boundaryPass, KbVector2<int>& start, KbVector2<int>& end);
+    // The code that the new reading makes, if it has been seen often enough.
+    std::shared_ptr<BcIBarcode> voteAndDecode(const SymbologyEntry& entry, const FrameContext::Readings& readings,
+                                              const BcSharpDetectionResult& reading, FrameContext& context) const;
+    SymbologyEntry* findEntry(BcSymbology symbology);
+    std::vector<std::shared_ptr<BcReaderResult>> buildResults(const FrameContext& context,
+                                                              const std::shared_ptr<BcBarcodeLocation>& location) const;
+    bool hasStackedReading() const;
+    bool runStackedReader();
+
+    std::vector<SymbologyEntry> entries_;
+    std::map<BcSymbology, const BcISymbologyDescription*> descriptions_;
+    BcActiveSymbologyManager::Listener listener_;
+    std::vector<std::unique_ptr<BcIBinarizeWaveform>> binarizers_;
+    bool anyColorInverted_ = false;
+    FrameContext frameContext_;
+    std::unique_ptr<BcISharpMultiScanlineSymbologyReader> multiScanlineReader_;
+    int32_t minimumLocationExtent_ = 6;
+};

@@ -1,0 +1,26 @@
+#include "readers/sharp1d/BcSharpSymbologyDetectorCode11.h"
+
+#include "readers/sharp1d/BcSymbolPatternOf.h"
+#include "readers/sharp1d/Code11PatternMatcher.h"
+#include "symbologies/descriptions/BcSymbologyDescriptionCode11.h"
+
+#include <span>
+
+BcSharpSymbologyDetectorCode11::BcSharpSymbologyDetectorCode11() : BcISharpSymbologyDetector(BcSymbology::code11) {
+    using Description = BcSymbologyDescriptionCode11;
+    setDescription(std::make_unique<Description>());
+    addWidthClass({1.0f, 0.5f, 1.6f});
+    addWidthClass({3.0f, 1.8f, 4.0f});
+    const Description::Pattern& startStop = Description::startStopPatterns().front();
+    addStartPattern(symbolPatternOf(Description::kStartStopValue, startStop));
+    // The stop character has no gap after it.
+    addEndPattern(symbolPatternOf(Description::kStartStopValue, std::span(startStop).first(startStop.size() - 1)));
+    const auto& data = Description::dataPatterns();
+    for (std::size_t value = 0; value < data.size(); ++value)
+        addSymbolPattern(symbolPatternOf(static_cast<int32_t>(value), data[value]));
+
+    startMatcher_ = std::make_shared<Code11PatternMatcher>(startPatterns_, widthClasses_);
+    endMatcher_ = std::make_shared<Code11PatternMatcher>(endPatterns_, widthClasses_);
+    symbolMatcher_ = std::make_shared<Code11PatternMatcher>(symbolPatterns_, widthClasses_);
+    quietZone_ = {false, false, false, false};
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "readers/sharp1d/BcISharpSymbologyDetector.h"
+
+// Code 11: characters of one or two wide elements, each with its narrow gap,
+// between start/stop characters (value 11) that are reported with the values.
+class BcSharpSymbologyDetectorCode11 : public BcISharpSymbologyDetector {
+public:
+    BcSharpSymbologyDetectorCode11();
+};

@@ -1,0 +1,284 @@
+#include "readers/sharp1d/BcSharpSymbologyDetectorMicroPDF417.h"
+
+#include "readers/sharp1d/BcStackedPatternKeys.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+
+namespace {
+
+constexpr int64_t kRowAddressElements = 6;
+constexpr int64_t kCodewordElements = 8;
+constexpr float kRowAddressModules = 10.0f;
+constexpr float kCodewordModules = 17.0f;
+constexpr int kCentreValueOffset = 52;
+
+// The elements after the left row address pattern, by column count: 1 a data
+// codeword, 2 the centre row address pattern, 3 the right one with the stop bar.
+enum LayoutElement : uint8_t { data = 1, centre = 2, end = 3 };
+constexpr std::array<uint8_t, 2> kOneColumn = {data, end};
+constexpr std::array<uint8_t, 3> kTwoColumns = {data, data, end};
+constexpr std::array<uint8_t, 5> kThreeColumns = {data, centre, data, data, end};
+constexpr std::array<uint8_t, 6> kFourColumns = {data, data, centre, data, data, end};
+constexpr std::array<std::span<const uint8_t>, 4> kLayouts = {kOneColumn, kTwoColumns, kThreeColumns, kFourColumns};
+
+BcMicroPdf417RowEntry entryOf(int32_t kind, int value, uint8_t cluster, float moduleWidth, int64_t run, bool reversed) {
+    return {kind, static_cast<int16_t>(value), cluster, moduleWidth, static_cast<int32_t>(run), reversed};
+}
+
+BcMicroPdf417RowEntry erasureAt(int64_t run, bool reversed) {
+    return entryOf(BcMicroPdf417RowEntry::erasure, -1, BcMicroPdf417RowEntry::kNoCluster, 0.0f, run, reversed);
+}
+
+void mirrorRun(int32_t& run, int32_t runCount) {
+    if (run >= 0)
+        run = runCount - run - 1;
+}
+
+} // namespace
+
+BcSharpSymbologyDetectorMicroPDF417::BcSharpSymbologyDetectorMicroPDF417() {
+    centreRapMatcher_ = std::make_shared<BcPatternMatchingSimilarEdgeDistanceBits>(
+        microPdf417CentrePatternKeys(), kRowAddressElements, 0, kRowAddressModules);
+    leftRapMatcher_ = std::make_shared<BcPatternMatchingSimilarEdgeDistanceBits>(
+        microPdf417RowAddressPatternKeys(), kRowAddressElements, 0, kRowAddressModules);
+    endMatcher_ = std::make_shared<BcPatternMatchingSimilarEdgeDistanceBits>(microPdf417EndPatternKeys(),
+                                                                             kRowAddressElements + 1, 0, 11.0f);
+    const BcPdf417CodewordKeys& keys = pdf417CodewordKeys();
+    codewordMatcher_ = std::make_shared<BcPatternMatchingSimilarEdgeDistanceBitsPDF417>(keys.keys, keys.values,
+                                                                                       kCodewordElements, kCodewordModules);
+}
+
+bool BcSharpSymbologyDetectorMicroPDF417::run() {
+    rows_.clear();
+    if (waveform_.runCount() == 0)
+        return true;
+    reversedWaveform_ = waveform_;
+    reversedWaveform_.reverse();
+
+    std::vector<Candidate> candidates;
+    if (columnIndex_ < 1) {
+        findRowStarts(waveform_, false, candidates);
+        if (searchReversed_)
+            findRowStarts(reversedWaveform_, true, candidates);
+    } else if (knownReversed_ && searchReversed_) {
+        findRowStarts(reversedWaveform_, true, candidates);
+    } else {
+        findRowStarts(waveform_, false, candidates);
+    }
+
+    const auto runCount = static_cast<int32_t>(waveform_.runCount());
+    for (Candidate& candidate : candidates) {
+        const BcBinarizedWaveform& waveform = candidate.reversed ? reversedWaveform_ : waveform_;
+        if (columnIndex_ < 1) {
+            explore(waveform, candidate.row);
+            continue;
+        }
+        if (!readRowWithLayout(waveform, candidate.row))
+            continue;
+        BcMicroPdf417Row& row = candidate.row;
+        if (candidate.reversed) {
+            for (BcMicroPdf417RowEntry& entry : row.entries)
+                mirrorRun(entry.run, runCount);
+            mirrorRun(row.leftRun, runCount);
+            mirrorRun(row.centreRun, runCount);
+            mirrorRun(row.endRun, runCount);
+        }
+        rows_.push_back(std::move(row));
+        break;
+    }
+    return true;
+}
+
+void BcSharpSymbologyDetectorMicroPDF417::findRowStarts(const BcBinarizedWaveform& waveform, bool reversed,
+                                                        std::vector<Candidate>& candidates) {
+    const auto runCount = static_cast<int64_t>(waveform.runCount());
+    const float ratio = kRowAddressModules / kCodewordModules;
+    for (int64_t e = waveform.isWhite(0) ? 1 : 2; e < runCount - kRowAddressElements - kCodewordElements; e += 2) {
+        const auto run = static_cast<std::size_t>(e);
+        const auto pattern = static_cast<float>(waveform.sumOfRuns(run, run + kRowAddressElements));
+        // Against the whole codeword that follows: its first seven runs alone
+        // miss the ratio whenever the codeword ends with a wide space.
+        const auto following = static_cast<float>(
+            waveform.sumOfRuns(run + kRowAddressElements, run + kRowAddressElements + kCodewordElements));
+        if (following <= 0.0f || std::fabs(pattern / following - ratio) > rapRatioTolerance_)
+            continue;
+        const int value = leftRapMatcher_->match(waveform, run);
+        if (value < 0)
+            continue;
+        const float moduleWidth = leftRapMatcher_->moduleWidth();
+        BcMicroPdf417RowEntry entry;
+        if (value < kCentreValueOffset) {
+            // Every side pattern opens with a bar of two modules or more.
+            if (static_cast<float>(waveform.run(run)) < pattern / kRowAddressModules * 1.5f)
+                continue;
+            entry = entryOf(BcMicroPdf417RowEntry::leftRowAddress, value, BcMicroPdf417RowEntry::kNoCluster, moduleWidth, e, reversed);
+        } else {
+            entry = entryOf(BcMicroPdf417RowEntry::centreRowAddress, value - kCentreValueOffset,
+                            BcMicroPdf417RowEntry::kNoCluster, moduleWidth, e, reversed);
+        }
+        const auto shortestCode = static_cast<int64_t>(description_.minimumWidth() * moduleWidth);
+        if (waveform.sumOfFirstRuns(run) + shortestCode * 3 / 4 > waveform.totalWidth())
+            return;
+        Candidate candidate;
+        candidate.reversed = reversed;
+        candidate.row.entries.push_back(entry);
+        candidate.row.leftRun = static_cast<int32_t>(e);
+        candidates.push_back(std::move(candidate));
+    }
+}
+
+BcMicroPdf417RowEntry BcSharpSymbologyDetectorMicroPDF417::codewordAt(const BcBinarizedWaveform& waveform,
+                                                                     int64_t position, bool reversed) {
+    const int value = position < 0 ? -1 : codewordMatcher_->match(waveform, static_cast<std::size_t>(position));
+    if (value < 0)
+        return erasureAt(position, reversed);
+    return entryOf(BcMicroPdf417RowEntry::dataCodeword, value, static_cast<uint8_t>(codewordMatcher_->lastCluster()),
+                   codewordMatcher_->moduleWidth(), position, reversed);
+}
+
+bool BcSharpSymbologyDetectorMicroPDF417::readRowWithLayout(const BcBinarizedWaveform& waveform, BcMicroPdf417Row& row) {
+    if (columnIndex_ < 1 || columnIndex_ >= static_cast<int32_t>(kLayouts.size()) || row.entries.empty())
+        return false;
+    const std::span<const uint8_t> layout = kLayouts[static_cast<std::size_t>(columnIndex_)];
+    const BcMicroPdf417RowEntry first = row.entries.front();
+    const bool reversed = first.reversed;
+    const float moduleWidth = first.moduleWidth;
+    std::size_t k = 0;
+    bool centreRead = false;
+    if (first.kind == BcMicroPdf417RowEntry::centreRowAddress) {
+        // A row found at its centre pattern: the codeword before it, then the
+        // layout after the centre pattern.
+        const auto centrePattern = std::find(layout.begin(), layout.end(), centre);
+        if (centrePattern == layout.end())
+            return false;
+        row.entries.insert(row.entries.begin(), codewordAt(waveform, first.run - kCodewordElements, reversed));
+        row.centreRun = first.run;
+        centreRead = true;
+        k = static_cast<std::size_t>(centrePattern - layout.begin()) + 1;
+    }
+    int64_t p = first.run + kRowAddressElements;
+    // An element that did not match is stepped over by its nominal width.
+    const auto skip = [&](float modules) {
+        int count = 0;
+        if (!waveform.runCountForDistance(static_cast<int>(p), static_cast<int>(std::lround(moduleWidth * modules)), count))
+            return false;
+        p += count;
+        return true;
+    };
+    for (; k < layout.size(); ++k) {
+        const auto run = static_cast<std::size_t>(p);
+        if (layout[k] == data) {
+            const BcMicroPdf417RowEntry entry = codewordAt(waveform, p, reversed);
+            row.entries.push_back(entry);
+            if (entry.kind == BcMicroPdf417RowEntry::dataCodeword)
+                p += kCodewordElements;
+            else if (!skip(kCodewordModules))
+                return false;
+            continue;
+        }
+        if (layout[k] == centre) {
+            const int value = centreRapMatcher_->match(waveform, run);
+            if (value < 0) {
+                row.entries.push_back(erasureAt(p, reversed));
+                if (!skip(kRowAddressModules))
+                    return false;
+                continue;
+            }
+            row.entries.push_back(entryOf(BcMicroPdf417RowEntry::centreRowAddress, value, BcMicroPdf417RowEntry::kNoCluster,
+                                          centreRapMatcher_->moduleWidth(), p, reversed));
+            row.centreRun = static_cast<int32_t>(p);
+            centreRead = true;
+            if (!microPdf417RapSequenceIsConsistent(row, rowHint_))
+                return false;
+            p += kRowAddressElements;
+            continue;
+        }
+        const int value = endMatcher_->match(waveform, run);
+        if (value < 0) {
+            row.entries.push_back(erasureAt(p, reversed));
+            return centreRead;
+        }
+        row.entries.push_back(entryOf(BcMicroPdf417RowEntry::endRowAddress, value, BcMicroPdf417RowEntry::kNoCluster, 0.0f, p, reversed));
+        if (!microPdf417RapSequenceIsConsistent(row, rowHint_))
+            return false;
+        row.endRun = static_cast<int32_t>(p + kRowAddressElements);
+        return true;
+    }
+    return false;
+}
+
+void BcSharpSymbologyDetectorMicroPDF417::explore(const BcBinarizedWaveform& waveform, const BcMicroPdf417Row& candidate) {
+    Exploration state;
+    state.waveform = &waveform;
+    state.path = candidate;
+    const BcMicroPdf417RowEntry& first = candidate.entries.front();
+    const int64_t next = first.run + kRowAddressElements;
+    if (first.kind == BcMicroPdf417RowEntry::centreRowAddress) {
+        state.centreIndex = first.value;
+        state.path.centreRun = first.run;
+        exploreStep(state, next, 3, true, 0);
+        return;
+    }
+    state.startIndex = first.value;
+    exploreStep(state, next, 1, false, 0);
+}
+
+bool BcSharpSymbologyDetectorMicroPDF417::exploreStep(Exploration& state, int64_t position, int elementsRead,
+                                                      bool centreRead, int codewordsAfterCentre) {
+    const BcBinarizedWaveform& waveform = *state.waveform;
+    const bool reversed = state.path.entries.front().reversed;
+    if (position < 0 || position >= static_cast<int64_t>(waveform.runCount()))
+        return false;
+    if (elementsRead >= 3 && !centreRead)
+        return false;
+    const BcMicroPdf417RowEntry codeword = codewordAt(waveform, position, reversed);
+    if (codeword.kind != BcMicroPdf417RowEntry::dataCodeword)
+        return false;
+    BcMicroPdf417Row& path = state.path;
+    path.entries.push_back(codeword);
+    const std::size_t pathLength = path.entries.size();
+    const int32_t centreRun = path.centreRun;
+    const int64_t p = position + kCodewordElements;
+    const int m = codewordsAfterCentre + (centreRead ? 1 : 0);
+
+    bool deeper = false;
+    if (elementsRead <= 3 && m <= 1)
+        deeper = exploreStep(state, p, elementsRead + 1, centreRead, m);
+    path.entries.resize(pathLength);
+    path.centreRun = centreRun;
+
+    const auto run = static_cast<std::size_t>(p);
+    if ((elementsRead == 1 || elementsRead == 2) && !centreRead) {
+        const int value = centreRapMatcher_->match(waveform, run);
+        if (value >= 0 && microPdf417RapDistanceIsValid(state.startIndex, value)) {
+            path.entries.push_back(entryOf(BcMicroPdf417RowEntry::centreRowAddress, value, BcMicroPdf417RowEntry::kNoCluster,
+                                           centreRapMatcher_->moduleWidth(), p, reversed));
+            path.centreRun = static_cast<int32_t>(p);
+            state.centreIndex = value;
+            // A row whose continuation does not read still counts up to its centre pattern.
+            if (!exploreStep(state, p + kRowAddressElements, elementsRead + 1, true, m)) {
+                path.entries.resize(pathLength + 1);
+                rows_.push_back(path);
+            }
+            state.centreIndex = -1;
+            path.entries.resize(pathLength);
+            path.centreRun = centreRun;
+            return true;
+        }
+    }
+    if (m > 1 || !centreRead) {
+        const int value = endMatcher_->match(waveform, run);
+        const int neighbour = centreRead ? state.centreIndex : state.startIndex;
+        if (value >= 0 && microPdf417RapDistanceIsValid(neighbour, value)) {
+            BcMicroPdf417Row row = path;
+            row.entries.push_back(entryOf(BcMicroPdf417RowEntry::endRowAddress, value, BcMicroPdf417RowEntry::kNoCluster, 0.0f, -1, reversed));
+            row.endRun = static_cast<int32_t>(p + kRowAddressElements);
+            rows_.push_back(std::move(row));
+            return true;
+        }
+    }
+    return deeper;
+}

@@ -1,0 +1,53 @@
+#include "readers/sharp1d/BcSharpSymbologyDetectorUPCE.h"
+
+#include "readers/sharp1d/BcUpceEndPatternMatching.h"
+#include "symbologies/descriptions/BcSymbologyDescriptionUPCE.h"
+
+namespace {
+
+constexpr int32_t kGuardValue = 20;
+constexpr int32_t kDigitElements = 4;
+constexpr float kMinimumDigitWidthSum = 6.0f;
+constexpr float kMaximumDigitCostSum = 4.2f;
+
+} // namespace
+
+BcSharpSymbologyDetectorUPCE::BcSharpSymbologyDetectorUPCE() {
+    setDescription(std::make_unique<BcSymbologyDescriptionUPCE>());
+    setSymbology(BcSymbology::upce);
+    endPatterns_.clear();
+    addEndPattern({kGuardValue, {1, 1, 1, 1, 1, 1}});
+    endMatcher_ = std::make_shared<BcUpceEndPatternMatching>(endPatterns_, widthClasses_, 6.0f);
+    // The digits are left-half digits read as the EAN-13 left half reads them.
+    symbolMatcher_ = leftMatcher_;
+    quietZone_ = {false, false, true, false};
+}
+
+bool BcSharpSymbologyDetectorUPCE::readSymbols(const BcBinarizedWaveform& waveform, int64_t position,
+                                               std::vector<int32_t>& values, int32_t& endRun) {
+    if (position < 0)
+        return false;
+    const int32_t digits = description_->minimumSymbolCount();
+    const int64_t endGuard = position + kDigitElements * digits;
+    float correction = startMatcher_->inkSpread();
+    if (endGuard + description_->stopElements() <= static_cast<int64_t>(waveform.runCount()))
+        correction = (correction + endMatcher_->computeInkSpread(waveform, static_cast<std::size_t>(endGuard))) / 2.0f;
+    leftMatcher_->setInkSpread(correction);
+    endMatcher_->setInkSpread(correction);
+    if (description_->maximumSymbolCount() <= 0)
+        return false;
+
+    int64_t p = position;
+    float widthSum = 0.0f;
+    float costSum = 0.0f;
+    for (int32_t digit = 0; digit < digits; ++digit) {
+        const int value = leftMatcher_->match(waveform, static_cast<std::size_t>(p));
+        if (value < 0)
+            return false;
+        widthSum += leftMatcher_->moduleWidth();
+        costSum += leftMatcher_->lastScore();
+        values.push_back(value);
+        p += kDigitElements;
+    }
+    return finishRead(waveform, p, values, widthSum, costSum, kMinimumDigitWidthSum, kMaximumDigitCostSum, endRun);
+}

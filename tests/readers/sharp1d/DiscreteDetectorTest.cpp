@@ -1,0 +1,184 @@
+#include "readers/sharp1d/BcSharpSymbologyDetectorCodabar.h"
+#include "readers/sharp1d/BcSharpSymbologyDetectorCode11.h"
+#include "readers/sharp1d/BcSharpSymbologyDetectorCode25.h"
+#include "readers/sharp1d/BcSharpSymbologyDetectorCode39.h"
+#include "readers/sharp1d/BcSharpSymbologyDetectorCode93.h"
+#include "readers/sharp1d/BcSharpSymbologyDetectorITF.h"
+#include "readers/sharp1d/BcSharpSymbologyDetectorMSIPlessey.h"
+#include "readers/sharp1d/Code39StartMatcher.h"
+#include "readers/sharp1d/ITFEndMatcher.h"
+#include "readers/sharp1d/ITFStartMatcher.h"
+#include "readers/sharp1d/Sharp1dTestSupport.h"
+#include "readers/sharp1d/ZintDiscreteCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using sharp1dtest::rowRuns;
+using sharp1dtest::runsOf;
+
+namespace {
+
+struct Drawing {
+    float pixelsPerModule;
+    float inkSpread;
+    float jitter;
+};
+
+constexpr std::array<Drawing, 4> kDrawings = {{{2.0f, 0.0f, 0.0f}, {3.0f, 0.3f, 0.05f}, {4.0f, 0.4f, 0.05f}, {6.0f, -0.6f, 0.1f}}};
+
+// How the standards number the characters of each symbology, and the values of
+// their start and stop characters where the detectors report them.
+struct Alphabet {
+    std::string_view characters;
+    int32_t startStop;
+};
+
+const std::map<std::string, Alphabet> kAlphabets = {
+    {"code39", {"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%", 43}},
+    {"code93", {"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%", 47}},
+    // Start and stop are among the characters.
+    {"codabar", {"0123456789-$:/.+ABCD", -1}},
+    {"code11", {"0123456789-", 11}},
+    {"code25", {"0123456789", -1}},
+    {"itf", {"0123456789", -1}},
+    {"msi-plessey", {"0123456789", -1}},
+};
+
+std::vector<int32_t> symbolValues(const zintdiscrete::Code& code) {
+    const Alphabet& alphabet = kAlphabets.at(code.symbology);
+    std::vector<int32_t> values;
+    if (alphabet.startStop >= 0)
+        values.push_back(alphabet.startStop);
+    for (const char c : std::string_view(code.characters))
+        values.push_back(static_cast<int32_t>(alphabet.characters.find(c)));
+    if (alphabet.startStop >= 0)
+        values.push_back(alphabet.startStop);
+    return values;
+}
+
+std::unique_ptr<BcISharpSymbologyDetector> detectorFor(std::string_view symbology) {
+    if (symbology == "code39")
+        return std::make_unique<BcSharpSymbologyDetectorCode39>();
+    if (symbology == "code93")
+        return std::make_unique<BcSharpSymbologyDetectorCode93>();
+    if (symbology == "codabar")
+        return std::make_unique<BcSharpSymbologyDetectorCodabar>();
+    if (symbology == "code11")
+        return std::make_unique<BcSharpSymbologyDetectorCode11>();
+    if (symbology == "code25")
+        return std::make_unique<BcSharpSymbologyDetectorCode25>();
+    if (symbology == "itf")
+        return std::make_unique<BcSharpSymbologyDetectorITF>();
+    return std::make_unique<BcSharpSymbologyDetectorMSIPlessey>();
+}
+
+const zintdiscrete::Code& fixture(std::string_view name) {
+    for (const auto& code : zintdiscrete::kCodes)
+        if (name == code.name)
+            return code;
+    throw std::invalid_argument(std::string(name));
+}
+
+std::vector<bool> modulesOf(std::string_view name) { return zintdump::modules(fixture(name).dump); }
+
+TEST(DiscreteDetectorTest, ReadsEveryZintCodeAtEveryDrawing) {
+    std::vector<zintdiscrete::Code> codes(zintdiscrete::kCodes.begin(), zintdiscrete::kCodes.end());
+    codes.insert(codes.end(), zintdiscrete::kMsiChecks.begin(), zintdiscrete::kMsiChecks.end());
+    for (const zintdiscrete::Code& code : codes) {
+        SCOPED_TRACE(code.name);
+        const auto detector = detectorFor(code.symbology);
+        for (const Drawing& d : kDrawings) {
+            SCOPED_TRACE(d.pixelsPerModule);
+            const BcBinarizedWaveform runs = rowRuns(zintdump::modules(code.dump), d.pixelsPerModule, 10, d.inkSpread, d.jitter);
+            ASSERT_TRUE(detector->detect(runs, -1));
+            const BcSharpDetectionResult& r = detector->result();
+            EXPECT_EQ(r.values, symbolValues(code));
+            EXPECT_EQ(r.startRun, 1);
+            EXPECT_EQ(r.endRun, static_cast<int32_t>(runs.runCount()) - 1);
+            EXPECT_EQ(r.symbolsRead, static_cast<int32_t>(r.values.size()));
+        }
+    }
+}
+
+TEST(DiscreteDetectorTest, ReportsTheSymbologyItReads) {
+    EXPECT_EQ(BcSharpSymbologyDetectorCode39().symbology(), BcSymbology::code39);
+    EXPECT_EQ(BcSharpSymbologyDetectorCode93().symbology(), BcSymbology::code93);
+    EXPECT_EQ(BcSharpSymbologyDetectorCodabar().symbology(), BcSymbology::codabar);
+    EXPECT_EQ(BcSharpSymbologyDetectorCode11().symbology(), BcSymbology::code11);
+    EXPECT_EQ(BcSharpSymbologyDetectorCode25().symbology(), BcSymbology::code25);
+    EXPECT_EQ(BcSharpSymbologyDetectorITF().symbology(), BcSymbology::itf);
+    EXPECT_EQ(BcSharpSymbologyDetectorMSIPlessey().symbology(), BcSymbology::msiPlessey);
+}
+
+TEST(DiscreteDetectorTest, ItfEndsOnlyOnAPairBoundaryAfterFourDigits) {
+    BcSharpSymbologyDetectorITF itf;
+    // Start, one pair, stop: the stop pattern is read as a pair and fails.
+    const std::vector<bool> four = modulesOf("Itf4");
+    std::vector<bool> two(four.begin(), four.begin() + 4 + 18);
+    two.insert(two.end(), four.end() - 5, four.end());
+    itf.detect(rowRuns(two, 3, 10), -1);
+    EXPECT_FALSE(itf.result().found());
+    // The longest code the description allows reads to its end.
+    const BcBinarizedWaveform longest = rowRuns(modulesOf("Itf48"), 2, 10);
+    itf.detect(longest, 0);
+    EXPECT_EQ(itf.result().values.size(), 48u);
+    EXPECT_EQ(itf.result().endRun, static_cast<int32_t>(longest.runCount()) - 1);
+}
+
+TEST(DiscreteDetectorTest, QuietZonesAtTheScanlineBorder) {
+    struct Case {
+        const char* fixture;
+        bool foundAtBorder;
+    };
+    // Code 39 takes the scanline's end as quiet zone; MSI Plessey and Codabar do not.
+    for (const Case& c : {Case{"Code39", true}, Case{"Msi", false}, Case{"Codabar", false}, Case{"Code25", true}}) {
+        SCOPED_TRACE(c.fixture);
+        const auto detector = detectorFor(fixture(c.fixture).symbology);
+        BcBinarizedWaveform runs = rowRuns(modulesOf(c.fixture), 3, 10);
+        // Two pixels of margin instead of ten modules on both sides.
+        runs.setRun(0, 2);
+        runs.setRun(runs.runCount() - 1, 2);
+        detector->detect(runs, -1);
+        EXPECT_EQ(detector->result().found(), c.foundAtBorder);
+    }
+}
+
+TEST(DiscreteDetectorTest, CodabarGapWiderThanFourAndAHalfModulesEndsTheRead) {
+    BcSharpSymbologyDetectorCodabar codabar;
+    const std::vector<bool> row = modulesOf("Codabar");
+    // Widen the gap after the second data character (start and two characters of
+    // 7 elements and a gap, 10 or more modules each) to five modules.
+    std::vector<bool> wide = row;
+    const std::vector<int> runs = zintdump::runs(row);
+    size_t module = 0;
+    for (size_t r = 0; r < 3 * 8 - 1; ++r)
+        module += static_cast<size_t>(runs[r]);
+    wide.insert(wide.begin() + static_cast<long>(module), 4, false);
+    codabar.detect(rowRuns(row, 3, 10), -1);
+    EXPECT_TRUE(codabar.result().found());
+    codabar.detect(rowRuns(wide, 3, 10), -1);
+    EXPECT_FALSE(codabar.result().found());
+}
+
+TEST(DiscreteDetectorTest, StartAndStopMatchersMeasureTheInkSpread) {
+    const std::vector<BcSymbolPattern> none;
+    const std::vector<BcWidthClass> classes;
+    // Code 39 "*": wide bars of 7 and 5 pixels against a wide space of 4.
+    Code39StartMatcher code39(none, classes, 13.5f, 0.9f, 6.5f);
+    EXPECT_FLOAT_EQ(code39.computeInkSpread(runsOf(false, {2, 4, 2, 1, 7, 1, 5, 1, 2}), 0), 1.0f);
+    ITFStartMatcher itfStart(none, classes, 4.0f);
+    EXPECT_FLOAT_EQ(itfStart.computeInkSpread(runsOf(false, {4, 2, 4, 2}), 0), 1.0f);
+    // The bars disagree about the first space while the second bar lies between the spaces.
+    EXPECT_FLOAT_EQ(itfStart.computeInkSpread(runsOf(false, {4, 3, 2, 1}), 0), 0.0f);
+    ITFEndMatcher itfEnd(none, classes, 4.5f);
+    // Bars of 7 and 3 pixels span 3.5 modules, set against a space of 2.
+    EXPECT_FLOAT_EQ(itfEnd.computeInkSpread(runsOf(false, {7, 2, 3}), 0), (10.0f / 3.5f - 2.0f) * 0.5f);
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include "CodeFrame.h"
+#include "EndToEndCodes.h"
+#include "Sharp1dEngineFixture.h"
+#include "base/KbImageGray8U.h"
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcReaderResult.h"
+#include "readers/sharp1d/BcISharpSymbologyDetector.h"
+#include "readers/sharp1d/BcSharp1dReader.h"
+#include "readers/sharp1d/BcSharpSymbologyDetectorEANAddOn.h"
+#include "symbologies/decoders/BcSymbologyDecoderEAN13UPCA.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using codeframe::Placement;
+using sharp1dtest::Sharp1dEngine;
+
+const char* dumpOf(const std::string& name) {
+    for (const e2ecodes::Code& code : e2ecodes::kCodes)
+        if (name == code.name)
+            return code.dump;
+    throw std::invalid_argument(name);
+}
+
+// The default 1D search area of a 1280 x 720 frame as a 1D location.
+std::shared_ptr<BcBarcodeLocation> searchArea() {
+    auto location =
+        std::make_shared<BcBarcodeLocation>(std::vector<KbVector2<int>>{{0, 270}, {1280, 270}, {1280, 450}, {0, 450}});
+    location->setKind(BcBarcodeLocation::kKind1d);
+    return location;
+}
+
+class Sharp1dReaderTest : public ::testing::Test {
+protected:
+    Sharp1dReaderTest() {
+        for (const BcSymbology s : {BcSymbology::ean13, BcSymbology::code128})
+            settings->setSymbologyEnabled(s, true);
+    }
+
+    // Reads the frame at the search area; the frame must live until the results are checked.
+    void read(const codeframe::Gray& frame) {
+        image = std::make_shared<KbImageGray8U>(const_cast<unsigned char*>(frame.pixels.data()), frame.width,
+                                                frame.height, false);
+        reader.setImage(image);
+        reader.setLocation(searchArea());
+        ASSERT_TRUE(reader.run());
+    }
+
+    size_t observationsOf(BcSymbology symbology) const {
+        size_t count = 0;
+        const auto found = reader.frameContext().readings.find(symbology);
+        if (found != reader.frameContext().readings.end())
+            for (const auto& [reading, observations] : found->second)
+                count += observations.size();
+        return count;
+    }
+
+    KbCountedRef<BcBarcodeScannerSettings> settings = BcBarcodeScannerSettings::createWithPreset(0);
+    BcSharp1dReader reader{*settings};
+    std::shared_ptr<KbIImage> image;
+};
+
+TEST_F(Sharp1dReaderTest, SetupFollowsTheSymbologySettings) {
+    ASSERT_EQ(reader.entries().size(), 2u);
+    EXPECT_EQ(reader.entries()[0].agreementCount, 1);
+    EXPECT_EQ(reader.entries()[1].detector->symbology(), BcSymbology::code128);
+    EXPECT_EQ(reader.entries()[1].agreementCount, 3);
+    EXPECT_FALSE(reader.anyColorInverted());
+
+    settings->disableAllSymbologies();
+    settings->setSymbologyEnabled(BcSymbology::upca, true);
+    settings->setSymbologyEnabled(BcSymbology::upce, true);
+    settings->setSymbologyEnabled(BcSymbology::fiveDigitAddOn, true);
+    ASSERT_EQ(reader.entries().size(), 3u);
+    const auto* decoder = dynamic_cast<const BcSymbologyDecoderEAN13UPCA*>(reader.entries()[0].decoder.get());
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_FALSE(decoder->ean13Enabled());
+    EXPECT_TRUE(decoder->upcaEnabled());
+    const auto* addOn = dynamic_cast<const BcSharpSymbologyDetectorEANAddOn*>(reader.entries()[2].detector.get());
+    ASSERT_NE(addOn, nullptr);
+    EXPECT_FALSE(addOn->twoDigitEnabled());
+    EXPECT_TRUE(addOn->fiveDigitEnabled());
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(reader.entries()[i].addOns.size(), 1u);
+        EXPECT_EQ(reader.entries()[i].addOns[0], &reader.entries()[2]);
+    }
+    EXPECT_TRUE(reader.entries()[2].addOns.empty());
+    EXPECT_EQ(reader.entries()[2].activeSymbolCounts, (std::set<unsigned short>{2, 3, 4, 5}));
+
+    settings->setColorInvertedEnabled(BcSymbology::databarLimited, true);
+    EXPECT_FALSE(reader.anyColorInverted());
+    settings->setColorInvertedEnabled(BcSymbology::upce, true);
+    EXPECT_TRUE(reader.anyColorInverted());
+}
+
+TEST_F(Sharp1dReaderTest, ListenerIsGoneWithTheReader) {
+    {
+        BcSharp1dReader second(*settings);
+    }
+    // A notification after the second reader is gone reaches only the first.
+    settings->setSymbologyEnabled(BcSymbology::ean8, true);
+    EXPECT_EQ(reader.entries().size(), 3u);
+}
+
+// Bar heights from one scanline up to several: Code 128 needs three sightings,
+// EAN-13 one; every sighting of a decoded reading becomes a decoded segment.
+TEST_F(Sharp1dReaderTest, AgreementCountsDecideWhenAReadingIsDecoded) {
+    struct Symbology {
+        const char* fixture;
+        BcSymbology symbology;
+        size_t agreement;
+    };
+    for (const Symbology s : {Symbology{"Code128Text", BcSymbology::code128, 3}, Symbology{"Ean13", BcSymbology::ean13, 1}}) {
+        SCOPED_TRACE(s.fixture);
+        std::set<size_t> undecoded;
+        std::set<size_t> decoded;
+        for (float height = 1.0f; height <= 24.0f; height += 1.0f) {
+            Placement placement;
+            placement.barHeight = height;
+            const codeframe::Gray frame = codeframe::frameWith(dumpOf(s.fixture), placement);
+            read(frame);
+            const size_t seen = observationsOf(s.symbology);
+            const BcSharp1dFrameContext& context = reader.frameContext();
+            if (seen == 0)
+                continue;
+            if (context.codes.empty()) {
+                undecoded.insert(seen);
+                EXPECT_LT(seen, s.agreement);
+                EXPECT_TRUE(context.decodedSegments.empty());
+                EXPECT_EQ(context.failedObservations.size(), seen);
+                EXPECT_EQ(reader.results().front()->status(), NEARLY_RECOGNIZED_WITH_LOCATION);
+            } else {
+                decoded.insert(seen);
+                EXPECT_GE(seen, s.agreement);
+                EXPECT_EQ(context.decodedSegments.size(), seen);
+                // One decode per sighting from the agreement count on, each a vote for the same code.
+                EXPECT_EQ(context.codes.front().votes, static_cast<int32_t>(seen - s.agreement + 1));
+                EXPECT_EQ(reader.results().front()->status(), RECOGNIZED_WITH_LOCATION);
+            }
+        }
+        EXPECT_FALSE(decoded.empty());
+        if (s.agreement > 1) {
+            EXPECT_TRUE(undecoded.contains(s.agreement - 1));
+        }
+    }
+}
+
+TEST_F(Sharp1dReaderTest, InactiveSymbolCountIsNeverDecoded) {
+    // The default Code 128 counts are 7 to 20 values; the GS1-128 code has 30.
+    const codeframe::Gray frame = codeframe::frameWith(dumpOf("Gs1128"));
+    read(frame);
+    EXPECT_GE(observationsOf(BcSymbology::code128), 3u);
+    EXPECT_TRUE(reader.frameContext().codes.empty());
+    EXPECT_FALSE(reader.results().front()->isRecognized());
+}
+
+TEST_F(Sharp1dReaderTest, EmptyFrameGivesOneResultWithNothingSeen) {
+    const codeframe::Gray frame;
+    read(frame);
+    ASSERT_EQ(reader.results().size(), 1u);
+    EXPECT_EQ(reader.results().front()->status(), NO_BARCODE);
+    EXPECT_EQ(reader.results().front()->kind(), BcIResult::kKindSharp1d);
+
+    // A location for the 2D readers is not read.
+    auto location = searchArea();
+    location->setKind(BcBarcodeLocation::kKind2d);
+    reader.setLocation(location);
+    EXPECT_TRUE(reader.run());
+    EXPECT_TRUE(reader.frameContext().records.empty());
+    EXPECT_EQ(reader.results().size(), 1u);
+}
+
+class Sharp1dReadingRulesTest : public Sharp1dEngine {};
+
+TEST_F(Sharp1dReadingRulesTest, InvertedCodeIsReadOnlyWithColourInversion) {
+    Placement placement;
+    placement.inverted = true;
+    const codeframe::Gray frame = codeframe::frameWith(dumpOf("Ean13"), placement);
+    EXPECT_TRUE(read(frame).empty());
+
+    settings->setColorInvertedEnabled(BcSymbology::ean13, true);
+    apply();
+    const BcResultList codes = read(frame);
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0]->barcode()->data(), "5901234123457");
+    EXPECT_TRUE(codes[0]->barcode()->isColorInverted());
+}
+
+TEST_F(Sharp1dReadingRulesTest, LoneAddOnLosesItsCode) {
+    std::vector<bool> modules = zintdump::modules(dumpOf("Ean13AddOn5"));
+    modules.erase(modules.begin(), modules.begin() + 102);
+    codeframe::Gray frame;
+    Placement placement;
+    placement.barHeight = 60.0f;
+    // The add-on's tight element classes want bar edges on pixel boundaries.
+    placement.centerX = 400.0f + static_cast<float>(modules.size()) * placement.moduleSize / 2.0f;
+    codeframe::drawCode(frame, modules, placement);
+
+    // The reader reads it ...
+    BcSharp1dReader reader(*settings);
+    reader.setImage(std::make_shared<KbImageGray8U>(frame.pixels.data(), frame.width, frame.height, false));
+    reader.setLocation(searchArea());
+    ASSERT_TRUE(reader.run());
+    ASSERT_TRUE(reader.results().front()->isRecognized());
+    EXPECT_EQ(reader.results().front()->barcode()->data(), "52495");
+    // ... and the frame reports no code.
+    EXPECT_TRUE(read(frame).empty());
+}
+
+TEST_F(Sharp1dReadingRulesTest, TwoCodesSideBySideGiveTwoResults) {
+    codeframe::Gray frame;
+    Placement left;
+    left.centerX = 320.5f;
+    left.centerY = 320.0f;
+    left.barHeight = 60.0f;
+    Placement right = left;
+    right.centerX = 900.0f;
+    right.centerY = 400.0f;
+    codeframe::drawCode(frame, zintdump::modules(dumpOf("Ean13")), left);
+    codeframe::drawCode(frame, zintdump::modules(dumpOf("Code128Text")), right);
+    const BcResultList codes = read(frame);
+    ASSERT_EQ(codes.size(), 2u);
+    std::set<std::string> data;
+    for (const auto& code : codes)
+        data.insert(code->barcode()->data());
+    EXPECT_EQ(data, (std::set<std::string>{"5901234123457", "Hello World"}));
+}
+
+} // namespace

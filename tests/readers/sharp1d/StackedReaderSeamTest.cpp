@@ -1,0 +1,123 @@
+#include "CodeFrame.h"
+#include "EndToEndCodes.h"
+#include "base/KbImageGray8U.h"
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcBarcodeScannerSettings.h"
+#include "engine/BcEngineComponents.h"
+#include "engine/BcIBarcode.h"
+#include "engine/BcIRecognitionResultFilter.h"
+#include "engine/BcReaderResult.h"
+#include "readers/sharp1d/BcBinarizedScanlineCollection.h"
+#include "readers/sharp1d/BcScanlineCollectionDefault.h"
+#include "readers/sharp1d/BcSharp1dComponents.h"
+#include "readers/sharp1d/BcSharp1dReader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A stacked-code reader that records what the sharp reader hands it and reports
+// one DataBar code.
+class RecordingStackedReader : public BcISharpMultiScanlineSymbologyReader {
+public:
+    explicit RecordingStackedReader(const BcActiveSymbologyManager& manager)
+        : BcISharpMultiScanlineSymbologyReader(manager, symbologyBit(BcSymbology::databar)) {}
+
+    bool hasValidInput() const override { return true; }
+    bool hasValidParameters() const override { return true; }
+    bool run() override {
+        ++runs;
+        handed = binarizedScanlines() ? binarizedScanlines()->size() : 0;
+        collection = scanlineCollection().get();
+        results_ = {std::make_shared<BcReaderResult>(BcIResult::kKindSharp1d, location(),
+                                                     std::make_shared<BcIBarcode>(BcSymbology::databar, "0101"))};
+        return succeed;
+    }
+
+    int runs = 0;
+    size_t handed = 0;
+    const BcScanlineCollectionDefault* collection = nullptr;
+    bool succeed = true;
+};
+
+class StackedReaderSeamTest : public ::testing::Test {
+protected:
+    StackedReaderSeamTest() {
+        settings->setSymbologyEnabled(BcSymbology::ean13, true);
+        settings->setSymbologyEnabled(BcSymbology::databar, true);
+        auto stacked = std::make_unique<RecordingStackedReader>(*settings);
+        recorder = stacked.get();
+        reader = std::make_unique<BcSharp1dReader>(*settings, std::move(stacked));
+        reader->setImage(std::make_shared<KbImageGray8U>(frame.pixels.data(), frame.width, frame.height, false));
+    }
+
+    std::shared_ptr<BcBarcodeLocation> area(int32_t kind, float score) const {
+        auto location = std::make_shared<BcBarcodeLocation>(
+            std::vector<KbVector2<int>>{{0, 270}, {1280, 270}, {1280, 450}, {0, 450}});
+        location->setKind(kind);
+        location->setScore(score);
+        return location;
+    }
+
+    KbCountedRef<BcBarcodeScannerSettings> settings = BcBarcodeScannerSettings::createWithPreset(0);
+    codeframe::Gray frame = codeframe::frameWith(e2ecodes::kCodes[0].dump);
+    RecordingStackedReader* recorder = nullptr;
+    std::unique_ptr<BcSharp1dReader> reader;
+};
+
+TEST_F(StackedReaderSeamTest, ALocationForThe1dReadersHandsOverTheMainPassScanlines) {
+    reader->setLocation(area(BcBarcodeLocation::kKind1d, 0.0f));
+    ASSERT_TRUE(reader->run());
+    ASSERT_EQ(recorder->runs, 1);
+    size_t primary = 0;
+    for (const BcSharp1dScanlineRecord& record : reader->frameContext().records)
+        primary += record.primary ? 1 : 0;
+    EXPECT_GT(primary, 0u);
+    EXPECT_EQ(recorder->handed, primary);
+    EXPECT_EQ(recorder->collection, reader->scanlineCollection().get());
+    // The EAN-13 first, then the stacked reader's code.
+    ASSERT_EQ(reader->results().size(), 2u);
+    EXPECT_EQ(reader->results()[0]->barcode()->symbology(), BcSymbology::ean13);
+    EXPECT_EQ(reader->results()[1]->barcode()->symbology(), BcSymbology::databar);
+}
+
+TEST_F(StackedReaderSeamTest, OtherLocationsAreBinarizedForTheStackedReaderWhenScored) {
+    reader->setLocation(area(BcBarcodeLocation::kKind2d, 0.0f));
+    ASSERT_TRUE(reader->run());
+    EXPECT_EQ(recorder->runs, 0);
+    ASSERT_EQ(reader->results().size(), 1u);
+    EXPECT_FALSE(reader->results()[0]->isRecognized());
+
+    reader->setLocation(area(BcBarcodeLocation::kKind2d, 0.5f));
+    ASSERT_TRUE(reader->run());
+    ASSERT_EQ(recorder->runs, 1);
+    // Both binarizers on every other scanline, those with enough runs.
+    const size_t everyOther = reader->scanlineCollection()->everyOtherScanline().size();
+    EXPECT_GT(recorder->handed, everyOther / 2);
+    EXPECT_LE(recorder->handed, 2 * everyOther);
+    EXPECT_EQ(reader->results().size(), 2u);
+
+    recorder->succeed = false;
+    EXPECT_FALSE(reader->run());
+    EXPECT_EQ(reader->results().size(), 1u);
+}
+
+TEST(Sharp1dComponentsTest, InstallsTheReaderWithTheInstalledStackedReaderAndTheAddOnFilter) {
+    BcEngineComponents components;
+    int made = 0;
+    components.multiScanlineReader = [&made](const BcActiveSymbologyManager& manager) {
+        ++made;
+        return std::make_unique<RecordingStackedReader>(manager);
+    };
+    const BcEngineComponents saved = BcEngineComponents::installed();
+    BcEngineComponents::installed() = components;
+    kbInstallSharp1dReading(BcEngineComponents::installed());
+    const KbCountedRef<BcBarcodeScannerSettings> settings = BcBarcodeScannerSettings::createWithPreset(0);
+    const std::shared_ptr<BcISharp1dReader> reader = BcEngineComponents::installed().sharp1dReader(*settings);
+    EXPECT_NE(dynamic_cast<BcSharp1dReader*>(reader.get()), nullptr);
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(BcEngineComponents::installed().eanAddOnFilter(), nullptr);
+    BcEngineComponents::installed() = saved;
+}
+
+} // namespace

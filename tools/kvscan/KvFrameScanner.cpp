@@ -1,0 +1,70 @@
+#include "tools/kvscan/KvFrameScanner.h"
+
+#include "tools/kvscan/KvCameraFrame.h"
+
+#include "platform/KvPlatformImage.h"
+
+namespace {
+
+// Every symbology the interface names, each code reported once per picture, and the
+// settings of a still picture shown upright.
+KvOpaqueBarcodeScannerSettings* allSymbologies() {
+    KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
+    for (uint32_t i = 0; i < KV_ALL_SYMBOLOGIES_COUNT; ++i)
+        kv_barcode_scanner_settings_set_symbology_enabled(settings, KV_ALL_SYMBOLOGIES[i], 1);
+    kv_barcode_scanner_settings_set_code_duplicate_filter(settings, -1);
+    const KvPlatformImage upright{nullptr, 0, 0, 0, KV_PLATFORM_PIXEL_FORMAT_GRAY_8, KV_PLATFORM_IMAGE_ORIENTATION_UP};
+    kv_barcode_scanner_settings_setup_for_ui_image(settings, &upright);
+    return settings;
+}
+
+KvOpaqueImageDescription* describe(const KvCameraFrame& frame) {
+    KvOpaqueImageDescription* description = kv_image_description_new();
+    kv_image_description_set_layout(description, frame.layout);
+    kv_image_description_set_width(description, frame.width);
+    kv_image_description_set_height(description, frame.height);
+    kv_image_description_set_memory_size(description, static_cast<uint32_t>(frame.bytes.size()));
+    kv_image_description_set_first_plane_row_bytes(description, frame.rowBytes);
+    kv_image_description_set_second_plane_offset(description, frame.chromaOffset);
+    kv_image_description_set_second_plane_row_bytes(description, frame.rowBytes);
+    return description;
+}
+
+KvScannedCode reported(const KvOpaqueBarcode* code) {
+    const KvByteArray data = kv_barcode_get_data(code);
+    const std::string bytes = data.data != nullptr ? std::string(reinterpret_cast<const char*>(data.data), data.size) : "";
+    return {kv_symbology_to_string(kv_barcode_get_symbology(code)), bytes, kv_barcode_get_location(code)};
+}
+
+} // namespace
+
+KvFrameScanner::KvFrameScanner()
+    : context_(kv_recognition_context_new_with_framework("kvscan", nullptr)),
+      settings_(allSymbologies()),
+      scanner_(context_ != nullptr ? kv_barcode_scanner_new_with_settings(context_, settings_) : nullptr) {}
+
+KvFrameScanner::~KvFrameScanner() {
+    kv_barcode_scanner_release(scanner_);
+    kv_barcode_scanner_settings_release(settings_);
+    kv_recognition_context_release(context_);
+}
+
+std::vector<KvScannedCode> KvFrameScanner::scan(const KvCameraFrame& frame, int frameCount,
+                                                KvContextStatusFlag& status) {
+    KvOpaqueBarcodeScannerSession* session = kv_barcode_scanner_get_session(scanner_);
+    KvOpaqueImageDescription* description = describe(frame);
+    kv_barcode_scanner_session_clear(session);
+    kv_recognition_context_start_new_frame_sequence(context_);
+    status = KV_CONTEXT_STATUS_SUCCESS;
+    for (int i = 0; i < frameCount && status == KV_CONTEXT_STATUS_SUCCESS; ++i)
+        status = kv_recognition_context_process_frame(context_, description, frame.bytes.data()).status;
+    kv_recognition_context_end_frame_sequence(context_);
+    kv_image_description_release(description);
+
+    std::vector<KvScannedCode> codes;
+    KvOpaqueBarcodeArray* found = kv_barcode_scanner_session_get_all_recognized_codes(session);
+    for (uint32_t i = 0; i < kv_barcode_array_get_size(found); ++i)
+        codes.push_back(reported(kv_barcode_array_get_item_at(found, i)));
+    kv_barcode_array_release(found);
+    return codes;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "korvane/kv_interface.h"
+
+#include <string>
+#include <vector>
+
+struct KvCameraFrame;
+
+// A code as the scanning tool reports it.
+struct KvScannedCode {
+    std::string symbology;
+    std::string data;
+    KvQuadrilateral location;
+};
+
+// A recognition context with a scanner that reads every symbology, driven through the
+// scanning interface alone. Each picture runs as a frame sequence of its own.
+class KvFrameScanner {
+public:
+    KvFrameScanner();
+    ~KvFrameScanner();
+    KvFrameScanner(const KvFrameScanner&) = delete;
+    KvFrameScanner& operator=(const KvFrameScanner&) = delete;
+
+    // False when the scanning interface could not be set up.
+    bool ready() const { return scanner_ != nullptr; }
+
+    // Shows the frame frameCount times, so that codes that must be seen in several
+    // frames are reported, and returns each code found once, in the order found. A
+    // refused frame gives its status instead.
+    std::vector<KvScannedCode> scan(const KvCameraFrame& frame, int frameCount, KvContextStatusFlag& status);
+
+private:
+    KvOpaqueRecognitionContext* context_;
+    KvOpaqueBarcodeScannerSettings* settings_;
+    KvOpaqueBarcodeScanner* scanner_;
+};
