@@ -56,3 +56,11 @@ TEST(TestImageInterfaceChecks, NullArgumentsAbort) {
     EXPECT_DEATH(kv_annotated_image_retain(nullptr), "^kv_annotated_image_retain: image must not be null\n");
     EXPECT_DEATH(kv_annotated_image_load(nullptr), "^kv_annotated_image_load: path must not be null\n");
 }
+
+extern "C" int kvTestImageFromC(const char* annotationPath, const char* cacheFolder);
+
+TEST(TestImageInterfaceFromC, TheHeaderServesACProgram) {
+    const TemporaryDirectory cache;
+    const std::string annotation = std::string(KV_SOURCE_DIR) + "/tests/testsupport/annotated/ean13/ean13-poland.kv_prop";
+    EXPECT_EQ(kvTestImageFromC(annotation.c_str(), cache.path().c_str()), 0);
+}
