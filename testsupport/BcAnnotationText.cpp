@@ -1,20 +1,25 @@
 #include "testsupport/BcAnnotationText.h"
 
+#include <sstream>
+
 std::string pointToString(KbVector2<int> point) {
-    return "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
+    std::ostringstream text;
+    text << "(" << point.x << ", " << point.y << ")";
+    return text.str();
 }
 
 std::string polygonToString(const KbPolygon<int>& polygon) {
-    std::string text = "[";
-    for (size_t i = 0; i < polygon.size(); ++i) {
-        if (i > 0)
-            text += ", ";
-        text += pointToString(polygon[i]);
-    }
-    return text + "]";
+    std::ostringstream text;
+    text << "[";
+    for (size_t i = 0; i < polygon.size(); ++i)
+        text << (i > 0 ? ", " : "") << pointToString(polygon[i]);
+    text << "]";
+    return text.str();
 }
 
 std::string rectangleToString(const KbRectangle<int>& rectangle) {
-    return "Position " + pointToString({rectangle.x, rectangle.y}) + ", Size " +
-           pointToString({rectangle.width, rectangle.height});
+    std::ostringstream text;
+    text << "Position " << pointToString({rectangle.x, rectangle.y}) << ", Size "
+         << pointToString({rectangle.width, rectangle.height});
+    return text.str();
 }
