@@ -46,9 +46,9 @@ void kv_annotated_image_release(KvOpaqueAnnotatedImage* image);
  * on the settings the direction hint of the codes' text, the recorded focus mode and,
  * by flags, the code location areas and constraints (KvTestPrepareFlags). reserved is
  * not used. The reference point is relative to the frame; when either coordinate is
- * negative or not a number the centre of the first annotated code location is used, or the frame's
- * centre when no code has one. Changes to the settings reach a scanner when they are
- * applied to it. */
+ * negative or not a number, the centre of the first annotated code location is used,
+ * or the frame's centre when no code has one. Changes to the settings reach a scanner
+ * when they are applied to it. */
 void kv_test_prepare(KvOpaqueAnnotatedImage* image, KvOpaqueRecognitionContext* context, void* reserved,
                      KvOpaqueBarcodeScannerSettings* settings, KvTestPrepareFlags flags, KvPointF reference);
 
