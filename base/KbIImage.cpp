@@ -23,7 +23,7 @@ KbIImage& KbIImage::operator=(const KbIImage& other) {
     return *this;
 }
 
-void KbIImage::copyFrom(const KbIImage& other) {
+void KbIImage::copyShape(const KbIImage& other) {
     width_ = other.width_;
     height_ = other.height_;
     channels_ = other.channels_;
@@ -32,6 +32,10 @@ void KbIImage::copyFrom(const KbIImage& other) {
     type_ = other.type_;
     byteSize_ = other.byteSize_;
     rawAccess_ = other.rawAccess_;
+}
+
+void KbIImage::copyFrom(const KbIImage& other) {
+    copyShape(other);
     if (!other.ownsData() || other.data_ == nullptr) {
         wrap(other.data_);
         return;
@@ -44,14 +48,7 @@ void KbIImage::copyFrom(const KbIImage& other) {
 KbIImage& KbIImage::operator=(KbIImage&& other) noexcept {
     if (this == &other)
         return *this;
-    width_ = other.width_;
-    height_ = other.height_;
-    channels_ = other.channels_;
-    bytesPerChannel_ = other.bytesPerChannel_;
-    stride_ = other.stride_;
-    type_ = other.type_;
-    byteSize_ = other.byteSize_;
-    rawAccess_ = other.rawAccess_;
+    copyShape(other);
     owned_ = std::move(other.owned_);
     data_ = std::exchange(other.data_, nullptr);
     return *this;

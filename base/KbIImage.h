@@ -85,6 +85,8 @@ protected:
     }
 
     void copyFrom(const KbIImage& other);
+    // Everything but the pixels: size, layout, kind and access mode.
+    void copyShape(const KbIImage& other);
     bool writeRows(const std::string& path) const;
     static bool writeBytes(const std::string& path, const unsigned char* bytes, int64_t size);
 
