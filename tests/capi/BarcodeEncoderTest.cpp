@@ -121,8 +121,8 @@ TEST(BarcodeEncoder, MarginsOfZeroPutBarsAtTheEdges) {
     const Picture picture = draw(encoder.get(), kEan13);
     ASSERT_EQ(picture.width, 95u);
     ASSERT_EQ(picture.height, 3u);
-    EXPECT_EQ(picture.row(0).front(), 0);
-    EXPECT_EQ(picture.row(2).back(), 0);
+    EXPECT_EQ(picture.pixels.front(), 0);
+    EXPECT_EQ(picture.pixels.back(), 0);
 }
 
 TEST(BarcodeEncoder, OnlyTheEightLinearSymbologiesHaveEncoders) {
