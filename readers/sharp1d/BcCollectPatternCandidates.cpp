@@ -29,6 +29,25 @@ private:
     bool saved_;
 };
 
+// The width of the runs before a run index that only moves forward, summed as
+// the scan goes instead of from run 0 at every match. Kept modulo 65536 like
+// every sum of a binarized waveform.
+class RunsBefore {
+public:
+    explicit RunsBefore(const BcBinarizedWaveform& waveform) : waveform_(waveform) {}
+
+    uint16_t at(std::size_t run) {
+        for (; counted_ < run; ++counted_)
+            sum_ = static_cast<uint16_t>(sum_ + waveform_.run(counted_));
+        return sum_;
+    }
+
+private:
+    const BcBinarizedWaveform& waveform_;
+    std::size_t counted_ = 0;
+    uint16_t sum_ = 0;
+};
+
 } // namespace
 
 std::size_t modulePixels(float modules, float moduleWidth) {
@@ -57,12 +76,13 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
     if (n < minRuns)
         return;
 
+    RunsBefore startsBefore(waveform);
     for (std::size_t i = waveform.isWhite(0) ? 1 : 0; i < n - minRuns; i += 2) {
         if (startMatcher.match(waveform, i) < 0)
             continue;
         const float moduleWidth = startMatcher.moduleWidth();
         const std::size_t roomNeeded = modulePixels(description.minimumWidth(), moduleWidth) * 3 / 4;
-        if (waveform.sumOfFirstRuns(i) + roomNeeded > waveform.totalWidth())
+        if (startsBefore.at(i) + roomNeeded > waveform.totalWidth())
             continue;
         bool full = false;
         const int run = static_cast<int>(i);
@@ -77,6 +97,7 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
     const EstimateInkSpreadScope estimating(endMatcher);
     // The run after the pattern must be white: an odd pattern starts on a black run.
     const bool wantWhite = stopElements % 2 == 0;
+    RunsBefore endsAfter(waveform);
     std::size_t i = waveform.isWhite(minRuns - 2) == wantWhite ? minRuns - 2 : minRuns - 1;
     for (; i < n; i += 2) {
         if (endMatcher.match(waveform, i) < 0)
@@ -87,7 +108,7 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
         const std::size_t quietNeeded = modulePixels(description.quietZoneAfter(), moduleWidth);
         if (!checkQuietZone(options, waveform, quietNeeded, after, after + 1, full))
             continue;
-        if (waveform.sumOfFirstRuns(i + stopElements) < modulePixels(description.minimumWidth(), moduleWidth) * 3 / 4)
+        if (endsAfter.at(i + stopElements) < modulePixels(description.minimumWidth(), moduleWidth) * 3 / 4)
             continue;
         ends.push_back(candidate(i, i + stopElements, endMatcher, full));
     }
