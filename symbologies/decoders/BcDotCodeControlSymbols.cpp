@@ -89,6 +89,14 @@ const BcDotCodeControlSymbols::State* BcDotCodeControlSymbols::switchCodeSet(std
     return nullptr;
 }
 
+const BcDotCodeControlSymbols::State* BcDotCodeControlSymbols::handleInCodeSet(
+    std::span<const CodeSetSwitch> switches, const State& current, int32_t value, uint64_t index,
+    std::span<const int32_t> symbols, const BcDecoderSettingsCode128& settings, BcDecoderContextCode128& context) {
+    if (const auto next = handle(value, index, symbols, settings, context))
+        return *next;
+    return switchCodeSet(switches, current, value, settings, context);
+}
+
 const BcDotCodeControlSymbols::State& BcDotCodeControlSymbols::codeSetA() {
     return BcDecoderStateDotCodeA::instance();
 }

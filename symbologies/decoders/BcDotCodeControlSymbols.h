@@ -43,4 +43,9 @@ struct BcDotCodeControlSymbols {
     // The state the value switches to; null when the table has no switch for it.
     static const State* switchCodeSet(std::span<const CodeSetSwitch> switches, const State& current, int32_t value,
                                       const BcDecoderSettingsCode128& settings, BcDecoderContextCode128& context);
+    // The control symbols of code sets A, B and C: the shared functions, else the
+    // code-set switches of the current set's table.
+    static const State* handleInCodeSet(std::span<const CodeSetSwitch> switches, const State& current, int32_t value,
+                                        uint64_t index, std::span<const int32_t> symbols,
+                                        const BcDecoderSettingsCode128& settings, BcDecoderContextCode128& context);
 };
