@@ -12,17 +12,11 @@
 #include <string>
 #include <vector>
 
+using sharp1dtest::Drawing;
 using sharp1dtest::rowRuns;
 using sharp1dtest::runsOf;
 
 namespace {
-
-// Pixels per module, ink spread in pixels and edge jitter in modules.
-struct Drawing {
-    float pixelsPerModule;
-    float inkSpread;
-    float jitter;
-};
 
 constexpr std::array<Drawing, 4> kDrawings = {{{2.0f, 0.0f, 0.0f}, {2.5f, 0.6f, 0.05f}, {3.7f, 0.8f, 0.05f}, {6.0f, -1.0f, 0.1f}}};
 
