@@ -73,6 +73,7 @@ void BcISharpSymbologyDetector::collectCandidates(const BcBinarizedWaveform& wav
 
 int32_t BcISharpSymbologyDetector::findStartPattern(const BcBinarizedWaveform& waveform, int64_t from,
                                                     std::vector<int32_t>& values, bool& full) {
+    values.clear();
     if (from < 0 || !startMatcher_)
         return -1;
     const auto runCount = static_cast<int64_t>(waveform.runCount());
@@ -81,7 +82,6 @@ int32_t BcISharpSymbologyDetector::findStartPattern(const BcBinarizedWaveform& w
     if (last <= firstCandidate)
         return -1;
     for (int64_t c = firstCandidate; c < last; c += 2) {
-        values.clear();
         const auto run = static_cast<std::size_t>(c);
         const int value = startMatcher_->match(waveform, run);
         if (value < 0)
@@ -91,13 +91,14 @@ int32_t BcISharpSymbologyDetector::findStartPattern(const BcBinarizedWaveform& w
         if (!checkQuietZone(waveform, modulePixels(description_->quietZoneBefore(), moduleWidth), quietRun,
                             quietRun - 1, full))
             continue;
-        if (description_->reportsStartStopValues())
-            values.push_back(value);
         const std::size_t room = modulePixels(description_->minimumWidth(), moduleWidth) * 3 / 4;
         if (waveform.sumOfFirstRuns(run) + room > waveform.totalWidth())
             continue;
         if (std::fabs(startMatcher_->inkSpread()) > moduleWidth)
             continue;
+        // Only an accepted start reports its value: a rejected one would read as a code.
+        if (description_->reportsStartStopValues())
+            values.push_back(value);
         return static_cast<int32_t>(c);
     }
     return -1;

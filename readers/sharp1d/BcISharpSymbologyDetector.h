@@ -40,7 +40,8 @@ public:
     virtual void collectCandidates(const BcBinarizedWaveform& waveform, std::vector<BcPatternCandidate>& starts,
                                    std::vector<BcPatternCandidate>& ends);
     // Run of the first element of the next accepted start pattern at or after
-    // `from`, or -1. `values` receives the start value where the symbology reports it.
+    // `from`, or -1. `values` is replaced: the accepted start value where the
+    // symbology reports it, else nothing.
     virtual int32_t findStartPattern(const BcBinarizedWaveform& waveform, int64_t from, std::vector<int32_t>& values,
                                      bool& full);
     // Reads symbols from `position` (the first run after start and gap) up to an
