@@ -90,7 +90,6 @@ BcSymbology BcSharp1dReader::entrySymbology(BcSymbology symbology) {
 }
 
 void BcSharp1dReader::setupSymbologies() {
-    entries_.clear();
     entries_ = buildSharp1dSymbologyEntries(symbologyManager());
     descriptions_.clear();
     anyColorInverted_ = false;
