@@ -8,8 +8,6 @@ namespace korvane {
 
 namespace {
 
-bool isLetter(char c) { return isAsciiUpper(c) || (c >= 'a' && c <= 'z'); }
-
 bool isSpecial(char c) {
     return c >= ' ' && c <= '_' && c != '$' && !isAsciiDigit(c) && !isAsciiUpper(c);
 }
@@ -17,7 +15,7 @@ bool isSpecial(char c) {
 }  // namespace
 
 bool matchesCharClass(char c, int mask) {
-    return ((mask & kDLIDDigits) != 0 && isAsciiDigit(c)) || ((mask & kDLIDLetters) != 0 && isLetter(c)) ||
+    return ((mask & kDLIDDigits) != 0 && isAsciiDigit(c)) || ((mask & kDLIDLetters) != 0 && isAsciiLetter(c)) ||
            ((mask & kDLIDSpecial) != 0 && isSpecial(c));
 }
 

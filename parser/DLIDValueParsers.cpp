@@ -204,8 +204,7 @@ void parseHeightWithUnit(const std::string& elementId, StringRef value, Result& 
     Json::Value height;
     if (value.size() > 3 && trimmed.size() >= 3) {
         std::string unit = trimmed.suffix(2).str();
-        std::transform(unit.begin(), unit.end(), unit.begin(),
-                       [](char c) { return isAsciiUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; });
+        std::transform(unit.begin(), unit.end(), unit.begin(), toAsciiLower);
         // "069 IN" and "69 IN" both occur.
         const StringRef number = trimAsciiWhiteSpace(trimmed.prefix(isAsciiDigit(trimmed.begin[2]) ? 3 : 2));
         if (isNumber(number) && unit == "in")

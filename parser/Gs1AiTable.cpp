@@ -1,17 +1,10 @@
+#include "parser/AsciiText.h"
 #include "parser/Gs1AiRows.h"
 #include "parser/Gs1FieldParser.h"
-
-#include <charconv>
 
 namespace korvane {
 
 namespace {
-
-int keyNumber(std::string_view key) {
-    int number = 0;
-    std::from_chars(key.data(), key.data() + key.size(), number);
-    return number;
-}
 
 std::string keyText(int number, std::size_t width) {
     std::string text = std::to_string(number);
@@ -66,7 +59,8 @@ bool hasIndicatorDigit(Gs1Checker checker) { return checker == Gs1Checker::amoun
 
 std::vector<std::string> gs1AiKeys(const Gs1AiRow& row) {
     std::vector<std::string> keys;
-    for (int number = keyNumber(row.firstKey); number <= keyNumber(row.lastKey); ++number)
+    const std::int32_t lastNumber = decimalValue(StringRef(row.lastKey));
+    for (std::int32_t number = decimalValue(StringRef(row.firstKey)); number <= lastNumber; ++number)
         keys.push_back(keyText(number, row.firstKey.size()));
     return keys;
 }

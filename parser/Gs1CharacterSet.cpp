@@ -1,17 +1,15 @@
 #include "parser/Gs1CharacterSet.h"
 
+#include "parser/AsciiText.h"
+
 #include <algorithm>
 
 namespace korvane {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 bool isInCset82(char c) {
-    return c == '!' || c == '"' || (c >= '%' && c <= '?') || (c >= 'A' && c <= 'Z') || c == '_' ||
-           (c >= 'a' && c <= 'z');
+    return c == '!' || c == '"' || (c >= '%' && c <= '?') || isAsciiLetter(c) || c == '_';
 }
 
 }  // namespace
@@ -19,9 +17,9 @@ bool isInCset82(char c) {
 bool gs1IsInCharacterSet(char c, Gs1CharacterSet characterSet) {
     switch (characterSet) {
     case Gs1CharacterSet::Numeric:
-        return isDigit(c);
+        return isAsciiDigit(c);
     case Gs1CharacterSet::Alphanumeric:
-        return isDigit(c) || isLetter(c);
+        return isAsciiDigit(c) || isAsciiLetter(c);
     case Gs1CharacterSet::Cset82:
         return isInCset82(c);
     }

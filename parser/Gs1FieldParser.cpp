@@ -1,6 +1,7 @@
 #include "parser/Gs1FieldParser.h"
 
 #include "base/KbCalendar.h"
+#include "parser/AsciiText.h"
 #include "parser/EscapeLineBreak.h"
 #include "parser/Gs1AiParser.h"
 #include "parser/Result.h"
@@ -27,8 +28,6 @@ bool fail(Result& result, std::string message) {
     return false;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool allDigits(StringRef text) { return std::all_of(text.begin, text.end, isDigit); }
 int twoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 
 std::uint64_t unsignedValue(StringRef digits) {
@@ -87,7 +86,7 @@ std::optional<StringRef> identifierDigits(StringRef remaining, std::size_t lengt
         return std::nullopt;
     }
     const StringRef digits = remaining.prefix(length);
-    if (!allDigits(digits)) {
+    if (!allAsciiDigits(digits)) {
         fail(result, "identifier data must be numerical");
         return std::nullopt;
     }
@@ -138,7 +137,7 @@ bool Gs1FieldParser::validateInteger(const std::string& name, std::size_t minLen
     const StringRef value = valueBefore(separator, remaining);
     if (value.size() < minLength || value.size() > std::min(maxLength, kMaxIntegerDigits))
         return fail(result, "invalid field length");
-    if (!allDigits(value))
+    if (!allAsciiDigits(value))
         return fail(result, "field data must be numeric");
     result.addField(name, value.str(), jsonInteger(unsignedValue(value)));
     remaining = restAfter(value, separator, remaining);
@@ -150,7 +149,7 @@ bool Gs1FieldParser::validateFixedInteger(const std::string& name, std::size_t l
     if (remaining.size() < length || length > kMaxIntegerDigits)
         return fail(result, "invalid field length");
     const StringRef value = remaining.prefix(length);
-    if (!allDigits(value))
+    if (!allAsciiDigits(value))
         return fail(result, "field data must be numeric");
     result.addField(name, value.str(), jsonInteger(unsignedValue(value)));
     remaining = remaining.dropPrefix(length);
@@ -163,7 +162,7 @@ bool Gs1FieldParser::validateDecimal(const std::string& name, std::size_t digits
         return fail(result, "invalid field length");
     const char indicator = *remaining.begin;
     const StringRef value = remaining.slice(1, 1 + digits);
-    if (!isDigit(indicator) || !allDigits(value))
+    if (!isAsciiDigit(indicator) || !allAsciiDigits(value))
         return fail(result, "quantity must be numerical");
     const std::string text = decimalText(value.view(), static_cast<std::size_t>(indicator - '0'));
     result.addField(name + indicator, value.str(), Json::Value(text));
@@ -221,7 +220,7 @@ bool Gs1FieldParser::validateDate(const std::string& ai, Result& result, StringR
     if (remaining.size() < length)
         return fail(result, "invalid field length");
     const StringRef digits = remaining.prefix(length);
-    if (!allDigits(digits))
+    if (!allAsciiDigits(digits))
         return fail(result, "date field must be numeric");
     const int year = twoDigits(digits.begin);
     const int month = twoDigits(digits.begin + 2);

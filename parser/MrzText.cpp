@@ -1,15 +1,12 @@
 #include "parser/MrzText.h"
 
+#include "parser/AsciiText.h"
+
 namespace korvane {
 
 namespace {
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool isKeptInZone(char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '<' || c == '\n'; }
-
-char toAsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 

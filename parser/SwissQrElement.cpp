@@ -1,5 +1,7 @@
 #include "parser/SwissQrElement.h"
 
+#include "parser/AsciiText.h"
+
 #include <optional>
 #include <sstream>
 
@@ -138,14 +140,14 @@ bool parseTrailerElement(const std::string& name, Result& result, StringRef text
 }
 
 bool isCharacterOfClass(char character, SwissQRCharClass characterClass) {
-    const bool digit = character >= '0' && character <= '9';
+    const bool digit = isAsciiDigit(character);
     switch (characterClass) {
     case SwissQRCharClass::any:
         return true;
     case SwissQRCharClass::numeric:
         return digit;
     case SwissQRCharClass::alphanumeric:
-        return digit || (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
+        return digit || isAsciiLetter(character);
     case SwissQRCharClass::amount:
         return digit || character == '.';
     }

@@ -81,7 +81,7 @@ bool BcBinarizeWaveformLocalPeaks::binarize(const Waveform<unsigned char>& wavef
         out = BcBinarizedWaveform();
         return true;
     }
-    buffer_ = Waveform<unsigned char>(waveform.size());
+    buffer_.resize(waveform.size());
     threshold(waveform);
     out = BcBinarizedWaveform(buffer_);
     return true;

@@ -3,15 +3,10 @@
 #include "readers/sharp1d/BcQuietZoneCheck.h"
 #include "symbologies/descriptions/BcISymbologyDescription.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <cstdint>
 
 namespace {
-
-// Pixels of `modules` at the given module width, truncated; negatives count as 0.
-std::size_t pixels(float modules, float moduleWidth) {
-    const float width = modules * moduleWidth;
-    return width > 0.0f ? static_cast<std::size_t>(width) : 0;
-}
 
 BcPatternCandidate candidate(std::size_t first, std::size_t end, const BcIPatternMatchingStrategy& matcher, bool full) {
     return {static_cast<uint16_t>(first), static_cast<uint16_t>(end), matcher.moduleWidth(),
@@ -34,7 +29,37 @@ private:
     bool saved_;
 };
 
+// The width of the runs before a run index that only moves forward, summed as
+// the scan goes instead of from run 0 at every match. Kept modulo 65536 like
+// every sum of a binarized waveform.
+class RunsBefore {
+public:
+    explicit RunsBefore(const BcBinarizedWaveform& waveform) : waveform_(waveform) {}
+
+    uint16_t at(std::size_t run) {
+        for (; counted_ < run; ++counted_)
+            sum_ = static_cast<uint16_t>(sum_ + waveform_.run(counted_));
+        return sum_;
+    }
+
+private:
+    const BcBinarizedWaveform& waveform_;
+    std::size_t counted_ = 0;
+    uint16_t sum_ = 0;
+};
+
 } // namespace
+
+std::size_t modulePixels(float modules, float moduleWidth) {
+    const float width = modules * moduleWidth;
+    return width > 0.0f ? static_cast<std::size_t>(width) : 0;
+}
+
+std::size_t minimumCodeRuns(const BcISymbologyDescription& d) {
+    const int32_t runs = (d.gapElements() + d.elementsPerSymbol()) * d.minimumSymbolCount() + d.startElements() +
+                         d.stopElements();
+    return static_cast<std::size_t>(std::max(runs, 0)) * 3 / 4;
+}
 
 void collectPatternCandidates(const BcISymbologyDescription& description, BcIPatternMatchingStrategy& startMatcher,
                               BcIPatternMatchingStrategy& endMatcher, const BcQuietZoneOptions& options,
@@ -47,25 +72,22 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
         return;
     const auto startElements = static_cast<std::size_t>(description.startElements());
     const auto stopElements = static_cast<std::size_t>(description.stopElements());
-    const std::size_t minRuns =
-        ((static_cast<std::size_t>(description.gapElements() + description.elementsPerSymbol()) *
-              static_cast<std::size_t>(description.minimumSymbolCount()) +
-          startElements + stopElements) *
-         3) /
-        4;
+    const std::size_t minRuns = minimumCodeRuns(description);
     if (n < minRuns)
         return;
 
+    RunsBefore startsBefore(waveform);
     for (std::size_t i = waveform.isWhite(0) ? 1 : 0; i < n - minRuns; i += 2) {
         if (startMatcher.match(waveform, i) < 0)
             continue;
         const float moduleWidth = startMatcher.moduleWidth();
-        const std::size_t roomNeeded = pixels(description.minimumWidth(), moduleWidth) * 3 / 4;
-        if (waveform.sumOfFirstRuns(i) + roomNeeded > waveform.totalWidth())
+        const std::size_t roomNeeded = modulePixels(description.minimumWidth(), moduleWidth) * 3 / 4;
+        if (startsBefore.at(i) + roomNeeded > waveform.totalWidth())
             continue;
         bool full = false;
         const int run = static_cast<int>(i);
-        if (!checkQuietZone(options, waveform, pixels(description.quietZoneBefore(), moduleWidth), run - 1, run - 2, full))
+        const std::size_t quietNeeded = modulePixels(description.quietZoneBefore(), moduleWidth);
+        if (!checkQuietZone(options, waveform, quietNeeded, run - 1, run - 2, full))
             continue;
         starts.push_back(candidate(i, i + startElements, startMatcher, full));
     }
@@ -75,6 +97,7 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
     const EstimateInkSpreadScope estimating(endMatcher);
     // The run after the pattern must be white: an odd pattern starts on a black run.
     const bool wantWhite = stopElements % 2 == 0;
+    RunsBefore endsAfter(waveform);
     std::size_t i = waveform.isWhite(minRuns - 2) == wantWhite ? minRuns - 2 : minRuns - 1;
     for (; i < n; i += 2) {
         if (endMatcher.match(waveform, i) < 0)
@@ -82,9 +105,10 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
         const float moduleWidth = endMatcher.moduleWidth();
         bool full = false;
         const int after = static_cast<int>(i + stopElements);
-        if (!checkQuietZone(options, waveform, pixels(description.quietZoneAfter(), moduleWidth), after, after + 1, full))
+        const std::size_t quietNeeded = modulePixels(description.quietZoneAfter(), moduleWidth);
+        if (!checkQuietZone(options, waveform, quietNeeded, after, after + 1, full))
             continue;
-        if (waveform.sumOfFirstRuns(i + stopElements) < pixels(description.minimumWidth(), moduleWidth) * 3 / 4)
+        if (endsAfter.at(i + stopElements) < modulePixels(description.minimumWidth(), moduleWidth) * 3 / 4)
             continue;
         ends.push_back(candidate(i, i + stopElements, endMatcher, full));
     }

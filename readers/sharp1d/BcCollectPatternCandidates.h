@@ -5,9 +5,15 @@
 #include "readers/sharp1d/BcPatternCandidate.h"
 #include "readers/sharp1d/BcQuietZoneOptions.h"
 
+#include <cstddef>
 #include <vector>
 
 class BcISymbologyDescription;
+
+// Pixels of `modules` at `moduleWidth`, truncated; negatives give 0.
+std::size_t modulePixels(float modules, float moduleWidth);
+// Runs of the shortest complete code, three quarters counted.
+std::size_t minimumCodeRuns(const BcISymbologyDescription& description);
 
 // Finds the start patterns (followed by room for three quarters of the shortest
 // code) and the end patterns (preceded by it) of a symbology on a binarized

@@ -30,7 +30,10 @@ public:
 protected:
     void setModuleWidth(float moduleWidth) { moduleWidth_ = moduleWidth; }
     // The width of a run with the ink spread taken off a bar or given to a space.
-    float correctedWidth(const BcBinarizedWaveform& waveform, std::size_t run) const;
+    float correctedWidth(const BcBinarizedWaveform& waveform, std::size_t run) const {
+        const float width = static_cast<float>(waveform.run(run));
+        return waveform.isWhite(run) ? width + inkSpread_ : width - inkSpread_;
+    }
 
 private:
     float patternModules_;
@@ -40,4 +43,9 @@ private:
 };
 
 // Sum of runs [first, first + count) without wrapping.
-unsigned sumOfRunWidths(const BcBinarizedWaveform& waveform, std::size_t first, std::size_t count);
+inline unsigned sumOfRunWidths(const BcBinarizedWaveform& waveform, std::size_t first, std::size_t count) {
+    unsigned sum = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        sum += waveform.run(first + k);
+    return sum;
+}

@@ -1,24 +1,11 @@
 #include "readers/sharp1d/BcISharpSymbologyDetector.h"
 
-#include "readers/sharp1d/BcCollectPatternCandidates.h"
 #include "readers/sharp1d/BcQuietZoneCheck.h"
 
 #include <algorithm>
 #include <cmath>
 
-std::size_t modulePixels(float modules, float moduleWidth) {
-    const float width = modules * moduleWidth;
-    return width > 0.0f ? static_cast<std::size_t>(width) : 0;
-}
-
 BcISharpSymbologyDetector::BcISharpSymbologyDetector(BcSymbology symbology) : symbology_(symbology) {}
-
-std::size_t BcISharpSymbologyDetector::minimumRuns() const {
-    const BcISymbologyDescription& d = *description_;
-    const int32_t runs = (d.gapElements() + d.elementsPerSymbol()) * d.minimumSymbolCount() + d.startElements() +
-                         d.stopElements();
-    return static_cast<std::size_t>(std::max(runs, 0)) * 3 / 4;
-}
 
 void BcISharpSymbologyDetector::shareInkSpread() {
     if (!startMatcher_ || !symbolMatcher_)
@@ -86,15 +73,15 @@ void BcISharpSymbologyDetector::collectCandidates(const BcBinarizedWaveform& wav
 
 int32_t BcISharpSymbologyDetector::findStartPattern(const BcBinarizedWaveform& waveform, int64_t from,
                                                     std::vector<int32_t>& values, bool& full) {
+    values.clear();
     if (from < 0 || !startMatcher_)
         return -1;
     const auto runCount = static_cast<int64_t>(waveform.runCount());
     const int64_t firstCandidate = from < runCount && waveform.isWhite(static_cast<std::size_t>(from)) ? from + 1 : from + 2;
-    const int64_t last = runCount - static_cast<int64_t>(minimumRuns());
+    const int64_t last = runCount - static_cast<int64_t>(minimumCodeRuns(*description_));
     if (last <= firstCandidate)
         return -1;
     for (int64_t c = firstCandidate; c < last; c += 2) {
-        values.clear();
         const auto run = static_cast<std::size_t>(c);
         const int value = startMatcher_->match(waveform, run);
         if (value < 0)
@@ -104,13 +91,14 @@ int32_t BcISharpSymbologyDetector::findStartPattern(const BcBinarizedWaveform& w
         if (!checkQuietZone(waveform, modulePixels(description_->quietZoneBefore(), moduleWidth), quietRun,
                             quietRun - 1, full))
             continue;
-        if (description_->reportsStartStopValues())
-            values.push_back(value);
         const std::size_t room = modulePixels(description_->minimumWidth(), moduleWidth) * 3 / 4;
         if (waveform.sumOfFirstRuns(run) + room > waveform.totalWidth())
             continue;
         if (std::fabs(startMatcher_->inkSpread()) > moduleWidth)
             continue;
+        // Only an accepted start reports its value: a rejected one would read as a code.
+        if (description_->reportsStartStopValues())
+            values.push_back(value);
         return static_cast<int32_t>(c);
     }
     return -1;

@@ -3,6 +3,7 @@
 #include "base/KbIAlgorithm.h"
 #include "engine/BcSymbology.h"
 #include "readers/sharp1d/BcBinarizedWaveform.h"
+#include "readers/sharp1d/BcCollectPatternCandidates.h"
 #include "readers/sharp1d/BcIPatternMatchingStrategy.h"
 #include "readers/sharp1d/BcPatternCandidate.h"
 #include "readers/sharp1d/BcQuietZoneOptions.h"
@@ -39,7 +40,8 @@ public:
     virtual void collectCandidates(const BcBinarizedWaveform& waveform, std::vector<BcPatternCandidate>& starts,
                                    std::vector<BcPatternCandidate>& ends);
     // Run of the first element of the next accepted start pattern at or after
-    // `from`, or -1. `values` receives the start value where the symbology reports it.
+    // `from`, or -1. `values` is replaced: the accepted start value where the
+    // symbology reports it, else nothing.
     virtual int32_t findStartPattern(const BcBinarizedWaveform& waveform, int64_t from, std::vector<int32_t>& values,
                                      bool& full);
     // Reads symbols from `position` (the first run after start and gap) up to an
@@ -67,8 +69,6 @@ protected:
     void addEndPattern(const BcSymbolPattern& pattern) { endPatterns_.push_back(pattern); }
     void addSymbolPattern(const BcSymbolPattern& pattern) { symbolPatterns_.push_back(pattern); }
 
-    // Runs of the shortest complete code, three quarters counted.
-    std::size_t minimumRuns() const;
     // The start matcher's ink spread, handed to the symbol and end matchers.
     void shareInkSpread();
     // After symbol i of a read, whether an end pattern at `position` ends it: none
@@ -89,6 +89,3 @@ protected:
     BcSharpDetectionResult result_;
     BcQuietZoneOptions quietZone_{true, false, true, false};
 };
-
-// Pixels of `modules` at `moduleWidth`, truncated; negatives give 0.
-std::size_t modulePixels(float modules, float moduleWidth);

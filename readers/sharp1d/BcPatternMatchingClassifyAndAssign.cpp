@@ -24,18 +24,20 @@ int BcPatternMatchingClassifyAndAssign::match(const BcBinarizedWaveform& wavefor
     const float modules = patternModuleCount(waveform, runIndex, count, width);
     if (modules == 0.0f)
         return -1;
-    setModuleWidth(width / modules);
+    const float module = width / modules;
+    setModuleWidth(module);
+    // Classes are written to a byte buffer, which may alias anything: keep what
+    // the loop reads in locals.
+    const std::size_t classCount = widthClasses_.size();
+    const BcWidthClass* const classes = widthClasses_.data();
     for (std::size_t k = 0; k < count; ++k) {
         const float corrected = correctedWidth(waveform, runIndex + k);
-        classes_[k] = 0;
-        for (std::size_t j = 0; j < widthClasses_.size(); ++j) {
-            if (widthClasses_[j].lower * moduleWidth() <= corrected && corrected < widthClasses_[j].upper * moduleWidth()) {
-                classes_[k] = static_cast<unsigned char>(j + 1);
-                break;
-            }
-        }
-        if (classes_[k] == 0)
+        std::size_t j = 0;
+        while (j < classCount && !(classes[j].lower * module <= corrected && corrected < classes[j].upper * module))
+            ++j;
+        if (j == classCount)
             return -1;
+        classes_[k] = static_cast<unsigned char>(j + 1);
     }
     for (const BcSymbolPattern& pattern : patterns_)
         if (pattern.elements == classes_)

@@ -25,6 +25,8 @@ BcPatternMatchingE2ESoftAssign::BcPatternMatchingE2ESoftAssign(const std::vector
             record.barModules += e[k];
         records_.push_back(std::move(record));
     }
+    if (!records_.empty())
+        measured_.resize(records_.front().edgeDistances.size());
 }
 
 int BcPatternMatchingE2ESoftAssign::match(const BcBinarizedWaveform& waveform, std::size_t runIndex) {
@@ -35,6 +37,10 @@ int BcPatternMatchingE2ESoftAssign::match(const BcBinarizedWaveform& waveform, s
     if (runIndex + count > waveform.runCount())
         return -1;
     const float width = static_cast<float>(sumOfRunWidths(waveform, runIndex, 2 * (count / 2)));
+    for (std::size_t k = 0; k + 1 < count; ++k) {
+        const auto pair = static_cast<float>(waveform.run(runIndex + k) + waveform.run(runIndex + k + 1));
+        measured_[k] = patternModules() / width * pair;
+    }
     const EdgeRecord* best = nullptr;
     float bestCost = std::numeric_limits<float>::infinity();
     for (const EdgeRecord& record : records_) {
@@ -42,9 +48,7 @@ int BcPatternMatchingE2ESoftAssign::match(const BcBinarizedWaveform& waveform, s
             continue;
         float cost = 0.0f;
         for (std::size_t k = 0; k + 1 < count; ++k) {
-            const float measured =
-                patternModules() / width * static_cast<float>(waveform.run(runIndex + k) + waveform.run(runIndex + k + 1));
-            const float difference = measured - static_cast<float>(record.edgeDistances[k]);
+            const float difference = measured_[k] - static_cast<float>(record.edgeDistances[k]);
             cost += difference * difference;
         }
         if (cost < bestCost) {

@@ -25,4 +25,6 @@ private:
     };
 
     std::vector<EdgeRecord> records_;
+    // The measured edge distances of the current match, in modules.
+    std::vector<float> measured_;
 };

@@ -26,7 +26,6 @@ public:
 
     // Read as a colour-inverted code.
     bool inverted() const { return inverted_; }
-    void setInverted(bool inverted) { inverted_ = inverted; }
     // Toggled by every reverse().
     bool reversed() const { return reversed_; }
     // An averaged line rather than one sampled from the image.

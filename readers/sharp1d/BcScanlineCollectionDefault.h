@@ -30,8 +30,6 @@ public:
     const std::shared_ptr<KbIImage>& image() const { return image_; }
     // The location the collection was built for (its identity tells whether to rebuild).
     const std::shared_ptr<BcBarcodeLocation>& location() const { return location_; }
-    // The collection's own copy of the location, reading along the hint.
-    const std::shared_ptr<BcBarcodeLocation>& orientedLocation() const { return orientedLocation_; }
     int codeDirectionHint() const { return codeDirectionHint_; }
     int maxScanlines() const { return maxScanlines_; }
     int minScanlines() const { return minScanlines_; }
@@ -79,6 +77,7 @@ private:
     std::list<BcScanline> scanlines_;
     std::vector<BcScanline> colourPlaneScanlines_;
     std::list<BcScanline> addedScanlines_;
+    // The collection's own copy of the location, reading along the hint.
     std::shared_ptr<BcBarcodeLocation> orientedLocation_;
     std::map<const BcScanline*, int> useCounts_;
 };

@@ -90,7 +90,6 @@ BcSymbology BcSharp1dReader::entrySymbology(BcSymbology symbology) {
 }
 
 void BcSharp1dReader::setupSymbologies() {
-    entries_.clear();
     entries_ = buildSharp1dSymbologyEntries(symbologyManager());
     descriptions_.clear();
     anyColorInverted_ = false;
@@ -222,19 +221,23 @@ bool BcSharp1dReader::readMainPass(FrameContext& context) {
 bool BcSharp1dReader::readInvertedPass(FrameContext& context) {
     if (!anyColorInverted_)
         return false;
+    // Each scanline is inverted once and then binarized by every binarizer.
+    std::vector<const BcScanline*> invertedScanlines;
+    for (const BcScanline* scanline : context.scanlines) {
+        if (scanline->size() == 0)
+            continue;
+        Waveform<unsigned char> inverted(scanline->samples());
+        for (std::size_t i = 0; i < inverted.size(); ++i)
+            inverted[i] = static_cast<unsigned char>(255 - inverted[i]);
+        invertedScanlines.push_back(context.addInvertedScanline(*scanline, inverted));
+    }
     bool found = false;
     for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
-        for (const BcScanline* scanline : context.scanlines) {
-            if (scanline->size() == 0)
-                continue;
-            Waveform<unsigned char> inverted(scanline->samples());
-            for (std::size_t i = 0; i < inverted.size(); ++i)
-                inverted[i] = static_cast<unsigned char>(255 - inverted[i]);
-            const BcScanline* invertedScanline = context.addInvertedScanline(*scanline, inverted);
+        for (const BcScanline* scanline : invertedScanlines) {
             BcBinarizedWaveform runs;
-            if (!binarizeEnough(*binarizer, inverted, runs))
+            if (!binarizeEnough(*binarizer, scanline->samples(), runs))
                 continue;
-            const ScanlineRecord* record = context.addRecord(invertedScanline, runs, false);
+            const ScanlineRecord* record = context.addRecord(scanline, runs, false);
             found = readScanlineWithEntries(*record, context) || found;
         }
     }

@@ -26,12 +26,5 @@ const BcDecoderStateDotCodeA::State* BcDecoderStateDotCodeA::handleControlSymbol
                                                                                   std::span<const int32_t> symbols,
                                                                                   const Settings& settings,
                                                                                   Context& context) const {
-    if (const auto next = BcDotCodeControlSymbols::handle(value, index, symbols, settings, context))
-        return *next;
-    return BcDotCodeControlSymbols::switchCodeSet(kSwitches, *this, value, settings, context);
-}
-
-void BcDecoderStateDotCodeA::appendDataSymbol(int32_t value, uint64_t index, std::span<const int32_t> symbols,
-                                              const Settings& settings, Context& context) const {
-    BcDecoderStateCode128A::appendDataSymbol(value, index, symbols, settings, context);
+    return BcDotCodeControlSymbols::handleInCodeSet(kSwitches, *this, value, index, symbols, settings, context);
 }

@@ -16,6 +16,4 @@ private:
 
     const State* handleControlSymbol(int32_t value, uint64_t index, std::span<const int32_t> symbols,
                                      const Settings& settings, Context& context) const override;
-    void appendDataSymbol(int32_t value, uint64_t index, std::span<const int32_t> symbols, const Settings& settings,
-                          Context& context) const override;
 };

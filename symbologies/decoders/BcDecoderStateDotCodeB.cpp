@@ -30,9 +30,7 @@ const BcDecoderStateDotCodeB::State* BcDecoderStateDotCodeB::handleControlSymbol
                                                                                   std::span<const int32_t> symbols,
                                                                                   const Settings& settings,
                                                                                   Context& context) const {
-    if (const auto next = BcDotCodeControlSymbols::handle(value, index, symbols, settings, context))
-        return *next;
-    return BcDotCodeControlSymbols::switchCodeSet(kSwitches, *this, value, settings, context);
+    return BcDotCodeControlSymbols::handleInCodeSet(kSwitches, *this, value, index, symbols, settings, context);
 }
 
 void BcDecoderStateDotCodeB::appendDataSymbol(int32_t value, uint64_t index, std::span<const int32_t> symbols,

@@ -5,6 +5,7 @@
 #include "symbologies/decoders/BcDecoderStateDotCodeBinary.h"
 #include "symbologies/decoders/BcDecoderStateDotCodeC.h"
 
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -34,13 +35,14 @@ void shiftBinary(bool codeSetA, uint64_t index, std::span<const int32_t> symbols
     context.position = index + 2;
 }
 
-} // namespace
-
-std::optional<const BcDotCodeControlSymbols::State*>
-BcDotCodeControlSymbols::handle(int32_t value, uint64_t index, std::span<const int32_t> symbols,
-                                 const BcDecoderSettingsCode128& settings, BcDecoderContextCode128& context) {
+// Nothing for a value that is no such function. Otherwise handles it and gives the
+// state to continue in: binary mode after the latch, null (stay) for the others.
+std::optional<const BcDotCodeControlSymbols::State*> handleSharedFunction(int32_t value, uint64_t index,
+                                                                          std::span<const int32_t> symbols,
+                                                                          const BcDecoderSettingsCode128& settings,
+                                                                          BcDecoderContextCode128& context) {
     switch (value) {
-    case kFnc1:
+    case BcDotCodeControlSymbols::kFnc1:
         appendDebugText("{FNC1}", settings, context);
         // DotCode data is GS1 unless it opens with FNC1.
         if (index == 0) {
@@ -64,13 +66,15 @@ BcDotCodeControlSymbols::handle(int32_t value, uint64_t index, std::span<const i
         appendDebugText("{SHIFT BINARY B}", settings, context);
         shiftBinary(false, index, symbols, context);
         return nullptr;
-    case kLatchBinary:
+    case BcDotCodeControlSymbols::kLatchBinary:
         appendDebugText("{LATCH BINARY}", settings, context);
         return &BcDecoderStateDotCodeBinary::instance();
     default:
         return std::nullopt;
     }
 }
+
+} // namespace
 
 const BcDotCodeControlSymbols::State* BcDotCodeControlSymbols::switchCodeSet(std::span<const CodeSetSwitch> switches,
                                                                                const State& current, int32_t value,
@@ -87,6 +91,14 @@ const BcDotCodeControlSymbols::State* BcDotCodeControlSymbols::switchCodeSet(std
         return &s.target();
     }
     return nullptr;
+}
+
+const BcDotCodeControlSymbols::State* BcDotCodeControlSymbols::handleInCodeSet(
+    std::span<const CodeSetSwitch> switches, const State& current, int32_t value, uint64_t index,
+    std::span<const int32_t> symbols, const BcDecoderSettingsCode128& settings, BcDecoderContextCode128& context) {
+    if (const auto next = handleSharedFunction(value, index, symbols, settings, context))
+        return *next;
+    return switchCodeSet(switches, current, value, settings, context);
 }
 
 const BcDotCodeControlSymbols::State& BcDotCodeControlSymbols::codeSetA() {

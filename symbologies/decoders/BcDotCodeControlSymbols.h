@@ -5,7 +5,6 @@
 #include "symbologies/decoders/BcIDecoderState.h"
 
 #include <cstdint>
-#include <optional>
 #include <span>
 
 // The DotCode values that mean the same in code sets A, B and C (FNC1 to FNC3, the
@@ -29,12 +28,6 @@ struct BcDotCodeControlSymbols {
     static constexpr int32_t kFnc1 = 107;
     static constexpr int32_t kLatchBinary = 112;
 
-    // Nothing for a value that is no such function. Otherwise handles it and gives the
-    // state to continue in: binary mode after the latch, null (stay) for the others.
-    static std::optional<const State*> handle(int32_t value, uint64_t index, std::span<const int32_t> symbols,
-                                              const BcDecoderSettingsCode128& settings,
-                                              BcDecoderContextCode128& context);
-
     // The states of the code sets, as switch targets.
     static const State& codeSetA();
     static const State& codeSetB();
@@ -43,4 +36,9 @@ struct BcDotCodeControlSymbols {
     // The state the value switches to; null when the table has no switch for it.
     static const State* switchCodeSet(std::span<const CodeSetSwitch> switches, const State& current, int32_t value,
                                       const BcDecoderSettingsCode128& settings, BcDecoderContextCode128& context);
+    // The control symbols of code sets A, B and C: the shared functions, else the
+    // code-set switches of the current set's table.
+    static const State* handleInCodeSet(std::span<const CodeSetSwitch> switches, const State& current, int32_t value,
+                                        uint64_t index, std::span<const int32_t> symbols,
+                                        const BcDecoderSettingsCode128& settings, BcDecoderContextCode128& context);
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+using sharp1dtest::Drawing;
 using sharp1dtest::rowRuns;
 
 namespace {
@@ -36,12 +37,6 @@ const std::vector<DataBarCode> kLimited = {
 
 // -b 31 -d "[01]90012345678908": three pairs, the last without a right character.
 constexpr const char* kExpanded = "44 D0 2F F0 A4 7C D7 9B EB C0 E2 C3 71 ED 78 FC 28";
-
-struct Drawing {
-    float pixelsPerModule;
-    float inkSpread;
-    float jitter;
-};
 
 constexpr std::array<Drawing, 3> kDrawings = {{{2.0f, 0.0f, 0.0f}, {3.0f, 0.4f, 0.05f}, {5.0f, -0.6f, 0.05f}}};
 

@@ -12,17 +12,11 @@
 #include <string>
 #include <vector>
 
+using sharp1dtest::Drawing;
 using sharp1dtest::rowRuns;
 using sharp1dtest::runsOf;
 
 namespace {
-
-// Pixels per module, ink spread in pixels and edge jitter in modules.
-struct Drawing {
-    float pixelsPerModule;
-    float inkSpread;
-    float jitter;
-};
 
 constexpr std::array<Drawing, 4> kDrawings = {{{2.0f, 0.0f, 0.0f}, {2.5f, 0.6f, 0.05f}, {3.7f, 0.8f, 0.05f}, {6.0f, -1.0f, 0.1f}}};
 
@@ -255,6 +249,22 @@ TEST(SharpDetectorTest, SearchOutcomesWithoutACode) {
     // From a black run, the first start candidate is the next black run after the next white one.
     detector.detect(runs, 1);
     EXPECT_FALSE(detector.result().found());
+}
+
+// A start pattern with its quiet zone, too near the end of the scanline for any
+// code to follow, is no reading: the start value it matched must not be left behind.
+TEST(SharpDetectorTest, StartPatternWithoutRoomForACodeReadsNothing) {
+    BcSharpSymbologyDetectorCode128 detector;
+    // Start B (2 1 1 2 1 4) at 3 pixels per module after a quiet zone, then
+    // enough one-pixel runs for the run count but not for the width of a code.
+    std::vector<uint16_t> widths{40, 6, 3, 3, 6, 3, 12};
+    widths.insert(widths.end(), 13, 1);
+    const BcBinarizedWaveform runs = runsOf(true, widths);
+    for (const int64_t startIndex : {int64_t{-1}, int64_t{0}}) {
+        detector.detect(runs, startIndex);
+        EXPECT_FALSE(detector.result().found()) << startIndex;
+        EXPECT_TRUE(detector.result().values.empty()) << startIndex;
+    }
 }
 
 TEST(SharpDetectorTest, CandidatesOfAZintCode) {

@@ -19,16 +19,11 @@
 #include <string_view>
 #include <vector>
 
+using sharp1dtest::Drawing;
 using sharp1dtest::rowRuns;
 using sharp1dtest::runsOf;
 
 namespace {
-
-struct Drawing {
-    float pixelsPerModule;
-    float inkSpread;
-    float jitter;
-};
 
 constexpr std::array<Drawing, 4> kDrawings = {{{2.0f, 0.0f, 0.0f}, {3.0f, 0.3f, 0.05f}, {4.0f, 0.4f, 0.05f}, {6.0f, -0.6f, 0.1f}}};
 

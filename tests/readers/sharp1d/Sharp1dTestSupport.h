@@ -144,6 +144,13 @@ inline std::vector<uint16_t> drawElements(std::span<const float> modules, bool f
     return widths;
 }
 
+// How a row is drawn: pixels per module, ink spread in pixels and edge jitter in modules.
+struct Drawing {
+    float pixelsPerModule;
+    float inkSpread;
+    float jitter;
+};
+
 // A binarized scanline across a module row (true for a bar; the row starts with
 // a bar): `quietModules` of white on both sides, drawn by drawElements.
 inline BcBinarizedWaveform rowRuns(const std::vector<bool>& modules, float pixelsPerModule, float quietModules,
