@@ -1,5 +1,7 @@
 #include "base/KbImageGray8S.h"
 
+#include "base/KbPixelMath.h"
+
 KbImageGray8S::KbImageGray8S(int width, int height) : KbIImage(width, height, 1, 1) {
     type_ = KbImageType::Gray8S;
     adopt(new int8_t[static_cast<size_t>(byteSize_)]);
@@ -28,5 +30,5 @@ void KbImageGray8S::getRGB(int x, int y, int& r, int& g, int& b, int& a) const {
 }
 
 void KbImageGray8S::setRGB(int x, int y, int r, int g, int b, int) {
-    setPixel(x, y, static_cast<uint8_t>((unsigned(r) + 2 * unsigned(g) + unsigned(b)) >> 2));
+    setPixel(x, y, kbGrayOfRgb(unsigned(r), unsigned(g), unsigned(b)));
 }

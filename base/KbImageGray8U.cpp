@@ -1,5 +1,7 @@
 #include "base/KbImageGray8U.h"
 
+#include "base/KbPixelMath.h"
+
 KbImageGray8U::KbImageGray8U(int width, int height) : KbIImage(width, height, 1, 1) {
     type_ = KbImageType::Gray8U;
     adopt(new unsigned char[static_cast<size_t>(byteSize_)]);
@@ -25,5 +27,5 @@ void KbImageGray8U::getRGB(int x, int y, int& r, int& g, int& b, int& a) const {
 }
 
 void KbImageGray8U::setRGB(int x, int y, int r, int g, int b, int) {
-    data_[x + y * stride_] = static_cast<uint8_t>((unsigned(r) + 2 * unsigned(g) + unsigned(b)) >> 2);
+    data_[x + y * stride_] = kbGrayOfRgb(unsigned(r), unsigned(g), unsigned(b));
 }
