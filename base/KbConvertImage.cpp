@@ -1,6 +1,7 @@
 #include "base/KbConvertImage.h"
 
 #include "base/KbPixelMath.h"
+#include "imaging/KbGrayPixels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,10 +30,6 @@ void forEachPixel(const KbIImage& source, Function function) {
             function(x, y);
 }
 
-uint8_t grayOf(const KbIImage& image, int x, int y) {
-    return image.isGray() ? *sampleAt<uint8_t>(image, x, y) : image.getPixel(x, y);
-}
-
 float toUnit(int byte) { return std::min(1.0f, byte / 255.0f); }
 
 void copyRows(const KbIImage& source, KbIImage& destination) {
@@ -43,7 +40,8 @@ void copyRows(const KbIImage& source, KbIImage& destination) {
 }
 
 void copyGray(const KbIImage& source, KbIImage& destination) {
-    forEachPixel(source, [&](int x, int y) { *sampleAt<uint8_t>(destination, x, y) = grayOf(source, x, y); });
+    const KbGrayPixels in(source);
+    forEachPixel(source, [&](int x, int y) { *sampleAt<uint8_t>(destination, x, y) = in(x, y); });
 }
 
 void copyRgba(const KbIImage& source, KbIImage& destination) {
@@ -248,7 +246,8 @@ bool KbConvertImage::run() {
 
 void KbConvertImage::extractGrayRegion(const KbIImage& source, const KbRectangle<int>& region,
                                        KbIImage& destination) {
+    const KbGrayPixels in(source);
     for (int y = 0; y < region.height; ++y)
         for (int x = 0; x < region.width; ++x)
-            *sampleAt<uint8_t>(destination, x, y) = grayOf(source, region.x + x, region.y + y);
+            *sampleAt<uint8_t>(destination, x, y) = in(region.x + x, region.y + y);
 }
