@@ -82,9 +82,12 @@ void KbComputeGradients::fill(Border border, Kernel kernel) {
 }
 
 bool KbComputeGradients::run() {
-    const KbIImage& in = *input_;
-    if (gradientX_->type() != gradientY_->type())
+    // The kernels index both outputs by the vertical output's size and read
+    // the input at scaled positions, so any other geometry writes or reads
+    // outside the images.
+    if (!hasValidInput() || gradientX_->type() != gradientY_->type())
         return false;
+    const KbIImage& in = *input_;
     switch (gradientY_->type()) {
     case KbImageType::Gray8U:
         if (colorGradients_) {

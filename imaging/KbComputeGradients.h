@@ -26,8 +26,8 @@ public:
     // output of the vertical output's size.
     bool hasValidInput() const override;
     bool hasValidParameters() const override { return hasValidInput(); }
-    // False, with the outputs untouched, for outputs of different kinds or of a
-    // kind without a kernel.
+    // False, with the outputs untouched, for invalid input and for outputs of
+    // different kinds or of a kind without a kernel.
     bool run() override;
 
 private:
