@@ -13,8 +13,8 @@
 // With colour gradients the 8-bit kernel takes the largest channel difference and
 // the float kernel the channel difference of largest magnitude; there is no signed
 // colour kernel. Positive values grow brighter downwards and to the right. The
-// input is read through getPixel (or getRGB), so any kind serves. Images are
-// borrowed.
+// input's intensities are those of getPixel (see KbGrayPixels) and its colours
+// those of getRGB, so any kind serves. Images are borrowed.
 class KbComputeGradients : public KbIAlgorithm {
 public:
     KbComputeGradients(const KbIImage* input, KbIImage* gradientY, KbIImage* gradientX)
