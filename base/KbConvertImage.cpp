@@ -15,12 +15,12 @@ constexpr int key(T source, T destination) { return int(source) + 1000 * int(des
 
 template <typename Sample>
 const Sample* sampleAt(const KbIImage& image, int x, int y) {
-    return reinterpret_cast<const Sample*>(image.data()) + image.channels() * (x + y * image.stride());
+    return reinterpret_cast<const Sample*>(image.data()) + image.channels() * image.pixelOffset(x, y);
 }
 
 template <typename Sample>
 Sample* sampleAt(KbIImage& image, int x, int y) {
-    return reinterpret_cast<Sample*>(image.data()) + image.channels() * (x + y * image.stride());
+    return reinterpret_cast<Sample*>(image.data()) + image.channels() * image.pixelOffset(x, y);
 }
 
 template <typename Function>

@@ -13,10 +13,10 @@
 
 namespace {
 
-uint8_t pixel(const KbIImage& image, int x, int y) { return image.data()[x + y * image.stride()]; }
+uint8_t pixel(const KbIImage& image, int x, int y) { return image.data()[image.pixelOffset(x, y)]; }
 
 void store(KbIImage& image, int x, int y, float value) {
-    image.data()[x + y * image.stride()] = static_cast<uint8_t>(kbRoundToInt(value));
+    image.data()[image.pixelOffset(x, y)] = static_cast<uint8_t>(kbRoundToInt(value));
 }
 
 template <typename Function>

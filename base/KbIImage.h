@@ -3,6 +3,7 @@
 #include "base/KbImageType.h"
 #include "base/KbRectangle.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ public:
     int bytesPerChannel() const { return bytesPerChannel_; }
     // Pixels, not bytes, from one row to the next.
     int stride() const { return stride_; }
+    // Pixels, not bytes, from data to pixel (x, y); in the pointer's width, as
+    // the rows of a large frame lie further apart than an int counts.
+    ptrdiff_t pixelOffset(int x, int y) const { return x + static_cast<ptrdiff_t>(y) * stride_; }
     KbImageType type() const { return type_; }
     unsigned char* data() { return data_; }
     const unsigned char* data() const { return data_; }

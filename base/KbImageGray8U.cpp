@@ -22,10 +22,10 @@ KbImageGray8U::KbImageGray8U(unsigned char* data, int width, int height, int str
 }
 
 void KbImageGray8U::getRGB(int x, int y, int& r, int& g, int& b, int& a) const {
-    r = g = b = data_[x + y * stride_];
+    r = g = b = data_[pixelOffset(x, y)];
     a = 0;
 }
 
 void KbImageGray8U::setRGB(int x, int y, int r, int g, int b, int) {
-    data_[x + y * stride_] = kbGrayOfRgb(unsigned(r), unsigned(g), unsigned(b));
+    data_[pixelOffset(x, y)] = kbGrayOfRgb(unsigned(r), unsigned(g), unsigned(b));
 }
