@@ -139,19 +139,10 @@ void floatToSignedGray(const KbIImage& source, KbIImage& destination) {
 }
 
 bool copySameKind(const KbIImage& source, KbIImage& destination) {
-    if (!destination.rawAccess())
-        return false;
     const T type = source.type();
     if (type < T::Gray8U || type > T::RGBA8U)
         return false;
-    if (source.rawAccess())
-        copyRows(source, destination);
-    else if (type == T::Gray8U)
-        copyGray(source, destination);
-    else if (type == T::RGB8U || type == T::RGBA8U)
-        copyRgba(source, destination);
-    else
-        return false;
+    copyRows(source, destination);
     return true;
 }
 

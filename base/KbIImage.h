@@ -41,8 +41,6 @@ public:
     const unsigned char* data() const { return data_; }
     bool ownsData() const { return owned_ != nullptr; }
     int64_t byteSize() const { return byteSize_; }
-    // Whether rows may be copied as memory; cleared images go pixel by pixel.
-    bool rawAccess() const { return rawAccess_; }
 
     virtual uint8_t getPixel(int x, int y) const = 0;
     virtual void setPixel(int x, int y, uint8_t value) = 0;
@@ -89,7 +87,7 @@ protected:
     }
 
     void copyFrom(const KbIImage& other);
-    // Everything but the pixels: size, layout, kind and access mode.
+    // Everything but the pixels: size, layout and kind.
     void copyShape(const KbIImage& other);
     bool writeRows(const std::string& path) const;
     static bool writeBytes(const std::string& path, const unsigned char* bytes, int64_t size);
@@ -102,7 +100,6 @@ protected:
     KbImageType type_ = KbImageType::None;
     unsigned char* data_ = nullptr;
     int64_t byteSize_ = 0;
-    bool rawAccess_ = true;
 
 private:
     using Owned = std::unique_ptr<void, KbImageBufferDeleter>;
