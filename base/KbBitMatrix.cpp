@@ -1,5 +1,7 @@
 #include "base/KbBitMatrix.h"
 
+#include "base/KbPixelMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ostream>
@@ -90,7 +92,7 @@ KbBitMatrix KbBitMatrix::resampled(int newWidth, int newHeight) const {
 KbBitMatrix& KbBitMatrix::majorityFilter(KbVector2<int> window, float fraction, KbBitMatrix& output) const {
     if (output.width != width || output.height != height)
         output = KbBitMatrix(width, height);
-    const int threshold = int(std::round(fraction * float(window.x) * float(window.y)));
+    const int threshold = kbRoundToInt(fraction * float(window.x) * float(window.y));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             int count = 0;

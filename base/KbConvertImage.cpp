@@ -1,6 +1,7 @@
 #include "base/KbConvertImage.h"
 
 #include "base/KbPixelMath.h"
+#include "imaging/KbGrayPixels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,12 +15,12 @@ constexpr int key(T source, T destination) { return int(source) + 1000 * int(des
 
 template <typename Sample>
 const Sample* sampleAt(const KbIImage& image, int x, int y) {
-    return reinterpret_cast<const Sample*>(image.data()) + image.channels() * (x + y * image.stride());
+    return reinterpret_cast<const Sample*>(image.data()) + image.channels() * image.pixelOffset(x, y);
 }
 
 template <typename Sample>
 Sample* sampleAt(KbIImage& image, int x, int y) {
-    return reinterpret_cast<Sample*>(image.data()) + image.channels() * (x + y * image.stride());
+    return reinterpret_cast<Sample*>(image.data()) + image.channels() * image.pixelOffset(x, y);
 }
 
 template <typename Function>
@@ -27,10 +28,6 @@ void forEachPixel(const KbIImage& source, Function function) {
     for (int y = 0; y < source.height(); ++y)
         for (int x = 0; x < source.width(); ++x)
             function(x, y);
-}
-
-uint8_t grayOf(const KbIImage& image, int x, int y) {
-    return image.isGray() ? *sampleAt<uint8_t>(image, x, y) : image.getPixel(x, y);
 }
 
 float toUnit(int byte) { return std::min(1.0f, byte / 255.0f); }
@@ -43,7 +40,8 @@ void copyRows(const KbIImage& source, KbIImage& destination) {
 }
 
 void copyGray(const KbIImage& source, KbIImage& destination) {
-    forEachPixel(source, [&](int x, int y) { *sampleAt<uint8_t>(destination, x, y) = grayOf(source, x, y); });
+    const KbGrayPixels in(source);
+    forEachPixel(source, [&](int x, int y) { *sampleAt<uint8_t>(destination, x, y) = in(x, y); });
 }
 
 void copyRgba(const KbIImage& source, KbIImage& destination) {
@@ -141,19 +139,10 @@ void floatToSignedGray(const KbIImage& source, KbIImage& destination) {
 }
 
 bool copySameKind(const KbIImage& source, KbIImage& destination) {
-    if (!destination.rawAccess())
-        return false;
     const T type = source.type();
     if (type < T::Gray8U || type > T::RGBA8U)
         return false;
-    if (source.rawAccess())
-        copyRows(source, destination);
-    else if (type == T::Gray8U)
-        copyGray(source, destination);
-    else if (type == T::RGB8U || type == T::RGBA8U)
-        copyRgba(source, destination);
-    else
-        return false;
+    copyRows(source, destination);
     return true;
 }
 
@@ -248,7 +237,8 @@ bool KbConvertImage::run() {
 
 void KbConvertImage::extractGrayRegion(const KbIImage& source, const KbRectangle<int>& region,
                                        KbIImage& destination) {
+    const KbGrayPixels in(source);
     for (int y = 0; y < region.height; ++y)
         for (int x = 0; x < region.width; ++x)
-            *sampleAt<uint8_t>(destination, x, y) = grayOf(source, region.x + x, region.y + y);
+            *sampleAt<uint8_t>(destination, x, y) = in(region.x + x, region.y + y);
 }

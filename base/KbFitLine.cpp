@@ -1,5 +1,7 @@
 #include "base/KbFitLine.h"
 
+#include "base/KbPixelMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -75,15 +77,6 @@ bool fitPoints(const KbFitLine& line, std::span<const KbVector2<T>> points, KbFi
     return true;
 }
 
-int roundToInt(float value) {
-    const float rounded = std::round(value);
-    if (!(rounded > static_cast<float>(std::numeric_limits<int>::min())))
-        return std::isnan(rounded) ? 0 : std::numeric_limits<int>::min();
-    if (rounded >= 2147483648.0f)
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(rounded);
-}
-
 }  // namespace
 
 bool KbFitLine::fit(const KbFitLine& line, std::span<const KbVector2<float>> points, Segment<float>& segment,
@@ -101,7 +94,7 @@ bool KbFitLine::fit(const KbFitLine& line, std::span<const KbVector2<int>> point
     Segment<float> exact;
     if (!fitPoints(line, points, exact, inlierCount))
         return false;
-    segment = {roundToInt(exact.x1), roundToInt(exact.y1), roundToInt(exact.x2), roundToInt(exact.y2)};
+    segment = {kbRoundToInt(exact.x1), kbRoundToInt(exact.y1), kbRoundToInt(exact.x2), kbRoundToInt(exact.y2)};
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "base/KbImageGray8U.h"
 #include "base/KbMatrix.h"
 #include "base/KbPixelMath.h"
+#include "imaging/KbGrayPixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +13,10 @@
 
 namespace {
 
-uint8_t pixel(const KbIImage& image, int x, int y) { return image.data()[x + y * image.stride()]; }
+uint8_t pixel(const KbIImage& image, int x, int y) { return image.data()[image.pixelOffset(x, y)]; }
 
 void store(KbIImage& image, int x, int y, float value) {
-    image.data()[x + y * image.stride()] = static_cast<uint8_t>(kbRoundToInt(value));
+    image.data()[image.pixelOffset(x, y)] = static_cast<uint8_t>(kbRoundToInt(value));
 }
 
 template <typename Function>
@@ -147,13 +148,10 @@ bool kbInvertImage(KbColorModel colorModel, const KbIImage& source, std::shared_
     const int height = source.height();
     if (colorModel == KbColorModel::Gray) {
         auto gray = std::make_shared<KbImageGray8U>(width, height);
+        const KbGrayPixels in(source);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const uint8_t value = source.isGray()
-                                          ? source.data()[(x + y * source.stride()) * source.channels()]
-                                          : source.getPixel(x, y);
-                gray->setPixel(x, y, 255 - value);
-            }
+            for (int x = 0; x < width; ++x)
+                gray->setPixel(x, y, 255 - in(x, y));
         out = gray;
         return true;
     }

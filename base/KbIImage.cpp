@@ -15,7 +15,7 @@ KbIImage::KbIImage(KbIImage&& other) noexcept
     : width_(other.width_), height_(other.height_), channels_(other.channels_),
       bytesPerChannel_(other.bytesPerChannel_), stride_(other.stride_), type_(other.type_),
       data_(std::exchange(other.data_, nullptr)), byteSize_(other.byteSize_),
-      rawAccess_(other.rawAccess_), owned_(std::move(other.owned_)) {}
+      owned_(std::move(other.owned_)) {}
 
 KbIImage& KbIImage::operator=(const KbIImage& other) {
     if (this != &other)
@@ -31,7 +31,6 @@ void KbIImage::copyShape(const KbIImage& other) {
     stride_ = other.stride_;
     type_ = other.type_;
     byteSize_ = other.byteSize_;
-    rawAccess_ = other.rawAccess_;
 }
 
 void KbIImage::copyFrom(const KbIImage& other) {

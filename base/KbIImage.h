@@ -3,6 +3,7 @@
 #include "base/KbImageType.h"
 #include "base/KbRectangle.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,13 +33,14 @@ public:
     int bytesPerChannel() const { return bytesPerChannel_; }
     // Pixels, not bytes, from one row to the next.
     int stride() const { return stride_; }
+    // Pixels, not bytes, from data to pixel (x, y); in the pointer's width, as
+    // the rows of a large frame lie further apart than an int counts.
+    ptrdiff_t pixelOffset(int x, int y) const { return x + static_cast<ptrdiff_t>(y) * stride_; }
     KbImageType type() const { return type_; }
     unsigned char* data() { return data_; }
     const unsigned char* data() const { return data_; }
     bool ownsData() const { return owned_ != nullptr; }
     int64_t byteSize() const { return byteSize_; }
-    // Whether rows may be copied as memory; cleared images go pixel by pixel.
-    bool rawAccess() const { return rawAccess_; }
 
     virtual uint8_t getPixel(int x, int y) const = 0;
     virtual void setPixel(int x, int y, uint8_t value) = 0;
@@ -85,7 +87,7 @@ protected:
     }
 
     void copyFrom(const KbIImage& other);
-    // Everything but the pixels: size, layout, kind and access mode.
+    // Everything but the pixels: size, layout and kind.
     void copyShape(const KbIImage& other);
     bool writeRows(const std::string& path) const;
     static bool writeBytes(const std::string& path, const unsigned char* bytes, int64_t size);
@@ -98,7 +100,6 @@ protected:
     KbImageType type_ = KbImageType::None;
     unsigned char* data_ = nullptr;
     int64_t byteSize_ = 0;
-    bool rawAccess_ = true;
 
 private:
     using Owned = std::unique_ptr<void, KbImageBufferDeleter>;

@@ -34,6 +34,5 @@ void KbImageGray32F::getRGB(int x, int y, int& r, int& g, int& b, int& a) const 
 }
 
 void KbImageGray32F::setRGB(int x, int y, int r, int g, int b, int) {
-    const auto gray = static_cast<uint8_t>((unsigned(r) + 2 * unsigned(g) + unsigned(b)) >> 2);
-    setValue(x, y, gray / 255.0f);
+    setValue(x, y, kbGrayOfRgb(unsigned(r), unsigned(g), unsigned(b)) / 255.0f);
 }

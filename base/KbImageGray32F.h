@@ -19,8 +19,8 @@ public:
     const float* samples() const { return reinterpret_cast<const float*>(data_); }
 
     // The stored value, unscaled.
-    float getValue(int x, int y) const { return samples()[x + y * stride_]; }
-    void setValue(int x, int y, float value) { samples()[x + y * stride_] = value; }
+    float getValue(int x, int y) const { return samples()[pixelOffset(x, y)]; }
+    void setValue(int x, int y, float value) { samples()[pixelOffset(x, y)] = value; }
 
     // A matrix over the pixels, neither copying nor owning them.
     KbMatrix<float> asMatrix();

@@ -1,5 +1,7 @@
 #include "base/KbImageGray8S.h"
 
+#include "base/KbPixelMath.h"
+
 KbImageGray8S::KbImageGray8S(int width, int height) : KbIImage(width, height, 1, 1) {
     type_ = KbImageType::Gray8S;
     adopt(new int8_t[static_cast<size_t>(byteSize_)]);
@@ -15,11 +17,11 @@ KbImageGray8S::KbImageGray8S(int8_t* data, int width, int height, bool ownsData)
 }
 
 uint8_t KbImageGray8S::getPixel(int x, int y) const {
-    return static_cast<uint8_t>(samples()[x + y * stride_] + offset());
+    return static_cast<uint8_t>(samples()[pixelOffset(x, y)] + offset());
 }
 
 void KbImageGray8S::setPixel(int x, int y, uint8_t value) {
-    samples()[x + y * stride_] = static_cast<int8_t>(value - offset());
+    samples()[pixelOffset(x, y)] = static_cast<int8_t>(value - offset());
 }
 
 void KbImageGray8S::getRGB(int x, int y, int& r, int& g, int& b, int& a) const {
@@ -28,5 +30,5 @@ void KbImageGray8S::getRGB(int x, int y, int& r, int& g, int& b, int& a) const {
 }
 
 void KbImageGray8S::setRGB(int x, int y, int r, int g, int b, int) {
-    setPixel(x, y, static_cast<uint8_t>((unsigned(r) + 2 * unsigned(g) + unsigned(b)) >> 2));
+    setPixel(x, y, kbGrayOfRgb(unsigned(r), unsigned(g), unsigned(b)));
 }

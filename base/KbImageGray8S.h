@@ -13,7 +13,7 @@ public:
     explicit KbImageGray8S(KbVector2<int> size) : KbImageGray8S(size.x, size.y) {}
     KbImageGray8S(int8_t* data, int width, int height, bool ownsData);
 
-    int pixelCount() const { return width_ * height_; }
+    int64_t pixelCount() const { return int64_t{width_} * height_; }
     static constexpr int offset() { return 128; }
     int8_t* samples() { return reinterpret_cast<int8_t*>(data_); }
     const int8_t* samples() const { return reinterpret_cast<const int8_t*>(data_); }

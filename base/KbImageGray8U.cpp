@@ -1,5 +1,7 @@
 #include "base/KbImageGray8U.h"
 
+#include "base/KbPixelMath.h"
+
 KbImageGray8U::KbImageGray8U(int width, int height) : KbIImage(width, height, 1, 1) {
     type_ = KbImageType::Gray8U;
     adopt(new unsigned char[static_cast<size_t>(byteSize_)]);
@@ -20,10 +22,10 @@ KbImageGray8U::KbImageGray8U(unsigned char* data, int width, int height, int str
 }
 
 void KbImageGray8U::getRGB(int x, int y, int& r, int& g, int& b, int& a) const {
-    r = g = b = data_[x + y * stride_];
+    r = g = b = data_[pixelOffset(x, y)];
     a = 0;
 }
 
 void KbImageGray8U::setRGB(int x, int y, int r, int g, int b, int) {
-    data_[x + y * stride_] = static_cast<uint8_t>((unsigned(r) + 2 * unsigned(g) + unsigned(b)) >> 2);
+    data_[pixelOffset(x, y)] = kbGrayOfRgb(unsigned(r), unsigned(g), unsigned(b));
 }

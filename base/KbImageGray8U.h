@@ -3,6 +3,8 @@
 #include "base/KbIImage.h"
 #include "base/KbVector2.h"
 
+#include <cstdint>
+
 // One unsigned byte per pixel.
 class KbImageGray8U : public KbIImage {
 public:
@@ -14,10 +16,10 @@ public:
     // Wraps rows that lie stride bytes apart (a padded camera plane); never owns.
     KbImageGray8U(unsigned char* data, int width, int height, int stride);
 
-    int pixelCount() const { return width_ * height_; }
+    int64_t pixelCount() const { return int64_t{width_} * height_; }
 
-    uint8_t getPixel(int x, int y) const override { return data_[x + y * stride_]; }
-    void setPixel(int x, int y, uint8_t value) override { data_[x + y * stride_] = value; }
+    uint8_t getPixel(int x, int y) const override { return data_[pixelOffset(x, y)]; }
+    void setPixel(int x, int y, uint8_t value) override { data_[pixelOffset(x, y)] = value; }
     void getRGB(int x, int y, int& r, int& g, int& b, int& a) const override;
     void setRGB(int x, int y, int r, int g, int b, int a) override;
     bool isGray() const override { return true; }

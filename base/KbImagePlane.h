@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 enum class KbImageComponent : int32_t {
     Y = 0,
@@ -19,8 +21,16 @@ struct KbImagePlane {
     KbImagePlane(KbImageComponent component, int width, int height, int rowBytes, int pixelStride,
                  int xShift, int yShift, unsigned char* data)
         : component(component), width(width), height(height),
-          rowBytes(rowBytes != 0 ? rowBytes : (width * pixelStride) >> xShift),
+          rowBytes(rowBytes != 0 ? rowBytes : packedRowBytes(width, pixelStride, xShift)),
           pixelStride(pixelStride), xShift(xShift), yShift(yShift), data(data) {}
+
+    // The row length of tightly packed samples; a length beyond int saturates
+    // instead of overflowing (descriptions from files and callers can ask for one).
+    static int packedRowBytes(int width, int pixelStride, int xShift) {
+        const int64_t bytes = (int64_t{width} * pixelStride) >> xShift;
+        return static_cast<int>(std::clamp<int64_t>(bytes, std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max()));
+    }
 
     unsigned char* sample(int x, int y) const {
         return data + static_cast<ptrdiff_t>(y >> yShift) * rowBytes +

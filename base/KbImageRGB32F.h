@@ -21,6 +21,6 @@ public:
     void setRGB(int x, int y, int r, int g, int b, int a) override;
 
 private:
-    float* pixel(int x, int y) { return samples() + 3 * (x + y * stride_); }
-    const float* pixel(int x, int y) const { return samples() + 3 * (x + y * stride_); }
+    float* pixel(int x, int y) { return samples() + 3 * pixelOffset(x, y); }
+    const float* pixel(int x, int y) const { return samples() + 3 * pixelOffset(x, y); }
 };

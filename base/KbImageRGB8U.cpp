@@ -1,5 +1,7 @@
 #include "base/KbImageRGB8U.h"
 
+#include "base/KbPixelMath.h"
+
 #include <cstring>
 #include <utility>
 
@@ -53,8 +55,7 @@ KbImagePlanes KbImageRGB8U::makePlanes(unsigned char* data, int width, int heigh
 }
 
 uint8_t KbImageRGB8U::getPixel(int x, int y) const {
-    const unsigned sum = *planes_[0].sample(x, y) + 2u * *planes_[1].sample(x, y) + *planes_[2].sample(x, y);
-    return static_cast<uint8_t>(sum >> 2);
+    return kbGrayOfRgb(*planes_[0].sample(x, y), *planes_[1].sample(x, y), *planes_[2].sample(x, y));
 }
 
 void KbImageRGB8U::setPixel(int x, int y, uint8_t value) {

@@ -35,8 +35,12 @@ void KbImageYuvGeneric::bindPlanes() {
     cb_ = planes_.find(KbImageComponent::Cb);
     cr_ = planes_.find(KbImageComponent::Cr);
     wrap(luma_->data);
-    if (luma_->pixelStride == 1)
+    if (isGray())
         stride_ = luma_->rowBytes;
+}
+
+bool KbImageYuvGeneric::isGray() const {
+    return luma_ != nullptr && luma_->pixelStride == 1 && luma_->xShift == 0 && luma_->yShift == 0;
 }
 
 void KbImageYuvGeneric::getRGB(int x, int y, int& r, int& g, int& b, int& a) const {

@@ -7,9 +7,9 @@
 #include <vector>
 
 // A multi-plane image: a camera frame in one of the YUV layouts (or a one-plane
-// gray layout), or planes given one by one. Its data and stride address the
-// luminance plane, with the plane's real row bytes as stride, so a gray reader
-// sees padded rows correctly. Pixels are read only; the set operations do nothing.
+// gray layout), or planes given one by one. Its data addresses the luminance
+// plane and, when that reads as gray, its stride is the plane's real row
+// bytes, so a gray reader sees padded rows correctly. Pixels are read only; the set operations do nothing.
 class KbImageYuvGeneric : public KbIImage {
 public:
     // Planes by the description's layout over the block at data, which is freed
@@ -35,7 +35,9 @@ public:
     // A frame built from a description saves its whole memory block; planes
     // given one by one have no block and give false.
     bool saveRaw(const std::string& path) const override;
-    bool isGray() const override { return luma_ != nullptr && luma_->pixelStride == 1; }
+    // When the luminance has one byte per pixel: neither interleaved with
+    // chroma nor subsampled.
+    bool isGray() const override;
 
 private:
     void bindPlanes();

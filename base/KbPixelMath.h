@@ -22,3 +22,9 @@ inline int kbTruncateToInt(float value) {
 inline int kbRoundToInt(float value) { return kbTruncateToInt(std::round(value)); }
 
 inline uint8_t kbClampToByte(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
+
+// The gray level of a colour as the gray and 8-bit colour kinds read it:
+// (R + 2G + B) / 4, rounded down.
+inline uint8_t kbGrayOfRgb(unsigned red, unsigned green, unsigned blue) {
+    return static_cast<uint8_t>((red + 2u * green + blue) >> 2);
+}

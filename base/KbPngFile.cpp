@@ -1,6 +1,7 @@
 #include "base/KbPngFile.h"
 
 #include "base/KbImageGray8U.h"
+#include "imaging/KbGrayPixels.h"
 
 #include <png.h>
 
@@ -19,10 +20,10 @@ bool kbWriteGrayPng(const KbIImage& image, const std::string& path) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // Through getPixel, so that padded rows and multi-channel kinds write their first channel.
+    // Row by row without the padding, colour kinds as their gray levels.
+    const KbGrayPixels in(image);
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)] = image.getPixel(x, y);
+        in.copyRow(y, pixels.data() + static_cast<size_t>(y) * width);
 
     png_image png;
     std::memset(&png, 0, sizeof png);

@@ -8,8 +8,8 @@ class KbImageGray8U;
 
 // PNG files of 8-bit gray images. Neither function throws: failures are results.
 
-// Writes the first channel of every pixel as an 8-bit gray PNG; false for an
-// image without pixels or a file that cannot be written.
+// Writes the intensity of every pixel (getPixel) as an 8-bit gray PNG; false
+// for an image without pixels or a file that cannot be written.
 bool kbWriteGrayPng(const KbIImage& image, const std::string& path);
 
 // Large enough for any camera frame, small enough that a hostile header cannot

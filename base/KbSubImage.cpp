@@ -10,7 +10,6 @@ KbSubImage::KbSubImage(std::shared_ptr<KbIImage> parent, KbRectangle<int> region
     stride_ = parent_->stride();
     type_ = parent_->type();
     byteSize_ = parent_->byteSize();
-    rawAccess_ = parent_->rawAccess();
     if (parent_->data() == nullptr)
         return;
     const int64_t offset = int64_t{channels_} * bytesPerChannel_ *

@@ -1,5 +1,7 @@
+#include "base/KbImageGray8S.h"
 #include "base/KbImageGray8U.h"
 #include "imaging/KbBoxFilter.h"
+#include "imaging/KbComputeGradients.h"
 #include "imaging/KbGaussianBlurByBoxes.h"
 #include "imaging/KbResizeImage.h"
 
@@ -61,5 +63,20 @@ void BM_ResizeByHalf(benchmark::State& state) {
     setPixelRate(state);
 }
 BENCHMARK(BM_ResizeByHalf)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The first stage of localisation: signed central differences of a gray frame.
+void BM_SignedGradients(benchmark::State& state) {
+    const KbImageGray8U source = cameraSizedNoise();
+    KbImageGray8S vertical(kWidth, kHeight);
+    KbImageGray8S horizontal(kWidth, kHeight);
+    KbComputeGradients gradients(&source, &vertical, &horizontal);
+    for (auto _ : state) {
+        gradients.run();
+        benchmark::DoNotOptimize(vertical.data());
+        benchmark::DoNotOptimize(horizontal.data());
+    }
+    setPixelRate(state);
+}
+BENCHMARK(BM_SignedGradients)->Unit(benchmark::kMillisecond);
 
 }  // namespace

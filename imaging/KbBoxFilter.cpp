@@ -86,21 +86,26 @@ bool kbBoxBlurRows(const KbIImage& source, std::span<const int> boxWidths, KbIIm
     return true;
 }
 
+bool kbBoxBlurColumns(const KbIImage& source, std::span<const int> boxWidths, KbIImage& destination) {
+    if (!fits(source, destination) || std::any_of(boxWidths.begin(), boxWidths.end(), [](int w) { return w < 1; }))
+        return false;
+    // Columns are filtered as the rows of the transposed image, so that every
+    // pass walks memory row by row.
+    KbImageGray8U transposed(source.height(), source.width());
+    kbTransposeGray(source, transposed);
+    kbBoxBlurRows(transposed, boxWidths, transposed);
+    kbTransposeGray(transposed, destination);
+    return true;
+}
+
 bool kbBoxFilter(const KbIImage& source, int boxWidth, int boxHeight, KbIImage& output) {
     if (boxWidth < 1 || boxHeight < 1 || !fits(source, output))
         return false;
     const int rowBox[] = {boxWidth};
     if (boxWidth > 1)
         kbBoxBlurRows(source, rowBox, output);
-    if (boxHeight <= 1)
-        return true;
-    // Columns are filtered as the rows of the transposed image, so that every
-    // pass walks memory row by row.
-    const KbIImage& columnsFrom = boxWidth > 1 ? output : source;
-    KbImageGray8U transposed(source.height(), source.width());
     const int columnBox[] = {boxHeight};
-    kbTransposeGray(columnsFrom, transposed);
-    kbBoxBlurRows(transposed, columnBox, transposed);
-    kbTransposeGray(transposed, output);
+    if (boxHeight > 1)
+        kbBoxBlurColumns(boxWidth > 1 ? output : source, columnBox, output);
     return true;
 }

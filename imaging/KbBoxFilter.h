@@ -22,6 +22,9 @@ bool kbBoxFilterRow(int row, int width, const KbIImage& image, std::span<unsigne
 // wide is copied.
 bool kbBoxBlurRows(const KbIImage& source, std::span<const int> boxWidths, KbIImage& destination);
 
+// The same along every column: each box runs down the columns in turn.
+bool kbBoxBlurColumns(const KbIImage& source, std::span<const int> boxWidths, KbIImage& destination);
+
 // A boxWidth x boxHeight box: rows first when boxWidth > 1, then columns when
 // boxHeight > 1, into the output of the source's size. With neither above 1
 // the output is left as it was.

@@ -1,5 +1,7 @@
 #include "imaging/KbComputeGradients.h"
 
+#include "imaging/KbGrayPixels.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -82,9 +84,15 @@ void KbComputeGradients::fill(Border border, Kernel kernel) {
 }
 
 bool KbComputeGradients::run() {
-    const KbIImage& in = *input_;
-    if (gradientX_->type() != gradientY_->type())
+    // The kernels index both outputs by the vertical output's size and read
+    // the input at scaled positions, so any other geometry writes or reads
+    // outside the images.
+    if (!hasValidInput() || gradientX_->type() != gradientY_->type())
         return false;
+    const KbIImage& in = *input_;
+    // Gray levels straight from the pixel data where the input is gray, not
+    // through a virtual call per sample.
+    const KbGrayPixels gray(in);
     switch (gradientY_->type()) {
     case KbImageType::Gray8U:
         if (colorGradients_) {
@@ -95,19 +103,19 @@ bool KbComputeGradients::run() {
                     static_cast<uint8_t>(largestAbsoluteDifference(rgbAt(in, x.after, y.at), here))};
             });
         } else {
-            fill<uint8_t>(Border::Last, [&in](Neighbours x, Neighbours y) {
-                const int here = in.getPixel(x.at, y.at);
-                return std::array<uint8_t, 2>{static_cast<uint8_t>(std::abs(in.getPixel(x.at, y.after) - here)),
-                                              static_cast<uint8_t>(std::abs(in.getPixel(x.after, y.at) - here))};
+            fill<uint8_t>(Border::Last, [&gray](Neighbours x, Neighbours y) {
+                const int here = gray(x.at, y.at);
+                return std::array<uint8_t, 2>{static_cast<uint8_t>(std::abs(gray(x.at, y.after) - here)),
+                                              static_cast<uint8_t>(std::abs(gray(x.after, y.at) - here))};
             });
         }
         return true;
     case KbImageType::Gray8S:
         if (colorGradients_)
             return false;
-        fill<int8_t>(Border::FirstAndLast, [&in](Neighbours x, Neighbours y) {
-            return std::array<int8_t, 2>{halvedDown(in.getPixel(x.at, y.after) - in.getPixel(x.at, y.before)),
-                                         halvedDown(in.getPixel(x.after, y.at) - in.getPixel(x.before, y.at))};
+        fill<int8_t>(Border::FirstAndLast, [&gray](Neighbours x, Neighbours y) {
+            return std::array<int8_t, 2>{halvedDown(gray(x.at, y.after) - gray(x.at, y.before)),
+                                         halvedDown(gray(x.after, y.at) - gray(x.before, y.at))};
         });
         return true;
     case KbImageType::Gray32F:
@@ -118,10 +126,9 @@ bool KbComputeGradients::run() {
                     strongestDifference(rgbAt(in, x.after, y.at), rgbAt(in, x.before, y.at)) * 0.5f};
             });
         } else {
-            fill<float>(Border::FirstAndLast, [&in](Neighbours x, Neighbours y) {
-                return std::array<float, 2>{
-                    static_cast<float>(in.getPixel(x.at, y.after) - in.getPixel(x.at, y.before)) * 0.5f,
-                    static_cast<float>(in.getPixel(x.after, y.at) - in.getPixel(x.before, y.at)) * 0.5f};
+            fill<float>(Border::FirstAndLast, [&gray](Neighbours x, Neighbours y) {
+                return std::array<float, 2>{static_cast<float>(gray(x.at, y.after) - gray(x.at, y.before)) * 0.5f,
+                                            static_cast<float>(gray(x.after, y.at) - gray(x.before, y.at)) * 0.5f};
             });
         }
         return true;

@@ -13,8 +13,8 @@
 // With colour gradients the 8-bit kernel takes the largest channel difference and
 // the float kernel the channel difference of largest magnitude; there is no signed
 // colour kernel. Positive values grow brighter downwards and to the right. The
-// input is read through getPixel (or getRGB), so any kind serves. Images are
-// borrowed.
+// input's intensities are those of getPixel (see KbGrayPixels) and its colours
+// those of getRGB, so any kind serves. Images are borrowed.
 class KbComputeGradients : public KbIAlgorithm {
 public:
     KbComputeGradients(const KbIImage* input, KbIImage* gradientY, KbIImage* gradientX)
@@ -26,8 +26,8 @@ public:
     // output of the vertical output's size.
     bool hasValidInput() const override;
     bool hasValidParameters() const override { return hasValidInput(); }
-    // False, with the outputs untouched, for outputs of different kinds or of a
-    // kind without a kernel.
+    // False, with the outputs untouched, for invalid input and for outputs of
+    // different kinds or of a kind without a kernel.
     bool run() override;
 
 private:

@@ -1,10 +1,8 @@
 #include "imaging/KbGaussianBlurByBoxes.h"
 
-#include "base/KbImageGray8U.h"
 #include "base/KbPixelMath.h"
 #include "imaging/KbBoxFilter.h"
 #include "imaging/KbGrayPixels.h"
-#include "imaging/KbTransposeGray.h"
 
 #include <cmath>
 #include <cstdint>
@@ -33,9 +31,6 @@ bool kbGaussianBlurByBoxes(const KbIImage& source, int kernelSize, KbIImage& des
         destination.height() != source.height())
         return false;
     kbBoxBlurRows(source, widths, destination);
-    KbImageGray8U transposed(destination.height(), destination.width());
-    kbTransposeGray(destination, transposed);
-    kbBoxBlurRows(transposed, widths, transposed);
-    kbTransposeGray(transposed, destination);
+    kbBoxBlurColumns(destination, widths, destination);
     return true;
 }

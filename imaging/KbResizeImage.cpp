@@ -114,8 +114,6 @@ bool KbResizeImage::hasValidInput() const {
                           sourceType == KbImageType::RGBA8U || sourceType == KbImageType::Yuyv422;
     if (grayable && destinationType == KbImageType::Gray8U && (mode_ == NearestRounded || mode_ == Bilinear))
         return true;
-    if (sourceType == KbImageType::RGB8U && destinationType == KbImageType::RGB8U && mode_ == NearestRounded)
-        return true;
     return sourceType == destinationType &&
            (source_->bytesPerChannel() == 1 || source_->bytesPerChannel() == 4);
 }
@@ -131,8 +129,6 @@ bool KbResizeImage::run() {
     const KbImageType destinationType = destination_->type();
     if (isColourOrYuv(sourceType) && destinationType == KbImageType::Gray8U && mode_ != NearestFloored)
         return mode_ == NearestRounded ? nearestToGray() : bilinearToGray();
-    if (sourceType == KbImageType::RGB8U && destinationType == KbImageType::RGB8U && mode_ == NearestRounded)
-        return nearestRgb();
     return general();
 }
 
@@ -146,19 +142,6 @@ bool KbResizeImage::nearestToGray() {
         unsigned char* out = kbGrayRow(*destination_, i);
         for (int j = 0; j < destination_->width(); ++j)
             out[j] = in(columns[size_t(j)], rows[size_t(i)]);
-    }
-    return true;
-}
-
-bool KbResizeImage::nearestRgb() {
-    const std::vector<int> columns = nearestIndices(source_->width(), destination_->width(), mode_);
-    const std::vector<int> rows = nearestIndices(source_->height(), destination_->height(), mode_);
-    for (int i = 0; i < destination_->height(); ++i) {
-        for (int j = 0; j < destination_->width(); ++j) {
-            int r, g, b, a;
-            source_->getRGB(columns[size_t(j)], rows[size_t(i)], r, g, b, a);
-            destination_->setRGB(j, i, r, g, b, a);
-        }
     }
     return true;
 }

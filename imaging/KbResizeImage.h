@@ -19,8 +19,7 @@ public:
         : source_(source), destination_(destination), mode_(mode) {}
 
     // True for a gray or colour source into an 8-bit gray destination in mode
-    // 0 or 2, 8-bit RGB into 8-bit RGB in mode 0, or two images of one kind
-    // with 8-bit or float samples.
+    // 0 or 2, or two images of one kind with 8-bit or float samples.
     bool hasValidInput() const override;
     bool hasValidParameters() const override { return true; }
     // False, with nothing written, for a mode outside 0..2, an empty source
@@ -29,7 +28,6 @@ public:
 
 private:
     bool nearestToGray();
-    bool nearestRgb();
     bool bilinearToGray();
     bool general();
 

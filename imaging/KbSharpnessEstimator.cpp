@@ -55,10 +55,9 @@ Histogram gradientHistogram(const KbImageGray8U& vertical, const KbImageGray8U& 
 // Negative responses count in bin 0.
 Histogram laplacianHistogram(const KbImageGray32F& laplacian) {
     Histogram histogram{};
-    const float* samples = laplacian.samples();
     for (int y = 0; y < laplacian.height(); ++y)
         for (int x = 0; x < laplacian.width(); ++x) {
-            const int response = static_cast<int>(samples[x + y * laplacian.stride()]);
+            const int response = static_cast<int>(laplacian.getValue(x, y));
             ++histogram[std::clamp(response, 0, 255)];
         }
     return histogram;

@@ -1,5 +1,7 @@
 #include "platform/KvDrawGrayBitmap.h"
 
+#include "base/KbPixelMath.h"
+
 #include <new>
 
 namespace {
@@ -18,7 +20,7 @@ uint32_t bytesPerPixel(KvPlatformPixelFormat format) {
 uint8_t grayOf(const uint8_t* pixel, KvPlatformPixelFormat format) {
     if (format == KV_PLATFORM_PIXEL_FORMAT_GRAY_8)
         return pixel[0];
-    const unsigned gray = (pixel[0] + 2u * pixel[1] + pixel[2]) >> 2;
+    const unsigned gray = kbGrayOfRgb(pixel[0], pixel[1], pixel[2]);
     if (format == KV_PLATFORM_PIXEL_FORMAT_RGB_8)
         return static_cast<uint8_t>(gray);
     const unsigned alpha = pixel[3];

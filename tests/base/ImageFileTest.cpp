@@ -103,6 +103,9 @@ TEST_F(ImageFile, RefusesPlanesBeyondTheMemorySize) {
                                                    {"offset": 23, "subsampling": [2, 2]}]}})",
         R"({"image": {"format": "genericMultiPlane", "layout": "YUV", "width": 4, "height": 4,
                       "memorySize": 24, "planes": [{"rowStride": 2147483648}]}})",
+        // Without a row stride the packed row length, 10^10 bytes, is more than an int holds.
+        R"({"image": {"format": "genericMultiPlane", "layout": "YUV", "width": 100000, "height": 4,
+                      "memorySize": 24, "planes": [{"pixelStride": 100000}]}})",
     };
     for (const char* description : descriptions) {
         write(json(), description);

@@ -1,6 +1,7 @@
 #include "TemporaryDirectory.h"
 #include "YuvFrames.h"
 
+#include "base/KbConvertImage.h"
 #include "base/KbGrayView.h"
 #include "base/KbImageYuvGeneric.h"
 #include "base/KbWrapImage.h"
@@ -105,6 +106,25 @@ TEST(YuvImage, PaddedFramesReadTheSameGrayAsTightOnes) {
     expectFixtureColours(paddedPlanes);
     ASSERT_TRUE(kbGrayView(paddedPlanes).has_value());
     expectFixtureLuma(*kbGrayView(paddedPlanes));
+}
+
+// A subsampled luminance plane holds fewer bytes than pixels: read as gray
+// bytes at x + y * stride it would reach past its buffer.
+TEST(YuvImage, SubsampledLuminanceIsNotReadAsGrayBytes) {
+    std::vector<unsigned char> quarter(16);
+    for (size_t i = 0; i < quarter.size(); ++i)
+        quarter[i] = static_cast<unsigned char>(10 * i);
+    std::vector<KbImagePlane> planes;
+    for (const KbImageComponent component : {KbImageComponent::Y, KbImageComponent::Cb, KbImageComponent::Cr})
+        planes.emplace_back(component, 8, 8, 4, 1, 1, 1, quarter.data());
+    KbImageYuvGeneric image(8, 8, planes, {});
+    EXPECT_FALSE(image.isGray());
+    EXPECT_FALSE(kbGrayView(image).has_value());
+    KbImageGray8U gray(8, 8);
+    ASSERT_TRUE(KbConvertImage(&image, &gray).run());
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(gray.getPixel(x, y), quarter[size_t((y / 2) * 4 + x / 2)]) << x << "," << y;
 }
 
 TEST(YuvImage, WrappingPicksTheKindOfTheLayout) {

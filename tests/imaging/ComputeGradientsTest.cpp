@@ -120,3 +120,11 @@ TEST(ComputeGradients, RefusesOutputsWithoutAKernelOrOfMixedKinds) {
     EXPECT_FALSE(KbComputeGradients(&input, &same, &other).hasValidInput());
     EXPECT_TRUE(KbComputeGradients(&input, &other, &other).hasValidInput());
 }
+
+TEST(ComputeGradients, RunRefusesWhatHasValidInputRefuses) {
+    const KbImageGray8U input(4, 4), empty(0, 0);
+    KbImageGray8U wide(4, 4), narrow(3, 4), low(4, 3);
+    EXPECT_FALSE(KbComputeGradients(&input, &wide, &narrow).run());
+    EXPECT_FALSE(KbComputeGradients(&input, &wide, &low).run());
+    EXPECT_FALSE(KbComputeGradients(&empty, &wide, &wide).run());
+}
