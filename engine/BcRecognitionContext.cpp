@@ -37,11 +37,6 @@ float diagonal(const BcBarcodeLocation& location) {
     return std::sqrt(static_cast<float>(squares));
 }
 
-bool isLocatedOnlyWithNegligibleScore(const BcRecognitionResult& result) {
-    return !result.isRecognized() && result.hasLocation() &&
-           result.location()->score() < std::numeric_limits<float>::epsilon();
-}
-
 }  // namespace
 
 KbCountedRef<BcRecognitionContext> BcRecognitionContext::create(const KbDeviceProperties& properties) {
@@ -115,7 +110,7 @@ int32_t BcRecognitionContext::updateObjectTracker(int32_t status) {
     KbIObjectTracker::Trackables accepted;
     std::vector<Center> centers;
     for (const KbCountedRef<BcRecognitionResult>& result : ordered) {
-        if (isLocatedOnlyWithNegligibleScore(*result))
+        if (result->hasNegligibleLocalization())
             continue;
         const Center center = centerOf(result->getCorners());
         bool tooClose = false;
