@@ -116,6 +116,21 @@ KbCountedRef<KbImageDescription> describeGray(uint32_t width, uint32_t height) {
     return description;
 }
 
+// A still image in a frame sequence of its own: a second frame when the first succeeded.
+KvContextStatusFlag processImage(KvOpaqueRecognitionContext* context, const KvPlatformImage* image) {
+    const std::vector<uint8_t> bitmap = image != nullptr ? kvDrawGrayBitmap(*image) : std::vector<uint8_t>();
+    if (bitmap.empty())
+        return KV_CONTEXT_STATUS_UNSUPPORTED_IMAGE_DATA;
+    const KbCountedRef<KbImageDescription> description = describeGray(image->width, image->height);
+    const auto* handle = kvHandle<KvOpaqueImageDescription>(description.get());
+    kv_recognition_context_start_new_frame_sequence(context);
+    KvContextStatusFlag status = kv_recognition_context_process_frame(context, handle, bitmap.data()).status;
+    if (status == KV_CONTEXT_STATUS_SUCCESS)
+        status = kv_recognition_context_process_frame(context, handle, bitmap.data()).status;
+    kv_recognition_context_end_frame_sequence(context);
+    return status;
+}
+
 } // namespace
 
 extern "C" {
@@ -142,17 +157,9 @@ KvProcessFrameResult kv_recognition_context_process_planes(KvOpaqueRecognitionCo
 
 KvContextStatusFlag kv_recognition_context_process_image(KvOpaqueRecognitionContext* context,
                                                          const KvPlatformImage* image) {
-    const std::vector<uint8_t> bitmap = image != nullptr ? kvDrawGrayBitmap(*image) : std::vector<uint8_t>();
-    if (bitmap.empty())
-        return KV_CONTEXT_STATUS_UNSUPPORTED_IMAGE_DATA;
-    const KbCountedRef<KbImageDescription> description = describeGray(image->width, image->height);
-    const auto* handle = kvHandle<KvOpaqueImageDescription>(description.get());
-    kv_recognition_context_start_new_frame_sequence(context);
-    KvContextStatusFlag status = kv_recognition_context_process_frame(context, handle, bitmap.data()).status;
-    if (status == KV_CONTEXT_STATUS_SUCCESS)
-        status = kv_recognition_context_process_frame(context, handle, bitmap.data()).status;
-    kv_recognition_context_end_frame_sequence(context);
-    return status;
+    // An image too large to draw or to describe is one that cannot be drawn.
+    return kvNoThrow(KvContextStatusFlag{KV_CONTEXT_STATUS_UNSUPPORTED_IMAGE_DATA},
+                     [&] { return processImage(context, image); });
 }
 
 const char* kv_context_status_flag_get_message(KvContextStatusFlag status) {

@@ -2,6 +2,7 @@
 
 #include "base/KbImageFile.h"
 #include "base/KbImageYuvGeneric.h"
+#include "base/KbPixelMath.h"
 #include "base/KbRectangle.h"
 #include "base/KbWrapImage.h"
 #include "base/KbRequireArgument.h"
@@ -10,7 +11,6 @@
 #include "capi/KvImageInternal.h"
 #include "imaging/KbSharpnessEstimator.h"
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -39,10 +39,9 @@ KbCountedRef<KbImageDescription> describe(const KbIImage& image) {
     return description;
 }
 
-// Rounded half away from zero; products in single precision.
-int toPixels(float relative, uint64_t size) {
-    return static_cast<int>(std::round(relative * static_cast<float>(size)));
-}
+// Rounded half away from zero; products in single precision. The area is the caller's
+// and may hold any float: values beyond the int range saturate, NaN gives 0.
+int toPixels(float relative, uint64_t size) { return kbRoundToInt(relative * static_cast<float>(size)); }
 
 KbRectangle<int> toPixels(KvRectangleF area, const KbImageDescription& description) {
     return {toPixels(area.x, description.width), toPixels(area.y, description.height),

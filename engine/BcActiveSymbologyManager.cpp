@@ -1,5 +1,6 @@
 #include "engine/BcActiveSymbologyManager.h"
 
+#include "engine/BcSymbolCountSet.h"
 #include "symbologies/descriptions/BcSymbologyTraits.h"
 
 #include <atomic>
@@ -33,12 +34,7 @@ uint32_t nextListenerId() {
 }
 
 BcBarcodeSymbologySettings::SymbolCounts::Values countSet(const BcSymbolCountRange& range) {
-    BcBarcodeSymbologySettings::SymbolCounts::Values values;
-    if (range.isEmpty())
-        return values;
-    for (unsigned count = range.minimum; count <= range.maximum; count += range.step)
-        values.insert(static_cast<uint16_t>(count));
-    return values;
+    return makeSymbolCountSet(range.minimum, range.maximum, range.step);
 }
 
 BcBarcodeSymbologySettings::Checksums::Values checksumSet(std::span<const BcChecksumType> checksums) {

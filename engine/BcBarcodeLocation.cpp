@@ -1,5 +1,7 @@
 #include "engine/BcBarcodeLocation.h"
 
+#include "base/KbPixelMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,23 +19,11 @@ constexpr int32_t kMaxCornerSteps = 1 << 16;
 // Sub-pixel step of that walk, short enough that no pixel is skipped.
 constexpr float kWalkStep = 0.25f;
 
-// Nearest integer, halves away from zero; saturates instead of overflowing, NaN gives 0.
-int roundToInt(float value) {
-    if (std::isnan(value))
-        return 0;
-    const float rounded = std::round(value);
-    if (rounded >= 2147483648.0f)
-        return std::numeric_limits<int>::max();
-    if (rounded < -2147483648.0f)
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(rounded);
-}
-
 int saturate(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-Point rounded(Vector v) { return {roundToInt(v.x), roundToInt(v.y)}; }
+Point rounded(Vector v) { return {kbRoundToInt(v.x), kbRoundToInt(v.y)}; }
 
 Vector toFloat(Point p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
 
@@ -118,12 +108,12 @@ KbVector2<int> BcBarcodeLocation::getEndPoint() const {
 }
 
 int BcBarcodeLocation::getLength() const {
-    return roundToInt(length(midpoint(quadrilateral_[1], quadrilateral_[2]) -
+    return kbRoundToInt(length(midpoint(quadrilateral_[1], quadrilateral_[2]) -
                              midpoint(quadrilateral_[0], quadrilateral_[3])));
 }
 
 int BcBarcodeLocation::getHeight() const {
-    return roundToInt(length(midpoint(quadrilateral_[3], quadrilateral_[2]) -
+    return kbRoundToInt(length(midpoint(quadrilateral_[3], quadrilateral_[2]) -
                              midpoint(quadrilateral_[0], quadrilateral_[1])));
 }
 
@@ -152,8 +142,7 @@ KbVector2<int> BcBarcodeLocation::getCenter() const {
     }
     const float scale = 1.0f / static_cast<float>(quadrilateral_.size());
     // Truncation, not rounding: a mean of 0.5 is 0.
-    return {saturate(static_cast<int64_t>(static_cast<float>(x) * scale)),
-            saturate(static_cast<int64_t>(static_cast<float>(y) * scale))};
+    return {kbTruncateToInt(static_cast<float>(x) * scale), kbTruncateToInt(static_cast<float>(y) * scale)};
 }
 
 void BcBarcodeLocation::moveSide(size_t through, size_t other, KbVector2<int> point, KbVector2<float> direction) {

@@ -1,9 +1,6 @@
 #include "engine/BcBarcodeScannerSession.h"
 
-#include "engine/BcBarcodeLocation.h"
-
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -13,12 +10,6 @@ constexpr int32_t kNoLimit = -1;
 // The start of a window of the given milliseconds that ends now, in the session's
 // float seconds.
 float windowStart(int32_t milliseconds, float now) { return static_cast<float>(milliseconds) * -0.001f + now; }
-
-// A located code whose score is below this was not really seen; NaN is kept.
-bool hasNegligibleScore(const BcRecognitionResult& result) {
-    const auto& location = result.location();
-    return location && location->score() < std::numeric_limits<float>::epsilon();
-}
 
 }  // namespace
 
@@ -48,7 +39,7 @@ void BcBarcodeScannerSession::update(const BcResultList& results, uint32_t frame
                 lastFrameCodes_.push_back(result);
             continue;
         }
-        if (hasNegligibleScore(*result))
+        if (result->hasNegligibleLocalization())
             continue;
         result->setFrameId(frameId);
         lastFrameCodes_.push_back(result);

@@ -11,6 +11,7 @@
 #include "engine/BcLocalizationResult.h"
 
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <numbers>
 #include <utility>
@@ -24,7 +25,9 @@ struct AsyncResult {
     std::vector<std::pair<std::shared_ptr<BcLocalizationResult>, std::shared_ptr<BcReaderResult>>> results;
 };
 
-// Runs on the pipeline's worker; works only on its own copies of the pointers and list.
+// Runs on the pipeline's worker while the calling thread appends the 1D results to the
+// same entries' children; it reads only the entries' locations, and the list stays
+// unchanged until the task has been joined.
 AsyncResult readCodes2d(const std::shared_ptr<BcISharp2dReader>& reader, const std::shared_ptr<KbIImage>& image,
                         const BcIRecognitionPipeline::Localizations& localizations, int32_t maxCodes) {
     AsyncResult gathered;
@@ -155,13 +158,12 @@ void BcIRecognitionPipeline::setWiggle(bool wiggleLocations, int32_t wiggleId) {
 bool BcIRecognitionPipeline::run() {
     const KbTimer timer(true);
     localizations_.clear();
-    readingList_.clear();
     frame_ = BcFrameRecord();
     if (!localize(localizations_))
         return false;
-    readingList_ = localizations_;
     frame_.localizationTime = static_cast<float>(timer.elapsedSeconds());
-    const Localizations toRead = wiggleLocations_ ? subLocations(readingList_) : readingList_;
+    const Localizations wiggled = wiggleLocations_ ? subLocations(localizations_) : Localizations();
+    const Localizations& toRead = wiggleLocations_ ? wiggled : localizations_;
     if (!read(toRead, frame_))
         return false;
     collectResults(toRead);
@@ -170,7 +172,7 @@ bool BcIRecognitionPipeline::run() {
 
 bool BcIRecognitionPipeline::read(const Localizations& localizations, BcFrameRecord& frame) {
     std::future<AsyncResult> task2d =
-        workers_.enqueue(readCodes2d, sharp2dReader_, image_, localizations, maxCodesPerFrame_);
+        workers_.enqueue(readCodes2d, sharp2dReader_, image_, std::cref(localizations), maxCodesPerFrame_);
     const JoinOnExit join(task2d);
     if (!read1dCodes(localizations, frame))
         return false;

@@ -82,7 +82,6 @@ private:
     std::shared_ptr<BcISharp2dReader> sharp2dReader_;
     std::shared_ptr<KbIImage> image_;
     Localizations localizations_;
-    Localizations readingList_;
     BcFrameRecord frame_;
     std::vector<std::unique_ptr<BcIRecognitionResultFilter>> filters_;
     decltype(BcEngineComponents::rotatedLocations) rotatedLocations_;

@@ -13,33 +13,10 @@
 
 namespace {
 
-struct Center {
-    int x;
-    int y;
-};
-
-// The corners' mean, formed in float and truncated as the tracker expects.
-Center centerOf(const KbQuadrilateral<int>& corners) {
-    long long sumX = 0;
-    long long sumY = 0;
-    for (const KbVector2<int>& corner : corners.corners()) {
-        sumX += corner.x;
-        sumY += corner.y;
-    }
-    const float reciprocal = 1.0f / static_cast<float>(corners.size());
-    return {static_cast<int>(static_cast<float>(sumX) * reciprocal),
-            static_cast<int>(static_cast<float>(sumY) * reciprocal)};
-}
-
 float diagonal(const BcBarcodeLocation& location) {
     const KbVector2<int> size = location.getSize();
     const long long squares = static_cast<long long>(size.x) * size.x + static_cast<long long>(size.y) * size.y;
     return std::sqrt(static_cast<float>(squares));
-}
-
-bool isLocatedOnlyWithNegligibleScore(const BcRecognitionResult& result) {
-    return !result.isRecognized() && result.hasLocation() &&
-           result.location()->score() < std::numeric_limits<float>::epsilon();
 }
 
 }  // namespace
@@ -113,15 +90,16 @@ int32_t BcRecognitionContext::updateObjectTracker(int32_t status) {
     const float limit = (0.1f * mean) * (0.1f * mean);
 
     KbIObjectTracker::Trackables accepted;
-    std::vector<Center> centers;
+    std::vector<KbVector2<int>> centers;
     for (const KbCountedRef<BcRecognitionResult>& result : ordered) {
-        if (isLocatedOnlyWithNegligibleScore(*result))
+        if (result->hasNegligibleLocalization())
             continue;
-        const Center center = centerOf(result->getCorners());
+        const KbVector2<int> center = result->getLocation()->getCenter();
         bool tooClose = false;
-        for (const Center& other : centers) {
-            const long long dx = center.x - other.x;
-            const long long dy = center.y - other.y;
+        for (const KbVector2<int>& other : centers) {
+            // In double: the squares of far-apart int coordinates overflow 64 bits.
+            const double dx = static_cast<double>(center.x) - other.x;
+            const double dy = static_cast<double>(center.y) - other.y;
             tooClose = tooClose || limit >= static_cast<float>(dx * dx + dy * dy);
         }
         if (tooClose)

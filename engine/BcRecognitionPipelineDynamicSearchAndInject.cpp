@@ -19,7 +19,10 @@ BcRecognitionPipelineDynamicSearchAndInject::BcRecognitionPipelineDynamicSearchA
       codeLocation2dArea_(codeLocation2dArea), searchPeriods1d_(searchPeriods1d), searchPeriods2d_(searchPeriods2d) {}
 
 bool BcRecognitionPipelineDynamicSearchAndInject::isPeriodDue(int32_t period, int32_t& counter) {
-    if (period != 0 && counter % period == 0) {
+    // A period of 0 is never due; counting its frames would only overflow the counter.
+    if (period == 0)
+        return false;
+    if (counter % period == 0) {
         counter = 1;
         return true;
     }

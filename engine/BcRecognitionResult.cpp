@@ -1,7 +1,9 @@
 #include "engine/BcRecognitionResult.h"
 
+#include "engine/BcBarcodeLocation.h"
 #include "engine/BcIBarcode.h"
 
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -14,6 +16,10 @@ bool BcRecognitionResult::isSameCode(const BcRecognitionResult& other) const {
         return false;
     return barcode()->data() == other.barcode()->data() &&
            symbologyToIdentifier(barcode()->symbology()) == std::string_view(symbologyToIdentifier(other.barcode()->symbology()));
+}
+
+bool BcRecognitionResult::hasNegligibleLocalization() const {
+    return !isRecognized() && hasLocation() && location()->score() < std::numeric_limits<float>::epsilon();
 }
 
 void BcRecognitionResult::takeBetterResult(int32_t source, const std::shared_ptr<BcReaderResult>& other) {

@@ -24,6 +24,9 @@ public:
 
     // Both carry a barcode with the same data bytes and the same symbology.
     bool isSameCode(const BcRecognitionResult& other) const;
+    // Located only, with a score too low for the code to count as seen; a NaN score
+    // counts as seen.
+    bool hasNegligibleLocalization() const;
     // Takes over the other result when its status is better (lower) than this one's.
     void takeBetterResult(int32_t source, const std::shared_ptr<BcReaderResult>& other);
 

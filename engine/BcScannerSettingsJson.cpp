@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -30,8 +31,6 @@ constexpr std::array<DirectionNames, 7> kDirectionNames = {{
     {BcCodeDirection::vertical, {"vertical"}},
     {BcCodeDirection::horizontal, {"horizontal"}},
 }};
-
-constexpr std::array<const char*, 3> kConstraintNames = {"restrict", "hint", "ignore"};
 
 // Checksum kinds 1 to 8 by their number: "mod" + number, also with "-" or "_" between.
 constexpr std::array<const char*, 9> kChecksumNames = {"none",  "mod10",   "mod11",   "mod43", "mod47",
@@ -381,9 +380,10 @@ BcParseResult<BcCodeLocationConstraint> parseCodeLocationConstraint(const std::s
     if (!value.isString())
         return Result::failure(quoted(path) + ": code location constraint must be a string");
     const std::string name = lowerCase(value.asString());
-    for (size_t i = 0; i < kConstraintNames.size(); ++i)
-        if (name == kConstraintNames[i])
-            return Result::success(static_cast<BcCodeLocationConstraint>(i));
+    for (const BcCodeLocationConstraint constraint :
+         {BcCodeLocationConstraint::restrict, BcCodeLocationConstraint::hint, BcCodeLocationConstraint::ignore})
+        if (name == codeLocationConstraintToString(constraint))
+            return Result::success(constraint);
     return Result::failure(quoted(path) + ": invalid code location constraint " + quoted(value.asString()));
 }
 

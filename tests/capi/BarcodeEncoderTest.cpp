@@ -1,4 +1,5 @@
 #include "ScanningFixture.h"
+#include "Zbarimg.h"
 
 #include "korvane/kv_interface.h"
 
@@ -15,8 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,19 +248,6 @@ Picture drawSample(const Sample& sample) {
     const Encoder encoder(sample.symbology, sample.option);
     kv_barcode_encoder_set_unit_size(encoder.get(), 2);
     return draw(encoder.get(), sample.text);
-}
-
-bool hasZbarimg() { return std::system("command -v zbarimg > /dev/null 2>&1") == 0; }
-
-// The first line zbarimg prints for a file, or an empty text.
-std::string readWithZbarimg(const std::string& path) {
-    const std::string command = "zbarimg --raw -q '" + path + "' 2> /dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    std::array<char, 256> buffer{};
-    while (pipe && std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()) != nullptr)
-        output += buffer.data();
-    return output.substr(0, output.find('\n'));
 }
 
 }  // namespace

@@ -152,6 +152,7 @@ TEST_F(Sharpness, MeasuresTheRelativeArea) {
     EXPECT_TRUE(isSharp({0.5f, 0, 0.5f, 1}));
     EXPECT_FALSE(isSharp({0, 0, 0.5f, 1}));
     EXPECT_FALSE(isSharp({0.6f, 0, 0.5f, 1}));  // reaches beyond the frame
+    EXPECT_FALSE(isSharp({0, 0, 1e12f, 1}));     // beyond any pixel count
     EXPECT_FALSE(kv_is_sharp(description_, pixels_.data(), 256, 256, {0, 0, 1, 1}));
 }
 

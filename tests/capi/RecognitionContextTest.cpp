@@ -148,8 +148,12 @@ TEST_F(Frames, StillImagesRunInASequenceOfTheirOwn) {
 
     KvPlatformImage undrawable = image;
     undrawable.format = 2;
+    // More pixels than any bitmap can hold; the pixels are never read.
+    KvPlatformImage tooLarge = image;
+    tooLarge.width = tooLarge.height = 0xFFFFFFFFu;
     for (const KvPlatformImage* refused : {static_cast<const KvPlatformImage*>(nullptr),
-                                           static_cast<const KvPlatformImage*>(&undrawable)})
+                                           static_cast<const KvPlatformImage*>(&undrawable),
+                                           static_cast<const KvPlatformImage*>(&tooLarge)})
         EXPECT_EQ(kv_recognition_context_process_image(context_, refused), KV_CONTEXT_STATUS_UNSUPPORTED_IMAGE_DATA);
 }
 
