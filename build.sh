@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libjsoncpp-dev libdlib-dev libpolyclipping-dev libmbedtls-dev
-          libpng-dev libjpeg-dev libegl-dev libgles-dev zint)
+          libpng-dev libjpeg-dev libegl-dev libgles-dev zint zbar-tools)
 
 install_missing() {
   local missing=()

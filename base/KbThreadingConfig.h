@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
-// The process-wide threading switches set from the engine's settings.
+// The process-wide threading switches set from the engine's settings; contexts
+// on different threads may apply settings at the same time.
 struct KbThreadingConfig {
-    int32_t threadCount = -1;
-    bool multithreadingEnabled = false;
+    std::atomic<int32_t> threadCount{-1};
+    std::atomic<bool> multithreadingEnabled{false};
 
     static KbThreadingConfig& instance();
 };

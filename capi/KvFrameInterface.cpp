@@ -64,11 +64,14 @@ KvProcessFrameResult processFrame(BcRecognitionContext& context, const KbImageDe
 // 1, 2 and anything else: every sample, every second, every fourth.
 int shiftOf(uint32_t subsampling) { return subsampling == 1 ? 0 : subsampling == 2 ? 1 : 2; }
 
-uint32_t rowBytesOf(const KvImagePlane& plane) {
-    return plane.row_bytes != 0 ? plane.row_bytes : (plane.width * plane.pixel_stride) >> shiftOf(plane.x_subsampling);
+// Computed in 64 bits: a width times a stride beyond 32 bits must fail fitsInt, not wrap.
+uint64_t rowBytesOf(const KvImagePlane& plane) {
+    if (plane.row_bytes != 0)
+        return plane.row_bytes;
+    return (uint64_t{plane.width} * plane.pixel_stride) >> shiftOf(plane.x_subsampling);
 }
 
-bool fitsInt(uint32_t value) { return value <= INT_MAX; }
+bool fitsInt(uint64_t value) { return value <= INT_MAX; }
 
 // Planes the engine can address: with data, and every size an int.
 bool isAddressable(const KvImagePlane& plane) {

@@ -2,6 +2,7 @@
 
 #include "base/KbPixelMath.h"
 
+#include <climits>
 #include <new>
 
 namespace {
@@ -34,6 +35,9 @@ std::vector<uint8_t> kvDrawGrayBitmap(const KvPlatformImage& image) {
     const uint64_t width = image.width;
     const uint64_t rowBytes = image.bytes_per_row != 0 ? image.bytes_per_row : width * pixelBytes;
     if (image.pixels == nullptr || pixelBytes == 0 || width == 0 || image.height == 0 || rowBytes < width * pixelBytes)
+        return {};
+    // The engine's images have int sides; anything larger cannot be scanned.
+    if (width > INT_MAX || image.height > INT_MAX)
         return {};
     std::vector<uint8_t> bitmap;
     try {

@@ -131,8 +131,15 @@ TEST_F(Planes, OnlyLumaAndBothChromaPlanesMakeAFrame) {
     missing.data = nullptr;
     KvImagePlane huge = luma_;
     huge.width = 0x80000000u;
+    // A computed row length of 2^32 bytes must not wrap to 0.
+    KvImagePlane wrapping = u_;
+    wrapping.width = 0x40000000u;
+    wrapping.row_bytes = 0;
+    wrapping.pixel_stride = 4;
+    wrapping.x_subsampling = 1;
     for (const std::vector<KvImagePlane>& refused :
-         {std::vector<KvImagePlane>{luma_, missing, v_}, std::vector<KvImagePlane>{huge, u_, v_}})
+         {std::vector<KvImagePlane>{luma_, missing, v_}, std::vector<KvImagePlane>{huge, u_, v_},
+          std::vector<KvImagePlane>{luma_, wrapping, v_}})
         EXPECT_TRUE(sameFrame(processPlanes(refused), KV_CONTEXT_STATUS_INCOMPATIBLE_IMAGE_PROPERTIES, 3));
 
     kv_recognition_context_end_frame_sequence(context_);

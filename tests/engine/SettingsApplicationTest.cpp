@@ -37,7 +37,7 @@ TEST_F(SettingsApplication, EveryBoolPropertyWithItsDefault) {
          [](auto&, auto& made) { return made.localizer->highQualityGradients; }},
         {"glare_compensation_enabled", true,
          [](auto&, auto& made) { return made.sharp1d->options().glareCompensationEnabled; }},
-        {"enable_multithreading", false, [](auto&, auto&) { return KbThreadingConfig::instance().multithreadingEnabled; }},
+        {"enable_multithreading", false, [](auto&, auto&) { return KbThreadingConfig::instance().multithreadingEnabled.load(); }},
         {"localization_fullhd", false, [](auto& manager, auto&) { return manager.localizationResolutionMode() == 1; }},
         {"localization_fullhd_fast", false,
          [](auto& manager, auto&) { return manager.localizationResolutionMode() == 2; }},

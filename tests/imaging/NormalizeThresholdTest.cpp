@@ -151,16 +151,19 @@ TEST(SmoothGaussian7Tap, WorkedExamplesAndTheReference) {
     smoothGaussian7Tap(KbVector<unsigned char>(), untouched);
     EXPECT_EQ(bytesOf(untouched), (Bytes{7}));
 
-    const Bytes samples = bytesOf(randomGray(50, 1, 90));
-    const int taps[] = {2, 9, 19, 25, 19, 9, 2};
-    Bytes expected;
-    for (int i = 0; i < 50; ++i) {
-        int sum = 0;
-        for (int k = -3; k <= 3; ++k)
-            sum += taps[k + 3] * samples[size_t(std::clamp(i + k, 0, 49))];
-        expected.push_back(static_cast<unsigned char>(sum / 85));
+    // Short profiles too, where the repeated ends overlap.
+    for (const int n : {2, 5, 6, 7, 8, 50}) {
+        const Bytes samples = bytesOf(randomGray(n, 1, 90 + n));
+        const int taps[] = {2, 9, 19, 25, 19, 9, 2};
+        Bytes expected;
+        for (int i = 0; i < n; ++i) {
+            int sum = 0;
+            for (int k = -3; k <= 3; ++k)
+                sum += taps[k + 3] * samples[size_t(std::clamp(i + k, 0, n - 1))];
+            expected.push_back(static_cast<unsigned char>(sum / 85));
+        }
+        KbVector<unsigned char> smoothed = byteVector(samples);
+        smoothGaussian7Tap(smoothed, smoothed);  // in place
+        EXPECT_EQ(bytesOf(smoothed), expected) << n << " samples";
     }
-    KbVector<unsigned char> smoothed = byteVector(samples);
-    smoothGaussian7Tap(smoothed, smoothed);  // in place
-    EXPECT_EQ(bytesOf(smoothed), expected);
 }

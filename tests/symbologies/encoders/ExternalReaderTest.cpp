@@ -5,34 +5,16 @@
 #include "symbologies/encoders/BcISymbologyEncoder.h"
 #include "symbologies/encoders/BcRenderBarcodeImage.h"
 #include "symbologies/encoders/BcSymbologyEncoderCode128.h"
+#include "Zbarimg.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 // Rendered images read back by zbar, which knows nothing of this code base.
 
 namespace {
-
-bool hasZbarimg() { return std::system("command -v zbarimg > /dev/null 2>&1") == 0; }
-
-// The first symbol zbarimg reads from a file, or an empty text.
-std::string readWithZbarimg(const std::string& path) {
-    const std::string command = "zbarimg --raw -q '" + path + "' 2> /dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return {};
-    std::string output;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()) != nullptr)
-        output += buffer.data();
-    return output.substr(0, output.find('\n'));
-}
 
 struct ReadBack {
     const char* name;
