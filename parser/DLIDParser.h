@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parser/DLIDElementSpec.h"
+#include "parser/DLIDElementTable.h"
 #include "parser/Parser.h"
 #include "parser/StringRef.h"
 
