@@ -1,5 +1,6 @@
 #include "readers/twod/qrcode/Version.h"
 
+#include "readers/twod/QrErrorCorrectionLevel.h"
 #include "readers/twod/qrcode/FormatInformation.h"
 
 namespace zxing::qrcode {
@@ -136,6 +137,10 @@ int ECBlocks::getTotalCodewords() const {
 Version::Version(int versionNumber, ECBlocks l, ECBlocks m, ECBlocks q, ECBlocks h)
     : versionNumber_(versionNumber), alignmentPatternCenters_(alignmentCenters(versionNumber)),
       ecBlocks_{l, m, q, h}, totalCodewords_(l.getTotalCodewords()) {}
+
+const ECBlocks& Version::getECBlocksForLevel(const ErrorCorrectionLevel& level) const {
+    return ecBlocks_.at(static_cast<size_t>(level.ordinal()));
+}
 
 const Version* Version::getVersionForNumber(int versionNumber) {
     if (versionNumber < 1 || versionNumber > 40)
