@@ -6,15 +6,15 @@ namespace {
 
 std::vector<KbVector2<float>> pointsOf(const ArrayRef<Ref<ResultPoint>>& points) {
     std::vector<KbVector2<float>> converted;
-    converted.reserve(static_cast<size_t>(points->size()));
-    for (int i = 0; i < points->size(); ++i)
+    converted.reserve(static_cast<size_t>(points.size()));
+    for (int i = 0; i < points.size(); ++i)
         converted.push_back({points[i]->getX(), points[i]->getY()});
     return converted;
 }
 
 } // namespace
 
-Ref<Result> QRCodeReader::decode(Ref<BitMatrix> image) {
+Ref<Result> QRCodeReader::decode(const BitMatrix& image) {
     bool isMicroQr = false;
     const Ref<DetectorResult> detected = detect_(image, qrEnabled, microQrEnabled, isMicroQr);
     if (!detected)
@@ -27,7 +27,7 @@ Ref<Result> QRCodeReader::decode(Ref<BitMatrix> image) {
                                       pointsOf(detected->getPoints())));
     }
     const ArrayRef<Ref<ResultPoint>> located = detected->getValidPoints();
-    if (located->size() == 0)
+    if (located.size() == 0)
         return Ref<Result>();
     return Result::locatedOnly(pointsOf(located));
 }
