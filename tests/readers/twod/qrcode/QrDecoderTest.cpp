@@ -74,16 +74,24 @@ TEST_F(QrDecoderTest, EveryVersionLevelAndMaskDecodesToTheEncodersInput) {
         for (int level = 0; level < 4; ++level)
             cases.push_back({version, level, (version + 3 * level) % 8,
                              "V" + std::to_string(version) + kLevelNames[level] + " 01234"});
-    std::vector<std::future<Ref<BitMatrix>>> symbols;
-    for (const Case& c : cases)
-        symbols.push_back(std::async(std::launch::async, [c] {
-            return qrtest::zintSymbol("-b QRCODE --vers=" + std::to_string(c.version) + " --secure=" +
-                                          std::to_string(c.level + 1) + " --mask=" + std::to_string(c.mask),
-                                      c.data);
+    // A few workers share the encoder runs; a process per case at once would swamp the machine.
+    constexpr size_t kWorkers = 4;
+    std::vector<Ref<BitMatrix>> symbols(cases.size());
+    std::vector<std::future<void>> workers;
+    for (size_t w = 0; w < kWorkers; ++w)
+        workers.push_back(std::async(std::launch::async, [&, w] {
+            for (size_t i = w; i < cases.size(); i += kWorkers) {
+                const Case& c = cases[i];
+                symbols[i] = qrtest::zintSymbol("-b QRCODE --vers=" + std::to_string(c.version) + " --secure=" +
+                                                    std::to_string(c.level + 1) + " --mask=" + std::to_string(c.mask),
+                                                c.data);
+            }
         }));
+    for (auto& worker : workers)
+        worker.get();
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
-        const Ref<BitMatrix> bits = symbols[i].get();
+        const Ref<BitMatrix>& bits = symbols[i];
         ASSERT_TRUE(bits) << c.data;
         ASSERT_EQ(bits->getWidth(), 17 + 4 * c.version);
         const Ref<DecoderResult> result = decode(bits);
@@ -215,6 +223,7 @@ TEST_F(QrDecoderTest, IndependentEncoderAndInvalidSizes) {
             EXPECT_EQ(textOf(decode(bits)), "qrencode 12345 ABC") << level;
         }
     }
-    for (const auto& [width, height] : {std::pair{20, 20}, {22, 22}, {21, 25}, {17, 17}, {0, 0}})
+    // A non-square matrix would be transposed outside its rows.
+    for (const auto& [width, height] : {std::pair{20, 20}, {22, 22}, {21, 25}, {25, 21}, {17, 17}, {0, 0}})
         EXPECT_FALSE(decode(Ref<BitMatrix>(new BitMatrix(width, height)))) << width << "x" << height;
 }
