@@ -3,6 +3,7 @@
 #include "readers/twod/QrDataMask.h"
 #include "readers/twod/qrcode/Decoder.h"
 #include "readers/twod/qrcode/EncodedText.h"
+#include "readers/twod/qrcode/MicroQrDecoder.h"
 #include "readers/twod/qrcode/Mode.h"
 #include "readers/twod/qrcode/Version.h"
 
@@ -226,4 +227,26 @@ TEST_F(QrDecoderTest, IndependentEncoderAndInvalidSizes) {
     // A non-square matrix would be transposed outside its rows.
     for (const auto& [width, height] : {std::pair{20, 20}, {22, 22}, {21, 25}, {25, 21}, {17, 17}, {0, 0}})
         EXPECT_FALSE(decode(Ref<BitMatrix>(new BitMatrix(width, height)))) << width << "x" << height;
+}
+
+// Random modules at every size fail cleanly or read something, inside the matrix (the sanitizer
+// build checks the accesses); the Micro QR decoder gets the same treatment at its sizes.
+TEST(QrDecoderRandom, RandomMatricesAreHandledSafely) {
+    std::mt19937 random(11);
+    const auto randomMatrix = [&](int size) {
+        Ref<BitMatrix> bits(new BitMatrix(size, size));
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (random() & 1)
+                    bits->set(x, y);
+        return bits;
+    };
+    for (int size = 21; size <= 177; size += 4)
+        for (int trial = 0; trial < 3; ++trial)
+            decode(randomMatrix(size));
+    zxing::qrcode::MicroQrDecoder micro;
+    for (int size = 11; size <= 17; size += 2)
+        for (int trial = 0; trial < 50; ++trial)
+            micro.decode(randomMatrix(size));
+    SUCCEED();
 }
