@@ -60,8 +60,9 @@ TEST(ComputeGradientsOptimal, EveryInteriorColumnIsDifferentiatedWhateverTheWidt
         ASSERT_TRUE(KbComputeGradientsOptimal(&input, &vertical, &horizontal).run());
         // 4 * (2 * 0.09776455 + 0.2297579) * 1.1664916 = 1.98 -> 2.
         for (int x = 1; x < width - 1; ++x) {
-            if (x % 100 != 0 && x % 100 != 99)
+            if (x % 100 != 0 && x % 100 != 99) {
                 EXPECT_EQ(at(horizontal, x, 1), 2) << width << " column " << x;
+            }
         }
     }
 }
