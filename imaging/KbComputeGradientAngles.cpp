@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,10 @@ float tableAtan(const std::array<float, 101>& table, float ratio) {
     return base + (t - static_cast<float>(k)) * (table[static_cast<size_t>(k) + 1] - base);
 }
 
+size_t pairIndex(int8_t vertical, int8_t horizontal) {
+    return static_cast<size_t>(static_cast<uint8_t>(vertical)) << 8 | static_cast<uint8_t>(horizontal);
+}
+
 KbGradient gradientFrom(const std::array<float, 101>& table, int gy, int gx) {
     if (gy == 0 && gx == 0)
         return {};
@@ -49,6 +54,21 @@ KbGradient gradientFrom(const std::array<float, 101>& table, int gy, int gx) {
     return {angle, magnitude};
 }
 
+// The gradient of every pair of signed bytes, index (vertical byte << 8) | horizontal byte.
+std::vector<KbGradient> buildPairTable() {
+    std::vector<KbGradient> pairs(1 << 16);
+    for (int gy = -128; gy < 128; ++gy)
+        for (int gx = -128; gx < 128; ++gx)
+            pairs[pairIndex(static_cast<int8_t>(gy), static_cast<int8_t>(gx))] =
+                gradientFrom(kbGradientAtanTable(), gy, gx);
+    return pairs;
+}
+
+const std::vector<KbGradient>& pairTable() {
+    static const std::vector<KbGradient> pairs = buildPairTable();
+    return pairs;
+}
+
 }  // namespace
 
 const std::array<float, 101>& kbGradientAtanTable() {
@@ -58,8 +78,7 @@ const std::array<float, 101>& kbGradientAtanTable() {
 
 KbComputeGradientAngles::KbComputeGradientAngles(std::shared_ptr<KbIImage> gradientY,
                                                  std::shared_ptr<KbIImage> gradientX, KbDescriptorGradient* output)
-    : gradientY_(std::move(gradientY)), gradientX_(std::move(gradientX)), atanTable_(&kbGradientAtanTable()),
-      output_(output) {}
+    : gradientY_(std::move(gradientY)), gradientX_(std::move(gradientX)), output_(output) {}
 
 bool KbComputeGradientAngles::hasValidInput() const {
     return gradientY_ && gradientX_ && gradientY_->width() == gradientX_->width() &&
@@ -82,12 +101,13 @@ bool KbComputeGradientAngles::run() {
     const auto* vertical = reinterpret_cast<const int8_t*>(std::as_const(*gradientY_).data());
     const auto* horizontal = reinterpret_cast<const int8_t*>(std::as_const(*gradientX_).data());
     KbGradient* out = output_->data();
+    const KbGradient* pairs = pairTable().data();
     for (int y = 0; y < height; ++y) {
         const int8_t* verticalRow = vertical + gradientY_->pixelOffset(0, y);
         const int8_t* horizontalRow = horizontal + gradientX_->pixelOffset(0, y);
         KbGradient* outRow = out + static_cast<ptrdiff_t>(y) * width;
         for (int x = 0; x < width; ++x)
-            outRow[x] = gradientFrom(*atanTable_, verticalRow[x], horizontalRow[x]);
+            outRow[x] = pairs[pairIndex(verticalRow[x], horizontalRow[x])];
     }
     return true;
 }

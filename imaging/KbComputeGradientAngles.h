@@ -15,6 +15,7 @@ const std::array<float, 101>& kbGradientAtanTable();
 // magnitude. The angle is atan2(vertical, horizontal) from a 101-entry table of
 // the arctangent with linear interpolation, within 1e-5 radians of the exact one;
 // the magnitude is scaled by 255/127 back to the 0..255 scale of the input.
+// Every pair of bytes is worked out once per process, so a run is a lookup per pixel.
 class KbComputeGradientAngles : public KbIAlgorithm {
 public:
     KbComputeGradientAngles(std::shared_ptr<KbIImage> gradientY, std::shared_ptr<KbIImage> gradientX,
@@ -33,6 +34,5 @@ public:
 private:
     std::shared_ptr<KbIImage> gradientY_;
     std::shared_ptr<KbIImage> gradientX_;
-    const std::array<float, 101>* atanTable_;
     KbDescriptorGradient* output_;
 };

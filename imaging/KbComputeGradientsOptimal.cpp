@@ -1,10 +1,10 @@
 #include "imaging/KbComputeGradientsOptimal.h"
 
 #include "imaging/KbGrayPixels.h"
+#include "imaging/KbRoundHalfAway.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +17,7 @@ constexpr float kEdgeWeight = 0.2297579f;
 constexpr float kScale = 1.1664916f;
 
 int8_t toSigned(float value) {
-    const int rounded = static_cast<int>(std::round(value * kScale));
+    const int rounded = kbRoundHalfAway(value * kScale);
     return static_cast<int8_t>(std::clamp(rounded, -128, 127));
 }
 
