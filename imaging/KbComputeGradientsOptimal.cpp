@@ -21,6 +21,25 @@ int8_t toSigned(float value) {
     return static_cast<int8_t>(std::clamp(rounded, -128, 127));
 }
 
+// One output row from the rows above, at and below it; restrict lets the
+// compiler vectorise, as the outputs never overlap the input rows.
+void differentiateRow(const unsigned char* __restrict above, const unsigned char* __restrict here,
+                      const unsigned char* __restrict below, int width, int8_t* __restrict horizontal,
+                      int8_t* __restrict vertical) {
+    horizontal[0] = vertical[0] = 0;
+    horizontal[width - 1] = vertical[width - 1] = 0;
+    for (int x = 1; x < width - 1; ++x) {
+        const float dx = kCornerWeight * static_cast<float>(above[x + 1] - above[x - 1]) +
+                         kEdgeWeight * static_cast<float>(here[x + 1] - here[x - 1]) +
+                         kCornerWeight * static_cast<float>(below[x + 1] - below[x - 1]);
+        const float dy = kCornerWeight * static_cast<float>(below[x - 1] - above[x - 1]) +
+                         kEdgeWeight * static_cast<float>(below[x] - above[x]) +
+                         kCornerWeight * static_cast<float>(below[x + 1] - above[x + 1]);
+        horizontal[x] = toSigned(dx);
+        vertical[x] = toSigned(dy);
+    }
+}
+
 int8_t* signedRow(KbIImage& image, int y) { return reinterpret_cast<int8_t*>(image.data()) + image.pixelOffset(0, y); }
 
 }  // namespace
@@ -51,23 +70,7 @@ bool KbComputeGradientsOptimal::run() {
     std::fill_n(signedRow(*gradientY_, 0), width, int8_t{0});
     for (int y = 1; y < height - 1; ++y) {
         gray.copyRow(y + 1, rows[2]);
-        const unsigned char* above = rows[0];
-        const unsigned char* here = rows[1];
-        const unsigned char* below = rows[2];
-        int8_t* horizontal = signedRow(*gradientX_, y);
-        int8_t* vertical = signedRow(*gradientY_, y);
-        horizontal[0] = vertical[0] = 0;
-        horizontal[width - 1] = vertical[width - 1] = 0;
-        for (int x = 1; x < width - 1; ++x) {
-            const float dx = kCornerWeight * static_cast<float>(above[x + 1] - above[x - 1]) +
-                             kEdgeWeight * static_cast<float>(here[x + 1] - here[x - 1]) +
-                             kCornerWeight * static_cast<float>(below[x + 1] - below[x - 1]);
-            const float dy = kCornerWeight * static_cast<float>(below[x - 1] - above[x - 1]) +
-                             kEdgeWeight * static_cast<float>(below[x] - above[x]) +
-                             kCornerWeight * static_cast<float>(below[x + 1] - above[x + 1]);
-            horizontal[x] = toSigned(dx);
-            vertical[x] = toSigned(dy);
-        }
+        differentiateRow(rows[0], rows[1], rows[2], width, signedRow(*gradientX_, y), signedRow(*gradientY_, y));
         std::rotate(rows.begin(), rows.begin() + 1, rows.end());
     }
     std::fill_n(signedRow(*gradientX_, height - 1), width, int8_t{0});
