@@ -35,10 +35,10 @@ uint64_t KbExtractHOGLight::descriptorSize() const {
 }
 
 bool KbExtractHOGLight::run() {
-    if (binCount_ == 0 || cellSize_ == 0)
-        return false;
     const uint64_t width = gradients_->width;
     const uint64_t height = gradients_->height;
+    if (binCount_ == 0 || cellSize_ == 0 || gradients_->size() < width * height)
+        return false;
     const int binCount = binCount_;
     KbDescriptorHog& out = *output_;
     out.resize(descriptorSize());

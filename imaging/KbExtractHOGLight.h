@@ -23,7 +23,8 @@ public:
     // Whether the output already has descriptorSize() values.
     bool hasValidParameters() const override { return output_->size() == descriptorSize(); }
     // Fills the output's values and header (interleaved). False, with the output
-    // untouched, for no bins or cells of size 0.
+    // untouched, for no bins, cells of size 0 or a grid with fewer gradients than
+    // its width and height claim.
     bool run() override;
 
     uint64_t descriptorSize() const;

@@ -130,6 +130,9 @@ TEST(ExtractHOGLight, NormalisedBinsSumToOneAndEmptyCellsStayZero) {
     KbDescriptorHog untouched;
     EXPECT_FALSE(KbExtractHOGLight(&grid, 0, 8, &untouched, 1).run());
     EXPECT_FALSE(KbExtractHOGLight(&grid, 10, 0, &untouched, 1).run());
+    KbDescriptorGradient claimsMore = grid;
+    claimsMore.height += 1;
+    EXPECT_FALSE(KbExtractHOGLight(&claimsMore, 10, 8, &untouched, 1).run());
     EXPECT_EQ(untouched.cellsX, 0u);
 }
 
