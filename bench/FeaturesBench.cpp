@@ -115,20 +115,23 @@ void BM_HogAggregateTwoLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_HogAggregateTwoLevels)->Arg(320)->Arg(1280)->Unit(benchmark::kMicrosecond);
 
-// Everything the localizer's CPU pass does per frame, from the working image on.
-void BM_GradientsAndHogPass(benchmark::State& state) {
+// Everything the localizer's CPU pass does per frame: downscaling the frame to the
+// working width, gradients, angles, cells of 8 and the level of 16.
+void BM_LocalizerCpuPass(benchmark::State& state) {
+    static const KbImageGray8U source = frame();
     const auto image = workingImage(static_cast<int>(state.range(0)));
     Gradients g = gradientsOf(*image);
     KbDescriptorHog fine, level16;
     for (auto _ : state) {
+        KbResizeImage(&source, image.get(), 0).run();
         KbComputeGradients(image.get(), g.vertical.get(), g.horizontal.get()).run();
         KbComputeGradientAngles(g.vertical, g.horizontal, &g.grid).run();
         KbExtractHOGLight(&g.grid, 10, 8, &fine, 1).run();
         KbAggregateHog(2).aggregate(fine, level16);
         benchmark::DoNotOptimize(level16.data());
     }
-    setPixelRate(state, *image);
+    state.SetItemsProcessed(state.iterations() * int64_t{kFrameWidth} * kFrameHeight);
 }
-BENCHMARK(BM_GradientsAndHogPass)->Arg(320)->Arg(1280)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LocalizerCpuPass)->Arg(320)->Arg(1280)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
