@@ -3,6 +3,7 @@
 #include "engine/BcRecognitionPipelineManager.h"
 
 #include "base/KbDeviceProperties.h"
+#include "base/KbLog.h"
 #include "engine/BcBarcodeScannerSettings.h"
 #include "engine/BcEngineProperties.h"
 #include "engine/BcIBarcodeLocalization.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +42,15 @@ int32_t codesPerFrame(uint32_t requested) {
 // Code 39, ITF and MSI Plessey verify one checksum at most: the smallest selected one.
 bool takesOneChecksum(BcSymbology symbology) {
     return symbology == BcSymbology::code39 || symbology == BcSymbology::itf || symbology == BcSymbology::msiPlessey;
+}
+
+// Each level aggregates whole cells of the one before, so every cell size must be a
+// multiple of the previous one; a smaller one would make a factor of 0.
+bool areLocalizationLevels(const std::vector<uint16_t>& levels) {
+    for (size_t i = 1; i < levels.size(); ++i)
+        if (levels[i] % levels[i - 1] != 0)
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -99,6 +110,15 @@ void BcRecognitionPipelineManager::readEngineProperties(const BcBarcodeScannerSe
         if (level == 0)
             break;
         levels.push_back(static_cast<uint16_t>(level));
+    }
+    if (!areLocalizationLevels(levels)) {
+        std::string list;
+        for (const uint16_t level : levels)
+            list += (list.empty() ? "" : ", ") + std::to_string(level);
+        kbLogAt(__FILE__, __LINE__, KbLogLevel::Warn, true,
+                "localization levels %s refused, each must be a multiple of the one before; they stay unchanged",
+                list.c_str());
+        levels.clear();
     }
     if (localizer_ && !levels.empty())
         localizer_->setLocalizationLevels(levels);

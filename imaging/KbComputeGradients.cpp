@@ -2,6 +2,7 @@
 
 #include "imaging/KbGrayPixels.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +46,34 @@ int strongestDifference(const std::array<int, 3>& to, const std::array<int, 3>& 
 }
 
 int8_t halvedDown(int difference) { return static_cast<int8_t>(((difference + 256) >> 1) - 128); }
+
+// The signed central differences of a plain gray image into outputs of its own
+// size, row by row without the scaled sampling: the localizer's case every frame.
+void signedDifferencesOfSameSize(const KbIImage& in, KbIImage& vertical, KbIImage& horizontal) {
+    const int width = in.width();
+    const int height = in.height();
+    const auto row = [](KbIImage& image, int y) {
+        return reinterpret_cast<int8_t*>(image.data()) + image.pixelOffset(0, y);
+    };
+    for (int y = 0; y < height; ++y) {
+        int8_t* verticalRow = row(vertical, y);
+        int8_t* horizontalRow = row(horizontal, y);
+        if (y == 0 || y == height - 1 || width < 3) {
+            std::fill_n(verticalRow, width, int8_t{0});
+            std::fill_n(horizontalRow, width, int8_t{0});
+            continue;
+        }
+        const unsigned char* above = kbGrayRow(in, y - 1);
+        const unsigned char* here = kbGrayRow(in, y);
+        const unsigned char* below = kbGrayRow(in, y + 1);
+        verticalRow[0] = horizontalRow[0] = 0;
+        verticalRow[width - 1] = horizontalRow[width - 1] = 0;
+        for (int x = 1; x < width - 1; ++x) {
+            verticalRow[x] = halvedDown(below[x] - above[x]);
+            horizontalRow[x] = halvedDown(here[x + 1] - here[x - 1]);
+        }
+    }
+}
 
 } // namespace
 
@@ -113,6 +142,10 @@ bool KbComputeGradients::run() {
     case KbImageType::Gray8S:
         if (colorGradients_)
             return false;
+        if (kbIsPlainGray(in) && gradientY_->width() == in.width() && gradientY_->height() == in.height()) {
+            signedDifferencesOfSameSize(in, *gradientY_, *gradientX_);
+            return true;
+        }
         fill<int8_t>(Border::FirstAndLast, [&gray](Neighbours x, Neighbours y) {
             return std::array<int8_t, 2>{halvedDown(gray(x.at, y.after) - gray(x.at, y.before)),
                                          halvedDown(gray(x.after, y.at) - gray(x.before, y.at))};

@@ -158,6 +158,32 @@ TEST_F(SettingsApplication, LocalizerOptions) {
     EXPECT_EQ(made.localizer->levels, (std::vector<uint16_t>{4, 100}));
 }
 
+TEST_F(SettingsApplication, LevelListsThatAreNotMultiplesAreRefusedAndLogged) {
+    struct Case { std::vector<int32_t> properties; bool refused; };
+    const std::vector<Case> cases = {
+        {{8, 16, 48}, false}, {{6, 6}, false},
+        {{16, 8}, true},  // a factor of 0 between the levels
+        {{8, 12}, true},  {{8, 16, 40}, true},
+    };
+    for (const Case& c : cases) {
+        settings = baseSettings();
+        settings->setProperty("localization_level_0", 4);
+        settings->setProperty("localization_level_1", 100);
+        buildWithSettings();
+        for (size_t i = 0; i < c.properties.size(); ++i)
+            settings->setProperty("localization_level_" + std::to_string(i), c.properties[i]);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        manager->applySettings(*settings);
+        const std::string logged = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        const std::vector<uint16_t> kept = {4, 100};
+        const std::vector<uint16_t> requested(c.properties.begin(), c.properties.end());
+        EXPECT_EQ(made.localizer->levels, c.refused ? kept : requested) << c.properties[1];
+        EXPECT_EQ(logged.find("localization levels") != std::string::npos, c.refused) << logged;
+    }
+}
+
 TEST_F(SettingsApplication, TheFirstResolutionModeWinsAndActsAtTheRebuild) {
     settings->setProperty("localization_4k", 1);
     settings->setProperty("localization_2k", 1);

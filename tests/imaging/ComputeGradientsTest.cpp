@@ -4,6 +4,7 @@
 #include "base/KbImageGray8S.h"
 #include "base/KbImageGray8U.h"
 #include "base/KbImageRGB8U.h"
+#include "imaging/RandomImages.h"
 
 #include <gtest/gtest.h>
 
@@ -127,4 +128,19 @@ TEST(ComputeGradients, RunRefusesWhatHasValidInputRefuses) {
     EXPECT_FALSE(KbComputeGradients(&input, &wide, &narrow).run());
     EXPECT_FALSE(KbComputeGradients(&input, &wide, &low).run());
     EXPECT_FALSE(KbComputeGradients(&empty, &wide, &wide).run());
+}
+
+TEST(ComputeGradients, SignedDifferencesOfAGrayImageEqualThoseOfItsColourTwin) {
+    // Gray inputs of the outputs' size take a row-wise path; colour ones the
+    // sampled one. Both must give the same bytes.
+    const KbImageGray8U gray = randomGray(37, 23, 9);
+    std::vector<uint8_t> pixels(37 * 23 * 3);
+    for (int i = 0; i < 37 * 23; ++i)
+        pixels[3 * i] = pixels[3 * i + 1] = pixels[3 * i + 2] = gray.data()[i];
+    const KbImageRGB8U colour(pixels.data(), 37, 23, false, KbImageType::RGB8U);
+    KbImageGray8S grayY(37, 23), grayX(37, 23), colourY(37, 23), colourX(37, 23);
+    ASSERT_TRUE(KbComputeGradients(&gray, &grayY, &grayX).run());
+    ASSERT_TRUE(KbComputeGradients(&colour, &colourY, &colourX).run());
+    EXPECT_TRUE(grayY == colourY);
+    EXPECT_TRUE(grayX == colourX);
 }

@@ -140,13 +140,55 @@ TEST(WaveformAverager, StopsAddingBeforeTheSumsOverflow) {
     EXPECT_TRUE(std::all_of(mean.begin(), mean.end(), [](unsigned char v) { return v == 200; }));
 }
 
-TEST(ThresholdedBinSort, StorageOfTheGivenSize) {
-    const BcThresholdedBinSort sort(4, 3);
-    EXPECT_EQ(sort.bins().size(), 4u);
+KbVector<int> intVector(const std::vector<int>& values) {
+    KbVector<int> v(values.size());
+    std::copy(values.begin(), values.end(), v.begin());
+    return v;
+}
+
+TEST(ThresholdedBinSort, FindsTheBinOfTheThresholdRank) {
+    BcThresholdedBinSort sort(4, 3);
     EXPECT_EQ(sort.bins()[3], (std::vector<int32_t>{0, 0, 0}));
-    EXPECT_EQ(sort.binFill(), (std::vector<int32_t>{0, 0, 0, 0}));
-    EXPECT_EQ(sort.itemCount(), 0);
+    EXPECT_EQ(sort.findThresholdBin(), 3);  // nothing sorted yet
+    sort.setBinWidthAndThreshold(10, 2);
+    sort.sort(intVector({5, 12, 3, 47, 38, 14}));  // 47 lies beyond the last bin
+    EXPECT_EQ(sort.binFill(), (std::vector<int32_t>{2, 2, 0, 1}));
+    EXPECT_EQ(sort.itemCount(), 5);
+    EXPECT_EQ(sort.bins()[0], (std::vector<int32_t>{0, 2, 0}));
+    EXPECT_EQ(sort.bins()[1], (std::vector<int32_t>{1, 5, 0}));
+    EXPECT_EQ(sort.bins()[3], (std::vector<int32_t>{4, 0, 0}));
+    struct Case { int threshold, bin; };
+    for (const Case c : {Case{2, 1}, {1, 0}, {-1, 0}, {4, 3}, {5, 3}, {99, 3}}) {
+        sort.setBinWidthAndThreshold(10, c.threshold);
+        EXPECT_EQ(sort.findThresholdBin(), c.bin) << c.threshold;
+    }
+
+    sort.sort(intVector({-3, 39}));
+    EXPECT_EQ(sort.binFill(), (std::vector<int32_t>{1, 0, 0, 1}));
+    EXPECT_EQ(sort.bins()[1], (std::vector<int32_t>{0, 0, 0}));  // cleared, room kept
+}
+
+TEST(ThresholdedBinSort, ListsGrowByDoublingAndSurviveLaterSorts) {
+    BcThresholdedBinSort sort(2, 1);
+    sort.setBinWidthAndThreshold(10, 0);
+    sort.sort(intVector({1, 2, 3}));
+    EXPECT_EQ(sort.bins()[0], (std::vector<int32_t>{0, 1, 2, 0}));
+    sort.sort(intVector({15}));
+    EXPECT_EQ(sort.bins()[0], (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(sort.bins()[1], (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(sort.findThresholdBin(), 1);
+}
+
+TEST(ThresholdedBinSort, DegenerateSettingsPlaceNothingAndNeverWriteOutside) {
+    EXPECT_EQ(BcThresholdedBinSort(0, 4).findThresholdBin(), -1);
     EXPECT_TRUE(BcThresholdedBinSort(-1, -5).bins().empty());
+    BcThresholdedBinSort noRoom(2, 0);  // room for one position at least
+    noRoom.setBinWidthAndThreshold(10, 0);
+    noRoom.sort(intVector({1, 2, -25}));  // -25 would be bin -2
+    EXPECT_EQ(noRoom.binFill(), (std::vector<int32_t>{2, 0}));
+    noRoom.setBinWidthAndThreshold(0, 0);
+    noRoom.sort(intVector({1, 2}));
+    EXPECT_EQ(noRoom.itemCount(), 0);
 }
 
 } // namespace
