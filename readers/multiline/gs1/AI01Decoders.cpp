@@ -1,7 +1,7 @@
 #include "readers/multiline/gs1/AI01Decoders.h"
 
 #include "readers/multiline/gs1/FieldParser.h"
-#include "readers/multiline/gs1/Gs1Exceptions.h"
+#include "readers/twod/Exception.h"
 
 namespace zxing::oned::rss::expanded::decoders {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "readers/multiline/gs1/AI01Decoders.h"
 #include "readers/multiline/gs1/CompositeDecoders.h"
-#include "readers/multiline/gs1/Gs1Exceptions.h"
+#include "readers/twod/Exception.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "readers/multiline/gs1/CompositeDecoders.h"
 
 #include "readers/multiline/gs1/FieldParser.h"
-#include "readers/multiline/gs1/Gs1Exceptions.h"
+#include "readers/twod/Exception.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "readers/multiline/gs1/FieldParser.h"
 
-#include "readers/multiline/gs1/Gs1Exceptions.h"
+#include "readers/twod/Exception.h"
 
 #include <algorithm>
 #include <array>

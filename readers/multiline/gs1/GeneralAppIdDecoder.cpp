@@ -1,7 +1,7 @@
 #include "readers/multiline/gs1/GeneralAppIdDecoder.h"
 
 #include "readers/multiline/gs1/FieldParser.h"
-#include "readers/multiline/gs1/Gs1Exceptions.h"
+#include "readers/twod/Exception.h"
 
 #include <array>
 #include <cstdint>

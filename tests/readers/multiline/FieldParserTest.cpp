@@ -1,5 +1,5 @@
 #include "readers/multiline/gs1/FieldParser.h"
-#include "readers/multiline/gs1/Gs1Exceptions.h"
+#include "readers/twod/Exception.h"
 
 #include <gtest/gtest.h>
 

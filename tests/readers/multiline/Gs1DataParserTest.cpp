@@ -1,5 +1,5 @@
 #include "readers/multiline/BcGs1DataParser.h"
-#include "readers/multiline/gs1/Gs1Exceptions.h"
+#include "readers/twod/Exception.h"
 
 #include "readers/multiline/Gs1Bits.h"
 
