@@ -3,6 +3,7 @@
 // Symbols of several rows made by the zint encoder (`zint --dump`), drawn into
 // camera-like gray frames at a chosen module size and turn.
 
+#include "base/KbVector2.h"
 #include "tests/readers/sharp1d/CodeFrame.h"
 #include "tests/symbologies/ZintDump.h"
 
@@ -102,6 +103,24 @@ inline void drawSymbol(codeframe::Gray& frame, const Symbol& symbol, float modul
                 (bars * codeframe::kDark + (inside - bars) * codeframe::kLight + outside * pixel) / (kSamples * kSamples));
         }
     }
+}
+
+// The corners of the symbol drawn by drawSymbol, `margin` modules further out on every
+// side, going round from the start of the top side as a code location does.
+inline std::vector<KbVector2<int>> cornersOf(const Symbol& symbol, float moduleSize, float angleDegrees, float cx,
+                                             float cy, float margin) {
+    const float halfLength = (static_cast<float>(symbol.width()) / 2.0f + margin) * moduleSize;
+    const float halfHeight = (static_cast<float>(symbol.height()) / 2.0f + margin) * moduleSize;
+    const float a = angleDegrees * std::numbers::pi_v<float> / 180.0f;
+    const float ux = std::cos(a);
+    const float uy = -std::sin(a);
+    const float su[4] = {-halfLength, halfLength, halfLength, -halfLength};
+    const float sv[4] = {-halfHeight, -halfHeight, halfHeight, halfHeight};
+    std::vector<KbVector2<int>> corners;
+    for (int i = 0; i < 4; ++i)
+        corners.push_back({static_cast<int>(std::lround(cx + su[i] * ux - sv[i] * uy)),
+                           static_cast<int>(std::lround(cy + su[i] * uy + sv[i] * ux))});
+    return corners;
 }
 
 } // namespace stackedframe
