@@ -1,0 +1,418 @@
+// kvreadrate: measures how often codes are read the way users meet them. Codes drawn
+// by zint are pasted into 1280x720 gray frames at many angles and module sizes, over
+// plain, textured and noisy backgrounds, optionally blurred, and read through the kv_
+// interface; with --peers the same frames are also given to zbarimg and ZXingReader.
+// Prints one line per symbology and angle: frames, share read, wrong reads.
+//
+//   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--blur S] [--noise SD]
+//              [--seed N] [--keep FOLDER]   (FOLDER receives every frame as PNG)
+//
+// A development tool: it needs zint on the PATH (and the peers for --peers).
+#include "korvane/kv_interface.h"
+
+#include "base/KbImageGray8U.h"
+#include "base/KbPngFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Case {
+    const char* name;
+    KvSymbology symbology;
+    const char* zintArguments; // symbology and options, without data
+    const char* data;
+    const char* text; // what a reader must report
+    bool twoD;
+};
+
+// Texts as the kit reports them; leading zeros of UPC are compared loosely below.
+constexpr Case kCases[] = {
+    {"ean13", KV_SYMBOLOGY_EAN13, "-b 13", "5901234123457", "5901234123457", false},
+    {"upca", KV_SYMBOLOGY_UPCA, "-b 34", "03600029145", "036000291452", false},
+    {"upce", KV_SYMBOLOGY_UPCE, "-b 37", "0123456", "01234565", false},
+    {"ean8", KV_SYMBOLOGY_EAN8, "-b 13", "9638507", "96385074", false},
+    {"code128", KV_SYMBOLOGY_CODE128, "-b 20", "Korvane-128", "Korvane-128", false},
+    {"code39", KV_SYMBOLOGY_CODE39, "-b 8", "KORVANE39", "KORVANE39", false},
+    {"itf", KV_SYMBOLOGY_INTERLEAVED_2_OF_5, "-b 3", "12345678", "12345678", false},
+    {"codabar", KV_SYMBOLOGY_CODABAR, "-b 18", "A123456B", "A123456B", false},
+    {"code93", KV_SYMBOLOGY_CODE93, "-b 25", "KORVANE93", "KORVANE93", false},
+    {"databar", KV_SYMBOLOGY_GS1_DATABAR, "-b 29", "0950110153001", "0109501101530012", false},
+    {"databar-expanded", KV_SYMBOLOGY_GS1_DATABAR_EXPANDED, "-b 31", "[01]09501101530012[10]ABC123",
+     "010950110153001210ABC123", false},
+    {"qr", KV_SYMBOLOGY_QR, "-b 58", "https://korvane.example/qr?id=12345", "https://korvane.example/qr?id=12345",
+     true},
+    {"qr-v10", KV_SYMBOLOGY_QR, "-b 58 --vers=10", "Version ten text 0123456789", "Version ten text 0123456789",
+     true},
+    {"microqr", KV_SYMBOLOGY_MICRO_QR, "-b 97", "12345", "12345", true},
+    {"data-matrix", KV_SYMBOLOGY_DATA_MATRIX, "-b 71", "Korvane Data Matrix", "Korvane Data Matrix", true},
+    {"aztec", KV_SYMBOLOGY_AZTEC, "-b 92", "Korvane Aztec", "Korvane Aztec", true},
+    {"pdf417", KV_SYMBOLOGY_PDF417, "-b 55", "Korvane PDF417", "Korvane PDF417", true},
+};
+
+using Gray = std::vector<uint8_t>;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+std::string run(const std::string& command) {
+    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    if (!pipe)
+        return output;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()) != nullptr)
+        output += buffer.data();
+    return output;
+}
+
+// The code at one pixel per module, white where zint draws no bar, without quiet zone.
+struct Modules {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> dark;
+};
+
+Modules drawWithZint(const Case& c, const std::string& folder) {
+    const std::string png = folder + "/modules.png";
+    const std::string command = std::string("zint ") + c.zintArguments + " --notext --scale=0.5 -o '" + png +
+                                "' -d '" + c.data + "' > /dev/null 2>&1";
+    Modules modules;
+    if (std::system(command.c_str()) != 0)
+        return modules;
+    const auto image = kbReadGrayPng(png);
+    if (!image)
+        return modules;
+    modules.width = image->width();
+    modules.height = image->height();
+    modules.dark.resize(size_t(modules.width) * modules.height);
+    for (int y = 0; y < modules.height; ++y)
+        for (int x = 0; x < modules.width; ++x)
+            modules.dark[size_t(y) * modules.width + x] = image->getPixel(x, y) < 128;
+    return modules;
+}
+
+enum class Background { plain, textured, noisy };
+
+Gray background(Background kind, std::mt19937& random) {
+    Gray frame(size_t(kWidth) * kHeight, 170);
+    if (kind == Background::textured) {
+        std::uniform_real_distribution<double> frequency(0.01, 0.12), phase(0, 6.3);
+        const double fx = frequency(random), fy = frequency(random), p = phase(random);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                frame[size_t(y) * kWidth + x] = uint8_t(150 + 50 * std::sin(fx * x + p) * std::cos(fy * y));
+        // Dark blobs and text-like strokes.
+        std::uniform_int_distribution<int> px(0, kWidth - 1), py(0, kHeight - 1), size(4, 60);
+        for (int i = 0; i < 40; ++i) {
+            const int x0 = px(random), y0 = py(random), w = size(random), h = size(random) / 4 + 2;
+            for (int y = y0; y < std::min(kHeight, y0 + h); ++y)
+                for (int x = x0; x < std::min(kWidth, x0 + w); ++x)
+                    frame[size_t(y) * kWidth + x] = 60;
+        }
+    }
+    return frame;
+}
+
+struct Placement {
+    double modulePixels;
+    double angleDegrees;
+    Background backgroundKind;
+    double blurSigma;
+    double noise;
+};
+
+// Pastes the code, with its quiet zone, turned about its centre at a random place where it
+// fits; false when it does not fit the frame at all.
+bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, std::mt19937& random) {
+    const int quiet = twoD ? 4 : 10;
+    // Linear codes come one module tall from zint; draw them half as tall as wide.
+    const double codeHeight = modules.height > 1 ? modules.height : std::max(20.0, modules.width * 0.35);
+    const double w = (modules.width + 2 * quiet) * p.modulePixels, h = (codeHeight + 2 * quiet) * p.modulePixels;
+    const double a = p.angleDegrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    const double halfW = (std::abs(w * c) + std::abs(h * s)) / 2, halfH = (std::abs(w * s) + std::abs(h * c)) / 2;
+    if (2 * halfW > kWidth - 4 || 2 * halfH > kHeight - 4)
+        return false;
+    std::uniform_real_distribution<double> cx(halfW + 2, kWidth - halfW - 2), cy(halfH + 2, kHeight - halfH - 2);
+    const double centreX = cx(random), centreY = cy(random);
+    const double rowScale = modules.height > 1 ? 1.0 : codeHeight;
+    constexpr int kSamples = 3;
+    for (int y = int(centreY - halfH); y <= int(centreY + halfH); ++y)
+        for (int x = int(centreX - halfW); x <= int(centreX + halfW); ++x) {
+            int inside = 0, dark = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const double dx = x + (sx + 0.5) / kSamples - centreX, dy = y + (sy + 0.5) / kSamples - centreY;
+                    // Into module units, from the code's top-left corner (quiet zone included).
+                    const double u = (dx * c + dy * s + w / 2) / p.modulePixels - quiet;
+                    const double v = (-dx * s + dy * c + h / 2) / p.modulePixels - quiet;
+                    if (u < -quiet || v < -quiet || u >= modules.width + quiet || v >= codeHeight + quiet)
+                        continue;
+                    ++inside;
+                    if (u < 0 || v < 0 || u >= modules.width || v >= codeHeight)
+                        continue;
+                    const int row = modules.height > 1 ? int(v) : int(v / rowScale);
+                    dark += modules.dark[size_t(row) * modules.width + int(u)];
+                }
+            if (inside == 0)
+                continue;
+            uint8_t& pixel = frame[size_t(y) * kWidth + x];
+            const double light = 225, ink = 35, n = kSamples * kSamples;
+            const double code = (light * (inside - dark) + ink * dark) / inside;
+            pixel = uint8_t(std::lround((code * inside + pixel * (n - inside)) / n));
+        }
+    return true;
+}
+
+void blur(Gray& frame, double sigma) {
+    if (sigma <= 0)
+        return;
+    const int radius = int(std::ceil(3 * sigma));
+    std::vector<double> kernel(2 * radius + 1);
+    double sum = 0;
+    for (int i = -radius; i <= radius; ++i)
+        sum += kernel[i + radius] = std::exp(-i * i / (2 * sigma * sigma));
+    for (double& k : kernel)
+        k /= sum;
+    std::vector<double> tmp(frame.size());
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            double acc = 0;
+            for (int i = -radius; i <= radius; ++i)
+                acc += kernel[i + radius] * frame[size_t(y) * kWidth + std::clamp(x + i, 0, kWidth - 1)];
+            tmp[size_t(y) * kWidth + x] = acc;
+        }
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            double acc = 0;
+            for (int i = -radius; i <= radius; ++i)
+                acc += kernel[i + radius] * tmp[size_t(std::clamp(y + i, 0, kHeight - 1)) * kWidth + x];
+            frame[size_t(y) * kWidth + x] = uint8_t(std::lround(acc));
+        }
+}
+
+void addNoise(Gray& frame, double sd, std::mt19937& random) {
+    if (sd <= 0)
+        return;
+    std::normal_distribution<double> noise(0, sd);
+    for (uint8_t& pixel : frame)
+        pixel = uint8_t(std::clamp(std::lround(pixel + noise(random)), 0L, 255L));
+}
+
+// UPC codes may come back with or without the leading zero of their EAN-13 form.
+bool sameText(std::string a, std::string b) {
+    if (a == b)
+        return true;
+    if (a.size() + 1 == b.size())
+        std::swap(a, b);
+    return a.size() == b.size() + 1 && a[0] == '0' && a.substr(1) == b;
+}
+
+struct Reading {
+    bool right = false;
+    bool wrong = false;
+};
+
+class KitReader {
+public:
+    KitReader(const Case& c, const std::string& cache) {
+        context_ = kv_recognition_context_new_full(cache.c_str(), "linux", "6.1", "kvreadrate", "x86_64", nullptr);
+        KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
+        kv_barcode_scanner_settings_set_symbology_enabled(settings, c.symbology, 1);
+        std::vector<uint16_t> counts;
+        for (uint16_t n = 1; n <= 100; ++n)
+            counts.push_back(n);
+        kv_symbology_settings_set_active_symbol_counts(
+            kv_barcode_scanner_settings_get_symbology_settings(settings, c.symbology), counts.data(),
+            uint16_t(counts.size()));
+        const KvRectangleF whole{0, 0, 1, 1};
+        kv_barcode_scanner_settings_set_search_area(settings, whole);
+        kv_barcode_scanner_settings_set_code_location_area_1d(settings, whole);
+        kv_barcode_scanner_settings_set_code_location_area_2d(settings, whole);
+        kv_barcode_scanner_settings_set_max_number_of_codes_per_frame(settings, 4);
+        scanner_ = kv_barcode_scanner_new_with_settings(context_, settings);
+        kv_barcode_scanner_settings_release(settings);
+        description_ = kv_image_description_new();
+        kv_image_description_set_layout(description_, KV_IMAGE_LAYOUT_GRAY_8U);
+        kv_image_description_set_width(description_, kWidth);
+        kv_image_description_set_height(description_, kHeight);
+        kv_image_description_set_first_plane_row_bytes(description_, kWidth);
+        kv_image_description_set_memory_size(description_, kWidth * kHeight);
+    }
+    ~KitReader() {
+        kv_image_description_release(description_);
+        kv_barcode_scanner_release(scanner_);
+        kv_recognition_context_release(context_);
+    }
+
+    // Shows the frame a few times, as a camera held still would.
+    Reading read(const Gray& frame, const std::string& expected) {
+        Reading reading;
+        kv_recognition_context_start_new_frame_sequence(context_);
+        KvOpaqueBarcodeScannerSession* session = kv_barcode_scanner_get_session(scanner_);
+        kv_barcode_scanner_session_clear(session);
+        for (int i = 0; i < 4; ++i) {
+            kv_recognition_context_process_frame(context_, description_, frame.data());
+            KvOpaqueBarcodeArray* codes = kv_barcode_scanner_session_get_newly_recognized_codes(session);
+            for (uint32_t k = 0; k < kv_barcode_array_get_size(codes); ++k) {
+                const KvByteArray data = kv_barcode_get_data(kv_barcode_array_get_item_at(codes, k));
+                const std::string text(reinterpret_cast<const char*>(kv_byte_array_get_data(data)),
+                                       kv_byte_array_get_size(data));
+                (sameText(text, expected) ? reading.right : reading.wrong) = true;
+            }
+            kv_barcode_array_release(codes);
+        }
+        kv_recognition_context_end_frame_sequence(context_);
+        return reading;
+    }
+
+private:
+    KvOpaqueRecognitionContext* context_;
+    KvOpaqueBarcodeScanner* scanner_;
+    KvOpaqueImageDescription* description_;
+};
+
+Reading readLines(const std::string& output, const std::string& prefix, const std::string& expected) {
+    Reading reading;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(prefix, 0) != 0)
+            continue;
+        std::string text = line.substr(prefix.size());
+        if (!prefix.empty() && text.size() >= 2 && text.front() == '"')
+            text = text.substr(1, text.size() - 2);
+        (sameText(text, expected) ? reading.right : reading.wrong) = true;
+    }
+    return reading;
+}
+
+struct Tally {
+    int frames = 0;
+    std::array<int, 3> read{};
+    std::array<int, 3> wrong{};
+    void add(int reader, const Reading& r) {
+        read[reader] += r.right;
+        wrong[reader] += r.wrong && !r.right;
+    }
+};
+
+std::vector<double> numbers(const char* list) {
+    std::vector<double> values;
+    std::istringstream in(list);
+    for (std::string item; std::getline(in, item, ',');)
+        values.push_back(std::atof(item.c_str()));
+    return values;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool peers = false;
+    std::string only;
+    std::vector<double> angles;
+    for (int a = 0; a <= 180; a += 15)
+        angles.push_back(a);
+    std::vector<double> moduleSizes = {2, 3, 4};
+    double blurSigma = 0.6, noise = 4;
+    unsigned seed = 1;
+    std::string keep;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--peers")
+            peers = true;
+        else if (arg == "--only" && hasValue)
+            only = argv[++i];
+        else if (arg == "--angles" && hasValue)
+            angles = numbers(argv[++i]);
+        else if (arg == "--modules" && hasValue)
+            moduleSizes = numbers(argv[++i]);
+        else if (arg == "--blur" && hasValue)
+            blurSigma = std::atof(argv[++i]);
+        else if (arg == "--noise" && hasValue)
+            noise = std::atof(argv[++i]);
+        else if (arg == "--keep" && hasValue)
+            keep = argv[++i];
+        else if (arg == "--seed" && hasValue)
+            seed = unsigned(std::atoi(argv[++i]));
+        else {
+            std::fprintf(stderr, "usage: kvreadrate [--peers] [--only NAME[,NAME]] [--angles LIST] [--modules LIST] "
+                                 "[--blur SIGMA] [--noise SD] [--seed N] [--keep FOLDER]\n");
+            return 2;
+        }
+    }
+    char folderTemplate[] = "/tmp/kvreadrate.XXXXXX";
+    const std::string folder = mkdtemp(folderTemplate);
+    const std::string framePath = folder + "/frame.png";
+    std::mt19937 random(seed);
+    std::printf("%-17s %5s %6s %6s %6s %6s   (shares read; wrong = frames with only a wrong text)\n", "symbology",
+                "angle", "frames", "kit", "zbar", "zxing");
+    for (const Case& c : kCases) {
+        if (!only.empty() && ("," + only + ",").find("," + std::string(c.name) + ",") == std::string::npos)
+            continue;
+        const Modules modules = drawWithZint(c, folder);
+        if (modules.width == 0) {
+            std::printf("%-17s zint could not draw it\n", c.name);
+            continue;
+        }
+        KitReader kit(c, folder);
+        Tally total;
+        for (const double angle : angles) {
+            Tally tally;
+            for (const double m : moduleSizes)
+                for (int b = 0; b < 3; ++b) {
+                    const Placement p{m, angle, Background(b), blurSigma, noise};
+                    Gray frame = background(p.backgroundKind, random);
+                    if (!paste(frame, modules, c.twoD, p, random))
+                        continue;
+                    blur(frame, p.blurSigma);
+                    addNoise(frame, p.backgroundKind == Background::noisy ? 14 : p.noise, random);
+                    ++tally.frames;
+                    tally.add(0, kit.read(frame, c.text));
+                    KbImageGray8U image(frame.data(), kWidth, kHeight, false);
+                    if (!keep.empty())
+                        kbWriteGrayPng(image, keep + "/" + c.name + "_" + std::to_string(int(angle)) + "_" +
+                                                  std::to_string(m) + "_" + std::to_string(b) + ".png");
+                    if (!peers)
+                        continue;
+                    kbWriteGrayPng(image, framePath);
+                    tally.add(1, readLines(run("zbarimg --raw -q '" + framePath + "' 2>/dev/null"), "", c.text));
+                    // ZXingReader 1.4 can fail an assertion when it merges the results of its downscaled
+                    // passes; it then reads the frame again without them.
+                    tally.add(2, readLines(run("ZXingReader '" + framePath + "' 2>/dev/null || ZXingReader -noscale '" +
+                                               framePath + "' 2>/dev/null"),
+                                           "Text:       ", c.text));
+                }
+            if (tally.frames == 0)
+                continue;
+            auto share = [&](int r) { return double(tally.read[r]) / tally.frames; };
+            std::printf("%-17s %5.0f %6d %6.2f %6s %6s   wrong %d/%d/%d\n", c.name, angle, tally.frames, share(0),
+                        peers ? std::to_string(share(1)).substr(0, 4).c_str() : "-",
+                        peers ? std::to_string(share(2)).substr(0, 4).c_str() : "-", tally.wrong[0], tally.wrong[1],
+                        tally.wrong[2]);
+            total.frames += tally.frames;
+            for (int r = 0; r < 3; ++r) {
+                total.read[r] += tally.read[r];
+                total.wrong[r] += tally.wrong[r];
+            }
+        }
+        if (total.frames > 0)
+            std::printf("%-17s %5s %6d %6.2f %6.2f %6.2f   wrong %d/%d/%d\n", c.name, "all", total.frames,
+                        double(total.read[0]) / total.frames, double(total.read[1]) / total.frames,
+                        double(total.read[2]) / total.frames, total.wrong[0], total.wrong[1], total.wrong[2]);
+        std::fflush(stdout);
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
+    return 0;
+}
