@@ -1,6 +1,7 @@
 #include "capi/KvInstallReaders.h"
 
 #include "engine/BcEngineComponents.h"
+#include "readers/multiline/BcMultilineComponents.h"
 #include "readers/sharp1d/BcSharp1dComponents.h"
 #include "readers/twod/BcSharp2dComponents.h"
 
@@ -11,6 +12,7 @@ void kvInstallReaders() {
     // Each reader library's install function fills its slots of the process-wide set here.
     std::call_once(installed, [] {
         kbInstallSharp1dReading(BcEngineComponents::installed());
+        kbInstallMultiScanlineReading(BcEngineComponents::installed());
         kbInstallSharp2dReading(BcEngineComponents::installed());
     });
 }

@@ -16,7 +16,7 @@ bool BcSymbologyDecoderDataBarLimited::decode() {
     const uint64_t value = pairValues()[0];
     if (value > kMaximumValue)
         return true;
-    const bool linked = value > kLinkageOffset;
+    const bool linked = value >= kLinkageOffset;
     const uint64_t gtinValue = linked ? value - kLinkageOffset : value;
     if (gtinValue >= kGtinLimit)
         return true;

@@ -143,6 +143,11 @@ TEST(DataBarDecoder, LimitedValueLimits) {
     EXPECT_EQ(barcode->data(), "01" + withCheckDigit("0000000000001"));
     EXPECT_EQ(barcode->compositeFlag(), BcIBarcode::kCompositeLinked);
 
+    barcode = decodePairs<BcSymbologyDecoderDataBarLimited>({2015133531096});
+    ASSERT_TRUE(barcode) << "the linkage offset itself is a linked GTIN of zero";
+    EXPECT_EQ(barcode->data(), "01" + withCheckDigit("0000000000000"));
+    EXPECT_EQ(barcode->compositeFlag(), BcIBarcode::kCompositeLinked);
+
     barcode = decodePairs<BcSymbologyDecoderDataBarLimited>({1999999999999});
     ASSERT_TRUE(barcode);
     EXPECT_EQ(barcode->data(), "01" + withCheckDigit("1999999999999"));

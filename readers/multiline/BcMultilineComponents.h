@@ -1,0 +1,7 @@
+#pragma once
+
+struct BcEngineComponents;
+
+// Plugs the multi-scanline reader (stacked and GS1 DataBar codes) into the sharp
+// 1D reader's slot. Install it before the sharp 1D reader is first built.
+void kbInstallMultiScanlineReading(BcEngineComponents& components);

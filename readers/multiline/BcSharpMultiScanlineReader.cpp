@@ -1,0 +1,65 @@
+#include "readers/multiline/BcSharpMultiScanlineReader.h"
+
+#include "engine/BcIResult.h"
+#include "engine/BcReaderResult.h"
+#include "readers/multiline/BcSharpDataBar14Reader.h"
+#include "readers/multiline/BcSharpDataBarExpandedReader.h"
+
+#include <functional>
+
+namespace {
+
+using SubReaderFactory = std::function<std::shared_ptr<BcISharpMultiScanlineSymbologyReader>(
+    const BcActiveSymbologyManager&)>;
+
+struct SubReaderRow {
+    BcSymbology symbology;
+    SubReaderFactory make;
+};
+
+// In reading order. The PDF417 and MicroPDF417 sub-readers are not built yet; their
+// symbologies then read nothing here.
+const SubReaderRow kSubReaders[] = {
+    {BcSymbology::databar,
+     [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpDataBar14Reader>(m); }},
+    {BcSymbology::databarExpanded,
+     [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpDataBarExpandedReader>(m); }},
+};
+
+} // namespace
+
+BcSharpMultiScanlineReader::BcSharpMultiScanlineReader(const BcActiveSymbologyManager& manager)
+    : BcISharpMultiScanlineSymbologyReader(manager, kSymbologies),
+      listener_([this](const BcActiveSymbologyManager&) { setupSymbologies(); }) {
+    setupSymbologies();
+    manager.addListener(listener_);
+}
+
+BcSharpMultiScanlineReader::~BcSharpMultiScanlineReader() { symbologyManager().removeListener(listener_.id); }
+
+void BcSharpMultiScanlineReader::setupSymbologies() {
+    while (!subReaders_.empty())
+        subReaders_.pop_back();
+    for (const SubReaderRow& row : kSubReaders)
+        if (symbologyManager().isSymbologyEnabled(row.symbology))
+            subReaders_.push_back(row.make(symbologyManager()));
+}
+
+bool BcSharpMultiScanlineReader::run() {
+    results_.clear();
+    for (const std::shared_ptr<BcISharpMultiScanlineSymbologyReader>& reader : subReaders_) {
+        reader->setImage(image_);
+        reader->setLocation(location_);
+        reader->setDirection(direction_);
+        reader->setScanlineCollection(scanlineCollection_);
+        reader->setBinarizedScanlines(binarizedScanlines_);
+        if (!reader->run())
+            return false;
+        const Results& found = reader->results();
+        if (!found.empty() && found.front()->isRecognized()) {
+            results_ = found;
+            return true;
+        }
+    }
+    return true;
+}

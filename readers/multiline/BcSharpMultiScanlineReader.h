@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcISharpMultiScanlineSymbologyReader.h"
+
+#include <memory>
+#include <vector>
+
+// The stage of sharp 1D reading that reads codes needing many scanlines of one
+// location: it runs one sub-reader per enabled symbology, in a fixed order, on the
+// scanlines the 1D reader hands it, and reports the first one that recognizes a
+// code. The sub-reader list follows the symbology settings through a listener.
+class BcSharpMultiScanlineReader : public BcISharpMultiScanlineSymbologyReader {
+public:
+    // databar | databar-expanded | micropdf417.
+    static constexpr uint32_t kSymbologies = 0x403000;
+
+    explicit BcSharpMultiScanlineReader(const BcActiveSymbologyManager& manager);
+    ~BcSharpMultiScanlineReader() override;
+    BcSharpMultiScanlineReader(const BcSharpMultiScanlineReader&) = delete;
+    BcSharpMultiScanlineReader& operator=(const BcSharpMultiScanlineReader&) = delete;
+
+    bool hasValidInput() const override { return image_ && location_; }
+    bool hasValidParameters() const override { return true; }
+    // False, with no results, when a sub-reader fails; later ones do not run then.
+    bool run() override;
+
+    // Rebuilds the sub-readers from the enabled symbologies, as new objects.
+    void setupSymbologies();
+
+    const std::vector<std::shared_ptr<BcISharpMultiScanlineSymbologyReader>>& subReaders() const {
+        return subReaders_;
+    }
+
+private:
+    std::vector<std::shared_ptr<BcISharpMultiScanlineSymbologyReader>> subReaders_;
+    BcActiveSymbologyManager::Listener listener_;
+};

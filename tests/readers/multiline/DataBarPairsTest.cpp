@@ -1,0 +1,79 @@
+#include "base/KbImageGray8U.h"
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcIBarcode.h"
+#include "engine/BcReaderResult.h"
+#include "readers/multiline/BcSharpDataBar14Reader.h"
+#include "readers/sharp1d/BcBinarizedScanlineCollection.h"
+#include "readers/sharp1d/BcScanline.h"
+#include "tests/symbologies/decoders/ZintDataBarCodes.h"
+#include "tests/symbologies/ZintDump.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+
+namespace {
+
+constexpr uint16_t kModule = 3;
+
+// The runs of a module row at 3 px per module, between quiet zones of ten modules.
+BcBinarizedWaveform runsOf(const std::vector<bool>& modules) {
+    BcBinarizedWaveform runs;
+    runs.appendRun(10 * kModule, true);
+    for (const bool bar : modules)
+        runs.appendRun(kModule, !bar);
+    runs.appendRun(10 * kModule, true);
+    return runs;
+}
+
+class DataBarPairs : public ::testing::Test {
+protected:
+    DataBarPairs() {
+        reader.setImage(std::make_shared<KbImageGray8U>(pixels.data(), 400, 100, false));
+        reader.setLocation(std::make_shared<BcBarcodeLocation>(
+            std::vector<KbVector2<int>>{{0, 40}, {399, 40}, {399, 60}, {0, 60}}));
+    }
+
+    void add(const std::vector<bool>& modules, int count) {
+        for (int i = 0; i < count; ++i) {
+            const int y = 40 + static_cast<int>(scanlines.size());
+            scanlines.emplace_back(Waveform<unsigned char>{}, BcScanlineSegment{{0, y}, {399, y}});
+            collection->entries.push_back({runsOf(modules), &scanlines.back()});
+        }
+    }
+
+    std::shared_ptr<BcIBarcode> read() {
+        reader.setBinarizedScanlines(collection);
+        EXPECT_TRUE(reader.run());
+        return reader.results().empty() ? nullptr : reader.results().front()->barcode();
+    }
+
+    std::vector<unsigned char> pixels = std::vector<unsigned char>(400 * 100, 200);
+    BcActiveSymbologyManager manager;
+    BcSharpDataBar14Reader reader{manager};
+    std::list<BcScanline> scanlines;
+    std::shared_ptr<BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection> collection =
+        std::make_shared<BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection>();
+};
+
+TEST_F(DataBarPairs, APairSeenOnceIsNotCollected) {
+    add(zintdump::modules(zintcodes::kDataBarOmni[0].row), 1);
+    EXPECT_FALSE(read());
+    add(zintdump::modules(zintcodes::kDataBarOmni[0].row), 1);
+    const auto barcode = read();
+    ASSERT_TRUE(barcode);
+    EXPECT_EQ(barcode->data(), "0101234567890128");
+}
+
+TEST_F(DataBarPairs, KeepsTheLastCompleteSetWhenLaterScanlinesSpoilIt) {
+    add(zintdump::modules(zintcodes::kDataBarOmni[0].row), 3);
+    // The right half of another code outvotes the right pair; no consistent set remains.
+    const std::vector<bool> other = zintdump::modules(zintcodes::kDataBarOmni[1].row);
+    add(std::vector<bool>(other.begin() + 48, other.end()), 4);
+    const auto barcode = read();
+    ASSERT_TRUE(barcode);
+    EXPECT_EQ(barcode->data(), "0101234567890128");
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+#include "StackedFrame.h"
+
+#include "base/KbImageGray8U.h"
+#include "base/KbPngFile.h"
+#include "base/TemporaryDirectory.h"
+#include "capi/KvEngineTestEntries.h"
+#include "engine/BcBarcodeLocation.h"
+#include "korvane/kv_interface.h"
+#include "tests/Zbarimg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+struct Reported {
+    KvSymbology symbology = 0;
+    std::string data;
+    bool gs1 = false;
+    KvCompositeFlag composite = KV_COMPOSITE_FLAG_UNKNOWN;
+};
+
+// A recognition context of its own with a scanner of the DataBar forms, read through
+// the scanning interface alone, as an application reads them. Each reader starts
+// without any memory of earlier frames.
+class InterfaceReader {
+public:
+    InterfaceReader()
+        : context_(kv_recognition_context_new_full(cache_.path().c_str(), "linux", "6.1", "test", "x86_64", nullptr)) {
+        kv_barcode_scanner_settings_set_code_duplicate_filter(settings_, -1);
+        kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_SYMBOLOGY_GS1_DATABAR, 1);
+        kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_SYMBOLOGY_GS1_DATABAR_EXPANDED, 1);
+        scanner_ = kv_barcode_scanner_new_with_settings(context_, settings_);
+    }
+    ~InterfaceReader() {
+        kv_barcode_scanner_release(scanner_);
+        kv_barcode_scanner_settings_release(settings_);
+        kv_image_description_release(description_);
+        kv_recognition_context_release(context_);
+    }
+    InterfaceReader(const InterfaceReader&) = delete;
+    InterfaceReader& operator=(const InterfaceReader&) = delete;
+
+    // The codes the session found in three showings of the frame; at the given location
+    // instead of the search area when there is one.
+    std::vector<Reported> read(const codeframe::Gray& frame, const std::vector<KbVector2<int>>& corners = {}) {
+        const std::vector<uint8_t> bytes(frame.pixels.begin(), frame.pixels.end());
+        kv_image_description_set_layout(description_, KV_IMAGE_LAYOUT_GRAY_8U);
+        kv_image_description_set_width(description_, static_cast<uint32_t>(frame.width));
+        kv_image_description_set_height(description_, static_cast<uint32_t>(frame.height));
+        kv_image_description_set_memory_size(description_, static_cast<uint32_t>(bytes.size()));
+        KvOpaqueBarcodeScannerSession* session = kv_barcode_scanner_get_session(scanner_);
+        kv_recognition_context_start_new_frame_sequence(context_);
+        for (int i = 0; i < 3; ++i) {
+            if (corners.empty()) {
+                kv_recognition_context_process_frame(context_, description_, bytes.data());
+                continue;
+            }
+            auto location = std::make_shared<BcBarcodeLocation>(corners);
+            location->setKind(BcBarcodeLocation::kKind1d);
+            location->setScore(1.0f);
+            kv_recognition_context_process_frame_with_locations(context_, description_, bytes.data(), {location});
+        }
+        kv_recognition_context_end_frame_sequence(context_);
+        std::vector<Reported> codes;
+        KvOpaqueBarcodeArray* found = kv_barcode_scanner_session_get_all_recognized_codes(session);
+        for (uint32_t i = 0; i < kv_barcode_array_get_size(found); ++i) {
+            const KvOpaqueBarcode* code = kv_barcode_array_get_item_at(found, i);
+            const KvByteArray data = kv_barcode_get_data(code);
+            codes.push_back({kv_barcode_get_symbology(code),
+                             std::string(reinterpret_cast<const char*>(data.data), data.size),
+                             kv_barcode_is_gs1_data_carrier(code), kv_barcode_get_composite_flag(code)});
+        }
+        kv_barcode_array_release(found);
+        return codes;
+    }
+
+private:
+    TemporaryDirectory cache_;
+    KvOpaqueRecognitionContext* context_;
+    KvOpaqueBarcodeScannerSettings* settings_ = kv_barcode_scanner_settings_new();
+    KvOpaqueBarcodeScanner* scanner_ = nullptr;
+    KvOpaqueImageDescription* description_ = kv_image_description_new();
+};
+
+class DataBarThroughTheInterface : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!stackedframe::zintInstalled())
+            GTEST_SKIP() << "zint is not installed";
+    }
+};
+
+struct Form {
+    const char* name;
+    int type;
+    std::string arguments;
+    std::vector<int> heights;
+    KvSymbology symbology;
+    std::string data;
+    KvCompositeFlag composite;
+};
+
+const std::string kExpandedData = "[01]98898765432106[3202]012345[15]991231";
+const std::string kExpandedText = "0198898765432106320201234515991231";
+
+const std::vector<Form>& forms() {
+    static const std::vector<Form> all = {
+        {"omnidirectional", 29, "-d 0123456789012", {33}, KV_SYMBOLOGY_GS1_DATABAR, "0101234567890128",
+         KV_COMPOSITE_FLAG_NONE},
+        {"truncated", 29, "-d 0123456789012", {13}, KV_SYMBOLOGY_GS1_DATABAR, "0101234567890128",
+         KV_COMPOSITE_FLAG_NONE},
+        {"stacked", 79, "-d 0123456789012", {5, 1, 7}, KV_SYMBOLOGY_GS1_DATABAR, "0101234567890128",
+         KV_COMPOSITE_FLAG_NONE},
+        {"stacked omnidirectional", 80, "-d 0123456789012", {33, 1, 1, 1, 33}, KV_SYMBOLOGY_GS1_DATABAR,
+         "0101234567890128", KV_COMPOSITE_FLAG_NONE},
+        {"expanded", 31, "-d " + kExpandedData, {34}, KV_SYMBOLOGY_GS1_DATABAR_EXPANDED, kExpandedText,
+         KV_COMPOSITE_FLAG_NONE},
+        {"expanded stacked", 81, "--cols=2 -d " + kExpandedData, {34, 1, 1, 1, 34}, KV_SYMBOLOGY_GS1_DATABAR_EXPANDED,
+         kExpandedText, KV_COMPOSITE_FLAG_NONE},
+        {"CC-A", 132, "--primary=0123456789012 -d [99]1234", {1, 33}, KV_SYMBOLOGY_GS1_DATABAR, "0101234567890128",
+         KV_COMPOSITE_FLAG_LINKED},
+        {"CC-B", 132, "--mode=2 --primary=0123456789012 -d [99]1234", {1, 33}, KV_SYMBOLOGY_GS1_DATABAR,
+         "0101234567890128", KV_COMPOSITE_FLAG_LINKED},
+        {"expanded CC-A", 134, "--primary=" + kExpandedData + " -d [10]ABC", {1, 34},
+         KV_SYMBOLOGY_GS1_DATABAR_EXPANDED, kExpandedText, KV_COMPOSITE_FLAG_LINKED},
+    };
+    return all;
+}
+
+codeframe::Gray frameOf(const stackedframe::Symbol& symbol, float moduleSize, float angle) {
+    codeframe::Gray frame;
+    stackedframe::drawSymbol(frame, symbol, moduleSize, angle, codeframe::kWidth / 2.0f, codeframe::kHeight / 2.0f);
+    codeframe::degrade(frame, {0.6f, 3.0f, 11});
+    return frame;
+}
+
+bool readsForm(const std::vector<Reported>& codes, const Form& form) {
+    return std::any_of(codes.begin(), codes.end(), [&](const Reported& code) {
+        return code.symbology == form.symbology && code.data == form.data && code.gs1 &&
+               code.composite == form.composite;
+    });
+}
+
+TEST_F(DataBarThroughTheInterface, ReadsEveryFormWithItsElementStringAndFlags) {
+    for (const Form& form : forms()) {
+        const stackedframe::Symbol symbol = stackedframe::zintSymbol(form.type, form.arguments, form.heights);
+        EXPECT_TRUE(readsForm(InterfaceReader().read(frameOf(symbol, 3.0f, 0.0f)), form)) << form.name;
+    }
+}
+
+// The element string as the other readers print it: without parentheses and separators.
+std::string plain(std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '(' || c == ')' || c == '\x1D'; }),
+               text.end());
+    return text;
+}
+
+std::string readWithZxing(const std::string& path) {
+    const std::string command = "ZXingReader -1 '" + path + "' 2> /dev/null";
+    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe)
+        return {};
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr)
+        output += buffer;
+    return output;
+}
+
+// Run by hand: shares read at 2 to 5 px per module and turns up to 25 degrees, on the
+// search area alone and at the code's location as a localizer hands it over, with
+// those of zbarimg and ZXingReader on the same frames (KV_OWN_ONLY=1 leaves them out).
+TEST_F(DataBarThroughTheInterface, DISABLED_MeasureShares) {
+    const bool others = hasZbarimg() && std::getenv("KV_OWN_ONLY") == nullptr;
+    TemporaryDirectory directory;
+    const float angles[] = {-25, -20, -15, -10, -5, 0, 5, 10, 15, 20, 25};
+    std::printf("%-24s %4s %8s %8s %8s %8s\n", "form", "px", "own", "located", "zbarimg", "zxing");
+    for (const Form& form : forms()) {
+        const stackedframe::Symbol symbol = stackedframe::zintSymbol(form.type, form.arguments, form.heights);
+        for (const float moduleSize : {2.0f, 3.0f, 4.0f, 5.0f}) {
+            int own = 0;
+            int located = 0;
+            int zbar = 0;
+            int zxing = 0;
+            for (const float angle : angles) {
+                const codeframe::Gray frame = frameOf(symbol, moduleSize, angle);
+                const bool ownRead = readsForm(InterfaceReader().read(frame), form);
+                own += ownRead ? 1 : 0;
+                const auto corners = stackedframe::cornersOf(symbol, moduleSize, angle, codeframe::kWidth / 2.0f,
+                                                             codeframe::kHeight / 2.0f, 4.0f);
+                const bool locatedRead = readsForm(InterfaceReader().read(frame, corners), form);
+                located += locatedRead ? 1 : 0;
+                if (!locatedRead)
+                    std::printf("  missed at its location: %s at %.0f px, %.0f degrees\n", form.name, moduleSize, angle);
+                if (!others)
+                    continue;
+                const std::string path = directory.path() + "/frame.png";
+                std::vector<unsigned char> pixels = frame.pixels;
+                kbWriteGrayPng(KbImageGray8U(pixels.data(), frame.width, frame.height, false), path);
+                zbar += plain(readWithZbarimg(path)) == form.data ? 1 : 0;
+                // ZXingReader prints DataBar codes without their AI 01.
+                zxing += plain(readWithZxing(path)).find(form.data.substr(2)) != std::string::npos ? 1 : 0;
+            }
+            const auto share = [&](int n) { return 100.0 * n / static_cast<double>(std::size(angles)); };
+            std::printf("%-24s %4.0f %7.0f%% %7.0f%% %7.0f%% %7.0f%%\n", form.name, moduleSize, share(own),
+                        share(located), share(zbar), share(zxing));
+        }
+    }
+}
+
+} // namespace
