@@ -374,4 +374,46 @@ TEST(ReedSolomonTest, CorrectsBlocksOfRealDataMatrixSymbols) {
     }
 }
 
+// The mode message of a compact Aztec symbol: seven 4-bit words on the ring five
+// modules from the centre, clockwise from the top-left, seven modules a side.
+std::vector<uint32_t> compactAztecModeMessage(const zxing::BitMatrix& symbol) {
+    const int c = symbol.getWidth() / 2;
+    std::vector<bool> bits;
+    for (int x = c - 3; x <= c + 3; ++x)
+        bits.push_back(symbol.get(x, c - 5));
+    for (int y = c - 3; y <= c + 3; ++y)
+        bits.push_back(symbol.get(c + 5, y));
+    for (int x = c + 3; x >= c - 3; --x)
+        bits.push_back(symbol.get(x, c + 5));
+    for (int y = c + 3; y >= c - 3; --y)
+        bits.push_back(symbol.get(c - 5, y));
+    std::vector<uint32_t> words(7, 0);
+    for (size_t i = 0; i < bits.size(); ++i)
+        words[i / 4] = (words[i / 4] << 1) | uint32_t(bits[i]);
+    return words;
+}
+
+TEST(ReedSolomonTest, CorrectsModeMessagesOfRealAztecSymbols) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    using ModeField = zxing::GaloisField16;
+    for (const int layers : {2, 3, 4}) {
+        SCOPED_TRACE(layers);
+        const zxing::Ref<zxing::BitMatrix> symbol =
+            twodtest::zintMatrix("-b 92 --vers=" + std::to_string(layers) + " -d \"KV 2D CORE\"");
+        const std::vector<uint32_t> words = compactAztecModeMessage(*symbol);
+        // Two data words: layers - 1 in the top two bits.
+        EXPECT_EQ(int(words[0] >> 2) + 1, layers);
+        const GfPolynomial ascending(words.rbegin(), words.rend());
+        for (const uint32_t syndrome : zxing::rsSyndromes<ModeField, 1>(ascending, 5))
+            EXPECT_EQ(syndrome, 0u) << "roots from alpha^1 over 0x13";
+        for (size_t first = 0; first < words.size(); ++first) {
+            std::vector<uint32_t> damaged = words;
+            damaged[first] ^= 0x9u;
+            damaged[(first + 3) % words.size()] ^= 0x6u;
+            EXPECT_EQ((decoded<ModeField, 1>(damaged, 5, {})), (std::vector<uint32_t>{words[0], words[1]})) << first;
+        }
+    }
+}
+
 } // namespace
