@@ -10,6 +10,7 @@
 #include "readers/sharp1d/BcBinarizeWaveformLocalPeaks.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 #include "readers/sharp1d/BcISharpSymbologyDetector.h"
+#include "readers/sharp1d/BcQuietZoneAcrossBars.h"
 #include "readers/sharp1d/BcScanlineCollectionDefault.h"
 #include "readers/sharp1d/BcSharp1dLocationFitting.h"
 #include "symbologies/checksums/BcIChecksum.h"
@@ -58,6 +59,11 @@ void segmentEndPoints(const BcSharp1dScanlineRecord& record, const BcSharpDetect
 bool binarizeEnough(BcIBinarizeWaveform& binarizer, const Waveform<unsigned char>& samples, BcBinarizedWaveform& runs) {
     return binarizer.binarize(samples, runs) && runs.runCount() >= kMinimumRuns;
 }
+
+// Symbologies whose codes carry nothing, without an optional check character,
+// that tells a cut-off part from a whole code: their readings must show their
+// quiet zones across the bars as well.
+const uint32_t kCuttableSymbologies = bits({S::itf, S::code25, S::codabar, S::code11, S::code39, S::msiPlessey});
 
 } // namespace
 
@@ -319,6 +325,9 @@ bool BcSharp1dReader::readScanlineWithEntry(const SymbologyEntry& entry, const S
                 context.failedObservations.push_back({&record, start, end, symbology, {}});
             continue;
         }
+        if (image_ && (symbologyBit(symbology) & kCuttableSymbologies) != 0 &&
+            !quietZonesLieAcrossBars(*image_, record, result.startRun, result.endRun, description))
+            continue;
         BcSharpDetectionResult reading = result;
         reading.readerFlag = inverted ? 1 : 0;
         if (!boundaryPass)
