@@ -16,7 +16,7 @@ inline bool zintAvailable() {
     return std::system("zint --version > /dev/null 2>&1") == 0;
 }
 
-// The rows of `zint <arguments> --dump`, each a string of hex bytes, most
+// The rows of `zint <arguments> --dump`, each a string of hex groups, most
 // significant bit first.
 inline std::vector<std::string> zintDumpRows(const std::string& arguments) {
     const std::string command = "zint " + arguments + " --dump 2>/dev/null";
@@ -48,8 +48,9 @@ inline zxing::Ref<zxing::BitMatrix> zintMatrix(const std::string& arguments, int
         std::istringstream bytes(rows[size_t(y)]);
         int x = 0;
         for (std::string hex; bytes >> hex && x < width;) {
+            // Each hex digit holds four modules; a row's last group may be a single digit.
             const int value = std::stoi(hex, nullptr, 16);
-            for (int bit = 7; bit >= 0 && x < width; --bit, ++x)
+            for (int bit = 4 * int(hex.size()) - 1; bit >= 0 && x < width; --bit, ++x)
                 if ((value >> bit) & 1)
                     matrix->set(x, y);
         }
