@@ -1,0 +1,35 @@
+#include "readers/twod/qrcode/QRCodeReader.h"
+
+namespace zxing::qrcode {
+
+namespace {
+
+std::vector<KbVector2<float>> pointsOf(const ArrayRef<Ref<ResultPoint>>& points) {
+    std::vector<KbVector2<float>> converted;
+    converted.reserve(static_cast<size_t>(points.size()));
+    for (int i = 0; i < points.size(); ++i)
+        converted.push_back({points[i]->getX(), points[i]->getY()});
+    return converted;
+}
+
+} // namespace
+
+Ref<Result> QRCodeReader::decode(const BitMatrix& image) {
+    bool isMicroQr = false;
+    const Ref<DetectorResult> detected = detect_(image, qrEnabled, microQrEnabled, isMicroQr);
+    if (!detected)
+        return Ref<Result>();
+
+    Decoder& decoder = isMicroQr ? microDecoder_ : decoder_;
+    if (const Ref<DecoderResult> decoded = decoder.decode(detected->getBits())) {
+        return Ref<Result>(new Result(decoded->getText(), decoded->getRawBytes(),
+                                      isMicroQr ? Result::microQrFormat : Result::qrCodeFormat,
+                                      pointsOf(detected->getPoints())));
+    }
+    const ArrayRef<Ref<ResultPoint>> located = detected->getValidPoints();
+    if (located.size() == 0)
+        return Ref<Result>();
+    return Result::locatedOnly(pointsOf(located));
+}
+
+} // namespace zxing::qrcode
