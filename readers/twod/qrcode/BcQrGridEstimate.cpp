@@ -85,7 +85,8 @@ std::optional<zxing::Ref<zxing::DetectorResult>> BcQrGridEstimate::sampleWithHom
     int dimension = version->getDimensionForVersion();
     if (correspondences.pairs.size() >= firstAlignmentPair) {
         const auto counted = countTimingModules({timingOrigin(), timingRowEnd(), timingColumnEnd(), {}, {}}, *image);
-        if (counted && *counted != dimension) {
+        // A count that no version has is a miscount, not a dimension.
+        if (counted && *counted != dimension && zxing::qrcode::Version::getProvisionalVersionForDimension(*counted)) {
             adjustDimension(*counted);
             dimension = *counted;
         }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/KbVector2.h"
 #include "readers/twod/BitMatrix.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +46,37 @@ inline zxing::Ref<zxing::BitMatrix> zintModules(const std::string& arguments) {
     return modules;
 }
 
+// The module matrix of `qrencode -t ASCII -m 0 <arguments>`: "##" a dark
+// module, two blanks a light one.
+inline zxing::Ref<zxing::BitMatrix> qrencodeModules(const std::string& arguments) {
+    const std::string command = "qrencode -t ASCII -m 0 " + arguments + " 2>/dev/null";
+    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::vector<std::string> rows(1);
+    for (int c; pipe && (c = std::fgetc(pipe.get())) != EOF;) {
+        if (c == '\n')
+            rows.emplace_back();
+        else
+            rows.back() += char(c);
+    }
+    while (!rows.empty() && rows.back().empty())
+        rows.pop_back();
+    const int size = int(rows.size());
+    zxing::Ref<zxing::BitMatrix> modules(new zxing::BitMatrix(size, size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size && size_t(2 * x) < rows[size_t(y)].size(); ++x)
+            if (rows[size_t(y)][size_t(2 * x)] == '#')
+                modules->set(x, y);
+    return modules;
+}
+
+// Clears the n x n modules from (x, y): paints over part of a finder.
+inline void paintWhite(zxing::BitMatrix& modules, int x, int y, int n) {
+    for (int row = y; row < y + n; ++row)
+        for (int column = x; column < x + n; ++column)
+            if (modules.get(column, row))
+                modules.flip(column, row);
+}
+
 // Where a symbol lies in a frame: its centre, module size in pixels, turn
 // in degrees (clockwise on screen) and a perspective tilt (0 for none) that
 // shrinks the symbol's far side.
@@ -82,6 +115,22 @@ inline zxing::Ref<zxing::BitMatrix> renderSymbol(const zxing::BitMatrix& modules
         }
     }
     return frame;
+}
+
+// Where the renderer puts the symbol point (u, v), in modules from the
+// symbol's outer top-left corner.
+inline KbVector2<float> imagePoint(const zxing::BitMatrix& modules, const Placement& at, float u, float v) {
+    const float half = float(modules.getWidth()) / 2;
+    u -= half;
+    v -= half;
+    // Inverse of the tilt: w = 1 - tilt v' / half with v = v' / w.
+    const float w = 1 / (1 + at.tilt * v / half);
+    u *= w;
+    v *= w;
+    const float radians = at.angle * 3.14159265f / 180;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    return {at.centreX + at.moduleSize * (c * u - s * v), at.centreY + at.moduleSize * (s * u + c * v)};
 }
 
 }  // namespace qrtest
