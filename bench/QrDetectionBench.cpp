@@ -3,6 +3,7 @@
 #include "base/KbFileSystem.h"
 #include "readers/twod/BcSharp2dComponents.h"
 #include "readers/twod/qrcode/BcZXingQRReaderLinker.h"
+#include "readers/twod/qrcode/Detector.h"
 #include "tests/readers/twod/qrcode/QrTestImages.h"
 
 #include <benchmark/benchmark.h>
@@ -124,6 +125,23 @@ void BM_ProcessFrameWithQrCode(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessFrameWithQrCode)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond);
 
+// Detection and decoding alone on the whole binarized frame: the QR share of a
+// 2D location's work, at its largest.
+void BM_QrReaderOnBinarizedFrame(benchmark::State& state) {
+    const int version = int(state.range(0));
+    const auto modules = qrtest::zintModules("-b 58 --vers=" + std::to_string(version) + " -d 'Benchmark frame'");
+    const auto frame =
+        qrtest::renderSymbol(*modules, kWidth, kHeight, {640, 360, version >= 20 ? 4.0f : 6.0f, 20, 0});
+    zxing::qrcode::QRCodeReader reader(zxing::qrcode::detectQrSymbol);
+    if (!reader.decode(*frame)) {
+        state.SkipWithError("the code is not read");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reader.decode(*frame));
+}
+BENCHMARK(BM_QrReaderOnBinarizedFrame)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 namespace {
@@ -220,6 +238,82 @@ void BM_QrReadShares(benchmark::State& state) {
         }
     }
 }
+
+// Damaged finders, mild perspective and Micro QR, through the C interface
+// and the two other readers.
+void BM_QrReadSharesSpecialCases(benchmark::State& state) {
+    QrScanning scanning;
+    const std::string pgm = kbTemporaryDirectory() + "/qr_measure.pgm";
+    struct Tally {
+        int frames = 0, kv = 0, zbar = 0, zxing = 0;
+    };
+    const auto measure = [&](const zxing::BitMatrix& modules, const std::string& text, const qrtest::Placement& at,
+                             Tally& tally) {
+        const auto frame = grayFrame(*qrtest::renderSymbol(modules, kWidth, kHeight, at));
+        ++tally.frames;
+        for (const auto& code : scanning.read(frame, 3))
+            if (code.text == text && cornersWithinAModule(code.location, modules, at)) {
+                ++tally.kv;
+                break;
+            }
+        writePgm(frame, pgm);
+        tally.zbar += runTool("zbarimg -q --raw '" + pgm + "' 2>/dev/null") == text;
+        tally.zxing += runTool("ZXingReader -format QRCode,MicroQRCode -bytes '" + pgm + "' 2>/dev/null") == text;
+    };
+    const auto report = [](const char* name, const Tally& t) {
+        std::printf("%-34s %4d  %5.1f  %5.1f  %5.1f\n", name, t.frames, 100.0 * t.kv / t.frames,
+                    100.0 * t.zbar / t.frames, 100.0 * t.zxing / t.frames);
+        std::fflush(stdout);
+    };
+    for (auto _ : state) {
+        std::printf("case                               frames  kv     zbar   zxing\n");
+        Tally oneFinder, twoFinders, tilted;
+        for (int version = 1; version <= 40; version += 3) {
+            const std::string text = "Damaged v" + std::to_string(version);
+            const float moduleSize = version <= 20 ? 4 : 3;
+            for (const float angle : {0.f, 30.f, 45.f, 90.f}) {
+                const float radians = angle * 3.14159265f / 180;
+                const auto clean = qrtest::zintModules("-b 58 --vers=" + std::to_string(version) + " -d '" + text + "'");
+                const int d = clean->getWidth();
+                if (float(d + 8) * moduleSize * (std::abs(std::cos(radians)) + std::abs(std::sin(radians))) > kHeight)
+                    continue;
+                const qrtest::Placement at{640, 360, moduleSize, angle, 0};
+                // Each finder in turn loses its centre, so that only its ring is left.
+                for (int finder = 0; finder < 3; ++finder) {
+                    auto painted = clean->clone();
+                    qrtest::paintWhite(*painted, finder == 1 ? d - 5 : 2, finder == 2 ? d - 5 : 2, 3);
+                    measure(*painted, text, at, oneFinder);
+                }
+                if (version <= 6)
+                    for (int kept = 0; kept < 3; ++kept) {
+                        auto painted = clean->clone();
+                        for (int finder = 0; finder < 3; ++finder)
+                            if (finder != kept)
+                                qrtest::paintWhite(*painted, finder == 1 ? d - 5 : 2, finder == 2 ? d - 5 : 2, 3);
+                        measure(*painted, text, at, twoFinders);
+                    }
+                for (const float tilt : {-0.1f, 0.1f})
+                    measure(*clean, text, {640, 360, moduleSize, angle, tilt}, tilted);
+            }
+        }
+        report("one finder painted out, v1-40", oneFinder);
+        report("two finders painted out, v1-6", twoFinders);
+        report("perspective tilt 0.1, v1-40", tilted);
+        for (int version = 1; version <= 4; ++version) {
+            Tally micro;
+            const auto modules = qrtest::zintModules("-b 97 --vers=" + std::to_string(version) + " -d 12345");
+            for (const float moduleSize : {3.f, 4.f, 6.f})
+                for (const float angle : {0.f, 30.f, 45.f, 90.f})
+                    measure(*modules, "12345", {640, 360, moduleSize, angle, 0}, micro);
+            const std::string name = "Micro QR M" + std::to_string(version) + ", 3-6 px";
+            report(name.c_str(), micro);
+        }
+    }
+}
+
+const bool specialCasesRegistered =
+    std::getenv("KV_QR_MEASURE") != nullptr &&
+    benchmark::RegisterBenchmark("BM_QrReadSharesSpecialCases", BM_QrReadSharesSpecialCases)->Iterations(1);
 
 const bool measureRegistered = std::getenv("KV_QR_MEASURE") != nullptr &&
                                benchmark::RegisterBenchmark("BM_QrReadShares", BM_QrReadShares)->Iterations(1);
