@@ -19,14 +19,10 @@ constexpr size_t kTextReserve = 50;
 constexpr int kHanziGb2312Subset = 1;
 constexpr char kGroupSeparator = 0x1D;
 
-bool read(BitSource& bits, int count, int& value) {
-    return bits.readBits(count, value);
-}
-
 // ECI designators are 1, 2 or 3 bytes long, told apart by the leading bits of the first.
 bool parseEciValue(BitSource& bits, int& value) {
     int first = 0;
-    if (!read(bits, 8, first))
+    if (!bits.readBits(8, first))
         return false;
     if ((first & 0x80) == 0) {
         value = first & 0x7F;
@@ -34,13 +30,13 @@ bool parseEciValue(BitSource& bits, int& value) {
     }
     int rest = 0;
     if ((first & 0xC0) == 0x80) {
-        if (!read(bits, 8, rest))
+        if (!bits.readBits(8, rest))
             return false;
         value = ((first & 0x3F) << 8) | rest;
         return true;
     }
     if ((first & 0xE0) == 0xC0) {
-        if (!read(bits, 16, rest))
+        if (!bits.readBits(16, rest))
             return false;
         value = ((first & 0x1F) << 16) | rest;
         return true;
@@ -75,7 +71,7 @@ bool DecodedBitStreamParser::decodeNumericSegment(BitSource& bits, EncodedTextBu
     digits.reserve(static_cast<size_t>(count));
     int value = 0;
     while (count >= 3) {
-        if (!read(bits, 10, value) || value >= 1000)
+        if (!bits.readBits(10, value) || value >= 1000)
             return false;
         digits += kAlphanumericChars[value / 100];
         digits += kAlphanumericChars[(value / 10) % 10];
@@ -83,12 +79,12 @@ bool DecodedBitStreamParser::decodeNumericSegment(BitSource& bits, EncodedTextBu
         count -= 3;
     }
     if (count == 2) {
-        if (!read(bits, 7, value) || value >= 100)
+        if (!bits.readBits(7, value) || value >= 100)
             return false;
         digits += kAlphanumericChars[value / 10];
         digits += kAlphanumericChars[value % 10];
     } else if (count == 1) {
-        if (!read(bits, 4, value) || value >= 10)
+        if (!bits.readBits(4, value) || value >= 10)
             return false;
         digits += kAlphanumericChars[value];
     }
@@ -102,14 +98,14 @@ bool DecodedBitStreamParser::decodeAlphanumericSegment(BitSource& bits, EncodedT
     chars.reserve(static_cast<size_t>(count));
     int value = 0;
     while (count > 1) {
-        if (!read(bits, 11, value) || value / kAlphanumericCount >= kAlphanumericCount)
+        if (!bits.readBits(11, value) || value / kAlphanumericCount >= kAlphanumericCount)
             return false;
         chars += kAlphanumericChars[value / kAlphanumericCount];
         chars += kAlphanumericChars[value % kAlphanumericCount];
         count -= 2;
     }
     if (count == 1) {
-        if (!read(bits, 6, value) || value >= kAlphanumericCount)
+        if (!bits.readBits(6, value) || value >= kAlphanumericCount)
             return false;
         chars += kAlphanumericChars[value];
     }
@@ -141,7 +137,7 @@ bool DecodedBitStreamParser::decodeByteSegment(BitSource& bits, EncodedTextBuild
     ArrayRef<char> segment(count);
     for (int i = 0; i < count; ++i) {
         int value = 0;
-        read(bits, 8, value);
+        bits.readBits(8, value);
         segment[i] = static_cast<char>(value);
     }
     const char* data = count > 0 ? &segment[0] : "";
@@ -158,7 +154,7 @@ bool DecodedBitStreamParser::decodeKanjiSegment(BitSource& bits, EncodedTextBuil
     bytes.reserve(2 * static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         int value = 0;
-        if (!read(bits, 13, value))
+        if (!bits.readBits(13, value))
             return false;
         bytes += unpackDoubleByte(value, 0xC0, 0x1F00, 0x8140, 0xC140);
     }
@@ -173,7 +169,7 @@ bool DecodedBitStreamParser::decodeHanziSegment(BitSource& bits, EncodedTextBuil
     bytes.reserve(2 * static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         int value = 0;
-        read(bits, 13, value);
+        bits.readBits(13, value);
         bytes += unpackDoubleByte(value, 0x60, 0x3BF, 0xA1A1, 0xA6A1);
     }
     result.appendWithEncoding(bytes, charset::kGbk);
@@ -192,7 +188,7 @@ Ref<DecoderResult> DecodedBitStreamParser::decode(const ArrayRef<char>& bytes, c
 
     while (bits.available() >= 4) {
         int indicator = 0;
-        read(bits, 4, indicator);
+        bits.readBits(4, indicator);
         const Mode* mode = Mode::forBits(indicator);
         if (!mode)
             return failed;
@@ -205,7 +201,7 @@ Ref<DecoderResult> DecodedBitStreamParser::decode(const ArrayRef<char>& bytes, c
         if (mode == &Mode::STRUCTURED_APPEND) {
             // Sequence and parity are not kept.
             int ignored = 0;
-            if (!read(bits, 16, ignored))
+            if (!bits.readBits(16, ignored))
                 return failed;
             continue;
         }
@@ -221,13 +217,13 @@ Ref<DecoderResult> DecodedBitStreamParser::decode(const ArrayRef<char>& bytes, c
         int count = 0;
         if (mode == &Mode::HANZI) {
             int subset = 0;
-            if (!read(bits, 4, subset) || !read(bits, mode->getCharacterCountBits(versionNumber), count))
+            if (!bits.readBits(4, subset) || !bits.readBits(mode->getCharacterCountBits(versionNumber), count))
                 return failed;
             if (subset == kHanziGb2312Subset && !decodeHanziSegment(bits, text, count))
                 return failed;
             continue;
         }
-        if (!read(bits, mode->getCharacterCountBits(versionNumber), count))
+        if (!bits.readBits(mode->getCharacterCountBits(versionNumber), count))
             return failed;
         bool decoded = false;
         if (mode == &Mode::NUMERIC)
@@ -257,7 +253,7 @@ Ref<DecoderResult> DecodedBitStreamParser::decodeMicro(const ArrayRef<char>& byt
     // A terminator cut short by the end of the data also ends the stream.
     while (bits.available() >= terminatorBits) {
         int lookahead = 0;
-        read(bits, terminatorBits, lookahead);
+        bits.readBits(terminatorBits, lookahead);
         if (lookahead == 0)
             break;
         bits.rewind(terminatorBits);
@@ -265,13 +261,13 @@ Ref<DecoderResult> DecodedBitStreamParser::decodeMicro(const ArrayRef<char>& byt
         const MicroQrMode* mode = &MicroQrMode::NUMERIC;
         if (indicatorBits > 0) {
             int indicator = 0;
-            read(bits, indicatorBits, indicator);
+            bits.readBits(indicatorBits, indicator);
             mode = MicroQrMode::forBits(indicator);
             if (!mode)
                 return failed;
         }
         int count = 0;
-        if (!read(bits, mode->getCharacterCountBits(versionNumber), count))
+        if (!bits.readBits(mode->getCharacterCountBits(versionNumber), count))
             return failed;
         bool decoded = false;
         if (mode == &MicroQrMode::NUMERIC)

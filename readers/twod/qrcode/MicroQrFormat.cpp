@@ -52,7 +52,7 @@ std::shared_ptr<MicroQrFormat> MicroQrFormat::decodeFormatInformation(unsigned b
         return nullptr;
     const int symbolNumber = static_cast<int>((*data >> 2) & 7);
     const auto level = ErrorCorrectionLevel::forMicroSymbolNumber(static_cast<unsigned>(symbolNumber));
-    return std::make_shared<MicroQrFormat>(MicroQrFormat{&*level, static_cast<int>(*data & 3), symbolNumber});
+    return std::make_shared<MicroQrFormat>(MicroQrFormat{level, static_cast<int>(*data & 3), symbolNumber});
 }
 
 } // namespace zxing::qrcode

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -182,4 +184,26 @@ TEST(DataBlocks, VersionFiveQInterleavesFourBlocks) {
         EXPECT_EQ(got, expected[b]) << "block " << b;
     }
     EXPECT_FALSE(DataBlock::getDataBlocks(ArrayRef<char>(133), version, ErrorCorrectionLevel::Q));
+}
+
+// Whatever the codewords, parsing ends in a result or a failure, never outside its data (the
+// sanitizer build checks the reads).
+TEST(QrBitStream, RandomCodewordsNeverReadPastTheData) {
+    std::mt19937 random(23);
+    int parsed = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        ArrayRef<char> bytes(int(random() % 40));
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(random());
+        const int version = std::array{1, 10, 27}[size_t(trial % 3)];
+        const Ref<DecoderResult> qr =
+            DecodedBitStreamParser::decode(bytes, *Version::getVersionForNumber(version), ErrorCorrectionLevel::L);
+        const Ref<DecoderResult> micro = DecodedBitStreamParser::decodeMicro(
+            bytes, *MicroQrVersion::getVersionForNumber(1 + trial % 4), ErrorCorrectionLevel::L);
+        parsed += (qr ? 1 : 0) + (micro ? 1 : 0);
+        if (qr) {
+            EXPECT_EQ(qr->getRawBytes(), bytes);
+        }
+    }
+    EXPECT_GT(parsed, 0);
 }

@@ -117,7 +117,7 @@ TEST_F(MicroQrDecoderTest, IndependentEncoderAndInvalidMatrices) {
             const Ref<BitMatrix> bits = qrtest::qrencodeSymbol("-M -l L -v " + std::to_string(version), "1234");
             EXPECT_EQ(textOf(decode(bits)), "1234") << version;
         }
-    for (const auto& [width, height] : {std::pair{12, 12}, {19, 19}, {13, 15}, {9, 9}})
+    for (const auto& [width, height] : {std::pair{12, 12}, {19, 19}, {13, 15}, {15, 13}, {9, 9}})
         EXPECT_FALSE(decode(Ref<BitMatrix>(new BitMatrix(width, height)))) << width << "x" << height;
     // An M4 format inside a 13 x 13 matrix does not fit its height.
     const Ref<BitMatrix> m4 = microSymbol(4, 1, 0, "1");

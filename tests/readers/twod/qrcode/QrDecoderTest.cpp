@@ -3,6 +3,7 @@
 #include "readers/twod/QrDataMask.h"
 #include "readers/twod/qrcode/Decoder.h"
 #include "readers/twod/qrcode/EncodedText.h"
+#include "readers/twod/qrcode/MicroQrDecoder.h"
 #include "readers/twod/qrcode/Mode.h"
 #include "readers/twod/qrcode/Version.h"
 
@@ -74,16 +75,24 @@ TEST_F(QrDecoderTest, EveryVersionLevelAndMaskDecodesToTheEncodersInput) {
         for (int level = 0; level < 4; ++level)
             cases.push_back({version, level, (version + 3 * level) % 8,
                              "V" + std::to_string(version) + kLevelNames[level] + " 01234"});
-    std::vector<std::future<Ref<BitMatrix>>> symbols;
-    for (const Case& c : cases)
-        symbols.push_back(std::async(std::launch::async, [c] {
-            return qrtest::zintSymbol("-b QRCODE --vers=" + std::to_string(c.version) + " --secure=" +
-                                          std::to_string(c.level + 1) + " --mask=" + std::to_string(c.mask),
-                                      c.data);
+    // A few workers share the encoder runs; a process per case at once would swamp the machine.
+    constexpr size_t kWorkers = 4;
+    std::vector<Ref<BitMatrix>> symbols(cases.size());
+    std::vector<std::future<void>> workers;
+    for (size_t w = 0; w < kWorkers; ++w)
+        workers.push_back(std::async(std::launch::async, [&, w] {
+            for (size_t i = w; i < cases.size(); i += kWorkers) {
+                const Case& c = cases[i];
+                symbols[i] = qrtest::zintSymbol("-b QRCODE --vers=" + std::to_string(c.version) + " --secure=" +
+                                                    std::to_string(c.level + 1) + " --mask=" + std::to_string(c.mask),
+                                                c.data);
+            }
         }));
+    for (auto& worker : workers)
+        worker.get();
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
-        const Ref<BitMatrix> bits = symbols[i].get();
+        const Ref<BitMatrix>& bits = symbols[i];
         ASSERT_TRUE(bits) << c.data;
         ASSERT_EQ(bits->getWidth(), 17 + 4 * c.version);
         const Ref<DecoderResult> result = decode(bits);
@@ -215,6 +224,29 @@ TEST_F(QrDecoderTest, IndependentEncoderAndInvalidSizes) {
             EXPECT_EQ(textOf(decode(bits)), "qrencode 12345 ABC") << level;
         }
     }
-    for (const auto& [width, height] : {std::pair{20, 20}, {22, 22}, {21, 25}, {17, 17}, {0, 0}})
+    // A non-square matrix would be transposed outside its rows.
+    for (const auto& [width, height] : {std::pair{20, 20}, {22, 22}, {21, 25}, {25, 21}, {17, 17}, {0, 0}})
         EXPECT_FALSE(decode(Ref<BitMatrix>(new BitMatrix(width, height)))) << width << "x" << height;
+}
+
+// Random modules at every size fail cleanly or read something, inside the matrix (the sanitizer
+// build checks the accesses); the Micro QR decoder gets the same treatment at its sizes.
+TEST(QrDecoderRandom, RandomMatricesAreHandledSafely) {
+    std::mt19937 random(11);
+    const auto randomMatrix = [&](int size) {
+        Ref<BitMatrix> bits(new BitMatrix(size, size));
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (random() & 1)
+                    bits->set(x, y);
+        return bits;
+    };
+    for (int size = 21; size <= 177; size += 4)
+        for (int trial = 0; trial < 3; ++trial)
+            decode(randomMatrix(size));
+    zxing::qrcode::MicroQrDecoder micro;
+    for (int size = 11; size <= 17; size += 2)
+        for (int trial = 0; trial < 50; ++trial)
+            micro.decode(randomMatrix(size));
+    SUCCEED();
 }

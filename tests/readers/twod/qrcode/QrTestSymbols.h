@@ -1,10 +1,10 @@
 #pragma once
 
 #include "readers/twod/BitMatrix.h"
+#include "readers/twod/ZintDump.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -48,33 +48,11 @@ private:
     std::string path_;
 };
 
-// The square matrix of `zint <options> --dump` for the data; a null matrix when zint refuses.
-// Each dump row is hex groups, most significant bit first; a one-digit group holds only 4 bits.
+// The square matrix zint draws for the data; null when zint refuses it.
 inline zxing::Ref<zxing::BitMatrix> zintSymbol(const std::string& options, const std::string& data) {
     const DataFile file(data);
-    std::istringstream dump(runCommand("zint " + options + " --dump -i " + file.path() + " 2>/dev/null"));
-    std::vector<std::vector<bool>> rows;
-    for (std::string line; std::getline(dump, line);) {
-        std::istringstream groups(line);
-        std::vector<bool> row;
-        for (std::string hex; groups >> hex;) {
-            const int value = std::stoi(hex, nullptr, 16);
-            const int bits = 4 * int(hex.size());
-            for (int bit = bits - 1; bit >= 0; --bit)
-                row.push_back(((value >> bit) & 1) != 0);
-        }
-        if (!row.empty())
-            rows.push_back(row);
-    }
-    if (rows.empty())
-        return {};
-    const int size = int(rows.size());
-    zxing::Ref<zxing::BitMatrix> matrix(new zxing::BitMatrix(size, size));
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size && x < int(rows[size_t(y)].size()); ++x)
-            if (rows[size_t(y)][size_t(x)])
-                matrix->set(x, y);
-    return matrix;
+    zxing::Ref<zxing::BitMatrix> matrix = twodtest::zintMatrix(options + " -i " + file.path());
+    return matrix->getHeight() > 0 ? matrix : zxing::Ref<zxing::BitMatrix>();
 }
 
 // The matrix of `qrencode <options> -m 0 -t ASCII`, which draws a dark module as "##".
