@@ -4,15 +4,16 @@
 #include "readers/twod/BcSharp2dComponents.h"
 #include "readers/twod/qrcode/BcZXingQRReaderLinker.h"
 #include "readers/twod/qrcode/Detector.h"
+#include "tests/readers/twod/ZintDump.h"
 #include "tests/readers/twod/qrcode/QrTestImages.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -100,8 +101,8 @@ private:
 };
 
 std::vector<uint8_t> qrFrame(int version, float moduleSize, float angle) {
-    const auto modules = qrtest::zintModules("-b 58 --vers=" + std::to_string(version) + " -d 'Benchmark frame'");
-    return grayFrame(*qrtest::renderSymbol(*modules, kWidth, kHeight, {640, 360, moduleSize, angle, 0}));
+    const auto modules = twodtest::zintMatrix("-b 58 --vers=" + std::to_string(version) + " -d 'Benchmark frame'");
+    return grayFrame(*qrframes::renderSymbol(*modules, kWidth, kHeight, {640, 360, moduleSize, angle, 0}));
 }
 
 // One frame with one QR code through kv_recognition_context_process_frame,
@@ -129,9 +130,9 @@ BENCHMARK(BM_ProcessFrameWithQrCode)->Arg(4)->Arg(20)->Unit(benchmark::kMillisec
 // 2D location's work, at its largest.
 void BM_QrReaderOnBinarizedFrame(benchmark::State& state) {
     const int version = int(state.range(0));
-    const auto modules = qrtest::zintModules("-b 58 --vers=" + std::to_string(version) + " -d 'Benchmark frame'");
+    const auto modules = twodtest::zintMatrix("-b 58 --vers=" + std::to_string(version) + " -d 'Benchmark frame'");
     const auto frame =
-        qrtest::renderSymbol(*modules, kWidth, kHeight, {640, 360, version >= 20 ? 4.0f : 6.0f, 20, 0});
+        qrframes::renderSymbol(*modules, kWidth, kHeight, {640, 360, version >= 20 ? 4.0f : 6.0f, 20, 0});
     zxing::qrcode::QRCodeReader reader(zxing::qrcode::detectQrSymbol);
     if (!reader.decode(*frame)) {
         state.SkipWithError("the code is not read");
@@ -177,12 +178,12 @@ void writePgm(const std::vector<uint8_t>& frame, const std::string& path) {
 }
 
 bool cornersWithinAModule(const KvQuadrilateral& location, const zxing::BitMatrix& modules,
-                          const qrtest::Placement& at) {
+                          const qrframes::Placement& at) {
     const KvPoint corners[] = {location.top_left, location.top_right, location.bottom_right, location.bottom_left};
     const float d = float(modules.getWidth());
     const KbVector2<float> drawn[] = {{0, 0}, {d, 0}, {d, d}, {0, d}};
     for (const auto& symbolCorner : drawn) {
-        const KbVector2<float> p = qrtest::imagePoint(modules, at, symbolCorner.x, symbolCorner.y);
+        const KbVector2<float> p = qrframes::imagePoint(modules, at, symbolCorner.x, symbolCorner.y);
         bool near = false;
         for (const auto& c : corners) {
             const float dx = float(c.x) - p.x;
@@ -208,15 +209,15 @@ void BM_QrReadShares(benchmark::State& state) {
                     int frames = 0, kv = 0, zbar = 0, zxing = 0;
                     for (int version = band[0]; version <= band[1]; version += band[1] - band[0] > 5 ? 3 : 2) {
                         const std::string text = "Measured v" + std::to_string(version);
-                        const auto modules = qrtest::zintModules("-b 58 --vers=" + std::to_string(version) + " -d '" +
+                        const auto modules = twodtest::zintMatrix("-b 58 --vers=" + std::to_string(version) + " -d '" +
                                                                  text + "'");
                         const float radians = angle * 3.14159265f / 180;
                         const float extent = float(modules->getWidth() + 8) * float(moduleSize) *
                                              (std::abs(std::cos(radians)) + std::abs(std::sin(radians)));
                         if (extent > float(kHeight))
                             continue;
-                        const qrtest::Placement at{640, 360, float(moduleSize), angle, 0};
-                        const auto frame = grayFrame(*qrtest::renderSymbol(*modules, kWidth, kHeight, at));
+                        const qrframes::Placement at{640, 360, float(moduleSize), angle, 0};
+                        const auto frame = grayFrame(*qrframes::renderSymbol(*modules, kWidth, kHeight, at));
                         ++frames;
                         for (const auto& code : scanning.read(frame, 3))
                             if (code.text == text && cornersWithinAModule(code.location, *modules, at)) {
@@ -247,9 +248,9 @@ void BM_QrReadSharesSpecialCases(benchmark::State& state) {
     struct Tally {
         int frames = 0, kv = 0, zbar = 0, zxing = 0;
     };
-    const auto measure = [&](const zxing::BitMatrix& modules, const std::string& text, const qrtest::Placement& at,
+    const auto measure = [&](const zxing::BitMatrix& modules, const std::string& text, const qrframes::Placement& at,
                              Tally& tally) {
-        const auto frame = grayFrame(*qrtest::renderSymbol(modules, kWidth, kHeight, at));
+        const auto frame = grayFrame(*qrframes::renderSymbol(modules, kWidth, kHeight, at));
         ++tally.frames;
         for (const auto& code : scanning.read(frame, 3))
             if (code.text == text && cornersWithinAModule(code.location, modules, at)) {
@@ -273,15 +274,15 @@ void BM_QrReadSharesSpecialCases(benchmark::State& state) {
             const float moduleSize = version <= 20 ? 4 : 3;
             for (const float angle : {0.f, 30.f, 45.f, 90.f}) {
                 const float radians = angle * 3.14159265f / 180;
-                const auto clean = qrtest::zintModules("-b 58 --vers=" + std::to_string(version) + " -d '" + text + "'");
+                const auto clean = twodtest::zintMatrix("-b 58 --vers=" + std::to_string(version) + " -d '" + text + "'");
                 const int d = clean->getWidth();
                 if (float(d + 8) * moduleSize * (std::abs(std::cos(radians)) + std::abs(std::sin(radians))) > kHeight)
                     continue;
-                const qrtest::Placement at{640, 360, moduleSize, angle, 0};
+                const qrframes::Placement at{640, 360, moduleSize, angle, 0};
                 // Each finder in turn loses its centre, so that only its ring is left.
                 for (int finder = 0; finder < 3; ++finder) {
                     auto painted = clean->clone();
-                    qrtest::paintWhite(*painted, finder == 1 ? d - 5 : 2, finder == 2 ? d - 5 : 2, 3);
+                    qrframes::paintWhite(*painted, finder == 1 ? d - 5 : 2, finder == 2 ? d - 5 : 2, 3);
                     measure(*painted, text, at, oneFinder);
                 }
                 if (version <= 6)
@@ -289,7 +290,7 @@ void BM_QrReadSharesSpecialCases(benchmark::State& state) {
                         auto painted = clean->clone();
                         for (int finder = 0; finder < 3; ++finder)
                             if (finder != kept)
-                                qrtest::paintWhite(*painted, finder == 1 ? d - 5 : 2, finder == 2 ? d - 5 : 2, 3);
+                                qrframes::paintWhite(*painted, finder == 1 ? d - 5 : 2, finder == 2 ? d - 5 : 2, 3);
                         measure(*painted, text, at, twoFinders);
                     }
                 for (const float tilt : {-0.1f, 0.1f})
@@ -301,7 +302,7 @@ void BM_QrReadSharesSpecialCases(benchmark::State& state) {
         report("perspective tilt 0.1, v1-40", tilted);
         for (int version = 1; version <= 4; ++version) {
             Tally micro;
-            const auto modules = qrtest::zintModules("-b 97 --vers=" + std::to_string(version) + " -d 12345");
+            const auto modules = twodtest::zintMatrix("-b 97 --vers=" + std::to_string(version) + " -d 12345");
             for (const float moduleSize : {3.f, 4.f, 6.f})
                 for (const float angle : {0.f, 30.f, 45.f, 90.f})
                     measure(*modules, "12345", {640, 360, moduleSize, angle, 0}, micro);

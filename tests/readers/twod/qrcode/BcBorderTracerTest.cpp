@@ -1,6 +1,7 @@
 #include "readers/twod/qrcode/BcBorderTracer.h"
 
 #include "QrTestImages.h"
+#include "readers/twod/ZintDump.h"
 
 #include <gtest/gtest.h>
 
@@ -90,22 +91,22 @@ TEST(BcBorderTracer, CornerNeedsASolidRunBeyondTheRay) {
 }
 
 TEST(BcBorderTracer, TimingPathsOfASymbolGiveItsDimension) {
-    if (!qrtest::zintAvailable())
+    if (!twodtest::zintAvailable())
         GTEST_SKIP() << "zint is not installed";
-    const auto modules = qrtest::zintModules("-b 58 --vers=4 -d timing");
-    const qrtest::Placement at{200, 200, 4, 0, 0};
-    const auto image = qrtest::renderSymbol(*modules, 400, 400, at);
+    const auto modules = twodtest::zintMatrix("-b 58 --vers=4 -d timing");
+    const qrframes::Placement at{200, 200, 4, 0, 0};
+    const auto image = qrframes::renderSymbol(*modules, 400, 400, at);
     const float d = float(modules->getWidth());
-    TimingModulePaths paths{qrtest::imagePoint(*modules, at, 6.5f, 6.5f), qrtest::imagePoint(*modules, at, d - 6.5f, 6.5f),
-                            qrtest::imagePoint(*modules, at, 6.5f, d - 6.5f), {}, {}};
+    TimingModulePaths paths{qrframes::imagePoint(*modules, at, 6.5f, 6.5f), qrframes::imagePoint(*modules, at, d - 6.5f, 6.5f),
+                            qrframes::imagePoint(*modules, at, 6.5f, d - 6.5f), {}, {}};
     EXPECT_EQ(countTimingModules(paths, *image), modules->getWidth());
 
     // Through a joint on one path: the module there is counted once.
-    paths.throughOne.push_back(qrtest::imagePoint(*modules, at, 16.5f, 6.5f));
+    paths.throughOne.push_back(qrframes::imagePoint(*modules, at, 16.5f, 6.5f));
     EXPECT_EQ(countTimingModules(paths, *image), modules->getWidth());
 
     // A second path along a row of data modules counts something else.
-    paths.endTwo = qrtest::imagePoint(*modules, at, d - 6.5f, 10.5f);
+    paths.endTwo = qrframes::imagePoint(*modules, at, d - 6.5f, 10.5f);
     EXPECT_NE(countTimingModules(paths, *image), modules->getWidth());
 }
 

@@ -4,6 +4,8 @@
 #include "readers/twod/qrcode/QRCodeReader.h"
 
 #include "QrTestImages.h"
+#include "QrTestSymbols.h"
+#include "readers/twod/ZintDump.h"
 
 #include <gtest/gtest.h>
 
@@ -42,27 +44,27 @@ Reading readFrame(const BitMatrix& frame, bool qr, bool microQr) {
 }
 
 // The largest distance of a detected corner from the drawn one, in modules.
-float cornerError(const Reading& reading, const BitMatrix& modules, const qrtest::Placement& at) {
+float cornerError(const Reading& reading, const BitMatrix& modules, const qrframes::Placement& at) {
     const float d = float(modules.getWidth());
     const KbVector2<float> corners[] = {{0, 0}, {d, 0}, {d, d}, {0, d}};
     if (reading.points.size() != 4)
         return INFINITY;
     float worst = 0;
     for (size_t i = 0; i < 4; ++i) {
-        const KbVector2<float> drawn = qrtest::imagePoint(modules, at, corners[i].x, corners[i].y);
+        const KbVector2<float> drawn = qrframes::imagePoint(modules, at, corners[i].x, corners[i].y);
         worst = std::max(worst, std::sqrt(kbSquaredLength(reading.points[i] - drawn)) / at.moduleSize);
     }
     return worst;
 }
 
 Ref<BitMatrix> qrModules(int version, const std::string& text) {
-    return qrtest::zintModules("-b 58 --vers=" + std::to_string(version) + " -d '" + text + "'");
+    return twodtest::zintMatrix("-b 58 --vers=" + std::to_string(version) + " -d '" + text + "'");
 }
 
 class DetectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!qrtest::zintAvailable())
+        if (!twodtest::zintAvailable())
             GTEST_SKIP() << "zint is not installed";
     }
 };
@@ -82,8 +84,8 @@ TEST_F(DetectorTest, ReadsQrCodesOfEveryAlignmentGroupAtAnyAngle) {
         const std::string text = "Version " + std::to_string(c.version);
         const auto modules = qrModules(c.version, text);
         for (const float angle : c.angles) {
-            const qrtest::Placement at{640, 360, c.moduleSize, angle, 0};
-            const Reading reading = readFrame(*qrtest::renderSymbol(*modules, frameWidth, frameHeight, at), true, false);
+            const qrframes::Placement at{640, 360, c.moduleSize, angle, 0};
+            const Reading reading = readFrame(*qrframes::renderSymbol(*modules, frameWidth, frameHeight, at), true, false);
             EXPECT_EQ(reading.format, Result::qrCodeFormat) << "version " << c.version << " angle " << angle;
             EXPECT_EQ(reading.text, text) << "version " << c.version << " angle " << angle;
             EXPECT_LT(cornerError(reading, *modules, at), 1.0f) << "version " << c.version << " angle " << angle;
@@ -94,8 +96,8 @@ TEST_F(DetectorTest, ReadsQrCodesOfEveryAlignmentGroupAtAnyAngle) {
 TEST_F(DetectorTest, SamplesEveryModuleOfLargeSymbolsThroughTheAlignmentGrid) {
     for (const int version : {7, 22, 33}) {
         const auto modules = qrModules(version, "grid");
-        const qrtest::Placement at{640, 360, 3, 17, 0};
-        const auto frame = qrtest::renderSymbol(*modules, frameWidth, frameHeight, at);
+        const qrframes::Placement at{640, 360, 3, 17, 0};
+        const auto frame = qrframes::renderSymbol(*modules, frameWidth, frameHeight, at);
         zxing::qrcode::Detector detector(*frame);
         const auto result = detector.detect(true, false, nullptr);
         ASSERT_TRUE(result) << version;
@@ -113,9 +115,9 @@ TEST_F(DetectorTest, ReadsUnderMildPerspective) {
     for (const int version : {3, 10}) {
         const auto modules = qrModules(version, "tilted");
         for (const float tilt : {-0.1f, 0.1f}) {
-            const qrtest::Placement at{640, 360, 4, 25, tilt};
+            const qrframes::Placement at{640, 360, 4, 25, tilt};
             const Reading reading =
-                readFrame(*qrtest::renderSymbol(*modules, frameWidth, frameHeight, at), true, false);
+                readFrame(*qrframes::renderSymbol(*modules, frameWidth, frameHeight, at), true, false);
             EXPECT_EQ(reading.text, "tilted") << version << " " << tilt;
             EXPECT_LT(cornerError(reading, *modules, at), 1.0f) << version << " " << tilt;
         }
@@ -126,9 +128,9 @@ TEST_F(DetectorTest, ReadsQrencodeSymbols) {
     if (std::system("qrencode --version > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "qrencode is not installed";
     for (const int version : {2, 9, 17}) {
-        const auto modules = qrtest::qrencodeModules("-l Q -v " + std::to_string(version) + " 'from qrencode'");
+        const auto modules = qrtest::qrencodeSymbol("-l Q -v " + std::to_string(version), "from qrencode");
         const Reading reading =
-            readFrame(*qrtest::renderSymbol(*modules, frameWidth, frameHeight, {600, 380, 3.5f, 63, 0}), true, false);
+            readFrame(*qrframes::renderSymbol(*modules, frameWidth, frameHeight, {600, 380, 3.5f, 63, 0}), true, false);
         EXPECT_EQ(reading.text, "from qrencode") << version;
     }
 }
@@ -148,11 +150,11 @@ TEST_F(DetectorTest, RecoversPaintedOutFinders) {
         for (const int finder : c.painted) {
             const int x = finder == 1 ? d - 5 : 2;
             const int y = finder == 2 ? d - 5 : 2;
-            qrtest::paintWhite(*modules, x, y, 3);
+            qrframes::paintWhite(*modules, x, y, 3);
         }
         for (const float angle : {0.f, 30.f}) {
             const Reading reading =
-                readFrame(*qrtest::renderSymbol(*modules, frameWidth, frameHeight, {640, 360, 4, angle, 0}), true,
+                readFrame(*qrframes::renderSymbol(*modules, frameWidth, frameHeight, {640, 360, 4, angle, 0}), true,
                           false);
             EXPECT_EQ(reading.text, "painted") << "version " << c.version << " painted " << c.painted.size()
                                                << " first " << c.painted[0] << " angle " << angle;
@@ -162,9 +164,9 @@ TEST_F(DetectorTest, RecoversPaintedOutFinders) {
 
 TEST_F(DetectorTest, ReadsMicroQrWhenEnabled) {
     for (int version = 1; version <= 4; ++version) {
-        const auto modules = qrtest::zintModules("-b 97 --vers=" + std::to_string(version) + " -d 12345");
+        const auto modules = twodtest::zintMatrix("-b 97 --vers=" + std::to_string(version) + " -d 12345");
         for (const float angle : {0.f, 45.f, 90.f, 250.f}) {
-            const auto frame = qrtest::renderSymbol(*modules, frameWidth, frameHeight, {640, 360, 5, angle, 0});
+            const auto frame = qrframes::renderSymbol(*modules, frameWidth, frameHeight, {640, 360, 5, angle, 0});
             const Reading micro = readFrame(*frame, false, true);
             EXPECT_EQ(micro.format, Result::microQrFormat) << "M" << version << " angle " << angle;
             EXPECT_EQ(micro.text, "12345") << "M" << version << " angle " << angle;
@@ -178,7 +180,7 @@ TEST_F(DetectorTest, ReadsQrCodesWithMicroQrEnabledToo) {
     for (const int version : {1, 4, 12}) {
         const auto modules = qrModules(version, "both on");
         const Reading reading =
-            readFrame(*qrtest::renderSymbol(*modules, frameWidth, frameHeight, {640, 360, 4, 10, 0}), true, true);
+            readFrame(*qrframes::renderSymbol(*modules, frameWidth, frameHeight, {640, 360, 4, 10, 0}), true, true);
         EXPECT_EQ(reading.format, Result::qrCodeFormat) << version;
         EXPECT_EQ(reading.text, "both on") << version;
     }
@@ -211,7 +213,7 @@ TEST_F(DetectorTest, FramesWithoutQrCodesGiveNoResult) {
 }
 
 TEST_F(DetectorTest, NothingIsSearchedWhenBothSymbologiesAreOff) {
-    const auto frame = qrtest::renderSymbol(*qrModules(1, "off"), 400, 400, {200, 200, 4, 0, 0});
+    const auto frame = qrframes::renderSymbol(*qrModules(1, "off"), 400, 400, {200, 200, 4, 0, 0});
     zxing::qrcode::Detector detector(*frame);
     bool isMicroQr = true;
     EXPECT_FALSE(detector.detect(false, false, &isMicroQr));

@@ -1,6 +1,7 @@
 #include "readers/twod/qrcode/FinderPatternFinder.h"
 
 #include "QrTestImages.h"
+#include "readers/twod/ZintDump.h"
 
 #include <gtest/gtest.h>
 
@@ -80,18 +81,18 @@ TEST(FinderPatternFinder, RescanningMergesIntoTheSameCandidates) {
 }
 
 TEST(FinderPatternFinder, OrdersTheThreeFindersOfATurnedSymbol) {
-    if (!qrtest::zintAvailable())
+    if (!twodtest::zintAvailable())
         GTEST_SKIP() << "zint is not installed";
-    const auto modules = qrtest::zintModules("-b 58 --vers=3 -d order");
+    const auto modules = twodtest::zintMatrix("-b 58 --vers=3 -d order");
     const float d = float(modules->getWidth());
     for (const float angle : {0.f, 90.f, 135.f, 270.f}) {
-        const qrtest::Placement at{300, 300, 4, angle, 0};
-        const auto image = qrtest::renderSymbol(*modules, 600, 600, at);
+        const qrframes::Placement at{300, 300, 4, angle, 0};
+        const auto image = qrframes::renderSymbol(*modules, 600, 600, at);
         FinderPatternFinder finder(*image);
         const auto info = finder.findThreePatterns();
         ASSERT_TRUE(info) << angle;
         const auto expectNear = [&](const Ref<zxing::qrcode::FinderPattern>& p, float u, float v, const char* name) {
-            const KbVector2<float> drawn = qrtest::imagePoint(*modules, at, u, v);
+            const KbVector2<float> drawn = qrframes::imagePoint(*modules, at, u, v);
             EXPECT_NEAR(p->getX(), drawn.x, 2) << name << " at " << angle;
             EXPECT_NEAR(p->getY(), drawn.y, 2) << name << " at " << angle;
         };

@@ -3,71 +3,11 @@
 #include "base/KbVector2.h"
 #include "readers/twod/BitMatrix.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <string>
-#include <vector>
 
-// QR and Micro QR symbols drawn by zint and pasted into binarized frames.
-namespace qrtest {
-
-inline bool zintAvailable() { return std::system("zint --version > /dev/null 2>&1") == 0; }
-
-// The module matrix of `zint <arguments> --dump`: one line per row, hex
-// digits of four modules each, most significant first.
-inline zxing::Ref<zxing::BitMatrix> zintModules(const std::string& arguments) {
-    const std::string command = "zint " + arguments + " --dump 2>/dev/null";
-    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::vector<std::vector<bool>> rows(1);
-    for (int c; pipe && (c = std::fgetc(pipe.get())) != EOF;) {
-        if (c == '\n') {
-            if (!rows.back().empty())
-                rows.emplace_back();
-            continue;
-        }
-        const char hex[] = {char(c), 0};
-        if (c == ' ' || !std::isxdigit(c))
-            continue;
-        const int value = int(std::strtol(hex, nullptr, 16));
-        for (int bit = 3; bit >= 0; --bit)
-            rows.back().push_back((value >> bit) & 1);
-    }
-    if (rows.back().empty())
-        rows.pop_back();
-    const int size = int(rows.size());
-    zxing::Ref<zxing::BitMatrix> modules(new zxing::BitMatrix(size, size));
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size && x < int(rows[size_t(y)].size()); ++x)
-            if (rows[size_t(y)][size_t(x)])
-                modules->set(x, y);
-    return modules;
-}
-
-// The module matrix of `qrencode -t ASCII -m 0 <arguments>`: "##" a dark
-// module, two blanks a light one.
-inline zxing::Ref<zxing::BitMatrix> qrencodeModules(const std::string& arguments) {
-    const std::string command = "qrencode -t ASCII -m 0 " + arguments + " 2>/dev/null";
-    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::vector<std::string> rows(1);
-    for (int c; pipe && (c = std::fgetc(pipe.get())) != EOF;) {
-        if (c == '\n')
-            rows.emplace_back();
-        else
-            rows.back() += char(c);
-    }
-    while (!rows.empty() && rows.back().empty())
-        rows.pop_back();
-    const int size = int(rows.size());
-    zxing::Ref<zxing::BitMatrix> modules(new zxing::BitMatrix(size, size));
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size && size_t(2 * x) < rows[size_t(y)].size(); ++x)
-            if (rows[size_t(y)][size_t(2 * x)] == '#')
-                modules->set(x, y);
-    return modules;
-}
+// Module matrices pasted into binarized frames at a position, size, turn and
+// tilt, and where a symbol point lands in the frame.
+namespace qrframes {
 
 // Clears the n x n modules from (x, y): paints over part of a finder.
 inline void paintWhite(zxing::BitMatrix& modules, int x, int y, int n) {
@@ -133,4 +73,4 @@ inline KbVector2<float> imagePoint(const zxing::BitMatrix& modules, const Placem
     return {at.centreX + at.moduleSize * (c * u - s * v), at.centreY + at.moduleSize * (s * u + c * v)};
 }
 
-}  // namespace qrtest
+}  // namespace qrframes
