@@ -1,6 +1,7 @@
 #include "capi/KvInstallReaders.h"
 
 #include "engine/BcEngineComponents.h"
+#include "localization/BcLocalizationComponents.h"
 #include "readers/sharp1d/BcSharp1dComponents.h"
 
 #include <mutex>
@@ -8,5 +9,8 @@
 void kvInstallReaders() {
     static std::once_flag installed;
     // Each reader library's install function fills its slots of the process-wide set here.
-    std::call_once(installed, [] { kbInstallSharp1dReading(BcEngineComponents::installed()); });
+    std::call_once(installed, [] {
+        kbInstallSharp1dReading(BcEngineComponents::installed());
+        kbInstallLocalization(BcEngineComponents::installed());
+    });
 }

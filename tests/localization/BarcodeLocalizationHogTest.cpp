@@ -1,0 +1,104 @@
+#include "localization/BarcodeLocalizationFixture.h"
+
+#include "engine/BcBarcodeLocation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using locfixture::Frame;
+
+// The angle of a location's reading direction in whole degrees, in [0, 180).
+int readingDegrees(const BcBarcodeLocation& location) {
+    const KbVector2<float> d = location.getDirection();
+    const float degrees = std::atan2(-d.y, d.x) * 180.0f / 3.1415927f;
+    return (static_cast<int>(std::lround(degrees)) % 180 + 180) % 180;
+}
+
+int angleDistance(int a, int b) {
+    const int d = std::abs(a - b) % 180;
+    return std::min(d, 180 - d);
+}
+
+class LocalizingRotatedCodes : public testing::TestWithParam<float> {};
+
+TEST_P(LocalizingRotatedCodes, FindsTheCodeAlongItsReadingDirection) {
+    const float angle = GetParam();
+    Frame frame = locfixture::codeFrame(angle, {900.0f, 300.0f});
+    BcBarcodeLocalizationHog localizer;
+    ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
+    const auto& found = localizer.result()->locations;
+    ASSERT_FALSE(found.empty());
+    const BcBarcodeLocation& best = *found.front();
+    EXPECT_EQ(best.kind(), BcBarcodeLocation::kKind1d);
+    EXPECT_NEAR(best.getCenter().x, 900, 40);
+    EXPECT_NEAR(best.getCenter().y, 300, 40);
+    EXPECT_LE(angleDistance(readingDegrees(best), static_cast<int>(angle)), 6);
+    EXPECT_GE(best.transitionCount(), 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, LocalizingRotatedCodes, testing::Values(0.0f, 30.0f, 45.0f, 90.0f, 135.0f));
+
+TEST(Localizing, BlankAndNoiseFramesGiveNothing) {
+    BcBarcodeLocalizationHog localizer;
+    Frame blank = locfixture::blankFrame();
+    ASSERT_TRUE(locfixture::localize(localizer, blank, true, true));
+    EXPECT_TRUE(localizer.result()->locations.empty());
+    Frame noise = locfixture::noiseFrame(11);
+    ASSERT_TRUE(locfixture::localize(localizer, noise, true, false));
+    EXPECT_TRUE(localizer.result()->locations.empty());
+}
+
+TEST(Localizing, NeitherKindRequestedFindsNothing) {
+    BcBarcodeLocalizationHog localizer;
+    Frame frame = locfixture::codeFrame(45.0f, {640.0f, 360.0f});
+    ASSERT_TRUE(locfixture::localize(localizer, frame, false, false));
+    EXPECT_TRUE(localizer.result()->locations.empty());
+}
+
+TEST(Localizing, ScalesTheSearchAreaDownToItsLongerSide) {
+    struct Case {
+        int width;
+        int height;
+        uint32_t maxSize;
+        float scale;
+    };
+    for (const Case& c : {Case{640, 480, 320, 0.5f}, Case{300, 200, 320, 1.0f}, Case{320, 100, 320, 1.0f},
+                          Case{1280, 720, 640, 0.5f}}) {
+        BcBarcodeLocalizationHog localizer;
+        localizer.setPreScalingMaxSize(c.maxSize);
+        Frame frame = locfixture::blankFrame(c.width, c.height);
+        ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
+        EXPECT_FLOAT_EQ(localizer.scale(), c.scale) << c.width << "x" << c.height;
+    }
+}
+
+TEST(Localizing, CandidatesOfASubAreaComeInFramePixels) {
+    BcBarcodeLocalizationHog localizer;
+    Frame frame = locfixture::codeFrame(90.0f, {900.0f, 360.0f});
+    localizer.setArea({640, 0, 640, 720});
+    ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
+    ASSERT_FALSE(localizer.result()->locations.empty());
+    EXPECT_NEAR(localizer.result()->locations.front()->getCenter().x, 900, 40);
+    EXPECT_EQ(localizer.searchArea().x, 640);
+    // A new area without the changed flag keeps the search area.
+    localizer.setArea({0, 0, 640, 720});
+    localizer.setAreaChanged(false);
+    ASSERT_TRUE(localizer.run());
+    EXPECT_EQ(localizer.searchArea().x, 640);
+}
+
+TEST(Localizing, AFrameWithout1dCellsKeepsIts2dCandidates) {
+    // A 2D-like patch of strong gradients in two directions and no bars.
+    BcBarcodeLocalizationHog localizer;
+    Frame frame = locfixture::checkerFrame({640, 360}, 160, 8);
+    ASSERT_TRUE(locfixture::localize(localizer, frame, true, true));
+    const auto& found = localizer.result()->locations;
+    ASSERT_FALSE(found.empty());
+    for (const auto& location : found)
+        EXPECT_EQ(location->kind(), BcBarcodeLocation::kKind2d);
+}
+
+}  // namespace
