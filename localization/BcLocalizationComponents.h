@@ -2,5 +2,5 @@
 
 struct BcEngineComponents;
 
-// Fills the localizer and location-variant slots of the engine's component set.
+// Fills the localizer, height-refiner and location-variant slots of the engine's component set.
 void kbInstallLocalization(BcEngineComponents& components);

@@ -154,7 +154,7 @@ public:
         settings_ = kv_barcode_scanner_settings_new();
         for (const Code& code : kCodes)
             kv_barcode_scanner_settings_set_symbology_enabled(settings_, code.symbology, 1);
-        kv_barcode_scanner_settings_set_code_duplicate_filter(settings_, -1);
+        kv_barcode_scanner_settings_set_code_duplicate_filter(settings_, 0);
         for (const auto& [name, value] : properties)
             kv_barcode_scanner_settings_set_property(settings_, name.c_str(), value);
         scanner_ = kv_barcode_scanner_new_with_settings(context_, settings_);
@@ -211,6 +211,7 @@ int main(int argc, char** argv) {
     float minModule = 2.0f;
     float maxModule = 4.0f;
     bool others = true;
+    std::string failures;
     std::vector<std::pair<std::string, int>> properties;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -223,6 +224,8 @@ int main(int argc, char** argv) {
             minModule = std::stof(next());
         else if (option == "--max-module")
             maxModule = std::stof(next());
+        else if (option == "--keep-failures")
+            failures = next();
         else if (option == "--no-others")
             others = false;
         else if (option == "--property") {
@@ -268,6 +271,12 @@ int main(int argc, char** argv) {
                 const bool kv = scanner.read(frame).find(code.core) != std::string::npos;
                 tally.kv += kv;
                 overall.kv += kv;
+                if (!kv && !failures.empty()) {
+                    const std::string name = failures + "/" + std::to_string(c) + "_" + std::to_string(a * 15) + "_" +
+                                             std::to_string(sample) + "_" + std::to_string(module).substr(0, 4) + ".png";
+                    KbImageGray8U image(frame.data(), kWidth, kHeight, false);
+                    kbWriteGrayPng(image, name);
+                }
                 if (!others)
                     continue;
                 const std::string path = (directory / "frame.png").string();
