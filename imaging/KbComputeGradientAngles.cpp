@@ -1,0 +1,93 @@
+#include "imaging/KbComputeGradientAngles.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+// Signed 8-bit differences are half the 8-bit ones (127 for a full step).
+constexpr float kMagnitudeScale = 2.007874f;
+
+std::array<float, 101> buildAtanTable() {
+    std::array<float, 101> table{};
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = std::atan(static_cast<float>(i) * 0.01f);
+    return table;
+}
+
+// The arctangent of ratio in [0, 1], interpolated between the table's entries;
+// a ratio of exactly 1 reads the last entry alone.
+float tableAtan(const std::array<float, 101>& table, float ratio) {
+    const float t = ratio * 100.0f;
+    const int k = static_cast<int>(t);
+    const float base = table[static_cast<size_t>(k)];
+    if (t == static_cast<float>(k))
+        return base;
+    return base + (t - static_cast<float>(k)) * (table[static_cast<size_t>(k) + 1] - base);
+}
+
+KbGradient gradientFrom(const std::array<float, 101>& table, int gy, int gx) {
+    if (gy == 0 && gx == 0)
+        return {};
+    const int a = std::abs(gy);
+    const int b = std::abs(gx);
+    const float ratio = a > b ? static_cast<float>(b) / static_cast<float>(a)
+                              : static_cast<float>(a) / static_cast<float>(b);
+    const float base = tableAtan(table, ratio);
+    float angle;
+    if (a > b)
+        angle = gx >= 0 ? kHalfPi - base : base + kHalfPi;
+    else
+        angle = gx >= 0 ? base : kPi - base;
+    if (gy < 0)
+        angle = -angle;
+    const float magnitude = std::sqrt(static_cast<float>(gx * gx + gy * gy)) * kMagnitudeScale;
+    return {angle, magnitude};
+}
+
+}  // namespace
+
+const std::array<float, 101>& kbGradientAtanTable() {
+    static const std::array<float, 101> table = buildAtanTable();
+    return table;
+}
+
+KbComputeGradientAngles::KbComputeGradientAngles(std::shared_ptr<KbIImage> gradientY,
+                                                 std::shared_ptr<KbIImage> gradientX, KbDescriptorGradient* output)
+    : gradientY_(std::move(gradientY)), gradientX_(std::move(gradientX)), atanTable_(&kbGradientAtanTable()),
+      output_(output) {}
+
+bool KbComputeGradientAngles::hasValidInput() const {
+    return gradientY_ && gradientX_ && gradientY_->width() == gradientX_->width() &&
+           gradientY_->height() == gradientX_->height();
+}
+
+KbGradient KbComputeGradientAngles::gradientOf(int vertical, int horizontal) {
+    return gradientFrom(kbGradientAtanTable(), vertical, horizontal);
+}
+
+bool KbComputeGradientAngles::run() {
+    // Reading other kinds as signed bytes would give garbage or read past their rows.
+    if (!hasValidInput() || gradientY_->type() != KbImageType::Gray8S || gradientX_->type() != KbImageType::Gray8S)
+        return false;
+    const int width = gradientY_->width();
+    const int height = gradientY_->height();
+    output_->width = static_cast<uint64_t>(width);
+    output_->height = static_cast<uint64_t>(height);
+    output_->resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const auto* vertical = reinterpret_cast<const int8_t*>(std::as_const(*gradientY_).data());
+    const auto* horizontal = reinterpret_cast<const int8_t*>(std::as_const(*gradientX_).data());
+    KbGradient* out = output_->data();
+    for (int y = 0; y < height; ++y) {
+        const int8_t* verticalRow = vertical + gradientY_->pixelOffset(0, y);
+        const int8_t* horizontalRow = horizontal + gradientX_->pixelOffset(0, y);
+        KbGradient* outRow = out + static_cast<ptrdiff_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            outRow[x] = gradientFrom(*atanTable_, verticalRow[x], horizontalRow[x]);
+    }
+    return true;
+}

@@ -1,0 +1,76 @@
+#include "imaging/KbComputeGradientsOptimal.h"
+
+#include "imaging/KbGrayPixels.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Products of the prefilter's outer and middle taps with the derivative's tap.
+constexpr float kCornerWeight = 0.09776455f;
+constexpr float kEdgeWeight = 0.2297579f;
+// 127 / (256 * 0.425287): a full step maps to 126.5, rounded to 127.
+constexpr float kScale = 1.1664916f;
+
+int8_t toSigned(float value) {
+    const int rounded = static_cast<int>(std::round(value * kScale));
+    return static_cast<int8_t>(std::clamp(rounded, -128, 127));
+}
+
+int8_t* signedRow(KbIImage& image, int y) { return reinterpret_cast<int8_t*>(image.data()) + image.pixelOffset(0, y); }
+
+}  // namespace
+
+bool KbComputeGradientsOptimal::hasValidInput() const {
+    return input_->width() > 0 && input_->height() > 0 && gradientY_->width() <= input_->width() &&
+           gradientY_->height() <= input_->height() && gradientX_->width() == gradientY_->width() &&
+           gradientX_->height() == gradientY_->height();
+}
+
+bool KbComputeGradientsOptimal::run() {
+    const int width = input_->width();
+    const int height = input_->height();
+    const auto fits = [&](const KbIImage& out) {
+        return out.type() == KbImageType::Gray8S && out.width() == width && out.height() == height;
+    };
+    if (width < 3 || height < 3 || !fits(*gradientX_) || !fits(*gradientY_))
+        return false;
+
+    // Three input rows in flight, reused as the window slides down.
+    const KbGrayPixels gray(*input_);
+    std::vector<unsigned char> buffer(static_cast<size_t>(width) * 3);
+    std::array<unsigned char*, 3> rows = {buffer.data(), buffer.data() + width, buffer.data() + 2 * width};
+    gray.copyRow(0, rows[0]);
+    gray.copyRow(1, rows[1]);
+
+    std::fill_n(signedRow(*gradientX_, 0), width, int8_t{0});
+    std::fill_n(signedRow(*gradientY_, 0), width, int8_t{0});
+    for (int y = 1; y < height - 1; ++y) {
+        gray.copyRow(y + 1, rows[2]);
+        const unsigned char* above = rows[0];
+        const unsigned char* here = rows[1];
+        const unsigned char* below = rows[2];
+        int8_t* horizontal = signedRow(*gradientX_, y);
+        int8_t* vertical = signedRow(*gradientY_, y);
+        horizontal[0] = vertical[0] = 0;
+        horizontal[width - 1] = vertical[width - 1] = 0;
+        for (int x = 1; x < width - 1; ++x) {
+            const float dx = kCornerWeight * static_cast<float>(above[x + 1] - above[x - 1]) +
+                             kEdgeWeight * static_cast<float>(here[x + 1] - here[x - 1]) +
+                             kCornerWeight * static_cast<float>(below[x + 1] - below[x - 1]);
+            const float dy = kCornerWeight * static_cast<float>(below[x - 1] - above[x - 1]) +
+                             kEdgeWeight * static_cast<float>(below[x] - above[x]) +
+                             kCornerWeight * static_cast<float>(below[x + 1] - above[x + 1]);
+            horizontal[x] = toSigned(dx);
+            vertical[x] = toSigned(dy);
+        }
+        std::rotate(rows.begin(), rows.begin() + 1, rows.end());
+    }
+    std::fill_n(signedRow(*gradientX_, height - 1), width, int8_t{0});
+    std::fill_n(signedRow(*gradientY_, height - 1), width, int8_t{0});
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "base/KbIAlgorithm.h"
+#include "imaging/KbDescriptorGradient.h"
+#include "imaging/KbDescriptorHog.h"
+
+#include <cstdint>
+
+// The finest HOG grid of a gradient grid: square cells of cellSize pixels, each
+// an orientation histogram of binCount bins over [0, pi) weighted by magnitude,
+// plus the cell's mean magnitude. A W x H grid gives ceil((W - 1) / cellSize) x
+// ceil((H - 1) / cellSize) cells, since the gradient kernels leave the last
+// column and row 0; the last cell of a row or column may be narrower. With
+// normalize the bins of a cell with any magnitude sum to 1. The gradients and
+// the output are borrowed.
+class KbExtractHOGLight : public KbIAlgorithm {
+public:
+    KbExtractHOGLight(const KbDescriptorGradient* gradients, uint16_t binCount, uint16_t cellSize,
+                      KbDescriptorHog* output, int32_t normalize)
+        : gradients_(gradients), binCount_(binCount), cellSize_(cellSize), output_(output), normalize_(normalize) {}
+
+    bool hasValidInput() const override { return true; }
+    // Whether the output already has descriptorSize() values.
+    bool hasValidParameters() const override { return output_->size() == descriptorSize(); }
+    // Fills the output's values and header (interleaved). False, with the output
+    // untouched, for no bins or cells of size 0.
+    bool run() override;
+
+    uint64_t descriptorSize() const;
+
+    // The bin of an angle in (-pi, pi] among binCount bins over [0, pi).
+    static int binOf(float angle, int binCount);
+
+private:
+    uint64_t cellsAlong(uint64_t pixels) const;
+
+    const KbDescriptorGradient* gradients_;
+    uint16_t binCount_;
+    uint16_t cellSize_;
+    KbDescriptorHog* output_;
+    int32_t normalize_;
+};
