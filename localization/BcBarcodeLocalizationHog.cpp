@@ -2,7 +2,11 @@
 
 #include "base/KbSubImage.h"
 #include "engine/BcBarcodeLocation.h"
+#include "imaging/KbAggregateHog.h"
+#include "imaging/KbComputeGradientAngles.h"
 #include "imaging/KbComputeGradients.h"
+#include "imaging/KbComputeGradientsOptimal.h"
+#include "imaging/KbExtractHOGLight.h"
 #include "imaging/KbResizeImage.h"
 
 #include <algorithm>
@@ -40,7 +44,7 @@ struct BcBarcodeLocalizationHog::CpuStages {
     std::shared_ptr<KbImageGray8S> gradientY;
     std::shared_ptr<KbImageGray8S> gradientX;
     std::shared_ptr<KbImageGray8U> workingImage;
-    BcGradientField gradients;
+    KbDescriptorGradient gradients;
     BcHogProbabilityImages probabilityImages;
     BcExtractLocationCandidates extractor1d;
     BcExtractLocationCandidates extractor2d;
@@ -127,7 +131,7 @@ void BcBarcodeLocalizationHog::ensureCpuStages() {
     stages.extractor2d.minMeanProbability = gpuEnabled_ ? 12 : 63;
 }
 
-bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, std::vector<BcHogGrid>& grids) {
+bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, std::vector<KbDescriptorHog>& grids) {
     CpuStages& stages = *cpuStages_;
     const int width = static_cast<int>(static_cast<float>(searchImage.width()) * scale_);
     const int height = static_cast<int>(static_cast<float>(searchImage.height()) * scale_);
@@ -140,13 +144,18 @@ bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, std::v
         stages.gradientY = std::make_shared<KbImageGray8S>(width, height);
         stages.gradientX = std::make_shared<KbImageGray8S>(width, height);
     }
-    if (!KbComputeGradients(stages.workingImage.get(), stages.gradientY.get(), stages.gradientX.get()).run())
+    const bool differentiated =
+        highQualityGradients_
+            ? KbComputeGradientsOptimal(stages.workingImage.get(), stages.gradientY.get(), stages.gradientX.get()).run()
+            : KbComputeGradients(stages.workingImage.get(), stages.gradientY.get(), stages.gradientX.get()).run();
+    if (!differentiated || !KbComputeGradientAngles(stages.gradientY, stages.gradientX, &stages.gradients).run())
         return false;
-    bcComputeGradientField(*stages.gradientY, *stages.gradientX, stages.gradients);
     grids.resize(cellSizes_.size());
-    bcExtractHogGrid(stages.gradients, orientationBins_, cellSizes_[0], grids[0]);
+    if (!KbExtractHOGLight(&stages.gradients, orientationBins_, cellSizes_[0], &grids[0], 1).run())
+        return false;
     for (size_t i = 1; i < cellSizes_.size(); ++i)
-        bcAggregateHogGrid(grids[i - 1], cellSizes_[i] / cellSizes_[i - 1], grids[i]);
+        if (!KbAggregateHog(cellSizes_[i] / cellSizes_[i - 1]).aggregate(grids[i - 1], grids[i]))
+            return false;
     return grids[0].cellsX > 0 && grids[0].cellsY > 0;
 }
 
@@ -178,13 +187,13 @@ bool BcBarcodeLocalizationHog::run() {
     // pass for good.
     if (gpuEnabled_ && scale_ == kGpuScale)
         gpuFailed_ = true;
-    std::vector<BcHogGrid> grids;
+    std::vector<KbDescriptorHog> grids;
     if (!computeHogCpu(*searchImage, grids))
         return false;
 
     Locations found1d;
     Locations found2d;
-    const KbVector2<int> finest{grids[0].cellsX, grids[0].cellsY};
+    const KbVector2<int> finest{static_cast<int>(grids[0].cellsX), static_cast<int>(grids[0].cellsY)};
     if (localize1d_)
         stages.extractor1d.setInput(&stages.gradients, finest, &found1d);
     if (localize2d_)
@@ -193,7 +202,7 @@ bool BcBarcodeLocalizationHog::run() {
 
     for (int level = static_cast<int>(grids.size()) - 1; level >= 0; --level) {
         currentLevel_ = level;
-        const BcHogGrid& grid = grids[static_cast<size_t>(level)];
+        const KbDescriptorHog& grid = grids[static_cast<size_t>(level)];
         cellSizeInInput_ = (1.0f / scale_) * static_cast<float>(cellSizes_[static_cast<size_t>(level)]);
         stages.probabilityImages.setLevel(level);
         stages.probabilityImages.run();

@@ -4,7 +4,8 @@
 #include "base/KbImageGray8U.h"
 #include "engine/BcIBarcodeLocalization.h"
 #include "localization/BcExtractLocationCandidates.h"
-#include "localization/BcHogCells.h"
+#include "imaging/KbDescriptorGradient.h"
+#include "imaging/KbDescriptorHog.h"
 #include "localization/BcHogProbabilityImages.h"
 
 #include <cstdint>
@@ -48,7 +49,7 @@ private:
     struct CpuStages;
 
     void ensureCpuStages();
-    bool computeHogCpu(const KbIImage& searchImage, std::vector<BcHogGrid>& grids);
+    bool computeHogCpu(const KbIImage& searchImage, std::vector<KbDescriptorHog>& grids);
     void filter1dCandidates(Locations& locations) const;
     void filter2dCandidates(Locations& locations) const;
     void dropStages();

@@ -58,7 +58,7 @@ void BcExtractLocationCandidates::initializeDefault2dSettings() {
     shapePredicate_ = [](const KbVector2<int>&) { return true; };
 }
 
-bool BcExtractLocationCandidates::setInput(BcGradientField* gradients, KbVector2<int> finestGridSize,
+bool BcExtractLocationCandidates::setInput(const KbDescriptorGradient* gradients, KbVector2<int> finestGridSize,
                                            Locations* output) {
     gradients_ = gradients;
     output_ = output;
@@ -68,11 +68,11 @@ bool BcExtractLocationCandidates::setInput(BcGradientField* gradients, KbVector2
     return true;
 }
 
-void BcExtractLocationCandidates::setLevel(uint8_t level, const BcHogGrid& grid, const KbImageGray8U& probability,
+void BcExtractLocationCandidates::setLevel(uint8_t level, const KbDescriptorHog& grid, const KbImageGray8U& probability,
                                            const KbImageGray8U& orientation, const KbImageGray8U& candidateMask,
                                            const BcStrengthMatrix& strength) {
     level_ = level;
-    orientationBins_ = grid.bins();
+    orientationBins_ = static_cast<int>(grid.cellLength) - 1;
     if (cellSizes.size() >= 2)
         levelRatio_ = cellSizes[level] / cellSizes[0];
     cellSizeInInput_ = static_cast<float>(cellSizes[level]) * inverseScale;
@@ -81,7 +81,8 @@ void BcExtractLocationCandidates::setLevel(uint8_t level, const BcHogGrid& grid,
     candidateMask_ = &candidateMask;
     strength_ = &strength;
     averageGradients_.setInput(gradients_, &grid);
-    averageGradients_.setFold(angleFold_);
+    averageGradients_.fold = static_cast<uint32_t>(angleFold_);
+    averageGradients_.period = kPi / static_cast<float>(angleFold_);
 }
 
 bool BcExtractLocationCandidates::hasValidInput() const {
@@ -189,7 +190,7 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     if (!inGrid(seed) || candidateMask_->getPixel(seed.x, seed.y) == 0)
         return;
     const int seedBin = orientation_->getPixel(seed.x, seed.y);
-    float seedAngle = averageGradients_.at(seed.x, seed.y).angle;
+    float seedAngle = averageGradients_.averageGradientAt(static_cast<uint64_t>(seed.x), static_cast<uint64_t>(seed.y)).angle;
     if (seedAngle < 0.0f)
         seedAngle += kPi;
     std::vector<Cell> region;
@@ -212,9 +213,11 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     directions.reserve(region.size());
     int dominant = 0;
     for (const Cell& cell : region) {
-        const BcCellAverageGradients::Entry& entry = averageGradients_.at(cell.x, cell.y);
+        const KbComputeAverageGradients::Entry& entry =
+            averageGradients_.averageGradientAt(static_cast<uint64_t>(cell.x), static_cast<uint64_t>(cell.y));
         float angle = entry.angle < 0.0f ? entry.angle + kPi : entry.angle;
-        const int bin = averageGradients_.angleToBin(angle, n);
+        int bin = 0;
+        averageGradients_.angleToBin(angle, bin, n);
         directions.push_back({angle, entry.weight, bin});
         histogram[static_cast<size_t>(bin)] += entry.weight;
         if (histogram[static_cast<size_t>(bin)] >= histogram[static_cast<size_t>(dominant)])
@@ -353,7 +356,7 @@ uint64_t BcExtractLocationCandidates::countPolarityChanges(const BcBarcodeLocati
         const float fy = std::floor(ky / inverseScale);
         if (fx < 0.0f || fy < 0.0f || fx >= static_cast<float>(gradients_->width) || fy >= static_cast<float>(gradients_->height))
             break;
-        const float a = gradients_->at(static_cast<int>(fx), static_cast<int>(fy)).angle;
+        const float a = gradients_->at(static_cast<uint64_t>(fx), static_cast<uint64_t>(fy)).angle;
         float relative = (a < 0.0f ? a + kPi : a) - codeAngle;
         while (relative < 0.0f)
             relative += kPi;

@@ -4,7 +4,9 @@
 #include "base/KbImageGray8U.h"
 #include "base/KbRectangle.h"
 #include "base/KbVector2.h"
-#include "localization/BcHogCells.h"
+#include "imaging/KbComputeAverageGradients.h"
+#include "imaging/KbDescriptorGradient.h"
+#include "imaging/KbDescriptorHog.h"
 #include "localization/BcHogProbabilityImages.h"
 
 #include <cstdint>
@@ -44,8 +46,8 @@ public:
 
     // Binds the frame's gradients and the list that receives the candidates, and
     // clears the claims of the previous frame.
-    bool setInput(BcGradientField* gradients, KbVector2<int> finestGridSize, Locations* output);
-    void setLevel(uint8_t level, const BcHogGrid& grid, const KbImageGray8U& probability,
+    bool setInput(const KbDescriptorGradient* gradients, KbVector2<int> finestGridSize, Locations* output);
+    void setLevel(uint8_t level, const KbDescriptorHog& grid, const KbImageGray8U& probability,
                   const KbImageGray8U& orientation, const KbImageGray8U& candidateMask,
                   const BcStrengthMatrix& strength);
 
@@ -77,10 +79,10 @@ private:
     std::function<bool(const KbVector2<int>&)> shapePredicate_;
     int angleFold_ = 0;
     bool checkPolarityChanges_ = false;
-    BcCellAverageGradients averageGradients_;
+    KbComputeAverageGradients averageGradients_;
     std::shared_ptr<KbImageGray8U> claimImage_;
 
-    BcGradientField* gradients_ = nullptr;
+    const KbDescriptorGradient* gradients_ = nullptr;
     Locations* output_ = nullptr;
     uint8_t level_ = 0;
     int orientationBins_ = 0;

@@ -116,14 +116,16 @@ private:
 
 }  // namespace
 
-size_t BcAbstractHogBlockDescriptor::featureLength(const BcHogGrid& grid) const {
-    const size_t bins = static_cast<size_t>(std::max(0, grid.bins()));
+size_t BcAbstractHogBlockDescriptor::featureLength(const KbDescriptorHog& grid) const {
+    const size_t bins = grid.cellLength > 0 ? static_cast<size_t>(grid.cellLength - 1) : 0;
     return bins + (separateMagnitude_ ? 1 : 0) + 1;
 }
 
 std::vector<float> BcAbstractHogBlockDescriptor::cellFeature(size_t x, size_t y) const {
-    const float* cell = grid_->cell(static_cast<int>(x), static_cast<int>(y));
-    const size_t n = static_cast<size_t>(grid_->bins());
+    KbVector<float> values;
+    grid_->getCell(x, y, values);
+    const float* cell = values.data();
+    const size_t n = values.size() - 1;
     const float magnitude = cell[n];
     std::vector<float> feature;
     feature.reserve(n + 2);
@@ -146,8 +148,8 @@ std::string BcAbstractHogBlockDescriptor::flagsName() const {
 template <int R>
 std::vector<float> BcHogBlockDescriptorAreaSum<R>::compute(size_t x, size_t y) const {
     std::vector<float> sum = this->cellFeature(x, y);
-    const int maxX = this->grid_->cellsX - 1;
-    const int maxY = this->grid_->cellsY - 1;
+    const int maxX = static_cast<int>(this->grid_->cellsX) - 1;
+    const int maxY = static_cast<int>(this->grid_->cellsY) - 1;
     for (int dx = -R; dx <= R; ++dx)
         for (int dy = -R; dy <= R; ++dy) {
             if (dx == 0 && dy == 0)

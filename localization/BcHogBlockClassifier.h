@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localization/BcHogCells.h"
+#include "imaging/KbDescriptorHog.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,18 +19,18 @@ public:
     virtual ~BcAbstractHogBlockDescriptor() = default;
 
     // The grid to describe, borrowed until the next call.
-    void setGrid(const BcHogGrid* grid) { grid_ = grid; }
+    void setGrid(const KbDescriptorHog* grid) { grid_ = grid; }
     virtual std::vector<float> compute(size_t x, size_t y) const = 0;
     virtual std::string name() const = 0;
     // Elements of a feature of a cell of this grid.
-    size_t featureLength(const BcHogGrid& grid) const;
+    size_t featureLength(const KbDescriptorHog& grid) const;
 
 protected:
     // [bins (or bins x magnitude), magnitude / 200 when kept apart, entropy].
     std::vector<float> cellFeature(size_t x, size_t y) const;
     std::string flagsName() const;
 
-    const BcHogGrid* grid_ = nullptr;
+    const KbDescriptorHog* grid_ = nullptr;
     bool maxToFront_;
     bool separateMagnitude_;
 };

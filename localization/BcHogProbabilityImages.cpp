@@ -49,9 +49,9 @@ bool BcHogProbabilityImages::hasValidInput() const {
 bool BcHogProbabilityImages::hasValidParameters() const {
     if ((localize1d_ && probability1d_.empty()) || (localize2d_ && probability2d_.empty()))
         return false;
-    const BcHogGrid& grid = (*descriptors_)[static_cast<size_t>(level_)];
+    const KbDescriptorHog& grid = (*descriptors_)[static_cast<size_t>(level_)];
     const auto fits = [&grid](const KbImageGray8U& image) {
-        return image.width() == grid.cellsX && image.height() == grid.cellsY;
+        return static_cast<uint64_t>(image.width()) == grid.cellsX && static_cast<uint64_t>(image.height()) == grid.cellsY;
     };
     return (!localize1d_ || fits(*probability1d_[static_cast<size_t>(level_)])) &&
            (!localize2d_ || fits(*probability2d_[static_cast<size_t>(level_)]));
@@ -59,14 +59,15 @@ bool BcHogProbabilityImages::hasValidParameters() const {
 
 void BcHogProbabilityImages::allocateImages() {
     const auto fill = [this](std::initializer_list<Images*> lists) {
-        for (const BcHogGrid& grid : *descriptors_)
+        for (const KbDescriptorHog& grid : *descriptors_)
             for (Images* list : lists)
-                list->push_back(std::make_unique<KbImageGray8U>(grid.cellsX, grid.cellsY));
+                list->push_back(
+                    std::make_unique<KbImageGray8U>(static_cast<int>(grid.cellsX), static_cast<int>(grid.cellsY)));
     };
     if (probability1d_.empty()) {
-        const BcHogGrid& finest = descriptors_->front();
-        strength_.rowStride = finest.cellsY;
-        strength_.values.assign(static_cast<size_t>(finest.cellsX) * finest.cellsY, 0);
+        const KbDescriptorHog& finest = descriptors_->front();
+        strength_.rowStride = static_cast<int>(finest.cellsY);
+        strength_.values.assign(finest.cellCount(), 0);
         if (localize1d_)
             fill({&probability1d_, &mask1d_, &candidates1d_, &orientation1d_});
     }
@@ -78,16 +79,17 @@ bool BcHogProbabilityImages::run() {
     allocateImages();
     valid_ = true;
     const size_t level = static_cast<size_t>(level_);
-    const BcHogGrid& grid = (*descriptors_)[level];
-    const int n = grid.bins();
+    const KbDescriptorHog& grid = (*descriptors_)[level];
+    const int n = static_cast<int>(grid.cellLength) - 1;
     levelBins_ = n;
     const float logBins = static_cast<float>(std::log(static_cast<double>(n)));
     const float rampWidth = static_cast<float>(strengthRampHigh_ - strengthRampLow_);
     std::vector<float> foldedHistogram(static_cast<size_t>(std::max(1, n / 2)));
     int peak = 0;
-    for (int y = 0; y < grid.cellsY; ++y) {
-        for (int x = 0; x < grid.cellsX; ++x) {
-            const float* histogram = grid.cell(x, y);
+    for (int y = 0; y < static_cast<int>(grid.cellsY); ++y) {
+        for (int x = 0; x < static_cast<int>(grid.cellsX); ++x) {
+            grid.getCell(static_cast<uint64_t>(x), static_cast<uint64_t>(y), cell_);
+            const float* histogram = cell_.data();
             const float mean = histogram[n];
             strength_.values[static_cast<size_t>(x) * strength_.rowStride + y] =
                 static_cast<uint8_t>(static_cast<int>(mean));
@@ -185,7 +187,7 @@ void BcHogProbabilityImages::filter2dBlocks(const KbImageGray8U& mask, KbImageGr
 void BcHogProbabilityImages::classifyBlocks(KbImageGray8U& candidates) {
     if (!blockClassifier_)
         blockClassifier_ = std::make_unique<BcHogBlockClassifier>(bcCreateHogBlockClassifierWithModel());
-    const BcHogGrid& grid = (*descriptors_)[static_cast<size_t>(level_)];
+    const KbDescriptorHog& grid = (*descriptors_)[static_cast<size_t>(level_)];
     // The shipped model knows blocks of its own feature length only; grids of
     // another bin count keep their candidate cells unconfirmed rather than lose them.
     if (blockClassifier_->blockDescriptor->featureLength(grid) != blockClassifier_->classifier->featureLength())

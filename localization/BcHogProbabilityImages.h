@@ -2,7 +2,7 @@
 
 #include "base/KbIAlgorithm.h"
 #include "base/KbImageGray8U.h"
-#include "localization/BcHogCells.h"
+#include "imaging/KbDescriptorHog.h"
 
 #include <cstdint>
 #include <memory>
@@ -54,7 +54,7 @@ public:
         localize2d_ = localize2d;
     }
     // The frame's grids, finest first; borrowed for the frame.
-    void setDescriptors(const std::vector<BcHogGrid>* descriptors) { descriptors_ = descriptors; }
+    void setDescriptors(const std::vector<KbDescriptorHog>* descriptors) { descriptors_ = descriptors; }
     void setLevel(int32_t level) { level_ = level; }
 
     bool hasValidInput() const override;
@@ -83,10 +83,11 @@ private:
     bool localize1d_ = false;
     bool localize2d_ = false;
     int32_t level_ = -1;
-    const std::vector<BcHogGrid>* descriptors_ = nullptr;
+    const std::vector<KbDescriptorHog>* descriptors_ = nullptr;
     Images probability1d_, probability2d_, orientation1d_, orientation2d_, mask1d_, mask2d_, candidates1d_,
         candidates2d_;
     BcStrengthMatrix strength_;
+    KbVector<float> cell_;
     int levelBins_ = 0;
     bool valid_ = false;
 };

@@ -47,13 +47,20 @@ inline Frame noiseFrame(unsigned seed) {
     return Frame(std::move(gray));
 }
 
-// A square checkerboard of side pixels with squares of square pixels.
-inline Frame checkerFrame(KbVector2<int> centre, int side, int square) {
-    codeframe::Gray gray;
-    for (int y = centre.y - side / 2; y < centre.y + side / 2; ++y)
-        for (int x = centre.x - side / 2; x < centre.x + side / 2; ++x)
-            if (((x / square) + (y / square)) % 2 == 0)
-                gray.pixels[static_cast<size_t>(y) * gray.width + x] = codeframe::kDark;
+// A patch of random gray levels that fades into a blank page within radius
+// pixels: strong gradients in every direction and none that dominates, as inside
+// a dense 2D code, and no straight border.
+inline Frame noisePatchFrame(KbVector2<int> centre, int radius, unsigned seed) {
+    codeframe::Gray gray(128);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> level(-127, 127);
+    for (int y = centre.y - radius; y < centre.y + radius; ++y)
+        for (int x = centre.x - radius; x < centre.x + radius; ++x) {
+            const float r = std::hypot(static_cast<float>(x - centre.x), static_cast<float>(y - centre.y)) / radius;
+            const float weight = std::max(0.0f, 1.0f - r * r);
+            gray.pixels[static_cast<size_t>(y) * gray.width + x] =
+                static_cast<unsigned char>(128 + static_cast<int>(weight * static_cast<float>(level(random))));
+        }
     return Frame(std::move(gray));
 }
 

@@ -27,7 +27,9 @@ class LocalizingRotatedCodes : public testing::TestWithParam<float> {};
 TEST_P(LocalizingRotatedCodes, FindsTheCodeAlongItsReadingDirection) {
     const float angle = GetParam();
     Frame frame = locfixture::codeFrame(angle, {900.0f, 300.0f});
+    // Modules of 3 pixels need a working image of half the frame's size.
     BcBarcodeLocalizationHog localizer;
+    localizer.setPreScalingMaxSize(640);
     ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
     const auto& found = localizer.result()->locations;
     ASSERT_FALSE(found.empty());
@@ -78,6 +80,7 @@ TEST(Localizing, ScalesTheSearchAreaDownToItsLongerSide) {
 TEST(Localizing, CandidatesOfASubAreaComeInFramePixels) {
     BcBarcodeLocalizationHog localizer;
     Frame frame = locfixture::codeFrame(90.0f, {900.0f, 360.0f});
+    localizer.setPreScalingMaxSize(360);
     localizer.setArea({640, 0, 640, 720});
     ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
     ASSERT_FALSE(localizer.result()->locations.empty());
@@ -91,14 +94,14 @@ TEST(Localizing, CandidatesOfASubAreaComeInFramePixels) {
 }
 
 TEST(Localizing, AFrameWithout1dCellsKeepsIts2dCandidates) {
-    // A 2D-like patch of strong gradients in two directions and no bars.
     BcBarcodeLocalizationHog localizer;
-    Frame frame = locfixture::checkerFrame({640, 360}, 160, 8);
+    Frame frame = locfixture::noisePatchFrame({640, 360}, 160, 5);
     ASSERT_TRUE(locfixture::localize(localizer, frame, true, true));
     const auto& found = localizer.result()->locations;
-    ASSERT_FALSE(found.empty());
-    for (const auto& location : found)
-        EXPECT_EQ(location->kind(), BcBarcodeLocation::kKind2d);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front()->kind(), BcBarcodeLocation::kKind2d);
+    EXPECT_NEAR(found.front()->getCenter().x, 640, 40);
+    EXPECT_NEAR(found.front()->getCenter().y, 360, 40);
 }
 
 }  // namespace

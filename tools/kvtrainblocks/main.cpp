@@ -8,9 +8,12 @@
 
 #include "base/KbImageGray8U.h"
 #include "base/KbPngFile.h"
+#include "imaging/KbComputeGradientAngles.h"
 #include "imaging/KbComputeGradients.h"
+#include "imaging/KbDescriptorGradient.h"
+#include "imaging/KbDescriptorHog.h"
+#include "imaging/KbExtractHOGLight.h"
 #include "localization/BcHogBlockClassifier.h"
-#include "localization/BcHogCells.h"
 
 #include <algorithm>
 #include <array>
@@ -144,21 +147,21 @@ int main(int argc, char** argv) {
         drawBackground(frame, random);
         const float angle = std::uniform_real_distribution<float>(0.0f, 3.1415927f)(random);
         const std::array<int, 4> box = paste(frame, *rendered, angle, kFrameSide / 2, kFrameSide / 2);
-        KbImageGray8S gy(kFrameSide, kFrameSide);
-        KbImageGray8S gx(kFrameSide, kFrameSide);
-        KbComputeGradients(&frame, &gy, &gx).run();
-        BcGradientField field;
-        bcComputeGradientField(gy, gx, field);
-        BcHogGrid grid;
-        bcExtractHogGrid(field, kBins, kCellSize, grid);
+        auto gy = std::make_shared<KbImageGray8S>(kFrameSide, kFrameSide);
+        auto gx = std::make_shared<KbImageGray8S>(kFrameSide, kFrameSide);
+        KbComputeGradients(&frame, gy.get(), gx.get()).run();
+        KbDescriptorGradient field;
+        KbComputeGradientAngles(gy, gx, &field).run();
+        KbDescriptorHog grid;
+        KbExtractHOGLight(&field, kBins, kCellSize, &grid, 1).run();
         pair.blockDescriptor->setGrid(&grid);
         // Cells well inside the symbol's box are code blocks; cells well outside it
         // are background (of a 2D frame) or any non-2D texture (of a 1D frame).
         const int margin = 3 * kCellSize;
-        for (int y = 0; y < grid.cellsY; ++y)
-            for (int x = 0; x < grid.cellsX; ++x) {
-                const int px = x * kCellSize + kCellSize / 2;
-                const int py = y * kCellSize + kCellSize / 2;
+        for (size_t y = 0; y < grid.cellsY; ++y)
+            for (size_t x = 0; x < grid.cellsX; ++x) {
+                const int px = static_cast<int>(x) * kCellSize + kCellSize / 2;
+                const int py = static_cast<int>(y) * kCellSize + kCellSize / 2;
                 const bool inside = px > box[0] + margin && px < box[2] - margin && py > box[1] + margin &&
                                     py < box[3] - margin;
                 const bool outside = px < box[0] - margin || px > box[2] + margin || py < box[1] - margin ||
