@@ -8,8 +8,12 @@
 #include "base/KbImageGray8U.h"
 #include "localization/BcBarcodeLocalizationHog.h"
 
+#include <array>
+#include <cstdio>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace locfixture {
 
@@ -61,6 +65,39 @@ inline Frame noisePatchFrame(KbVector2<int> centre, int radius, unsigned seed) {
             gray.pixels[static_cast<size_t>(y) * gray.width + x] =
                 static_cast<unsigned char>(128 + static_cast<int>(weight * static_cast<float>(level(random))));
         }
+    return Frame(std::move(gray));
+}
+
+// The rows of a matrix symbol as zint dumps them (`zint --dump -b <type> -d <data>`);
+// empty when zint is not installed.
+inline std::vector<std::vector<bool>> zintMatrix(const std::string& type, const std::string& data) {
+    const std::string command = "zint --dump -b " + type + " -d '" + data + "' 2> /dev/null";
+    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::vector<std::vector<bool>> rows;
+    if (!pipe)
+        return rows;
+    std::array<char, 1024> line{};
+    while (std::fgets(line.data(), static_cast<int>(line.size()), pipe.get()) != nullptr) {
+        std::string text(line.data());
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        if (text.empty() || text.find_first_not_of("0123456789ABCDEF ") != std::string::npos)
+            return {};
+        rows.push_back(zintdump::modules(text));
+    }
+    return rows;
+}
+
+// Draws the matrix with square modules of the given side, its top-left corner at origin.
+inline Frame matrixFrame(const std::vector<std::vector<bool>>& rows, KbVector2<int> origin, int module) {
+    codeframe::Gray gray;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            if (rows[r][c])
+                for (int y = 0; y < module; ++y)
+                    for (int x = 0; x < module; ++x)
+                        gray.pixels[static_cast<size_t>(origin.y + static_cast<int>(r) * module + y) * gray.width +
+                                    static_cast<size_t>(origin.x + static_cast<int>(c) * module + x)] = codeframe::kDark;
     return Frame(std::move(gray));
 }
 

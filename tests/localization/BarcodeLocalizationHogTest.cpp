@@ -104,4 +104,27 @@ TEST(Localizing, AFrameWithout1dCellsKeepsIts2dCandidates) {
     EXPECT_NEAR(found.front()->getCenter().y, 360, 40);
 }
 
+TEST(Localizing, MatrixCodesGetA2dCandidateOverThem) {
+    // zint's QR Code, Data Matrix and Aztec symbols with modules of 8 pixels.
+    for (const char* type : {"58", "71", "92"}) {
+        const auto rows = locfixture::zintMatrix(type, "Korvane localizes codes anywhere");
+        if (rows.empty())
+            GTEST_SKIP() << "zint is not installed";
+        const int side = static_cast<int>(rows.size()) * 8;
+        const KbVector2<int> origin{300, 200};
+        const locfixture::Frame frame = locfixture::matrixFrame(rows, origin, 8);
+        BcBarcodeLocalizationHog localizer;
+        ASSERT_TRUE(locfixture::localize(localizer, frame, true, true));
+        bool covered = false;
+        for (const auto& location : localizer.result()->locations) {
+            const KbVector2<int> centre = location->getCenter();
+            covered = covered || (location->kind() == BcBarcodeLocation::kKind2d &&
+                                  std::abs(centre.x - (origin.x + side / 2)) < side / 4 &&
+                                  std::abs(centre.y - (origin.y + side / 2)) < side / 4 &&
+                                  location->getLength() > side * 3 / 4 && location->getHeight() > side * 3 / 4);
+        }
+        EXPECT_TRUE(covered) << "zint type " << type;
+    }
+}
+
 }  // namespace
