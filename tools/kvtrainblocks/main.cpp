@@ -6,6 +6,7 @@
 //
 //   kvtrainblocks <output.cpp>
 
+#include "base/KbImageGray8S.h"
 #include "base/KbImageGray8U.h"
 #include "base/KbPngFile.h"
 #include "imaging/KbComputeGradientAngles.h"
