@@ -135,8 +135,10 @@ bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, std::v
     CpuStages& stages = *cpuStages_;
     const int width = static_cast<int>(static_cast<float>(searchImage.width()) * scale_);
     const int height = static_cast<int>(static_cast<float>(searchImage.height()) * scale_);
-    if (width < 2 || height < 2)
-        return false;
+    // A working image without a single whole cell holds no code: no grids, and no failure.
+    grids.clear();
+    if (width <= cellSizes_[0] || height <= cellSizes_[0])
+        return true;
     stages.workingImage = std::make_shared<KbImageGray8U>(width, height);
     if (!KbResizeImage(&searchImage, stages.workingImage.get(), KbResizeImage::NearestRounded).run())
         return false;
@@ -156,7 +158,7 @@ bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, std::v
     for (size_t i = 1; i < cellSizes_.size(); ++i)
         if (!KbAggregateHog(cellSizes_[i] / cellSizes_[i - 1]).aggregate(grids[i - 1], grids[i]))
             return false;
-    return grids[0].cellsX > 0 && grids[0].cellsY > 0;
+    return true;
 }
 
 bool BcBarcodeLocalizationHog::run() {
@@ -190,6 +192,8 @@ bool BcBarcodeLocalizationHog::run() {
     std::vector<KbDescriptorHog> grids;
     if (!computeHogCpu(*searchImage, grids))
         return false;
+    if (grids.empty())
+        return true;
 
     Locations found1d;
     Locations found2d;

@@ -53,10 +53,15 @@ TEST(Localizing, BlankAndNoiseFramesGiveNothing) {
     EXPECT_TRUE(localizer.result()->locations.empty());
 }
 
-TEST(Localizing, NeitherKindRequestedFindsNothing) {
+TEST(Localizing, NeitherKindRequestedOrATinyFrameFindsNothing) {
     BcBarcodeLocalizationHog localizer;
     Frame frame = locfixture::codeFrame(45.0f, {640.0f, 360.0f});
     ASSERT_TRUE(locfixture::localize(localizer, frame, false, false));
+    EXPECT_TRUE(localizer.result()->locations.empty());
+    // 40 x 20 pixels scale to a working image smaller than one cell.
+    Frame tiny = locfixture::blankFrame(40, 20);
+    localizer.setGpuEnabled(true);
+    ASSERT_TRUE(locfixture::localize(localizer, tiny, true, true));
     EXPECT_TRUE(localizer.result()->locations.empty());
 }
 
