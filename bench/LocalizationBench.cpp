@@ -78,7 +78,8 @@ std::vector<uint8_t> makeFrame(FrameKind kind) {
 }
 
 // The whole frame road through the scanning interface, with the eight common 1D
-// symbologies on and the engine's default localization.
+// symbologies on; range(1) 0 for the engine's default localization, 1 for a working
+// image of half the frame's size with the high-quality gradients.
 void BM_ProcessFrameWithLocalization(benchmark::State& state) {
     KvOpaqueRecognitionContext* context = kv_recognition_context_new_full(kbTemporaryDirectory().c_str(), "linux",
                                                                           "bench", "bench", "x86_64", nullptr);
@@ -87,6 +88,11 @@ void BM_ProcessFrameWithLocalization(benchmark::State& state) {
                                         KV_SYMBOLOGY_CODE128, KV_SYMBOLOGY_CODE39, KV_SYMBOLOGY_INTERLEAVED_2_OF_5,
                                         KV_SYMBOLOGY_CODABAR})
         kv_barcode_scanner_settings_set_symbology_enabled(settings, symbology, 1);
+    if (state.range(1) == 1) {
+        kv_barcode_scanner_settings_set_property(settings, "gpu_localization_enabled", 0);
+        kv_barcode_scanner_settings_set_property(settings, "cpu_localization_pre_image_scaling_max_size", 640);
+        kv_barcode_scanner_settings_set_property(settings, "high_quality_localization_gradients", 1);
+    }
     KvOpaqueBarcodeScanner* scanner = kv_barcode_scanner_new_with_settings(context, settings);
     KvOpaqueImageDescription* description = kv_image_description_new();
     kv_image_description_set_layout(description, KV_IMAGE_LAYOUT_GRAY_8U);
@@ -103,20 +109,26 @@ void BM_ProcessFrameWithLocalization(benchmark::State& state) {
     kv_barcode_scanner_settings_release(settings);
     kv_recognition_context_release(context);
 }
-BENCHMARK(BM_ProcessFrameWithLocalization)->Arg(Turned45)->Arg(Empty)->Arg(Noise)->Arg(Texture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessFrameWithLocalization)
+    ->ArgsProduct({{Turned45, Empty, Noise, Texture}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
-// The localizer's share of the road: 1D candidates of the same frames at the
-// engine's default working size.
+// The localizer's share of the road: 1D candidates of the same frames, at the
+// engine's default working size (range(1) 0) or the finer one (1).
 void BM_LocalizeFrame(benchmark::State& state) {
     std::vector<uint8_t> frame = makeFrame(static_cast<FrameKind>(state.range(0)));
     BcBarcodeLocalizationHog localizer;
     localizer.setImage(std::make_shared<KbImageGray8U>(frame.data(), kWidth, kHeight, false));
-    localizer.setGpuEnabled(true);
+    localizer.setGpuEnabled(state.range(1) == 0);
+    localizer.setPreScalingMaxSize(state.range(1) == 0 ? 320 : 640);
+    localizer.setHighQualityGradients(state.range(1) == 1);
     for (auto _ : state) {
         localizer.run();
         benchmark::DoNotOptimize(localizer.result()->locations.data());
     }
 }
-BENCHMARK(BM_LocalizeFrame)->Arg(Turned45)->Arg(Empty)->Arg(Noise)->Arg(Texture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocalizeFrame)
+    ->ArgsProduct({{Turned45, Empty, Noise, Texture}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
