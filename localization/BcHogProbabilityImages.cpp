@@ -1,12 +1,11 @@
 #include "localization/BcHogProbabilityImages.h"
 
+#include "imaging/KbThresholdImageOtsu.h"
 #include "localization/BcHogBlockClassifier.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-
-#include "imaging/KbThresholdImageOtsu.h"
 
 namespace {
 

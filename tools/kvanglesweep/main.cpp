@@ -82,7 +82,6 @@ std::vector<bool> modulesOf(const Code& code) {
 }
 
 void fillBackground(std::vector<uint8_t>& frame, Background background, std::mt19937& random) {
-    std::normal_distribution<float> noise(0.0f, 14.0f);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             float value = 205.0f;
@@ -107,7 +106,6 @@ void fillBackground(std::vector<uint8_t>& frame, Background background, std::mt1
                     frame[static_cast<size_t>(y) * kWidth + x] = 60;
             }
     }
-    (void)noise;
 }
 
 void addNoise(std::vector<uint8_t>& frame, std::mt19937& random) {
