@@ -80,6 +80,8 @@ void BcExtractLocationCandidates::setLevel(uint8_t level, const KbDescriptorHog&
     orientation_ = &orientation;
     candidateMask_ = &candidateMask;
     strength_ = &strength;
+    regionStamp_.assign(static_cast<size_t>(candidateMask.width()) * static_cast<size_t>(candidateMask.height()), 0);
+    currentRegion_ = 0;
     averageGradients_.setInput(gradients_, &grid);
     averageGradients_.fold = static_cast<uint32_t>(angleFold_);
     averageGradients_.period = kPi / static_cast<float>(angleFold_);
@@ -142,14 +144,38 @@ void BcExtractLocationCandidates::growAlongLine(Vec start, Vec step, int seedBin
         const Cell cell = roundCell(pos);
         if (!qualifies(seedBin, cell))
             return;
-        region.push_back(cell);
+        addToRegion(cell, region);
     }
+}
+
+void BcExtractLocationCandidates::addToRegion(Cell cell, std::vector<Cell>& region) const {
+    uint32_t& stamp = regionStamp_[static_cast<size_t>(cell.y) * static_cast<size_t>(candidateMask_->width()) + cell.x];
+    if (stamp == currentRegion_)
+        return;
+    stamp = currentRegion_;
+    if (region.empty()) {
+        regionMin_ = cell;
+        regionMax_ = cell;
+    }
+    regionMin_ = {std::min(regionMin_.x, cell.x), std::min(regionMin_.y, cell.y)};
+    regionMax_ = {std::max(regionMax_.x, cell.x), std::max(regionMax_.y, cell.y)};
+    region.push_back(cell);
+}
+
+void BcExtractLocationCandidates::sortRegion(std::vector<Cell>& region) const {
+    // Reading the marks over the bounding box orders the cells without comparing them.
+    region.clear();
+    const size_t width = static_cast<size_t>(candidateMask_->width());
+    for (int x = regionMin_.x; x <= regionMax_.x; ++x)
+        for (int y = regionMin_.y; y <= regionMax_.y; ++y)
+            if (regionStamp_[static_cast<size_t>(y) * width + x] == currentRegion_)
+                region.push_back({x, y});
 }
 
 void BcExtractLocationCandidates::growRegion(Cell seed, int seedBin, float seedAngle, std::vector<Cell>& region) const {
     const Vec d{std::cos(seedAngle), std::sin(seedAngle)};
     const Vec e{std::cos(seedAngle + kPi / 2.0f), std::sin(seedAngle + kPi / 2.0f)};
-    region.push_back(seed);
+    addToRegion(seed, region);
     growAlongLine(toFloat(seed), d, seedBin, region);
     growAlongLine(toFloat(seed), d * -1.0f, seedBin, region);
     for (const Vec s : {e, e * -1.0f}) {
@@ -163,7 +189,7 @@ void BcExtractLocationCandidates::growRegion(Cell seed, int seedBin, float seedA
                     break;
                 if (!qualifies(seedBin, cell))
                     continue;
-                region.push_back(cell);
+                addToRegion(cell, region);
                 growAlongLine(candidate, d, seedBin, region);
                 growAlongLine(candidate, d * -1.0f, seedBin, region);
                 pos = candidate;
@@ -194,9 +220,9 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     if (seedAngle < 0.0f)
         seedAngle += kPi;
     std::vector<Cell> region;
+    ++currentRegion_;
     growRegion(seed, seedBin, seedAngle, region);
-    std::sort(region.begin(), region.end(), [](const Cell& a, const Cell& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-    region.erase(std::unique(region.begin(), region.end()), region.end());
+    sortRegion(region);
 
     if (region.size() < minRegionCells || std::any_of(region.begin(), region.end(), [this](const Cell& c) { return isClaimed(c); }))
         return;

@@ -68,6 +68,10 @@ private:
     bool qualifies(int seedBin, Cell cell) const;
     void growRegion(Cell seed, int seedBin, float seedAngle, std::vector<Cell>& region) const;
     void growAlongLine(KbVector2<float> start, KbVector2<float> step, int seedBin, std::vector<Cell>& region) const;
+    // Appends a cell the current region does not hold yet.
+    void addToRegion(Cell cell, std::vector<Cell>& region) const;
+    // The current region's cells ordered by column, then row.
+    void sortRegion(std::vector<Cell>& region) const;
     KbVector2<float> walkToRegionEnd(Cell seed, KbVector2<float> step, int seedBin) const;
     bool isClaimed(Cell cell) const;
     void claimRegion(const std::vector<Cell>& region);
@@ -92,4 +96,11 @@ private:
     const KbImageGray8U* orientation_ = nullptr;
     const KbImageGray8U* candidateMask_ = nullptr;
     const BcStrengthMatrix* strength_ = nullptr;
+    // Per cell of the level, the number of the last region that took it in: walks
+    // cross the same cells many times, and a region keeps each cell once.
+    mutable std::vector<uint32_t> regionStamp_;
+    uint32_t currentRegion_ = 0;
+    // The current region's bounding box in cells, inclusive.
+    mutable Cell regionMin_;
+    mutable Cell regionMax_;
 };
