@@ -5,7 +5,8 @@
 // Prints one line per symbology and angle: frames, share read, wrong reads.
 //
 //   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--blur S] [--noise SD]
-//              [--seed N] [--keep FOLDER]   (FOLDER receives every frame as PNG)
+//              [--seed N] [--keep FOLDER] [--property NAME=INT ...]
+// FOLDER receives every frame as PNG; each property is an engine property of the scanner settings.
 //
 // A development tool: it needs zint on the PATH (and the peers for --peers).
 #include "korvane/kv_interface.h"
@@ -226,7 +227,7 @@ struct Reading {
 
 class KitReader {
 public:
-    KitReader(const Case& c, const std::string& cache) {
+    KitReader(const Case& c, const std::string& cache, const std::vector<std::pair<std::string, int>>& properties) {
         context_ = kv_recognition_context_new_full(cache.c_str(), "linux", "6.1", "kvreadrate", "x86_64", nullptr);
         KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
         kv_barcode_scanner_settings_set_symbology_enabled(settings, c.symbology, 1);
@@ -241,6 +242,8 @@ public:
         kv_barcode_scanner_settings_set_code_location_area_1d(settings, whole);
         kv_barcode_scanner_settings_set_code_location_area_2d(settings, whole);
         kv_barcode_scanner_settings_set_max_number_of_codes_per_frame(settings, 4);
+        for (const auto& [name, value] : properties)
+            kv_barcode_scanner_settings_set_property(settings, name.c_str(), value);
         scanner_ = kv_barcode_scanner_new_with_settings(context_, settings);
         kv_barcode_scanner_settings_release(settings);
         description_ = kv_image_description_new();
@@ -327,6 +330,7 @@ int main(int argc, char** argv) {
     double blurSigma = 0.6, noise = 4;
     unsigned seed = 1;
     std::string keep;
+    std::vector<std::pair<std::string, int>> properties;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -342,13 +346,16 @@ int main(int argc, char** argv) {
             blurSigma = std::atof(argv[++i]);
         else if (arg == "--noise" && hasValue)
             noise = std::atof(argv[++i]);
-        else if (arg == "--keep" && hasValue)
+        else if (arg == "--property" && hasValue && std::strchr(argv[i + 1], '=') != nullptr) {
+            const std::string setting = argv[++i];
+            properties.emplace_back(setting.substr(0, setting.find('=')), std::atoi(setting.c_str() + setting.find('=') + 1));
+        } else if (arg == "--keep" && hasValue)
             keep = argv[++i];
         else if (arg == "--seed" && hasValue)
             seed = unsigned(std::atoi(argv[++i]));
         else {
             std::fprintf(stderr, "usage: kvreadrate [--peers] [--only NAME[,NAME]] [--angles LIST] [--modules LIST] "
-                                 "[--blur SIGMA] [--noise SD] [--seed N] [--keep FOLDER]\n");
+                                 "[--blur SIGMA] [--noise SD] [--seed N] [--keep FOLDER] [--property NAME=INT ...]\n");
             return 2;
         }
     }
@@ -366,7 +373,7 @@ int main(int argc, char** argv) {
             std::printf("%-17s zint could not draw it\n", c.name);
             continue;
         }
-        KitReader kit(c, folder);
+        KitReader kit(c, folder, properties);
         Tally total;
         for (const double angle : angles) {
             Tally tally;
