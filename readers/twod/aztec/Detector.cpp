@@ -74,6 +74,27 @@ float degrees(float radians) { return radians * 180.0f / pi; }
 
 KbVector2<float> toPoint(const Ref<ResultPoint>& p) { return {p->getX(), p->getY()}; }
 
+// The median search trusts any four crossings that fit exactly, and crossings are
+// measured to about half a pixel: its model can bend away from the rest of the
+// grid. Refit over every crossing within a module of it; crossings further off are
+// mismeasured and stay out.
+void refineOverGoodCrossings(const KbFindHomography::Solver& solver,
+                             const std::vector<KbFindHomography::PointCorrespondence>& pairs, float moduleSize,
+                             KbHomography& h) {
+    if (pairs.size() <= 4)
+        return;
+    std::vector<float> residuals;
+    if (!solver.residuals(pairs, h, residuals))
+        return;
+    std::vector<uint32_t> good;
+    for (size_t i = 0; i < residuals.size(); ++i)
+        if (residuals[i] <= moduleSize * moduleSize)
+            good.push_back(uint32_t(i));
+    KbHomography refined = h;
+    if (good.size() > 4 && kbHomographyLeastSquares(pairs, good, refined) && refined.isValid())
+        h = refined;
+}
+
 }  // namespace
 
 int Detector::dimension() const {
@@ -385,6 +406,7 @@ Ref<PerspectiveTransform> Detector::computeTransform(const Corners& corners) con
     // A failed fit leaves the homography unset: no transform, not garbage.
     if (!solver.solve(pairs, h) || !h.isValid())
         return {};
+    refineOverGoodCrossings(solver, pairs, std::min(moduleA, moduleB), h);
     auto at = [&h](size_t row, size_t col) { return h(row, col); };
     return Ref<PerspectiveTransform>(new PerspectiveTransform(at(0, 0), at(0, 1), at(0, 2), at(1, 0), at(1, 1),
                                                               at(1, 2), at(2, 0), at(2, 1), at(2, 2)));
