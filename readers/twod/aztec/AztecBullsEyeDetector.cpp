@@ -165,7 +165,8 @@ bool AztecBullsEyeDetector::detect() {
             compact = false;
         }
     }
-    ring = compact ? scaleRing(centre, inner, compactModeScale) : scaleRing(centre, outer, fullModeScale);
+    compactRing = scaleRing(centre, inner, compactModeScale);
+    ring = compact ? compactRing : scaleRing(centre, outer, fullModeScale);
     return true;
 }
 

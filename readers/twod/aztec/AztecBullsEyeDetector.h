@@ -36,6 +36,8 @@ public:
     KbVector2<float> start;
     KbVector2<float> centre;
     Ring ring;
+    // The mode-message square of a compact symbol, also when detect chose full-range.
+    Ring compactRing;
     int searchWidth;
     int searchHeight;
     bool compact = true;

@@ -8,6 +8,13 @@
 
 namespace zxing::aztec {
 
+namespace {
+
+// Full-range symbols up to 31 modules, whose transform rests on four axis ends.
+constexpr int smallFullRangeLayers = 4;
+
+}  // namespace
+
 Ref<Result> AztecReader::decode(const BitMatrix& image) {
     Detector detector(image);
     bool mirrored = false;
@@ -18,10 +25,18 @@ Ref<Result> AztecReader::decode(const BitMatrix& image) {
     const Ref<AztecDetectorResult> detected = detector.detect(mirrored, locationCoversImage);
     if (!detected)
         return {};
-    const ArrayRef<Ref<ResultPoint>> corners = detected->getPoints();
-    const Ref<DecoderResult> decoded = decoder_.decode(detected);
+    Ref<AztecDetectorResult> read = detected;
+    Ref<DecoderResult> decoded = decoder_.decode(read);
+    // The axis walk of a small full-range symbol can settle on a skewed axis; its
+    // mode-message ring alone then places the few layers better.
+    if (!decoded && !detected->isCompact() && detected->getLayers() <= smallFullRangeLayers) {
+        read = detector.resampleFromRing();
+        if (read)
+            decoded = decoder_.decode(read);
+    }
     if (!decoded)
         return {};
+    const ArrayRef<Ref<ResultPoint>> corners = read->getPoints();
     std::vector<KbVector2<float>> points;
     for (int i = 0; i < corners.size(); ++i)
         points.push_back({corners[i]->getX(), corners[i]->getY()});

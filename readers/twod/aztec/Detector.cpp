@@ -123,8 +123,19 @@ Ref<AztecDetectorResult> Detector::detect(bool mirrored, bool wholeImage) {
         return {};
     if (mirrored)
         std::swap(corners[0], corners[2]);
-    if (!readModeMessage(corners))
-        return {};
+    if (!readModeMessage(corners)) {
+        // Two rings of the data around a compact bull's-eye can pass for the third
+        // ring of a full-range one; its mode message then reads at five modules.
+        if (compact_ || compactCorners_.size() != 4)
+            return {};
+        corners = compactCorners_;
+        if (mirrored)
+            std::swap(corners[0], corners[2]);
+        setCompact(true);
+        if (!readModeMessage(corners))
+            return {};
+    }
+    modeCorners_ = corners;
     const Ref<PerspectiveTransform> transform = computeTransform(corners);
     if (!transform)
         return {};
@@ -231,6 +242,7 @@ Detector::Corners Detector::findBullsEyeCorners(KbVector2<float> centre) {
         return {};
     setCompact(bullsEye.compact);
     centreIsLight_ = bullsEye.centreIsLight;
+    compactCorners_ = bullsEye.compactRing;
     return bullsEye.ring;
 }
 
@@ -348,13 +360,8 @@ Ref<PerspectiveTransform> Detector::computeTransform(const Corners& corners) con
         p[k] = corners[(size_t(shift_) + k) % 4];
     const int d = dimension();
     const float half = float(d) * 0.5f;
-    if (compact_) {
-        const float low = half - float(centreRings_);
-        const float high = half + float(centreRings_);
-        return PerspectiveTransform::quadrilateralToQuadrilateral(low, low, high, low, high, high, low, high, p[0].x,
-                                                                  p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x,
-                                                                  p[3].y);
-    }
+    if (compact_)
+        return ringTransform(corners);
     auto length = [](KbVector2<float> v) { return std::sqrt(kbSquaredLength(v)); };
     const KbVector2<float> centre = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
     const float rings2 = 2.0f * float(centreRings_);
@@ -410,6 +417,30 @@ Ref<PerspectiveTransform> Detector::computeTransform(const Corners& corners) con
     auto at = [&h](size_t row, size_t col) { return h(row, col); };
     return Ref<PerspectiveTransform>(new PerspectiveTransform(at(0, 0), at(0, 1), at(0, 2), at(1, 0), at(1, 1),
                                                               at(1, 2), at(2, 0), at(2, 1), at(2, 2)));
+}
+
+Ref<PerspectiveTransform> Detector::ringTransform(const Corners& corners) const {
+    if (corners.size() != 4)
+        return {};
+    Corners p(4);
+    for (size_t k = 0; k < 4; ++k)
+        p[k] = corners[(size_t(shift_) + k) % 4];
+    const float half = float(dimension()) * 0.5f;
+    const float low = half - float(centreRings_);
+    const float high = half + float(centreRings_);
+    return PerspectiveTransform::quadrilateralToQuadrilateral(low, low, high, low, high, high, low, high, p[0].x, p[0].y,
+                                                              p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
+}
+
+Ref<AztecDetectorResult> Detector::resampleFromRing() const {
+    const Ref<PerspectiveTransform> transform = ringTransform(modeCorners_);
+    if (!transform)
+        return {};
+    const Ref<BitMatrix> bits = sampleSymbol(*transform);
+    if (!bits)
+        return {};
+    return Ref<AztecDetectorResult>(
+        new AztecDetectorResult(bits, symbolCorners(*transform), compact_, dataCodewords_, layers_));
 }
 
 Ref<BitMatrix> Detector::sampleSymbol(const PerspectiveTransform& transform) const {

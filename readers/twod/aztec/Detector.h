@@ -48,6 +48,12 @@ public:
     Corners findBullsEyeCorners(KbVector2<float> centre);
     bool readModeMessage(const Corners& corners);
     Ref<PerspectiveTransform> computeTransform(const Corners& corners) const;
+    // The grid from the mode-message ring's corners alone: the compact transform,
+    // for a full-range symbol too small to follow its reference grid reliably.
+    Ref<PerspectiveTransform> ringTransform(const Corners& corners) const;
+    // A second sampling of the symbol the last detect found, through ringTransform;
+    // null when detect found nothing.
+    Ref<AztecDetectorResult> resampleFromRing() const;
     std::vector<GridLine> findGridLines(int dimension, KbVector2<float> centre, float alongAngle, float alongModule,
                                         float acrossAngle, float acrossModule) const;
     Ref<BitMatrix> sampleSymbol(const PerspectiveTransform& transform) const;
@@ -79,6 +85,10 @@ private:
     int dataCodewords_ = 0;
     int centreRings_ = 7;
     int shift_ = 0;
+    // The bull's-eye's compact reading when it was taken as full-range.
+    Corners compactCorners_;
+    // The oriented corners of the last detection.
+    Corners modeCorners_;
 };
 
 }  // namespace zxing::aztec

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -108,6 +110,38 @@ TEST_F(AztecReaderTest, ReadsTurnedTiltedAndInvertedSymbols) {
     Frame frame = renderZint("--vers=7 -d 'INVERTED PRINT'", {0, 0, 4, 20, 0});
     invert(*frame.image);
     EXPECT_EQ(read(*frame.image, false), "INVERTED PRINT");
+}
+
+TEST_F(AztecReaderTest, ReadsSmallSymbolsAtEveryAngle) {
+    // Compact symbols whose data rings pass for a third bull's-eye ring at some
+    // angles, and full-range symbols of up to 31 modules whose axis walk skews.
+    for (const char* arguments : {"-d 'Korvane Aztec'", "--vers=4 -d 'Compact four'", "--vers=5 -d 'Full 1'",
+                                  "--vers=6 -d 'Full two'", "--vers=8 -d 'Full four'"}) {
+        const Ref<BitMatrix> modules = twodtest::zintMatrix(std::string("-b 92 ") + arguments);
+        std::string missed;
+        for (int angle = 0; angle < 360; angle += 20) {
+            const Ref<BitMatrix> image =
+                qrtest::renderSymbol(*modules, 300, 300, {150.3f, 150.7f, 3, float(angle), 0});
+            if (read(*image, false) == "<nothing>")
+                missed += " " + std::to_string(angle);
+        }
+        EXPECT_EQ(missed, "") << arguments;
+    }
+}
+
+TEST(AztecGridSamplerTest, NudgesPointsOffTheImageAndRefusesPointsThatAreNotFinite) {
+    const BitMatrix image(10, 8);
+    zxing::AztecGridSampler sampler;
+    std::vector<float> points = {-1.2f, 8.3f, 10.4f, 3.0f, -50.0f, 4.0f, 3.0f, 1e30f};
+    ASSERT_TRUE(sampler.checkAndNudgePoints(image, points));
+    EXPECT_EQ(points, (std::vector<float>{0, 7, 9, 3, 0, 0, 0, 0}));
+    for (const float bad : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        std::vector<float> withBad = {1, 1, bad, 2};
+        EXPECT_FALSE(sampler.checkAndNudgePoints(image, withBad));
+    }
+    // A transform that sends every module to the horizon gives no grid.
+    const zxing::PerspectiveTransform horizon(1, 0, 0, 0, 1, 0, 0, 0, 0);
+    EXPECT_FALSE(sampler.sampleGrid(image, 5, horizon));
 }
 
 TEST_F(AztecReaderTest, GivesTheOuterCornersInGridOrder) {
