@@ -5,6 +5,7 @@
 #include "readers/multiline/BcMultilineComponents.h"
 #include "readers/sharp1d/BcSharp1dComponents.h"
 #include "readers/twod/BcSharp2dComponents.h"
+#include "readers/twod/aztec/BcZXingAztecReaderLinker.h"
 #include "readers/twod/qrcode/BcZXingQRReaderLinker.h"
 
 #include <mutex>
@@ -18,5 +19,6 @@ void kvInstallReaders() {
         kbInstallSharp2dReading(BcEngineComponents::installed());
         kbInstallQrReading(BcSharp2dComponents::installed());
         kbInstallLocalization(BcEngineComponents::installed());
+        kbInstallAztecReading(BcSharp2dComponents::installed());
     });
 }

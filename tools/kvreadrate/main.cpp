@@ -60,6 +60,11 @@ constexpr Case kCases[] = {
     {"microqr", KV_SYMBOLOGY_MICRO_QR, "-b 97", "12345", "12345", true},
     {"data-matrix", KV_SYMBOLOGY_DATA_MATRIX, "-b 71", "Korvane Data Matrix", "Korvane Data Matrix", true},
     {"aztec", KV_SYMBOLOGY_AZTEC, "-b 92", "Korvane Aztec", "Korvane Aztec", true},
+    {"aztec-c4", KV_SYMBOLOGY_AZTEC, "-b 92 --vers=4", "Compact four layers", "Compact four layers", true},
+    {"aztec-f2", KV_SYMBOLOGY_AZTEC, "-b 92 --vers=6", "Full range two", "Full range two", true},
+    {"aztec-f8", KV_SYMBOLOGY_AZTEC, "-b 92 --vers=12", "Full range eight layers", "Full range eight layers", true},
+    {"aztec-f16", KV_SYMBOLOGY_AZTEC, "-b 92 --vers=20", "Full range sixteen layers", "Full range sixteen layers",
+     true},
     {"pdf417", KV_SYMBOLOGY_PDF417, "-b 55", "Korvane PDF417", "Korvane PDF417", true},
 };
 

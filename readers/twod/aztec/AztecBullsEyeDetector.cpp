@@ -1,0 +1,173 @@
+#include "readers/twod/aztec/AztecBullsEyeDetector.h"
+
+#include "base/KbFitPolygon.h"
+#include "readers/twod/BinaryEdgeTracer.h"
+#include "readers/twod/PixelLine.h"
+
+#include <cmath>
+#include <limits>
+
+namespace zxing::aztec {
+
+namespace {
+
+constexpr float maximumFitError = 2.0f;
+constexpr float darkEdgeShare = 0.9f;
+// Ring borders as colour changes from a dark centre: the second dark ring's outer
+// edge (3), the third's inner (4), and the third's two edges (5, 6).
+constexpr int innerRingChanges[2] = {3, 4};
+constexpr int outerRingChanges[2] = {5, 6};
+// From the middle of a light ring three modules out to the dark ring four modules
+// out, and to the mode-message ring five (compact) or seven (full-range) modules out.
+constexpr float probeScale = 4.0f / 3.0f;
+constexpr float compactModeScale = 5.0f / 3.0f;
+constexpr float fullModeScale = 7.0f / 5.0f;
+
+bool isInside(const BitMatrix& image, KbVector2<float> p) {
+    return p.x >= 0 && p.y >= 0 && p.x < float(image.getWidth()) && p.y < float(image.getHeight());
+}
+
+}  // namespace
+
+AztecBullsEyeDetector::AztecBullsEyeDetector(const BitMatrix& image, KbVector2<float> start)
+    : image(image), start(start), searchWidth(image.getWidth()), searchHeight(image.getHeight()) {}
+
+std::optional<AztecBullsEyeDetector::Ring> AztecBullsEyeDetector::findInnermostContour(KbVector2<float> p) const {
+    if (!isInside(image, p))
+        return std::nullopt;
+    const int x = int(p.x);
+    const int y = int(p.y);
+    const bool colour = image.get(x, y);
+    const int hx = searchWidth / 2;
+    const int hy = searchHeight / 2;
+    const int m = std::max(hx, hy);
+    const int width = image.getWidth();
+    const int height = image.getHeight();
+    std::optional<KbVector2<int>> traceStart;
+    if (m <= 0)
+        traceStart = KbVector2<int>{x, y};
+    for (int i = 1; i < m && !traceStart; ++i) {
+        if (i < hx) {
+            if (x + i < width && image.get(x + i, y) != colour)
+                traceStart = KbVector2<int>{x + i - 1, y};
+            else if (x - i >= 0 && image.get(x - i, y) != colour)
+                traceStart = KbVector2<int>{x - i + 1, y};
+        }
+        if (!traceStart && i < hy) {
+            if (y + i < height && image.get(x, y + i) != colour)
+                traceStart = KbVector2<int>{x, y + i - 1};
+            else if (y - i >= 0 && image.get(x, y - i) != colour)
+                traceStart = KbVector2<int>{x, y - i + 1};
+        }
+    }
+    if (!traceStart)
+        return std::nullopt;
+    common::detector::BinaryEdgeTracer tracer(image, false);
+    return tracer.traceFrom(*traceStart);
+}
+
+std::optional<AztecBullsEyeDetector::Ring> AztecBullsEyeDetector::traceRingFromRay(int n,
+                                                                                   KbVector2<float> point) const {
+    if (!isInside(image, point))
+        return std::nullopt;
+    const PixelLine line(image, point, {float(image.getWidth()), point.y});
+    const auto beforeChange = line.findFirstTransition(n);
+    if (!beforeChange)
+        return std::nullopt;
+    common::detector::BinaryEdgeTracer tracer(image, false);
+    const auto border = tracer.traceFrom({int(std::lround(beforeChange->x)), int(std::lround(beforeChange->y))});
+    if (!border)
+        return std::nullopt;
+    return fitRing(*border);
+}
+
+std::optional<AztecBullsEyeDetector::Ring> AztecBullsEyeDetector::fitRing(const Ring& contour) const {
+    if (contour.size() < 4)
+        return std::nullopt;
+    KbPolygon<float> polygon;
+    if (!KbFitPolygon::fit(contour, polygon, 4) || polygon.size() != 4)
+        return std::nullopt;
+    if (!(KbFitPolygon::fitError(contour, polygon) <= maximumFitError))
+        return std::nullopt;
+    return polygon.corners();
+}
+
+AztecBullsEyeDetector::Ring AztecBullsEyeDetector::averageRings(const Ring& a, const Ring& b) {
+    const size_t k = a.size();
+    if (k == 0 || b.size() != k)
+        return a;
+    size_t bestShift = 0;
+    float bestSum = std::numeric_limits<float>::infinity();
+    for (size_t s = 0; s < k; ++s) {
+        float sum = 0;
+        for (size_t j = 0; j < k; ++j)
+            sum += kbSquaredLength(a[j] - b[(j + s) % k]);
+        if (sum < bestSum) {
+            bestSum = sum;
+            bestShift = s;
+        }
+    }
+    Ring average(k);
+    for (size_t i = 0; i < k; ++i)
+        average[i] = (a[i] + b[(i + bestShift) % k]) * 0.5f;
+    return average;
+}
+
+AztecBullsEyeDetector::Ring AztecBullsEyeDetector::scaleRing(KbVector2<float> centre, const Ring& ring,
+                                                             float factor) {
+    Ring scaled;
+    scaled.reserve(ring.size());
+    for (const auto& q : ring)
+        scaled.push_back(centre + (q - centre) * factor);
+    return scaled;
+}
+
+bool AztecBullsEyeDetector::probeMatchesCentre(const Ring& probe) const {
+    for (size_t i = 0; i < probe.size(); ++i) {
+        const KbVector2<float> from = probe[(i + probe.size() - 1) % probe.size()];
+        const PixelLine line(image, from, probe[i]);
+        const int steps = line.stepCount();
+        if (steps <= 0)
+            return false;
+        int darkSteps = 0;
+        for (int s = 0; s < steps; ++s)
+            darkSteps += line.isBlackAt(s) ? 1 : 0;
+        const bool mostlyLight = float(darkSteps) / float(steps) < darkEdgeShare;
+        if (mostlyLight != centreIsLight)
+            return false;
+    }
+    return true;
+}
+
+bool AztecBullsEyeDetector::detect() {
+    const auto contour = findInnermostContour(start);
+    if (!contour || contour->empty())
+        return false;
+    KbVector2<float> sum{};
+    for (const auto& p : *contour)
+        sum = sum + p;
+    centre = sum * (1.0f / float(contour->size()));
+    if (!isInside(image, centre))
+        return false;
+    centreIsLight = !image.get(int(centre.x), int(centre.y));
+    const auto ring3 = traceRingFromRay(innerRingChanges[0], centre);
+    const auto ring4 = traceRingFromRay(innerRingChanges[1], centre);
+    if (!ring3 || !ring4)
+        return false;
+    const Ring inner = averageRings(*ring3, *ring4);
+    compact = true;
+    Ring outer;
+    if (probeMatchesCentre(scaleRing(centre, inner, probeScale))) {
+        const auto ring5 = traceRingFromRay(outerRingChanges[0], centre);
+        const auto ring6 = traceRingFromRay(outerRingChanges[1], centre);
+        if (ring5 && ring6) {
+            outer = averageRings(*ring5, *ring6);
+            compact = false;
+        }
+    }
+    compactRing = scaleRing(centre, inner, compactModeScale);
+    ring = compact ? compactRing : scaleRing(centre, outer, fullModeScale);
+    return true;
+}
+
+}  // namespace zxing::aztec

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "base/KbVector2.h"
+#include "readers/twod/BitMatrix.h"
+
+#include <optional>
+#include <vector>
+
+namespace zxing::aztec {
+
+// Finds the bull's-eye of an Aztec symbol near a centre estimate: the true centre,
+// compact or full-range, and the square through the middle of the mode-message ring.
+class AztecBullsEyeDetector {
+public:
+    using Ring = std::vector<KbVector2<float>>;
+
+    // The image must outlive the detector.
+    AztecBullsEyeDetector(const BitMatrix& image, KbVector2<float> start);
+
+    bool detect();
+
+    // The border of the uniform region holding the point, found through the nearest
+    // change of colour along the axes within half the search extents.
+    std::optional<Ring> findInnermostContour(KbVector2<float> point) const;
+    // The quadrilateral fitted to the border reached just before the n-th change of
+    // colour on the row from the point to the right image edge.
+    std::optional<Ring> traceRingFromRay(int n, KbVector2<float> point) const;
+    std::optional<Ring> fitRing(const Ring& contour) const;
+
+    // Corner-by-corner midpoints, b's corners paired with a's by the cyclic shift
+    // with the least squared distance; a's order is kept.
+    static Ring averageRings(const Ring& a, const Ring& b);
+    static Ring scaleRing(KbVector2<float> centre, const Ring& ring, float factor);
+
+    const BitMatrix& image;
+    KbVector2<float> start;
+    KbVector2<float> centre;
+    Ring ring;
+    // The mode-message square of a compact symbol, also when detect chose full-range.
+    Ring compactRing;
+    int searchWidth;
+    int searchHeight;
+    bool compact = true;
+    bool centreIsLight = false;
+
+private:
+    // Whether every edge of the probe ring is as dark as the centre's colour demands.
+    bool probeMatchesCentre(const Ring& probe) const;
+};
+
+}  // namespace zxing::aztec

@@ -1,0 +1,46 @@
+#include "readers/twod/aztec/AztecReader.h"
+
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcBarcodeSymbologySettings.h"
+#include "engine/BcSymbology.h"
+#include "readers/twod/aztec/Detector.h"
+#include "symbologies/descriptions/BcSymbologyExtensions.h"
+
+namespace zxing::aztec {
+
+namespace {
+
+// Full-range symbols up to 31 modules, whose transform rests on four axis ends.
+constexpr int smallFullRangeLayers = 4;
+
+}  // namespace
+
+Ref<Result> AztecReader::decode(const BitMatrix& image) {
+    Detector detector(image);
+    bool mirrored = false;
+    {
+        const auto settings = registry_->symbologySettings().at(uint32_t(BcSymbology::aztec));
+        mirrored = settings->isExtensionEnabled(kExtensionMirrored);
+    }
+    const Ref<AztecDetectorResult> detected = detector.detect(mirrored, locationCoversImage);
+    if (!detected)
+        return {};
+    Ref<AztecDetectorResult> read = detected;
+    Ref<DecoderResult> decoded = decoder_.decode(read);
+    // The axis walk of a small full-range symbol can settle on a skewed axis; its
+    // mode-message ring alone then places the few layers better.
+    if (!decoded && !detected->isCompact() && detected->getLayers() <= smallFullRangeLayers) {
+        read = detector.resampleFromRing();
+        if (read)
+            decoded = decoder_.decode(read);
+    }
+    if (!decoded)
+        return {};
+    const ArrayRef<Ref<ResultPoint>> corners = read->getPoints();
+    std::vector<KbVector2<float>> points;
+    for (int i = 0; i < corners.size(); ++i)
+        points.push_back({corners[i]->getX(), corners[i]->getY()});
+    return Ref<Result>(new Result(decoded->getText(), decoded->getRawBytes(), Result::aztecFormat, std::move(points)));
+}
+
+}  // namespace zxing::aztec

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "readers/twod/BcIZXingReaderLinker.h"
+#include "readers/twod/aztec/AztecReader.h"
+
+struct BcSharp2dComponents;
+
+// Runs the Aztec reader on the regions the sharp 2D reader offers.
+class BcZXingAztecReaderLinker : public BcIZXingReaderLinker {
+public:
+    explicit BcZXingAztecReaderLinker(const BcActiveSymbologyManager& manager);
+
+    std::shared_ptr<BcIBarcode> makeBarcode(const zxing::Ref<zxing::Result>& result) override;
+    zxing::Ref<zxing::Reader> getReader() override { return reader_; }
+    void setLocationCoversImage(bool coversImage) override { reader_->locationCoversImage = coversImage; }
+
+private:
+    zxing::Ref<zxing::aztec::AztecReader> reader_;
+};
+
+// Fills the Aztec slot of the sharp 2D reader.
+void kbInstallAztecReading(BcSharp2dComponents& components);

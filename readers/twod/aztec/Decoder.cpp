@@ -1,0 +1,323 @@
+#include "readers/twod/aztec/Decoder.h"
+
+#include "readers/twod/CharacterSetECI.h"
+#include "readers/twod/GaloisField.h"
+#include "readers/twod/ReedSolomon.h"
+#include "readers/twod/qrcode/EncodedText.h"
+
+#include <array>
+
+namespace zxing::aztec {
+
+namespace {
+
+using Table = std::array<std::string_view, 32>;
+
+constexpr Table upperTable = {"CTRL_PS", " ", "A", "B", "C", "D", "E", "F", "G", "H", "I",
+                              "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T",
+                              "U", "V", "W", "X", "Y", "Z", "CTRL_LL", "CTRL_ML", "CTRL_DL", "CTRL_BS"};
+constexpr Table lowerTable = {"CTRL_PS", " ", "a", "b", "c", "d", "e", "f", "g", "h", "i",
+                              "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t",
+                              "u", "v", "w", "x", "y", "z", "CTRL_US", "CTRL_ML", "CTRL_DL", "CTRL_BS"};
+constexpr Table mixedTable = {"CTRL_PS", " ", "\x01", "\x02", "\x03", "\x04", "\x05", "\x06", "\x07", "\x08", "\t",
+                              "\n", "\x0B", "\x0C", "\r", "\x1B", "\x1C", "\x1D", "\x1E", "\x1F", "@", "\\",
+                              "^", "_", "`", "|", "~", "\x7F", "CTRL_LL", "CTRL_UL", "CTRL_PL", "CTRL_BS"};
+constexpr Table punctTable = {"", "\r", "\r\n", ". ", ", ", ": ", "!", "\"", "#", "$", "%",
+                              "&", "'", "(", ")", "*", "+", ",", "-", ".", "/", ":",
+                              ";", "<", "=", ">", "?", "[", "]", "{", "}", "CTRL_UL"};
+constexpr Table digitTable = {"CTRL_PS", " ", "0", "1", "2", "3", "4", "5", "6", "7", "8",
+                              "9", ",", ".", "CTRL_UL", "CTRL_US"};
+
+constexpr std::string_view controlPrefix = "CTRL_";
+// The byte a GS1 field separator (FLG(0) inside the data) stands for.
+constexpr char groupSeparator = '\x1D';
+// The character set of Aztec data before any ECI designator.
+constexpr const char* defaultCharset = "ISO-8859-1";
+
+int codewordSize(int layers) {
+    if (layers <= 2)
+        return 6;
+    if (layers <= 8)
+        return 8;
+    return layers <= 22 ? 10 : 12;
+}
+
+template <typename Field>
+std::optional<std::vector<uint32_t>> correct(const std::vector<uint32_t>& codewords, uint32_t numEc,
+                                             const std::vector<uint32_t>& erasures) {
+    RsDecodeResult result = rsDecode<Field, 1>(codewords, numEc, erasures);
+    if (auto* corrected = std::get_if<RsCorrection>(&result))
+        return std::move(corrected->data);
+    return std::nullopt;
+}
+
+std::optional<std::vector<uint32_t>> correctInField(int width, const std::vector<uint32_t>& codewords,
+                                                    uint32_t numEc, const std::vector<uint32_t>& erasures) {
+    switch (width) {
+    case 6:
+        return correct<GaloisField64>(codewords, numEc, erasures);
+    case 8:
+        return correct<GaloisField256x12D>(codewords, numEc, erasures);
+    case 10:
+        return correct<GaloisField1024>(codewords, numEc, erasures);
+    default:
+        return correct<GaloisField4096>(codewords, numEc, erasures);
+    }
+}
+
+}  // namespace
+
+int Decoder::totalLayerBits(int layers, bool compact) {
+    return ((compact ? 88 : 112) + 16 * layers) * layers;
+}
+
+int Decoder::readBits(const Bits& bits, int start, int length) {
+    int value = 0;
+    for (int i = start; i < start + length; ++i)
+        value = (value << 1) | (bits[size_t(i)] ? 1 : 0);
+    return value;
+}
+
+std::string_view Decoder::characterFor(AztecTextMode mode, int code) {
+    switch (mode) {
+    case AztecTextMode::Upper:
+        return upperTable[size_t(code)];
+    case AztecTextMode::Lower:
+        return lowerTable[size_t(code)];
+    case AztecTextMode::Mixed:
+        return mixedTable[size_t(code)];
+    case AztecTextMode::Punct:
+        return punctTable[size_t(code)];
+    case AztecTextMode::Digit:
+        return digitTable[size_t(code)];
+    case AztecTextMode::Binary:
+        break;
+    }
+    return {};
+}
+
+AztecTextMode Decoder::modeForLetter(char letter) {
+    switch (letter) {
+    case 'B':
+        return AztecTextMode::Binary;
+    case 'D':
+        return AztecTextMode::Digit;
+    case 'L':
+        return AztecTextMode::Lower;
+    case 'M':
+        return AztecTextMode::Mixed;
+    case 'P':
+        return AztecTextMode::Punct;
+    default:
+        return AztecTextMode::Upper;
+    }
+}
+
+Decoder::Bits Decoder::extractLayerBits(const BitMatrix& matrix) const {
+    const bool compact = ddata_->isCompact();
+    const int layers = ddata_->getLayers();
+    const int base = (compact ? 11 : 14) + 4 * layers;
+    std::vector<int> map(size_t(base), 0);
+    if (compact) {
+        for (int i = 0; i < base; ++i)
+            map[size_t(i)] = i;
+    } else {
+        // Skip the central reference row and column and one more line every 15 modules.
+        const int matrixSize = base + 1 + 2 * ((base / 2 - 1) / 15);
+        const int origCenter = base / 2;
+        const int center = matrixSize / 2;
+        for (int i = 0; i < origCenter; ++i) {
+            const int newOffset = i + i / 15;
+            map[size_t(origCenter - i - 1)] = center - newOffset - 1;
+            map[size_t(origCenter + i)] = center + newOffset + 1;
+        }
+    }
+    auto at = [&](int x, int y) { return matrix.get(map[size_t(x)], map[size_t(y)]); };
+    Bits bits(size_t(totalLayerBits(layers, compact)), false);
+    for (int i = 0, rowOffset = 0; i < layers; ++i) {
+        const int rowSize = 4 * (layers - i) + (compact ? 9 : 12);
+        const int low = 2 * i;
+        const int high = base - 1 - low;
+        for (int j = 0; j < rowSize; ++j) {
+            for (int k = 0; k < 2; ++k) {
+                bits[size_t(rowOffset + 2 * j + k)] = at(low + k, low + j);
+                bits[size_t(rowOffset + 2 * rowSize + 2 * j + k)] = at(low + j, high - k);
+                bits[size_t(rowOffset + 4 * rowSize + 2 * j + k)] = at(high - k, high - j);
+                bits[size_t(rowOffset + 6 * rowSize + 2 * j + k)] = at(high - j, low + k);
+            }
+        }
+        rowOffset += 8 * rowSize;
+    }
+    return bits;
+}
+
+std::optional<Decoder::Bits> Decoder::correctCodewords(const Bits& rawBits) const {
+    const int width = codewordSize(ddata_->getLayers());
+    const int dataCount = ddata_->getDataCodewords();
+    const int total = int(rawBits.size());
+    const int count = total / width;
+    if (count < dataCount || dataCount < 1)
+        return std::nullopt;
+    const uint32_t allOnes = (1u << width) - 1;
+    const int skipped = total % width;
+    std::vector<uint32_t> codewords(static_cast<size_t>(count));
+    std::vector<uint32_t> erasures;
+    for (int i = 0; i < count; ++i) {
+        codewords[size_t(i)] = uint32_t(readBits(rawBits, skipped + i * width, width));
+        // Bit stuffing rules these values out of the data: mark where they are.
+        if (i < dataCount && (codewords[size_t(i)] == 0 || codewords[size_t(i)] == allOnes))
+            erasures.push_back(uint32_t(i));
+    }
+    const int spare = count - dataCount - int(erasures.size());
+    if (spare < 3)
+        return std::nullopt;
+    const auto corrected = correctInField(width, codewords, uint32_t(count - dataCount), erasures);
+    if (!corrected)
+        return std::nullopt;
+    Bits bits;
+    bits.reserve(size_t(dataCount * width));
+    for (int i = 0; i < dataCount; ++i) {
+        const uint32_t word = (*corrected)[size_t(i)];
+        if (word == 0 || word == allOnes)
+            return std::nullopt;
+        if (word == 1 || word == allOnes - 1) {
+            // The last bit only stuffed a run of equal bits.
+            bits.insert(bits.end(), size_t(width - 1), word != 1);
+            continue;
+        }
+        for (int b = width - 1; b >= 0; --b)
+            bits.push_back(((word >> b) & 1) != 0);
+    }
+    return bits;
+}
+
+Decoder::Message Decoder::decodeMessage(const Bits& bits) {
+    Message message;
+    const int end = int(bits.size());
+    int index = 0;
+    AztecTextMode latchMode = AztecTextMode::Upper;
+    AztecTextMode shiftMode = AztecTextMode::Upper;
+    auto remaining = [&] { return end - index; };
+    auto take = [&](int length) {
+        const int value = readBits(bits, index, length);
+        index += length;
+        return value;
+    };
+    while (index < end) {
+        if (shiftMode == AztecTextMode::Binary) {
+            if (remaining() < 5)
+                break;
+            int length = take(5);
+            if (length == 0) {
+                if (remaining() < 11)
+                    break;
+                length = take(11) + 31;
+            }
+            for (int i = 0; i < length; ++i) {
+                if (remaining() < 8)
+                    return message;
+                message.bytes += char(take(8));
+            }
+            shiftMode = latchMode;
+            continue;
+        }
+        const int size = shiftMode == AztecTextMode::Digit ? 4 : 5;
+        if (remaining() < size)
+            break;
+        const int code = take(size);
+        if (shiftMode == AztecTextMode::Punct && code == 0) {
+            // FLG(n): n = 0 is the GS1 marker (first) or field separator, 1..6 the
+            // digit count of an ECI designator, 7 reserved.
+            if (remaining() < 3) {
+                message.malformed = true;
+                break;
+            }
+            const int n = take(3);
+            if (n == 0) {
+                if (message.bytes.empty() && !message.gs1)
+                    message.gs1 = true;
+                else
+                    message.bytes += groupSeparator;
+            } else if (n == 7 || remaining() < 4 * n) {
+                message.malformed = true;
+                break;
+            } else {
+                int eci = 0;
+                for (int i = 0; i < n; ++i) {
+                    const int digit = take(4) - 2;
+                    if (digit < 0 || digit > 9) {
+                        message.malformed = true;
+                        return message;
+                    }
+                    eci = eci * 10 + digit;
+                }
+                const Ref<common::CharacterSetECI> charset = common::CharacterSetECI::getCharacterSetECIByValue(eci);
+                if (!charset) {
+                    message.malformed = true;
+                    return message;
+                }
+                message.charsetStarts.emplace_back(message.bytes.size(), charset->name());
+            }
+            shiftMode = latchMode;
+            continue;
+        }
+        const std::string_view entry = characterFor(shiftMode, code);
+        if (entry.starts_with(controlPrefix)) {
+            const AztecTextMode newMode = modeForLetter(entry[5]);
+            latchMode = entry[6] == 'L' ? newMode : shiftMode;
+            shiftMode = newMode;
+            continue;
+        }
+        message.bytes += entry;
+        shiftMode = latchMode;
+    }
+    return message;
+}
+
+namespace {
+
+// Plain bytes without a designator; labelled pieces once the symbol named a set.
+Ref<String> textOf(const Decoder::Message& message) {
+    if (message.charsetStarts.empty())
+        return Ref<String>(new String(message.bytes));
+    EncodedTextBuilder builder(message.bytes.size());
+    size_t begin = 0;
+    std::string charset = defaultCharset;
+    for (const auto& [start, name] : message.charsetStarts) {
+        if (start > begin)
+            builder.appendBytes(message.bytes.data() + begin, start - begin, charset);
+        begin = start;
+        charset = name;
+    }
+    builder.appendBytes(message.bytes.data() + begin, message.bytes.size() - begin, charset);
+    return builder.build();
+}
+
+}  // namespace
+
+Ref<String> Decoder::decodeString(const Bits& bits) {
+    return textOf(decodeMessage(bits));
+}
+
+Ref<DecoderResult> Decoder::decode(const Ref<AztecDetectorResult>& detectorResult) {
+    ddata_ = detectorResult;
+    if (!ddata_ || !ddata_->getBits())
+        return Ref<DecoderResult>();
+    const Ref<BitMatrix> matrix = ddata_->getBits();
+    const int layers = ddata_->getLayers();
+    const int base = (ddata_->isCompact() ? 11 : 14) + 4 * layers;
+    const int needed = ddata_->isCompact() ? base : base + 1 + 2 * ((base / 2 - 1) / 15);
+    if (layers < 1 || matrix->getWidth() < needed || matrix->getHeight() < needed)
+        return Ref<DecoderResult>();
+    const auto corrected = correctCodewords(extractLayerBits(*matrix));
+    if (!corrected)
+        return Ref<DecoderResult>();
+    const Message message = decodeMessage(*corrected);
+    if (message.malformed)
+        return Ref<DecoderResult>();
+    ArrayRef<char> raw(new Array<char>(std::vector<char>(message.bytes.begin(), message.bytes.end())));
+    Ref<DecoderResult> result(new DecoderResult(raw, textOf(message)));
+    return result;
+}
+
+}  // namespace zxing::aztec

@@ -1,0 +1,470 @@
+#include "readers/twod/aztec/Detector.h"
+
+#include "base/KbComputeTransitionDepth.h"
+#include "base/KbFindHomography.h"
+#include "base/KbPixelMath.h"
+#include "imaging/KbComponentLabels.h"
+#include "readers/twod/GaloisField.h"
+#include "readers/twod/ReedSolomon.h"
+#include "readers/twod/RingSampling.h"
+#include "readers/twod/WhiteRectangleDetector.h"
+#include "readers/twod/aztec/AztecBullsEyeDetector.h"
+
+#include <bit>
+#include <cmath>
+
+namespace zxing {
+
+bool AztecGridSampler::checkAndNudgePoints(const BitMatrix& image, std::vector<float>& points) const {
+    const int width = image.getWidth();
+    const int height = image.getHeight();
+    if (width <= 0 || height <= 0)
+        return points.empty();
+    for (size_t i = 0; i + 1 < points.size(); i += 2) {
+        if (!std::isfinite(points[i]) || !std::isfinite(points[i + 1]))
+            return false;
+        // Far-off points would overflow the integer conversion; they read (0, 0).
+        if (std::abs(points[i]) > float(width) + 2 || std::abs(points[i + 1]) > float(height) + 2) {
+            points[i] = points[i + 1] = 0;
+            continue;
+        }
+        const int x = kbRoundToInt(points[i]);
+        const int y = kbRoundToInt(points[i + 1]);
+        if (x < -1 || x > width || y < -1 || y > height) {
+            points[i] = points[i + 1] = 0;
+            continue;
+        }
+        if (x == -1)
+            points[i] = 0;
+        else if (x == width)
+            points[i] = float(width - 1);
+        if (y == -1)
+            points[i + 1] = 0;
+        else if (y == height)
+            points[i + 1] = float(height - 1);
+    }
+    return true;
+}
+
+}  // namespace zxing
+
+namespace zxing::aztec {
+
+namespace {
+
+constexpr float pi = 3.1415927f;
+constexpr int compactCentreRings = 5;
+constexpr int fullCentreRings = 7;
+// The orientation marks of the four corners, one per rotation of the ring.
+constexpr int expectedCorners[4] = {0xEE0, 0x1DC, 0x83B, 0x707};
+constexpr int maximumOrientationErrors = 2;
+constexpr int fallbackSearchOffset = 7;
+constexpr int secondWindowSize = 15;
+// Ring-depth search: samples deeper than this mark a centre; bounded labelling.
+constexpr int minimumCentreDepth = 4;
+constexpr uint32_t centreLabelLimit = 10;
+constexpr int coarseStepImageSide = 180;
+constexpr float axisAngleStep = 0.25f;
+constexpr float axisAngleSpan = 10.0f;
+constexpr float lineAngleSpan = 5.0f;
+constexpr float parallelLimit = 1e-5f;
+constexpr int referenceSpacing = 16;
+
+float degrees(float radians) { return radians * 180.0f / pi; }
+
+KbVector2<float> toPoint(const Ref<ResultPoint>& p) { return {p->getX(), p->getY()}; }
+
+// The median search trusts any four crossings that fit exactly, and crossings are
+// measured to about half a pixel: its model can bend away from the rest of the
+// grid. Refit over every crossing within a module of it; crossings further off are
+// mismeasured and stay out.
+void refineOverGoodCrossings(const KbFindHomography::Solver& solver,
+                             const std::vector<KbFindHomography::PointCorrespondence>& pairs, float moduleSize,
+                             KbHomography& h) {
+    if (pairs.size() <= 4)
+        return;
+    std::vector<float> residuals;
+    if (!solver.residuals(pairs, h, residuals))
+        return;
+    std::vector<uint32_t> good;
+    for (size_t i = 0; i < residuals.size(); ++i)
+        if (residuals[i] <= moduleSize * moduleSize)
+            good.push_back(uint32_t(i));
+    KbHomography refined = h;
+    if (good.size() > 4 && kbHomographyLeastSquares(pairs, good, refined) && refined.isValid())
+        h = refined;
+}
+
+}  // namespace
+
+int Detector::dimension() const {
+    if (compact_)
+        return 4 * layers_ + 11;
+    return 4 * layers_ + 2 * ((2 * layers_ + 6) / 15) + 15;
+}
+
+void Detector::setCompact(bool compact) {
+    compact_ = compact;
+    centreRings_ = compact ? compactCentreRings : fullCentreRings;
+}
+
+bool Detector::isInside(float x, float y) const {
+    return x >= 0 && x < float(image_->getWidth()) && y > 0 && y < float(image_->getHeight());
+}
+
+Ref<AztecDetectorResult> Detector::detect(bool mirrored, bool wholeImage) {
+    KbVector2<float> centre;
+    if (wholeImage)
+        centre = findCentreByWhiteRectangle();
+    else if (!findCentreByRingDepth(centre))
+        return {};
+    Corners corners = findBullsEyeCorners(centre);
+    if (corners.size() != 4)
+        return {};
+    if (mirrored)
+        std::swap(corners[0], corners[2]);
+    if (!readModeMessage(corners)) {
+        // Two rings of the data around a compact bull's-eye can pass for the third
+        // ring of a full-range one; its mode message then reads at five modules.
+        if (compact_ || compactCorners_.size() != 4)
+            return {};
+        corners = compactCorners_;
+        if (mirrored)
+            std::swap(corners[0], corners[2]);
+        setCompact(true);
+        if (!readModeMessage(corners))
+            return {};
+    }
+    modeCorners_ = corners;
+    const Ref<PerspectiveTransform> transform = computeTransform(corners);
+    if (!transform)
+        return {};
+    const Ref<BitMatrix> bits = sampleSymbol(*transform);
+    if (!bits)
+        return {};
+    return Ref<AztecDetectorResult>(
+        new AztecDetectorResult(bits, symbolCorners(*transform), compact_, dataCodewords_, layers_));
+}
+
+KbVector2<float> Detector::firstDifferent(KbVector2<float> start, bool colour, int dx, int dy) const {
+    int x = int(start.x) + dx;
+    int y = int(start.y) + dy;
+    auto same = [&] { return isInside(float(x), float(y)) && image_->get(x, y) == colour; };
+    while (same()) {
+        x += dx;
+        y += dy;
+    }
+    x -= dx;
+    y -= dy;
+    while (same())
+        x += dx;
+    x -= dx;
+    while (same())
+        y += dy;
+    y -= dy;
+    return {float(x), float(y)};
+}
+
+KbVector2<float> Detector::findCentreByWhiteRectangle() const {
+    auto corners = [&](std::optional<std::vector<Ref<ResultPoint>>> found, int cx, int cy) {
+        std::vector<KbVector2<float>> points;
+        if (found && found->size() == 4) {
+            for (const auto& p : *found)
+                points.push_back(toPoint(p));
+            return points;
+        }
+        const float o = float(fallbackSearchOffset);
+        const KbVector2<float> c{float(cx), float(cy)};
+        points.push_back(firstDifferent(c + KbVector2<float>{o, -o}, false, 1, -1));
+        points.push_back(firstDifferent(c + KbVector2<float>{o, o}, false, 1, 1));
+        points.push_back(firstDifferent(c + KbVector2<float>{-o, o}, false, -1, 1));
+        points.push_back(firstDifferent(c + KbVector2<float>{-o, -o}, false, -1, -1));
+        return points;
+    };
+    auto roundedMean = [](const std::vector<KbVector2<float>>& points) {
+        KbVector2<float> sum{};
+        for (const auto& p : points)
+            sum = sum + p;
+        return KbVector2<float>{std::round(sum.x * 0.25f), std::round(sum.y * 0.25f)};
+    };
+    WhiteRectangleDetector first(*image_);
+    const auto firstFound = first.isValid() ? first.detect() : std::nullopt;
+    const KbVector2<float> rough = roundedMean(corners(firstFound, image_->getWidth() / 2, image_->getHeight() / 2));
+    const int cx = int(rough.x);
+    const int cy = int(rough.y);
+    WhiteRectangleDetector second(*image_, secondWindowSize, cx, cy);
+    const auto secondFound = second.isValid() ? second.detect() : std::nullopt;
+    return roundedMean(corners(secondFound, cx, cy));
+}
+
+bool Detector::findCentreByRingDepth(KbVector2<float>& centre) const {
+    const int width = image_->getWidth();
+    const int height = image_->getHeight();
+    const int step = width >= coarseStepImageSide && height >= coarseStepImageSide ? 2 : 1;
+    KbComputeTransitionDepth depthComputer;
+    depthComputer.setStep(step);
+    KbMatrix<unsigned char> depth;
+    if (!depthComputer.compute(image_->storage(), depth))
+        return false;
+    KbBitMatrix marker(width, height);
+    int maximum = minimumCentreDepth;
+    for (size_t row = 0; row < depth.rows(); ++row) {
+        for (size_t col = 0; col < depth.cols(); ++col) {
+            const int sample = depth(row, col);
+            if (sample > maximum) {
+                std::fill(marker.bits.begin(), marker.bits.end(), ~0u);
+                marker.unset(int(col), int(row));
+                maximum = sample;
+            } else if (sample == maximum) {
+                marker.unset(int(col), int(row));
+            }
+        }
+    }
+    KbComponentLabels labels;
+    kbLabelConnectedComponents(marker, labels, centreLabelLimit, true);
+    if (labels.boxes.empty())
+        return false;
+    const KbRectangle<float>* largest = &labels.boxes.front();
+    for (const auto& box : labels.boxes)
+        if (box.width * box.height > largest->width * largest->height)
+            largest = &box;
+    const float x = float(int(largest->x + largest->width / 2)) * float(step);
+    const float y = float(int(largest->y + largest->height / 2)) * float(step);
+    if (!(x >= 0 && y >= 0 && x < float(width) && y < float(height)))
+        return false;
+    centre = {x, y};
+    return true;
+}
+
+Detector::Corners Detector::findBullsEyeCorners(KbVector2<float> centre) {
+    AztecBullsEyeDetector bullsEye(*image_, centre);
+    if (!bullsEye.detect())
+        return {};
+    setCompact(bullsEye.compact);
+    centreIsLight_ = bullsEye.centreIsLight;
+    compactCorners_ = bullsEye.compactRing;
+    return bullsEye.ring;
+}
+
+int Detector::readSide(KbVector2<float> p1, KbVector2<float> p2, int count) const {
+    if (count <= 0)
+        return 0;
+    const KbVector2<float> step = (p2 - p1) * (1.0f / float(count));
+    int bits = 0;
+    for (int i = 0; i < count; ++i) {
+        const int x = kbRoundToInt(p1.x + float(i) * step.x);
+        const int y = kbRoundToInt(p1.y + float(i) * step.y);
+        const bool set = x >= 0 && y >= 0 && x < image_->getWidth() && y < image_->getHeight() && image_->get(x, y);
+        if (set != centreIsLight_)
+            bits |= 1 << (count - 1 - i);
+    }
+    return bits;
+}
+
+std::optional<int> Detector::findOrientation(const int (&sides)[4], int length) {
+    int cornerBits = 0;
+    for (const int side : sides) {
+        const int t = ((side >> (length - 2)) << 1) + (side & 1);
+        cornerBits = (cornerBits << 3) + t;
+    }
+    cornerBits = ((cornerBits & 1) << 11) + (cornerBits >> 1);
+    for (int shift = 0; shift < 4; ++shift)
+        if (std::popcount(unsigned(cornerBits ^ expectedCorners[shift])) <= maximumOrientationErrors)
+            return shift;
+    return std::nullopt;
+}
+
+std::optional<int> Detector::correctModeMessage(uint64_t word, bool compact) {
+    const int wordCount = compact ? 7 : 10;
+    const int dataWords = compact ? 2 : 4;
+    std::vector<uint32_t> words(static_cast<size_t>(wordCount));
+    for (int i = wordCount - 1; i >= 0; --i, word >>= 4)
+        words[size_t(i)] = uint32_t(word & 0xF);
+    RsDecodeResult result = rsDecode<GaloisField16, 1>(words, uint32_t(wordCount - dataWords), {});
+    const auto* corrected = std::get_if<RsCorrection>(&result);
+    if (!corrected)
+        return std::nullopt;
+    int value = 0;
+    for (int i = 0; i < dataWords; ++i)
+        value = (value << 4) + int(corrected->data[size_t(i)]);
+    return value;
+}
+
+bool Detector::readModeMessage(const Corners& corners) {
+    if (corners.size() != 4)
+        return false;
+    for (const auto& c : corners)
+        if (!std::isfinite(c.x) || !std::isfinite(c.y) || !isInside(std::round(c.x), std::round(c.y)))
+            return false;
+    const int length = 2 * centreRings_;
+    int sides[4];
+    for (size_t k = 0; k < 4; ++k)
+        sides[k] = readSide(corners[k], corners[(k + 1) % 4], length);
+    const auto shift = findOrientation(sides, length);
+    if (!shift)
+        return false;
+    shift_ = *shift;
+    uint64_t word = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int side = sides[(shift_ + i) % 4];
+        if (compact_)
+            word = (word << 7) + uint64_t((side >> 1) & 0x7F);
+        else
+            word = (word << 10) + uint64_t(((side >> 2) & 0x3E0) + ((side >> 1) & 0x1F));
+    }
+    const auto value = correctModeMessage(word, compact_);
+    if (!value)
+        return false;
+    if (compact_) {
+        layers_ = (*value >> 6) + 1;
+        dataCodewords_ = (*value & 0x3F) + 1;
+    } else {
+        layers_ = (*value >> 11) + 1;
+        dataCodewords_ = (*value & 0x7FF) + 1;
+    }
+    return true;
+}
+
+std::vector<Detector::GridLine> Detector::findGridLines(int dimension, KbVector2<float> centre, float alongAngle,
+                                                        float alongModule, float acrossAngle,
+                                                        float acrossModule) const {
+    const int k = dimension / 32;
+    const int halfModules = dimension / 2 + 1;
+    SynchronizationPatternDetector backward(*image_, halfModules, centre, alongAngle + 180.0f, alongModule);
+    SynchronizationPatternDetector forward(*image_, halfModules, centre, alongAngle, alongModule);
+    backward.sampleRing(1);
+    forward.sampleRing(1);
+    std::vector<GridLine> lines(size_t(2 * k + 1));
+    lines[size_t(k)] = {centre, SynchronizationPatternDetector::scanAngles(*image_, dimension, true, centre,
+                                                                           acrossAngle, axisAngleStep, lineAngleSpan,
+                                                                           acrossModule)};
+    for (int m = 1; m <= k; ++m) {
+        for (const int sign : {-1, 1}) {
+            SynchronizationPatternDetector& walker = sign < 0 ? backward : forward;
+            const KbVector2<float> a = walker.sampleRing(referenceSpacing - 1);
+            const KbVector2<float> b = walker.sampleRing(1);
+            const KbVector2<float> point = (a + b) * 0.5f;
+            const float angle = SynchronizationPatternDetector::scanAngles(
+                *image_, dimension, true, point, acrossAngle, axisAngleStep, lineAngleSpan, acrossModule);
+            lines[size_t(k + sign * m)] = {point, angle};
+        }
+    }
+    return lines;
+}
+
+Ref<PerspectiveTransform> Detector::computeTransform(const Corners& corners) const {
+    if (corners.size() != 4)
+        return {};
+    Corners p(4);
+    for (size_t k = 0; k < 4; ++k)
+        p[k] = corners[(size_t(shift_) + k) % 4];
+    const int d = dimension();
+    const float half = float(d) * 0.5f;
+    if (compact_)
+        return ringTransform(corners);
+    auto length = [](KbVector2<float> v) { return std::sqrt(kbSquaredLength(v)); };
+    const KbVector2<float> centre = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
+    const float rings2 = 2.0f * float(centreRings_);
+    const float moduleA = (length(p[1] - p[0]) + length(p[2] - p[3])) * 0.5f / rings2;
+    const float moduleB = (length(p[3] - p[0]) + length(p[2] - p[1])) * 0.5f / rings2;
+    const float estimateA = degrees(std::atan2((p[0].y - p[1].y) + (p[3].y - p[2].y), (p[1].x - p[0].x) + (p[2].x - p[3].x)));
+    const float estimateB = degrees(std::atan2((p[3].y - p[0].y) + (p[2].y - p[1].y), (p[0].x - p[3].x) + (p[1].x - p[2].x)));
+    const float angleA = SynchronizationPatternDetector::scanAngles(*image_, d, true, centre, estimateA, axisAngleStep,
+                                                                    axisAngleSpan, moduleA);
+    const float angleB = SynchronizationPatternDetector::scanAngles(*image_, d, true, centre, estimateB, axisAngleStep,
+                                                                    axisAngleSpan, moduleB);
+    std::vector<KbFindHomography::PointCorrespondence> pairs;
+    if (d <= 31) {
+        const int halfModules = d / 2 + 1;
+        const struct {
+            float angle;
+            float module;
+            KbVector2<float> grid;
+        } ends[4] = {{angleB, moduleB, {half, 0}},
+                     {angleA, moduleA, {float(d), half}},
+                     {angleB + 180.0f, moduleB, {half, float(d)}},
+                     {angleA + 180.0f, moduleA, {0, half}}};
+        for (const auto& end : ends) {
+            SynchronizationPatternDetector walker(*image_, halfModules, centre, end.angle, end.module);
+            pairs.push_back({end.grid, walker.sampleRing(halfModules)});
+        }
+    } else {
+        const auto vertical = findGridLines(d, centre, angleA, moduleA, angleB + 180.0f, moduleB);
+        const auto horizontal = findGridLines(d, centre, angleB + 180.0f, moduleB, angleA, moduleA);
+        const float off = float((d / 2) % referenceSpacing) + 0.5f;
+        for (size_t i = 0; i < horizontal.size(); ++i) {
+            for (size_t j = 0; j < vertical.size(); ++j) {
+                const float ai = horizontal[i].angle * pi / 180.0f;
+                const float aj = vertical[j].angle * pi / 180.0f;
+                const KbVector2<float> u{std::cos(ai), -std::sin(ai)};
+                const KbVector2<float> v{std::cos(aj), -std::sin(aj)};
+                const float cross = u.x * v.y - u.y * v.x;
+                if (std::abs(cross) < parallelLimit)
+                    return {};
+                const KbVector2<float> delta = vertical[j].point - horizontal[i].point;
+                const float t = (delta.x * v.y - delta.y * v.x) / cross;
+                pairs.push_back({{float(referenceSpacing * int(j)) + off, float(referenceSpacing * int(i)) + off},
+                                 horizontal[i].point + u * t});
+            }
+        }
+    }
+    KbFindHomography::Solver solver(true, 0.5f, 0.99f);
+    KbHomography h;
+    // A failed fit leaves the homography unset: no transform, not garbage.
+    if (!solver.solve(pairs, h) || !h.isValid())
+        return {};
+    refineOverGoodCrossings(solver, pairs, std::min(moduleA, moduleB), h);
+    auto at = [&h](size_t row, size_t col) { return h(row, col); };
+    return Ref<PerspectiveTransform>(new PerspectiveTransform(at(0, 0), at(0, 1), at(0, 2), at(1, 0), at(1, 1),
+                                                              at(1, 2), at(2, 0), at(2, 1), at(2, 2)));
+}
+
+Ref<PerspectiveTransform> Detector::ringTransform(const Corners& corners) const {
+    if (corners.size() != 4)
+        return {};
+    Corners p(4);
+    for (size_t k = 0; k < 4; ++k)
+        p[k] = corners[(size_t(shift_) + k) % 4];
+    const float half = float(dimension()) * 0.5f;
+    const float low = half - float(centreRings_);
+    const float high = half + float(centreRings_);
+    return PerspectiveTransform::quadrilateralToQuadrilateral(low, low, high, low, high, high, low, high, p[0].x, p[0].y,
+                                                              p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
+}
+
+Ref<AztecDetectorResult> Detector::resampleFromRing() const {
+    const Ref<PerspectiveTransform> transform = ringTransform(modeCorners_);
+    if (!transform)
+        return {};
+    const Ref<BitMatrix> bits = sampleSymbol(*transform);
+    if (!bits)
+        return {};
+    return Ref<AztecDetectorResult>(
+        new AztecDetectorResult(bits, symbolCorners(*transform), compact_, dataCodewords_, layers_));
+}
+
+Ref<BitMatrix> Detector::sampleSymbol(const PerspectiveTransform& transform) const {
+    AztecGridSampler sampler;
+    const int d = dimension();
+    Ref<BitMatrix> bits = sampler.sampleGrid(*image_, d, transform);
+    if (!bits)
+        return {};
+    if (centreIsLight_)
+        for (int y = 0; y < d; ++y)
+            for (int x = 0; x < d; ++x)
+                bits->flip(x, y);
+    return bits;
+}
+
+ArrayRef<Ref<ResultPoint>> Detector::symbolCorners(const PerspectiveTransform& transform) const {
+    const float d = float(dimension());
+    const KbVector2<float> grid[4] = {{d, 0}, {d, d}, {0, d}, {0, 0}};
+    ArrayRef<Ref<ResultPoint>> points(new Array<Ref<ResultPoint>>(4));
+    for (int i = 0; i < 4; ++i) {
+        const KbVector2<float> p = transform.transform(grid[i]);
+        points[i] = Ref<ResultPoint>(new ResultPoint(p.x, p.y));
+    }
+    return points;
+}
+
+}  // namespace zxing::aztec

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "base/KbVector2.h"
+#include "readers/twod/GridSampler.h"
+#include "readers/twod/PerspectiveTransform.h"
+#include "readers/twod/aztec/AztecDetectorResult.h"
+
+#include <optional>
+#include <vector>
+
+namespace zxing {
+
+// Samples an Aztec grid even where it runs off the image: points far outside read
+// the pixel at (0, 0), points just outside the nearest border pixel. Points that
+// are not finite fail the grid: no pixel stands for them.
+class AztecGridSampler : public GridSampler {
+public:
+    bool checkAndNudgePoints(const BitMatrix& image, std::vector<float>& points) const override;
+};
+
+}  // namespace zxing
+
+namespace zxing::aztec {
+
+// Finds an Aztec symbol in a binarized image: bull's-eye, mode message, a
+// transform from module coordinates to the image and the sampled module grid.
+class Detector : public Counted {
+public:
+    using Corners = std::vector<KbVector2<float>>;
+
+    // A reference grid line where it crosses a central axis, with its direction.
+    struct GridLine {
+        KbVector2<float> point;
+        float angle;
+    };
+
+    // The image must outlive the detector.
+    explicit Detector(const BitMatrix& image) : image_(&image) {}
+
+    // Null when no symbol is found. mirrored walks the mode-message ring the other
+    // way; wholeImage picks the white-rectangle centre search over the ring depth.
+    Ref<AztecDetectorResult> detect(bool mirrored, bool wholeImage);
+
+    KbVector2<float> findCentreByWhiteRectangle() const;
+    bool findCentreByRingDepth(KbVector2<float>& centre) const;
+    // The four corners of the square through the mode-message ring; empty when no
+    // bull's-eye is found.
+    Corners findBullsEyeCorners(KbVector2<float> centre);
+    bool readModeMessage(const Corners& corners);
+    Ref<PerspectiveTransform> computeTransform(const Corners& corners) const;
+    // The grid from the mode-message ring's corners alone: the compact transform,
+    // for a full-range symbol too small to follow its reference grid reliably.
+    Ref<PerspectiveTransform> ringTransform(const Corners& corners) const;
+    // A second sampling of the symbol the last detect found, through ringTransform;
+    // null when detect found nothing.
+    Ref<AztecDetectorResult> resampleFromRing() const;
+    std::vector<GridLine> findGridLines(int dimension, KbVector2<float> centre, float alongAngle, float alongModule,
+                                        float acrossAngle, float acrossModule) const;
+    Ref<BitMatrix> sampleSymbol(const PerspectiveTransform& transform) const;
+    // Top-right, bottom-right, bottom-left, top-left of the module grid.
+    ArrayRef<Ref<ResultPoint>> symbolCorners(const PerspectiveTransform& transform) const;
+
+    KbVector2<float> firstDifferent(KbVector2<float> start, bool colour, int dx, int dy) const;
+    int readSide(KbVector2<float> p1, KbVector2<float> p2, int count) const;
+    static std::optional<int> findOrientation(const int (&sides)[4], int length);
+    static std::optional<int> correctModeMessage(uint64_t word, bool compact);
+    bool isInside(float x, float y) const;
+
+    // Side in modules, reference lines included.
+    int dimension() const;
+    // For a detection that starts from known corners (the bull's-eye kind known).
+    void setCompact(bool compact);
+
+    bool isCompact() const { return compact_; }
+    bool isCentreLight() const { return centreIsLight_; }
+    int getLayers() const { return layers_; }
+    int getDataCodewords() const { return dataCodewords_; }
+    int getShift() const { return shift_; }
+
+private:
+    const BitMatrix* image_;
+    bool compact_ = false;
+    bool centreIsLight_ = false;
+    int layers_ = 0;
+    int dataCodewords_ = 0;
+    int centreRings_ = 7;
+    int shift_ = 0;
+    // The bull's-eye's compact reading when it was taken as full-range.
+    Corners compactCorners_;
+    // The oriented corners of the last detection.
+    Corners modeCorners_;
+};
+
+}  // namespace zxing::aztec

@@ -1,0 +1,196 @@
+#include "readers/twod/aztec/AztecReader.h"
+
+#include "../qrcode/QrTestImages.h"
+#include "AztecTestSymbols.h"
+#include "engine/BcActiveSymbologyManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using zxing::BitMatrix;
+using zxing::Ref;
+
+struct Frame {
+    Ref<BitMatrix> modules;
+    Ref<BitMatrix> image;
+};
+
+Frame renderZint(const std::string& arguments, const qrtest::Placement& at, int size = 480) {
+    Frame frame;
+    frame.modules = twodtest::zintMatrix("-b 92 " + arguments);
+    qrtest::Placement placed = at;
+    placed.centreX = placed.centreX == 0 ? float(size) / 2 : placed.centreX;
+    placed.centreY = placed.centreY == 0 ? float(size) / 2 : placed.centreY;
+    frame.image = qrtest::renderSymbol(*frame.modules, size, size, placed);
+    return frame;
+}
+
+std::string rowsOf(const BitMatrix& matrix) {
+    std::string rows;
+    for (int y = 0; y < matrix.getHeight(); ++y) {
+        for (int x = 0; x < matrix.getWidth(); ++x)
+            rows += matrix.get(x, y) ? '#' : '.';
+        rows += '\n';
+    }
+    return rows;
+}
+
+void invert(BitMatrix& image) {
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            image.flip(x, y);
+}
+
+class AztecReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!twodtest::zintAvailable())
+            GTEST_SKIP() << "zint is not installed";
+    }
+
+    std::string read(const BitMatrix& image, bool wholeImage) {
+        zxing::aztec::AztecReader reader(manager);
+        reader.locationCoversImage = wholeImage;
+        const Ref<zxing::Result> result = reader.decode(image);
+        if (!result)
+            return "<nothing>";
+        lastPoints = result->getPoints();
+        return result->getText()->getText();
+    }
+
+    BcActiveSymbologyManager manager;
+    std::vector<KbVector2<float>> lastPoints;
+};
+
+TEST_F(AztecReaderTest, SamplesTheMatrixZintDrew) {
+    // Compact, full-range with central lines only, and with the next reference lines.
+    for (const char* arguments : {"--vers=3 -d 'GRID CHECK'", "--vers=8 -d 'GRID CHECK'", "--vers=12 -d 'GRID CHECK'",
+                                  "--vers=24 -d 'GRID CHECK'"}) {
+        SCOPED_TRACE(arguments);
+        for (const float angle : {0.0f, 90.0f}) {
+            const Frame frame = renderZint(arguments, {0, 0, 4, angle, 0});
+            zxing::aztec::Detector detector(*frame.image);
+            const auto detected = detector.detect(false, true);
+            ASSERT_TRUE(detected);
+            EXPECT_EQ(rowsOf(*detected->getBits()), rowsOf(*frame.modules));
+        }
+    }
+}
+
+TEST_F(AztecReaderTest, ReadsTurnedTiltedAndInvertedSymbols) {
+    const struct {
+        const char* arguments;
+        std::string text;
+    } symbols[] = {
+        {"--vers=1 -d 'Az 1'", "Az 1"},
+        {"--vers=4 -d 'Compact four layers 1234'", "Compact four layers 1234"},
+        {"--vers=6 -d 'Full range two layers'", "Full range two layers"},
+        {"--vers=14 -d 'Full range ten layers with reference grid'", "Full range ten layers with reference grid"},
+    };
+    for (const auto& symbol : symbols) {
+        for (const float angle : {0.0f, 45.0f, 90.0f, 180.0f}) {
+            for (const float tilt : {0.0f, 0.04f}) {
+                SCOPED_TRACE(std::string(symbol.arguments) + " angle " + std::to_string(angle) + " tilt " +
+                             std::to_string(tilt));
+                const Frame frame = renderZint(symbol.arguments, {0, 0, 4, angle, tilt});
+                EXPECT_EQ(read(*frame.image, false), symbol.text);
+                // The whole-image centre search averages the outer corners, which
+                // perspective moves off the bull's-eye.
+                if (tilt == 0)
+                    EXPECT_EQ(read(*frame.image, true), symbol.text);
+            }
+        }
+    }
+    // Light modules on dark, on a dark surround.
+    Frame frame = renderZint("--vers=7 -d 'INVERTED PRINT'", {0, 0, 4, 20, 0});
+    invert(*frame.image);
+    EXPECT_EQ(read(*frame.image, false), "INVERTED PRINT");
+}
+
+TEST_F(AztecReaderTest, ReadsSmallSymbolsAtEveryAngle) {
+    // Compact symbols whose data rings pass for a third bull's-eye ring at some
+    // angles, and full-range symbols of up to 31 modules whose axis walk skews.
+    for (const char* arguments : {"-d 'Korvane Aztec'", "--vers=4 -d 'Compact four'", "--vers=5 -d 'Full 1'",
+                                  "--vers=6 -d 'Full two'", "--vers=8 -d 'Full four'"}) {
+        const Ref<BitMatrix> modules = twodtest::zintMatrix(std::string("-b 92 ") + arguments);
+        std::string missed;
+        for (int angle = 0; angle < 360; angle += 20) {
+            const Ref<BitMatrix> image =
+                qrtest::renderSymbol(*modules, 300, 300, {150.3f, 150.7f, 3, float(angle), 0});
+            if (read(*image, false) == "<nothing>")
+                missed += " " + std::to_string(angle);
+        }
+        EXPECT_EQ(missed, "") << arguments;
+    }
+}
+
+TEST(AztecGridSamplerTest, NudgesPointsOffTheImageAndRefusesPointsThatAreNotFinite) {
+    const BitMatrix image(10, 8);
+    zxing::AztecGridSampler sampler;
+    std::vector<float> points = {-1.2f, 8.3f, 10.4f, 3.0f, -50.0f, 4.0f, 3.0f, 1e30f};
+    ASSERT_TRUE(sampler.checkAndNudgePoints(image, points));
+    EXPECT_EQ(points, (std::vector<float>{0, 7, 9, 3, 0, 0, 0, 0}));
+    for (const float bad : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        std::vector<float> withBad = {1, 1, bad, 2};
+        EXPECT_FALSE(sampler.checkAndNudgePoints(image, withBad));
+    }
+    // A transform that sends every module to the horizon gives no grid.
+    const zxing::PerspectiveTransform horizon(1, 0, 0, 0, 1, 0, 0, 0, 0);
+    EXPECT_FALSE(sampler.sampleGrid(image, 5, horizon));
+}
+
+TEST_F(AztecReaderTest, GivesTheOuterCornersInGridOrder) {
+    const Frame frame = renderZint("--vers=6 -d 'CORNERS'", {240, 240, 5, 90, 0});
+    ASSERT_EQ(read(*frame.image, false), "CORNERS");
+    ASSERT_EQ(lastPoints.size(), 4u);
+    const float d = float(frame.modules->getWidth());
+    // Top-right, bottom-right, bottom-left, top-left of the symbol's own grid.
+    const KbVector2<float> grid[4] = {{d, 0}, {d, d}, {0, d}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        const KbVector2<float> expected = qrtest::imagePoint(*frame.modules, {240, 240, 5, 90, 0}, grid[i].x, grid[i].y);
+        EXPECT_NEAR(lastPoints[size_t(i)].x, expected.x, 3.0f) << i;
+        EXPECT_NEAR(lastPoints[size_t(i)].y, expected.y, 3.0f) << i;
+    }
+}
+
+TEST_F(AztecReaderTest, ReadsMirroredPrintsOnlyWhenAskedTo) {
+    Frame frame = renderZint("--vers=2 -d 'MIRROR'", {0, 0, 4, 0, 0});
+    Ref<BitMatrix> mirrored(new BitMatrix(frame.image->getWidth(), frame.image->getHeight()));
+    for (int y = 0; y < frame.image->getHeight(); ++y)
+        for (int x = 0; x < frame.image->getWidth(); ++x)
+            if (frame.image->get(frame.image->getWidth() - 1 - x, y))
+                mirrored->set(x, y);
+    EXPECT_EQ(read(*mirrored, false), "<nothing>");
+    manager.symbologySettings().at(uint32_t(BcSymbology::aztec))->setExtensionEnabled("mirrored", true);
+    EXPECT_EQ(read(*mirrored, false), "MIRROR");
+    EXPECT_EQ(read(*frame.image, false), "<nothing>");
+}
+
+TEST_F(AztecReaderTest, ReadsThroughDamageWithinCapacity) {
+    Frame frame = renderZint("--vers=8 --secure=5 -d 'DAMAGED BUT READABLE 0123456789'", {0, 0, 4, 0, 0});
+    // A light blot over a corner of the data layers.
+    const int side = frame.modules->getWidth() * 4;
+    const int origin = 240 - side / 2;
+    for (int y = origin; y < origin + side / 5; ++y)
+        for (int x = origin; x < origin + side / 5; ++x)
+            if (frame.image->get(x, y))
+                frame.image->flip(x, y);
+    EXPECT_EQ(read(*frame.image, false), "DAMAGED BUT READABLE 0123456789");
+}
+
+TEST_F(AztecReaderTest, FindsNothingWhereThereIsNoSymbol) {
+    const Ref<BitMatrix> blank(new BitMatrix(200, 120));
+    EXPECT_EQ(read(*blank, false), "<nothing>");
+    EXPECT_EQ(read(*blank, true), "<nothing>");
+    // A QR symbol has nested squares but no mode message.
+    const Ref<BitMatrix> qr = qrtest::renderSymbol(*twodtest::zintMatrix("-b 58 -d 'NOT AZTEC'"), 300, 300,
+                                                   {150, 150, 4, 0, 0});
+    EXPECT_EQ(read(*qr, false), "<nothing>");
+}
+
+}  // namespace
