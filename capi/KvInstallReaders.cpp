@@ -14,11 +14,11 @@ void kvInstallReaders() {
     static std::once_flag installed;
     // Each reader library's install function fills its slots of the process-wide set here.
     std::call_once(installed, [] {
+        kbInstallLocalization(BcEngineComponents::installed());
         kbInstallSharp1dReading(BcEngineComponents::installed());
         kbInstallMultiScanlineReading(BcEngineComponents::installed());
         kbInstallSharp2dReading(BcEngineComponents::installed());
         kbInstallQrReading(BcSharp2dComponents::installed());
-        kbInstallLocalization(BcEngineComponents::installed());
         kbInstallAztecReading(BcSharp2dComponents::installed());
     });
 }
