@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t choice = input.byte();
         return choice < 240 ? int32_t(choice % usual) : int32_t(input.u32());
     };
-    kv_barcode_encoder_set_margin(encoder, anySize(24), anySize(24), anySize(12), anySize(12));
+    const int32_t left = anySize(24), right = anySize(24), top = anySize(12), bottom = anySize(12);
+    kv_barcode_encoder_set_margin(encoder, left, right, top, bottom);
     kv_barcode_encoder_set_height(encoder, anySize(40));
     kv_barcode_encoder_set_unit_size(encoder, anySize(5));
     kv_barcode_encoder_set_blur_kernel_index_1d(encoder, int32_t(input.byte() % 8) - 1);

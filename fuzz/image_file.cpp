@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
     const FuzzFolder& folder = FuzzFolder::instance();
     const bool json = input.byte() % 2 == 0;
-    const std::string description = input.text(input.byte() * 4 + input.byte() % 4);
+    const size_t quarters = input.byte();
+    const std::string description = input.text(quarters * 4 + input.byte() % 4);
     std::remove((folder.path() + "/frameproperties").c_str());
     std::remove((folder.path() + "/framekv_prop").c_str());
     folder.write(json ? "frameproperties" : "framekv_prop", description);
