@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the main job or the test suite.
+# Installs what is missing, builds, and runs the main job, the test suite or the fuzzers.
 #   ./build.sh main    build optimised and scan the sample images
-#   ./build.sh test    build with address and undefined-behaviour sanitizers and run every test
+#   ./build.sh test    build with address and undefined-behaviour sanitizers and run every test,
+#                      then build the concurrency tests with the thread sanitizer and run them
+#   ./build.sh fuzz [seconds [targets...]]
+#                      build the fuzz targets with clang and libFuzzer and run each for the
+#                      given time (default 600 s); new inputs go to build/fuzz/corpus, inputs
+#                      that break a target to build/fuzz/findings
 set -euo pipefail
 cd "$(dirname "$0")"
 # Paths relative to the checkout, so that clones in other folders share the compiler cache.
@@ -13,7 +18,7 @@ packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libgmock-dev libb
 
 install_missing() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
@@ -24,10 +29,14 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# configure_and_build <dir> <cmake options...> [--target <targets...>]
 configure_and_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir"
+  local options=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != --target ]; do options+=("$1"); shift; done
+  [ $# -gt 0 ] && shift && targets=(--target "$@")
+  cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
+  cmake --build "$dir" "${targets[@]}"
 }
 
 jobs=$(nproc)
@@ -42,9 +51,34 @@ case "${1:-}" in
     configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=address \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
     ctest --test-dir build/test --output-on-failure -j "$jobs"
+    configure_and_build build/tsan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=thread -DKV_BUILD_BENCH=OFF \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" --target test_concurrency
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/test_concurrency
+    ;;
+  fuzz)
+    install_missing clang libclang-rt-14-dev
+    seconds=${2:-600}
+    shift $(( $# < 2 ? $# : 2 ))
+    targets=("$@")
+    [ ${#targets[@]} -gt 0 ] || for source in fuzz/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
+    CC=clang CXX=clang++ configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=fuzzer \
+      -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+      --target "${targets[@]/#/fuzz_}"
+    failed=()
+    for target in "${targets[@]}"; do
+      mkdir -p "build/fuzz/corpus/$target" build/fuzz/findings
+      echo "== $target for $seconds s"
+      build/fuzz/fuzz/fuzz_"$target" "build/fuzz/corpus/$target" "fuzz/corpus/$target" \
+        -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
+        -artifact_prefix="build/fuzz/findings/$target-" || failed+=("$target")
+    done
+    if [ ${#failed[@]} -gt 0 ]; then
+      echo "Fuzz targets that found faults: ${failed[*]} (inputs in build/fuzz/findings)" >&2
+      exit 1
+    fi
     ;;
   *)
-    echo "usage: $0 main|test" >&2
+    echo "usage: $0 main|test|fuzz [seconds [targets...]]" >&2
     exit 2
     ;;
 esac

@@ -13,10 +13,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -113,7 +115,13 @@ std::optional<SingleBlock> singleBlockFromSettings(const std::string& path) {
     return block;
 }
 
-std::optional<Bytes> readBlock(const std::string& path, size_t size) {
+// The first size bytes of the file; nothing when the file holds fewer, so that a
+// small description cannot make the reader allocate what no file backs.
+std::optional<Bytes> readBlock(const std::string& path, uint64_t size) {
+    std::error_code error;
+    const std::uintmax_t fileSize = std::filesystem::file_size(path, error);
+    if (error || fileSize < size)
+        return std::nullopt;
     Bytes bytes(new unsigned char[size]);
     if (!kbReadRawFile(path, bytes.get(), size))
         return std::nullopt;

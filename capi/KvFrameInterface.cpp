@@ -5,10 +5,10 @@
 #include "base/KbImagePlanes.h"
 #include "base/KbImageYuvGeneric.h"
 #include "base/KbRequireArgument.h"
-#include "base/KbWrapImage.h"
 #include "capi/KvBoundary.h"
 #include "capi/KvConversions.h"
 #include "capi/KvEngineTestEntries.h"
+#include "capi/KvWrapFrame.h"
 #include "engine/BcRecognitionContext.h"
 #include "platform/KvDrawGrayBitmap.h"
 
@@ -51,14 +51,12 @@ KvProcessFrameResult processFrame(BcRecognitionContext& context, const KbImageDe
     const uint32_t frameId = context.frameSequenceCounter();
     if (frameId == 0)
         return result(KV_CONTEXT_STATUS_NO_FRAME_SEQUENCE, 0);
-    if (convertInternalToPublicImageLayout(description.layout) == KV_IMAGE_LAYOUT_UNKNOWN)
+    const KvWrappedFrame frame = kvWrapFrame(description, data);
+    if (frame.refusal == KV_CONTEXT_STATUS_UNSUPPORTED_IMAGE_DATA)
         return unsupported(kUnsupportedLayout, frameId);
-    // Bytes the description places beyond its memory are never read.
-    if (!kbFitsInMemory(description))
-        return result(KV_CONTEXT_STATUS_INCOMPATIBLE_IMAGE_PROPERTIES, frameId);
-    // Wrapped images only read the caller's bytes.
-    const std::shared_ptr<KbIImage> image = kbWrapImage(description, const_cast<uint8_t*>(data));
-    return image ? process(context, image) : unsupported(kUnsupportedLayout, frameId);
+    if (frame.refusal != KV_CONTEXT_STATUS_SUCCESS)
+        return result(frame.refusal, frameId);
+    return process(context, frame.image);
 }
 
 // 1, 2 and anything else: every sample, every second, every fourth.
@@ -95,7 +93,9 @@ KvProcessFrameResult processPlanes(BcRecognitionContext& context, const KvImageP
     for (uint32_t i = 0; i < count; ++i) {
         convertPublicToInternalChannel(planes[i].channel);  // aborts on a bit outside the table
         channels |= planes[i].channel;
-        addressable = addressable && isAddressable(planes[i]);
+        // The frame takes the first plane's size and samples every plane across it.
+        addressable = addressable && isAddressable(planes[i]) && planes[i].width >= planes[0].width &&
+                      planes[i].height >= planes[0].height;
     }
     if (channels != kYuvChannels)
         return unsupported("Unsupported image format", frameId);

@@ -4,11 +4,11 @@
 #include "base/KbImageYuvGeneric.h"
 #include "base/KbPixelMath.h"
 #include "base/KbRectangle.h"
-#include "base/KbWrapImage.h"
 #include "base/KbRequireArgument.h"
 #include "capi/KvBoundary.h"
 #include "capi/KvConversions.h"
 #include "capi/KvImageInternal.h"
+#include "capi/KvWrapFrame.h"
 #include "imaging/KbSharpnessEstimator.h"
 
 #include <cstdio>
@@ -50,15 +50,17 @@ KbRectangle<int> toPixels(KvRectangleF area, const KbImageDescription& descripti
 
 bool isSharp(const KbImageDescription& description, const uint8_t* data, int32_t gradientThreshold,
              int32_t laplacianThreshold, KvRectangleF area) {
-    // ARGB frames are not among the layouts the test takes. The wrapper only reads.
-    const std::shared_ptr<KbIImage> image =
-        description.layout == KbImageType::ARGB8U ? nullptr : kbWrapImage(description, const_cast<uint8_t*>(data));
-    if (!image) {
+    // ARGB frames are not among the layouts the test takes; otherwise it takes the
+    // frames that processing takes.
+    const KvWrappedFrame frame = description.layout == KbImageType::ARGB8U
+                                     ? KvWrappedFrame{nullptr, KV_CONTEXT_STATUS_UNSUPPORTED_IMAGE_DATA}
+                                     : kvWrapFrame(description, data);
+    if (frame.refusal == KV_CONTEXT_STATUS_UNSUPPORTED_IMAGE_DATA)
         std::fputs("Unsupported image layout.\n", stderr);
+    if (!frame.image)
         return false;
-    }
     const KbSharpnessEstimator::Result result =
-        KbSharpnessEstimator(gradientThreshold, laplacianThreshold).isSharp(image, toPixels(area, description));
+        KbSharpnessEstimator(gradientThreshold, laplacianThreshold).isSharp(frame.image, toPixels(area, description));
     return result.valid && result.sharp;
 }
 

@@ -28,6 +28,15 @@ constexpr std::size_t kOffsetDigits = 4;
 const DLIDElementSpec kJurisdictionElement{"", false, false, false, 40, true,
                                            kDLIDDigits | kDLIDLetters | kDLIDSpecial, parseRawText};
 
+// Identifiers, the jurisdiction's too, are letters and digits; any other byte
+// would make a field that no name can find.
+bool isJurisdictionElementId(const std::string& id) {
+    const auto isLetterOrDigit = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    };
+    return id[0] == 'Z' && std::all_of(id.begin() + 1, id.end(), isLetterOrDigit);
+}
+
 bool fail(Result& result, std::string message) {
     result.fail(std::move(message));
     return false;
@@ -260,7 +269,7 @@ bool DLIDParser::parseElements(StringRef elements, const std::string& subfileTyp
         elements = elements.dropPrefix(3);
 
         const auto entry = state.elementTable.find(id);
-        if (entry == state.elementTable.end() && id[0] != 'Z')
+        if (entry == state.elementTable.end() && !isJurisdictionElementId(id))
             return fail(result, "Unknown element ID: '" + id + "'");
         const DLIDElementSpec& element = entry != state.elementTable.end() ? entry->second : kJurisdictionElement;
 

@@ -1,9 +1,10 @@
 #include "parser/RegexMatch.h"
 
-#include <pthread.h>
+#include "parser/LargeStackRunner.h"
 
 #include <cstddef>
-#include <exception>
+#include <cstdint>
+#include <iterator>
 // GCC 12 warns of an uninitialised std::function inside <regex> that its own code
 // initialises (a false positive of the optimiser).
 #pragma GCC diagnostic push
@@ -21,13 +22,108 @@ constexpr std::size_t kMaxPatternLength = 4096;
 // The backtracking matcher, needed only for back-references, recurses once per
 // input byte or more.
 constexpr std::size_t kMaxBacktrackingInput = 4096;
-// The breadth-first matcher recurses through chains of empty transitions, which
-// the library limits to its bound on pattern states; this stack holds the longest.
-constexpr std::size_t kMatcherStack = std::size_t{64} << 20;
+// The library reads the numbers of back-references and repetition counts into a
+// signed integer without checking for overflow; nine digits always fit.
+constexpr std::size_t kMaxNumberDigits = 9;
+// Reads and moves of the matcher over the text, a measure of its work: far more
+// than the texts of codes need, and well under a second of work.
+constexpr std::uint64_t kStepBudget = 10'000'000;
+
+struct StepBudgetExceeded {};
+
+// A position in the text that charges every read and move to a budget, so that a
+// match which would take exponential time ends early instead of hanging the host.
+class BudgetedIterator {
+public:
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    BudgetedIterator() = default;
+    BudgetedIterator(const char* at, std::uint64_t* stepsLeft) : at_(at), stepsLeft_(stepsLeft) {}
+
+    reference operator*() const {
+        charge();
+        return *at_;
+    }
+    BudgetedIterator& operator++() {
+        charge();
+        ++at_;
+        return *this;
+    }
+    BudgetedIterator operator++(int) {
+        BudgetedIterator before = *this;
+        ++*this;
+        return before;
+    }
+    BudgetedIterator& operator--() {
+        charge();
+        --at_;
+        return *this;
+    }
+    BudgetedIterator operator--(int) {
+        BudgetedIterator before = *this;
+        --*this;
+        return before;
+    }
+    bool operator==(const BudgetedIterator& other) const { return at_ == other.at_; }
+
+    const char* position() const { return at_; }
+
+private:
+    void charge() const {
+        if (*stepsLeft_ == 0)
+            throw StepBudgetExceeded{};
+        --*stepsLeft_;
+    }
+
+    const char* at_ = nullptr;
+    std::uint64_t* stepsLeft_ = nullptr;
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a back-reference or a repetition count of the pattern has more digits
+// than the library reads safely. Escapes and bracket contents are skipped, so
+// literal digits and digits in classes do not count.
+bool hasOverlongNumber(std::string_view pattern) {
+    const auto digitsFrom = [&](std::size_t at) {
+        std::size_t end = at;
+        while (end < pattern.size() && isDigit(pattern[end]))
+            ++end;
+        return end - at;
+    };
+    bool inBrackets = false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\') {
+            // A back-reference starts with 1 to 9; \0 is the null character.
+            if (!inBrackets && i + 1 < pattern.size() && pattern[i + 1] != '0' &&
+                digitsFrom(i + 1) > kMaxNumberDigits)
+                return true;
+            ++i;
+        } else if (inBrackets) {
+            inBrackets = c != ']';
+        } else if (c == '[') {
+            inBrackets = true;
+        } else if (c == '{') {
+            const std::size_t lower = digitsFrom(i + 1);
+            const std::size_t comma = i + 1 + lower;
+            const std::size_t upper = comma < pattern.size() && pattern[comma] == ',' ? digitsFrom(comma + 1) : 0;
+            if (lower > kMaxNumberDigits || upper > kMaxNumberDigits)
+                return true;
+        }
+    }
+    return false;
+}
 
 RegexMatch match(std::string_view pattern, std::string_view text) {
     if (pattern.size() > kMaxPatternLength)
         return {RegexOutcome::patternTooLong, {}};
+    if (hasOverlongNumber(pattern))
+        return {RegexOutcome::invalidPattern, {}};
     std::regex regex;
     bool backtracking = false;
     try {
@@ -47,58 +143,28 @@ RegexMatch match(std::string_view pattern, std::string_view text) {
     if (backtracking && text.size() > kMaxBacktrackingInput)
         return {RegexOutcome::inputTooLong, {}};
 
-    std::match_results<std::string_view::const_iterator> found;
-    if (!std::regex_match(text.begin(), text.end(), found, regex))
-        return {RegexOutcome::noMatch, {}};
+    std::uint64_t stepsLeft = kStepBudget;
+    const BudgetedIterator begin(text.data(), &stepsLeft);
+    const BudgetedIterator end(text.data() + text.size(), &stepsLeft);
+    std::match_results<BudgetedIterator> found;
+    try {
+        if (!std::regex_match(begin, end, found, regex))
+            return {RegexOutcome::noMatch, {}};
+    } catch (const StepBudgetExceeded&) {
+        return {RegexOutcome::tooMuchWork, {}};
+    }
     RegexMatch matched{RegexOutcome::matched, {}};
     for (const auto& group : found)
-        matched.groups.push_back(group.str());
+        matched.groups.emplace_back(group.first.position(), group.second.position());
     return matched;
-}
-
-struct MatchJob {
-    std::string_view pattern;
-    std::string_view text;
-    RegexMatch result;
-    std::exception_ptr error;
-};
-
-void* runMatchJob(void* argument) {
-    MatchJob& job = *static_cast<MatchJob*>(argument);
-    try {
-        job.result = match(job.pattern, job.text);
-    } catch (...) {
-        job.error = std::current_exception();
-    }
-    return nullptr;
-}
-
-// Runs the job on a thread whose stack is large enough, or, when no such thread
-// can be had, on the caller's.
-void runWithLargeStack(MatchJob& job) {
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) {
-        runMatchJob(&job);
-        return;
-    }
-    pthread_t thread;
-    const bool started = pthread_attr_setstacksize(&attributes, kMatcherStack) == 0 &&
-                         pthread_create(&thread, &attributes, runMatchJob, &job) == 0;
-    pthread_attr_destroy(&attributes);
-    if (started)
-        pthread_join(thread, nullptr);
-    else
-        runMatchJob(&job);
 }
 
 }  // namespace
 
 RegexMatch matchWholeText(std::string_view pattern, std::string_view text) {
-    MatchJob job{pattern, text, {}, nullptr};
-    runWithLargeStack(job);
-    if (job.error)
-        std::rethrow_exception(job.error);
-    return std::move(job.result);
+    RegexMatch result;
+    runWithLargeStack([&] { result = match(pattern, text); });
+    return result;
 }
 
 }  // namespace korvane

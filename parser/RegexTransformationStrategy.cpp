@@ -18,6 +18,8 @@ TransformationData RegexTransformationStrategy::transform(std::span<const Transf
         return TransformationData::failure("RegexTransformationStrategy: Regex is too long.");
     case RegexOutcome::inputTooLong:
         return softFailure("RegexTransformationStrategy: Input is too long.");
+    case RegexOutcome::tooMuchWork:
+        return softFailure("RegexTransformationStrategy: Matching takes too long.");
     case RegexOutcome::noMatch:
         return softFailure("RegexTransformationStrategy: Failed to match regex.");
     case RegexOutcome::matched:

@@ -68,14 +68,15 @@ bool readUnsigned32(const Json::Value& object, std::string_view key, uint64_t& t
     return !value || value->isUInt();
 }
 
-// Recording times are kept as large integers or as decimal text; smaller numbers
-// are no time and leave 0.
+// Recording times are kept as non-negative integers (the reader holds those below
+// 2^31 as signed, Unix times in seconds among them) or as decimal text.
 uint64_t readTimestamp(const Json::Value& root) {
     const Json::Value* value = annotationMember(root, "timestamp");
     if (!value)
         return 0;
-    if (value->type() == Json::uintValue)
-        return value->asUInt64();
+    const bool wholeNumber = value->type() == Json::uintValue || value->type() == Json::intValue;
+    if (wholeNumber)
+        return value->isUInt64() ? value->asUInt64() : 0;
     if (!value->isString())
         return 0;
     std::istringstream in(value->asString());

@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 using namespace yuvframes;
@@ -146,20 +145,33 @@ TEST_F(ImageFile, MembersOfTheWrongTypeGiveNull) {
     }
 }
 
-// The missing tail of a short raw file reads as zero, not as whatever the
-// allocation held.
-TEST_F(ImageFile, ShortRawFilesLoadWithAZeroTail) {
+// A description that claims more bytes than its raw file holds is refused before
+// anything is allocated for it, in every description form.
+TEST_F(ImageFile, RefusesDescriptionsLargerThanTheRawFile) {
     writeBytes(raw(), counting(20));
-    write(json(), R"({"image": {"format": "yCbCr420BiPlanar", "width": 4, "height": 4, "memorySize": 24}})");
-    const std::shared_ptr<KbIImage> image = load();
-    ASSERT_NE(image, nullptr);
-    const std::string saved = directory_.path() + "/saved.raw";
-    ASSERT_TRUE(image->saveRaw(saved));
-    std::ifstream file(saved, std::ios::binary);
-    const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const char* descriptions[] = {
+        R"({"image": {"format": "yCbCr420BiPlanar", "width": 4, "height": 4, "memorySize": 24}})",
+        R"({"image":{"format":"gray","width":46340,"height":46340,"memorySize":2147395600}})",
+        R"({"image": {"format": "genericMultiPlane", "layout": "YUV", "width": 6, "height": 4, "memorySize": 24}})",
+        R"({"image": {"format": "argb", "width": 3, "height": 2}})",
+    };
+    for (const char* description : descriptions) {
+        write(json(), description);
+        EXPECT_EQ(load(), nullptr) << description;
+    }
+    write(json(), R"({"image": {"format": "gray", "width": 4, "height": 5, "memorySize": 20}})");
+    EXPECT_NE(load(), nullptr);
+}
+
+// The missing tail of a short raw file reads as zero, not as whatever the
+// buffer held.
+TEST_F(ImageFile, ShortRawFilesReadWithAZeroTail) {
+    writeBytes(raw(), counting(20));
+    Bytes whole(24, 0xAA);
+    EXPECT_TRUE(kbReadRawFile(raw(), whole.data(), whole.size()));
     Bytes expected = counting(20);
     expected.resize(24, 0);
-    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(whole, expected);
 
     Bytes buffer(8, 0xAA);
     EXPECT_TRUE(kbReadRawFile(raw(), buffer.data(), 4));

@@ -156,6 +156,21 @@ TEST_F(Sharpness, MeasuresTheRelativeArea) {
     EXPECT_FALSE(kv_is_sharp(description_, pixels_.data(), 256, 256, {0, 0, 1, 1}));
 }
 
+// The test refuses what frame processing refuses: planes beyond the memory size.
+TEST_F(Sharpness, FramesThatProcessingRefusesAreNeverSharp) {
+    kv_image_description_set_memory_size(description_, 64 * 32 - 1);
+    EXPECT_FALSE(isSharp({0, 0, 1, 1}));
+    kv_image_description_set_memory_size(description_, 64 * 32);
+    kv_image_description_set_first_plane_row_bytes(description_, 65);
+    EXPECT_FALSE(isSharp({0, 0, 1, 1}));
+
+    std::vector<uint8_t> rgb(64 * 32 * 3 - 1, 0);
+    kv_image_description_set_layout(description_, KV_IMAGE_LAYOUT_RGB_8U);
+    kv_image_description_set_first_plane_row_bytes(description_, 3);
+    kv_image_description_set_memory_size(description_, static_cast<uint32_t>(rgb.size()));
+    EXPECT_FALSE(kv_is_sharp(description_, rgb.data(), 0, 0, {0, 0, 1, 1}));
+}
+
 TEST_F(Sharpness, TwoPlaneFramesAreMeasuredOnTheirLuma) {
     std::vector<uint8_t> frame = pixels_;
     frame.resize(64 * 32 + 64 * 16, 128);

@@ -120,6 +120,7 @@ static int rateLimitAndImagesFromC(void) {
     memset(pixels, 100, sizeof pixels);
     kv_image_description_set_width(description, 16);
     kv_image_description_set_height(description, 8);
+    kv_image_description_set_memory_size(description, sizeof pixels);
     kv_image_description_set_layout(description, KV_IMAGE_LAYOUT_GRAY_8U);
     failures += kv_image_description_get_layout(description) != KV_IMAGE_LAYOUT_GRAY_8U;
     failures += kv_is_sharp(description, pixels, 10, 10, kv_rectangle_f_make(0, 0, 1, 1));

@@ -68,6 +68,33 @@ TEST_F(Frames, RefusedDescriptionsKeepTheFrameNumber) {
     EXPECT_TRUE(sameFrame(process(gray(64, 48), pixels_), KV_CONTEXT_STATUS_SUCCESS, 2));
 }
 
+// Colour frames are read with tightly packed rows, so their size is checked by
+// those rows, not by the row bytes the description gives.
+TEST_F(Frames, ColourFramesMustHoldTheirPackedRows) {
+    struct Case {
+        KvImageLayout layout;
+        uint32_t width, height, rowBytes, memorySize;
+        KvContextStatusFlag status;
+    };
+    const Case cases[] = {
+        {KV_IMAGE_LAYOUT_RGB_8U, 230, 24, 230, 8192, KV_CONTEXT_STATUS_INCOMPATIBLE_IMAGE_PROPERTIES},
+        {KV_IMAGE_LAYOUT_RGB_8U, 100, 100, 3, 597, KV_CONTEXT_STATUS_INCOMPATIBLE_IMAGE_PROPERTIES},
+        {KV_IMAGE_LAYOUT_RGBA_8U, 64, 48, 64, 64 * 48 * 4 - 1, KV_CONTEXT_STATUS_INCOMPATIBLE_IMAGE_PROPERTIES},
+        {KV_IMAGE_LAYOUT_ARGB_8U, 64, 48, 8, 64 * 48, KV_CONTEXT_STATUS_INCOMPATIBLE_IMAGE_PROPERTIES},
+        {KV_IMAGE_LAYOUT_RGB_8U, 64, 48, 64 * 3, 64 * 48 * 3, KV_CONTEXT_STATUS_SUCCESS},
+        {KV_IMAGE_LAYOUT_RGBA_8U, 64, 48, 1024, 64 * 48 * 4, KV_CONTEXT_STATUS_SUCCESS},
+    };
+    kv_recognition_context_start_new_frame_sequence(context_);
+    for (const Case& c : cases) {
+        KvOpaqueImageDescription* frame = gray(c.width, c.height, c.layout);
+        kv_image_description_set_first_plane_row_bytes(frame, c.rowBytes);
+        kv_image_description_set_memory_size(frame, c.memorySize);
+        // Exactly the described bytes, so that a read past them is caught.
+        const std::vector<uint8_t> bytes(c.memorySize, 90);
+        EXPECT_EQ(process(frame, bytes).status, c.status) << c.layout << " " << c.width << "x" << c.height;
+    }
+}
+
 TEST_F(Frames, EveryLayoutOfTheInterfaceIsTaken) {
     std::vector<uint8_t> bytes(64 * 48 * 4, 128);
     kv_recognition_context_start_new_frame_sequence(context_);
@@ -144,6 +171,22 @@ TEST_F(Planes, OnlyLumaAndBothChromaPlanesMakeAFrame) {
 
     kv_recognition_context_end_frame_sequence(context_);
     EXPECT_TRUE(sameFrame(processPlanes({luma_, u_}), KV_CONTEXT_STATUS_NO_FRAME_SEQUENCE, 0));
+}
+
+// The frame is as large as its first plane; a plane narrower or lower than that
+// would be read beyond its own bytes.
+TEST_F(Planes, PlanesSmallerThanTheFirstAreRefused) {
+    const std::vector<uint8_t> smallLuma(8 * 4, 90);
+    const std::vector<uint8_t> smallChroma(4 * 2, 128);
+    const KvImagePlane narrowLuma{KV_IMAGE_CHANNEL_Y, 8, 48, 1, 0, 1, 1, smallLuma.data()};
+    const KvImagePlane lowLuma{KV_IMAGE_CHANNEL_Y, 64, 4, 1, 0, 1, 1, smallLuma.data()};
+    const KvImagePlane smallV{KV_IMAGE_CHANNEL_V, 8, 4, 1, 0, 2, 2, smallChroma.data()};
+    for (const std::vector<KvImagePlane>& refused :
+         {std::vector<KvImagePlane>{u_, narrowLuma, v_}, std::vector<KvImagePlane>{u_, lowLuma, v_},
+          std::vector<KvImagePlane>{luma_, u_, smallV}})
+        EXPECT_TRUE(sameFrame(processPlanes(refused), KV_CONTEXT_STATUS_INCOMPATIBLE_IMAGE_PROPERTIES, 1));
+    const KvImagePlane smallLumaPlane{KV_IMAGE_CHANNEL_Y, 8, 4, 1, 0, 1, 1, smallLuma.data()};
+    EXPECT_TRUE(sameFrame(processPlanes({smallLumaPlane, u_, v_}), KV_CONTEXT_STATUS_SUCCESS, 1));
 }
 
 TEST_F(Frames, StillImagesRunInASequenceOfTheirOwn) {

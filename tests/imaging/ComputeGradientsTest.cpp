@@ -123,11 +123,20 @@ TEST(ComputeGradients, RefusesOutputsWithoutAKernelOrOfMixedKinds) {
 }
 
 TEST(ComputeGradients, RunRefusesWhatHasValidInputRefuses) {
-    const KbImageGray8U input(4, 4), empty(0, 0);
-    KbImageGray8U wide(4, 4), narrow(3, 4), low(4, 3);
+    const KbImageGray8U input(4, 4), empty(0, 0), noColumns(0, 4), noRows(4, 0);
+    KbImageGray8U wide(4, 4), narrow(3, 4), low(4, 3), noOutputColumns(0, 4);
     EXPECT_FALSE(KbComputeGradients(&input, &wide, &narrow).run());
     EXPECT_FALSE(KbComputeGradients(&input, &wide, &low).run());
     EXPECT_FALSE(KbComputeGradients(&empty, &wide, &wide).run());
+    EXPECT_FALSE(KbComputeGradients(&noColumns, &noOutputColumns, &noOutputColumns).run());
+    EXPECT_FALSE(KbComputeGradients(&noRows, &wide, &wide).run());
+    KbImageGray32F floatNoColumns(0, 4);
+    KbImageGray8S signedNoColumns(0, 4);
+    EXPECT_FALSE(KbComputeGradients(&noColumns, &floatNoColumns, &floatNoColumns).run());
+    EXPECT_FALSE(KbComputeGradients(&noColumns, &signedNoColumns, &signedNoColumns).run());
+    // Outputs without columns from a valid input: nothing to fill, nothing read.
+    EXPECT_TRUE(KbComputeGradients(&input, &noOutputColumns, &noOutputColumns).run());
+    EXPECT_TRUE(KbComputeGradients(&input, &floatNoColumns, &floatNoColumns).run());
 }
 
 TEST(ComputeGradients, SignedDifferencesOfAGrayImageEqualThoseOfItsColourTwin) {

@@ -241,6 +241,9 @@ TEST(DLIDParser, ReadsElementsByTheTableOfTheCardsVersion) {
         {8, {"ZV", {"zvaX"}}, {}, "Unknown element ID: 'zva'"},
         {8, {"ZZ", {"DZZX"}}, {}, "Unknown element ID: 'DZZ'"},
         {8, {"ZZ", {"ZZZX"}}, {"ZZZ"}, ""},
+        {8, {"ZZ", {"Z1aX"}}, {"Z1a"}, ""},
+        {8, {"ZV", {std::string("Z\0\x1aX", 4)}}, {}, "Unknown element ID: '" + std::string("Z\0\x1a", 3) + "'"},
+        {8, {"ZV", {"Z-AX"}}, {}, "Unknown element ID: 'Z-A'"},
         {8, {"DL", {"DAQ", "DCSDOE"}}, {"DAQ", "DCS"}, ""},
         // Every separator and terminator after a value is passed over; a space is not.
         {8, {"DL", {"DAQX\n\r\r", "DCSDOE"}}, {"DAQ", "DCS"}, ""},

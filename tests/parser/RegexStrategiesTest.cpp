@@ -81,6 +81,33 @@ TEST(RegexTransformationStrategy, PatternsThatCannotRunFailAsRecords) {
         {regex("a{2147483647}"), {"a"}, fails(kInvalid)},  // more states than the library takes
         {on0("validation", R"("regex": "[z-a]")"), {"a"}, fails(kInvalid)},
         {regex(tooLong), {tooLong}, fails("RegexTransformationStrategy: Regex is too long.")},
+        // Numbers the library would read past the range of its integer, or cut to a small one.
+        {on0("validation", R"("regex": "\\4444444444444444444444")"), {"a"}, fails(kInvalid)},
+        {regex("a{4444444444444444444444}"), {"a"}, fails(kInvalid)},
+        {regex("a{1,4444444444444444444444}"), {"a"}, fails(kInvalid)},
+        {regex("a{4294967297}"), {"a"}, fails(kInvalid)},
+    });
+}
+
+// Long digit runs that are no counts or references stay literal text.
+TEST(RegexTransformationStrategy, LongDigitRunsOutsideCountsAreText) {
+    const std::string digits = "01234567890123";
+    expectRuns({
+        {regex(digits), {digits}, ok(digits)},
+        {regex("[" + digits + "]{3}"), {"301"}, ok("301")},
+        {regex("\\0" + digits), {std::string(1, '\0') + digits}, ok(std::string(1, '\0') + digits)},
+        {regex("(a)\\1{2}"), {"aaa"}, ok("aaa")},
+    });
+}
+
+// A pattern whose matching takes exponential time ends with a failure in bounded
+// time instead of hanging the caller.
+TEST(RegexTransformationStrategy, RunawayMatchesFailInsteadOfHanging) {
+    const char* tooMuchWork = "RegexTransformationStrategy: Matching takes too long.";
+    expectRuns({
+        {regex("(a|aa)+\\1c"), {std::string(34, 'a')}, fails(tooMuchWork)},
+        {regex("(a|aa)+\\1c", R"(, "failOnError": false)"), {std::string(40, 'a')}, ok("")},
+        {regex("(a|aa)+\\1c"), {"aaaac"}, ok("aaaac")},
     });
 }
 

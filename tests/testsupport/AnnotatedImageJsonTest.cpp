@@ -124,13 +124,14 @@ TEST_F(AnnotatedImageJson, TheCodeDirectionFollowsTheTextDirectionOrTheOrientati
     }
 }
 
-TEST_F(AnnotatedImageJson, OnlyLargeIntegersAndTextAreTimestamps) {
+TEST_F(AnnotatedImageJson, NonNegativeIntegersAndTextAreTimestamps) {
     struct Case {
         const char* value;
         uint64_t timestamp;
     };
     const Case cases[] = {
-        {"2147483647", 0},          {"2147483648", 2147483648u}, {"1414141414141", 1414141414141u},
+        {"1700000000", 1700000000u}, {"0", 0},                  {"2147483647", 2147483647u},
+        {"2147483648", 2147483648u}, {"1414141414141", 1414141414141u},
         {R"("1234")", 1234},        {R"(" 77 s")", 77},          {"-5", 0},
         {"3000000000.5", 0},        {"true", 0},
     };

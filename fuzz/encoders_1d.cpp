@@ -1,0 +1,38 @@
+// The 1D barcode encoders with random text, options, margins, heights, unit sizes
+// and blur; what they draw is read back by the scanner.
+#include "support/FuzzInput.h"
+#include "support/FuzzScanner.h"
+
+#include "korvane/kv_interface.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzInput input(data, size);
+    const KvSymbology symbology = KvSymbology(1u << (input.byte() % 27));
+    const int32_t option = int32_t(input.byte()) - 2;
+    KvOpaqueBarcodeEncoder* encoder = kv_barcode_encoder_new_with_symbology(symbology, option);
+    if (encoder == nullptr)
+        return 0;
+    // Mostly small sizes, now and then a negative or a large one.
+    const auto anySize = [&input](int32_t usual) {
+        const uint8_t choice = input.byte();
+        return choice < 240 ? int32_t(choice % usual) : int32_t(input.u32());
+    };
+    const int32_t left = anySize(24), right = anySize(24), top = anySize(12), bottom = anySize(12);
+    kv_barcode_encoder_set_margin(encoder, left, right, top, bottom);
+    kv_barcode_encoder_set_height(encoder, anySize(40));
+    kv_barcode_encoder_set_unit_size(encoder, anySize(5));
+    kv_barcode_encoder_set_blur_kernel_index_1d(encoder, int32_t(input.byte() % 8) - 1);
+    const std::string text = input.rest();
+    const KvEncodedImage image = kv_barcode_encoder_create_image(encoder, text.c_str());
+    if (image.data != nullptr)
+        FuzzScanner::instance().process(image.description, image.data);
+    kv_free(image.data);
+    if (image.description != nullptr)
+        kv_image_description_release(image.description);
+    kv_barcode_encoder_release(encoder);
+    return 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "support/FuzzFolder.h"
+
+#include "korvane/kv_interface.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+// One recognition context, caching in the run's folder, and one scanner on it
+// with every symbology enabled, made once for the whole run since making them is
+// slow. Frames are processed each in a frame sequence of its own.
+class FuzzScanner {
+public:
+    static FuzzScanner& instance() {
+        static FuzzScanner scanner;
+        return scanner;
+    }
+
+    KvOpaqueRecognitionContext* context() const { return context_; }
+
+    KvProcessFrameResult process(const KvOpaqueImageDescription* description, const uint8_t* data) {
+        kv_recognition_context_start_new_frame_sequence(context_);
+        const KvProcessFrameResult result = kv_recognition_context_process_frame(context_, description, data);
+        kv_recognition_context_end_frame_sequence(context_);
+        return result;
+    }
+
+private:
+    FuzzScanner() {
+        context_ = kv_recognition_context_new_full(FuzzFolder::instance().path().c_str(), "linux", "6.1", "fuzz",
+                                                   "x86_64", nullptr);
+        KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
+        for (int bit = 0; bit <= 26; ++bit)
+            kv_barcode_scanner_settings_set_symbology_enabled(settings, KvSymbology(1u << bit), 1);
+        scanner_ = kv_barcode_scanner_new_with_settings(context_, settings);
+        kv_barcode_scanner_settings_release(settings);
+        if (scanner_ == nullptr)
+            std::abort();
+        kv_barcode_scanner_wait_for_setup_completed(scanner_);
+    }
+
+    ~FuzzScanner() {
+        kv_barcode_scanner_release(scanner_);
+        kv_recognition_context_release(context_);
+    }
+
+    KvOpaqueRecognitionContext* context_ = nullptr;
+    KvOpaqueBarcodeScanner* scanner_ = nullptr;
+};
