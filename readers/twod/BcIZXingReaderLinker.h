@@ -1,0 +1,59 @@
+#pragma once
+
+#include "base/KbVector2.h"
+#include "engine/BcDebugImages.h"
+#include "engine/BcSymbology.h"
+#include "readers/twod/Array.h"
+#include "readers/twod/Reader.h"
+#include "readers/twod/ResultPoint.h"
+
+#include <memory>
+#include <string>
+
+class BcActiveSymbologyManager;
+class BcBarcodeLocation;
+class BcIBarcode;
+
+// Adapts the reader of one 2D symbology to the engine: runs it on a binarized region
+// when the symbology is enabled and turns its result into a barcode and a location.
+class BcIZXingReaderLinker {
+public:
+    using Points = zxing::ArrayRef<zxing::Ref<zxing::ResultPoint>>;
+
+    BcIZXingReaderLinker(BcSymbology symbology, std::string name, const BcActiveSymbologyManager& manager)
+        : symbology_(symbology), name_(std::move(name)), symbologyManager_(manager) {}
+    virtual ~BcIZXingReaderLinker() = default;
+
+    // False when the symbology is disabled or the reader found nothing. Any exception
+    // of the reader ends in false and leaves out as it was.
+    virtual bool decode(const zxing::BitMatrix& image, zxing::Ref<zxing::Result>& out);
+    virtual std::shared_ptr<BcIBarcode> makeBarcode(const zxing::Ref<zxing::Result>& result) = 0;
+    // The code's location in image coordinates from the result points in region
+    // coordinates: corners from points 0, 3, 2, 1 moved by the region origin. With
+    // fewer than four points, the all-zero location.
+    virtual std::shared_ptr<BcBarcodeLocation> locationFromResultPoints(const Points& points, KbVector2<int> origin,
+                                                                        const BcBarcodeLocation& location);
+    virtual BcDebugImages debugImages() const { return {}; }
+    virtual zxing::Ref<zxing::Reader> getReader() = 0;
+
+    // Settings the 2D reader hands every linker before a location; a linker whose
+    // reader has no use for one ignores it.
+    virtual void setDataMatrixModes(int /*dataMatrixMode*/, int /*localizationMode*/) {}
+    virtual void setLocationCoversImage(bool /*coversImage*/) {}
+
+    BcSymbology symbology() const { return symbology_; }
+    const std::string& name() const { return name_; }
+    const BcActiveSymbologyManager& symbologyManager() const { return symbologyManager_; }
+
+protected:
+    // Corners from the points in the given order; the new location takes over the
+    // read location's mean and maximum response.
+    static std::shared_ptr<BcBarcodeLocation> locationFromCorners(const Points& points, const int (&order)[4],
+                                                                  KbVector2<int> origin,
+                                                                  const BcBarcodeLocation& location);
+
+private:
+    BcSymbology symbology_;
+    std::string name_;
+    const BcActiveSymbologyManager& symbologyManager_;
+};

@@ -1,0 +1,134 @@
+#include "readers/twod/BcLocationAwareBinarizer.h"
+
+#include "base/KbPixelMath.h"
+#include "readers/twod/BitMatrix.h"
+
+#include <algorithm>
+#include <climits>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace zxing {
+
+namespace {
+
+// A cell counts when its disc spans at least this much on both sides of its mean.
+constexpr int minimumContrast = 15;
+
+} // namespace
+
+void BcLocationAwareBinarizer::configure(int width, int height) {
+    centreX_ = width / 2;
+    centreY_ = height / 2;
+    const float shortSide = float(std::min(width, height));
+    cellSize_ = std::max(8, kbRoundToInt(0.05f * shortSide));
+    extent_ = std::max(8, kbRoundToInt(0.8f * shortSide));
+    gridSize_ = extent_ / cellSize_ + 2;
+}
+
+bool BcLocationAwareBinarizer::binarize(const KbIImage& image, const KbRectangle<int>& region, BitMatrix& out) {
+    const int w = region.width;
+    const int h = region.height;
+    out.resize(w, h);
+    out.clear();
+    configure(w, h);
+    const BcGrayPixels gray(image);
+    auto pixel = [&](int x, int y) { return int(gray(region.x + x, region.y + y)); };
+
+    const int n = gridSize_;
+    std::vector<int> xs(static_cast<size_t>(n));
+    std::vector<int> ys(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        xs[size_t(k)] = (k - n / 2) * cellSize_ + centreX_;
+        ys[size_t(k)] = (k - n / 2) * cellSize_ + centreY_;
+    }
+
+    // Thresholds of the sample discs; missing cells ordered by column, then row.
+    const int r = cellSize_ / 2;
+    std::vector<int> thresholds(size_t(n) * size_t(n), 0);
+    std::set<std::pair<int, int>> missing;
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < n; ++c) {
+            const int cx = xs[size_t(c)];
+            const int cy = ys[size_t(i)];
+            int count = 0, sum = 0, low = INT_MAX, high = INT_MIN;
+            for (int y = std::max(cy - r, 0); y < std::min(cy + r, h); y += 2)
+                for (int x = std::max(cx - r, 0); x < std::min(cx + r, w); x += 2) {
+                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r)
+                        continue;
+                    const int value = pixel(x, y);
+                    ++count;
+                    sum += value;
+                    low = std::min(low, value);
+                    high = std::max(high, value);
+                }
+            const int mean = count > 0 ? sum / count : 0;
+            if (count > 0 && low + minimumContrast <= mean && mean <= high - minimumContrast)
+                thresholds[size_t(i * n + c)] = mean;
+            else
+                missing.insert({c, i});
+        }
+    if (missing.size() == thresholds.size())
+        return true;
+
+    // Fill missing cells from their present neighbours, pass by pass.
+    while (!missing.empty())
+        for (auto cell = missing.begin(); cell != missing.end();) {
+            const auto [c, i] = *cell;
+            int sum = 0, count = 0;
+            for (int di = -1; di <= 1; ++di)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const int ni = i + di, nc = c + dc;
+                    if ((di == 0 && dc == 0) || ni < 0 || nc < 0 || ni >= n || nc >= n || missing.count({nc, ni}))
+                        continue;
+                    sum += thresholds[size_t(ni * n + nc)];
+                    ++count;
+                }
+            if (count == 0) {
+                ++cell;
+                continue;
+            }
+            thresholds[size_t(i * n + c)] = sum / count;
+            cell = missing.erase(cell);
+        }
+
+    // Interpolate the thresholds over the cells between the grid lines, per block.
+    const int block = std::max(1, cellSize_ / 4);
+    for (int i = -1; i < n; ++i) {
+        const int top = std::clamp(i >= 0 ? ys[size_t(i)] : 0, 0, h);
+        const int bottom = std::clamp(i < n - 1 ? ys[size_t(i + 1)] : h, 0, h);
+        if (top >= bottom)
+            continue;
+        const int row0 = std::max(i, 0), row1 = std::min(i + 1, n - 1);
+        for (int j = -1; j < n; ++j) {
+            const int left = std::clamp(j >= 0 ? xs[size_t(j)] : 0, 0, w);
+            const int right = std::clamp(j < n - 1 ? xs[size_t(j + 1)] : w, 0, w);
+            if (left >= right)
+                continue;
+            const int column0 = std::max(j, 0), column1 = std::min(j + 1, n - 1);
+            const uint64_t topLeft = uint64_t(thresholds[size_t(row0 * n + column0)]);
+            const uint64_t topRight = uint64_t(thresholds[size_t(row0 * n + column1)]);
+            const uint64_t bottomLeft = uint64_t(thresholds[size_t(row1 * n + column0)]);
+            const uint64_t bottomRight = uint64_t(thresholds[size_t(row1 * n + column1)]);
+            const uint64_t area = uint64_t(right - left) * uint64_t(bottom - top);
+            for (int by = top; by < bottom; by += block)
+                for (int bx = left; bx < right; bx += block) {
+                    const uint64_t xc = uint64_t(std::min(bx + block / 2, right - 1));
+                    const uint64_t yc = uint64_t(std::min(by + block / 2, bottom - 1));
+                    const uint64_t threshold =
+                        ((uint64_t(bottom) - yc) * ((uint64_t(right) - xc) * topLeft + (xc - uint64_t(left)) * topRight) +
+                         (yc - uint64_t(top)) *
+                             ((uint64_t(right) - xc) * bottomLeft + (xc - uint64_t(left)) * bottomRight)) /
+                        area;
+                    for (int y = by; y < std::min(by + block, bottom); ++y)
+                        for (int x = bx; x < std::min(bx + block, right); ++x)
+                            if (uint64_t(pixel(x, y)) <= threshold)
+                                out.set(x, y);
+                }
+        }
+    }
+    return true;
+}
+
+} // namespace zxing

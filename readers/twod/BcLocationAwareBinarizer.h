@@ -1,0 +1,28 @@
+#pragma once
+
+#include "readers/twod/BcIImageBinarizer.h"
+
+namespace zxing {
+
+// Local thresholds on a grid of sample discs centred on the region, interpolated
+// bilinearly over blocks of a quarter cell. Cells without contrast take the mean of
+// their neighbours; a region without any contrast stays white. Never fails.
+class BcLocationAwareBinarizer : public BcIImageBinarizer {
+public:
+    bool binarize(const KbIImage& image, const KbRectangle<int>& region, BitMatrix& out) override;
+
+    int cellSize() const { return cellSize_; }
+    int extent() const { return extent_; }
+    int gridSize() const { return gridSize_; }
+
+private:
+    void configure(int width, int height);
+
+    int centreX_ = 0;
+    int centreY_ = 0;
+    int cellSize_ = 0;
+    int extent_ = 0;
+    int gridSize_ = 0;
+};
+
+} // namespace zxing

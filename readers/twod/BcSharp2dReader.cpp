@@ -1,0 +1,364 @@
+#include "readers/twod/BcSharp2dReader.h"
+
+#include "base/KbImageRGB8U.h"
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcBarcodeSymbologySettings.h"
+#include "engine/BcIBarcode.h"
+#include "engine/BcReaderResult.h"
+#include "readers/twod/BcGlobalHistogramBinarizer.h"
+#include "readers/twod/BcIZXingReaderLinker.h"
+#include "readers/twod/BcLocationAwareBinarizer.h"
+#include "readers/twod/BcReadRegion.h"
+#include "readers/twod/BcSharp2dComponents.h"
+#include "readers/twod/BcSharp2dStages.h"
+
+#include <vector>
+
+namespace {
+
+// How much larger than a scored location's bounding box its read region is.
+constexpr float enlargement = 1.25f;
+
+bool enabled(const BcActiveSymbologyManager& manager, BcSymbology symbology) {
+    return manager.isSymbologyEnabled(symbology);
+}
+
+bool invertedEnabled(const BcActiveSymbologyManager& manager, BcSymbology symbology) {
+    return manager.isColorInvertedEnabled(symbology);
+}
+
+template <typename T, typename Factory, typename... Arguments>
+std::unique_ptr<T> make(const Factory& factory, Arguments&... arguments) {
+    return factory ? factory(arguments...) : nullptr;
+}
+
+void invert(zxing::BitMatrix& bits) {
+    // Word by word, the bits past the width included: they carry no meaning.
+    for (uint32_t& word : bits.words())
+        word = ~word;
+}
+
+} // namespace
+
+struct BcDataMatrixOptions {
+    // 1 selects the bimodal binarizer for the histogram pass; 2 (the default) with
+    // localization mode 1 reads Data Matrix on the primary matrix only.
+    int dataMatrixMode = 2;
+    // 0 off; 1 to 3 the direct-part-marking preparations.
+    int directPartMarkingMode = 0;
+    int localizationMode = 1;
+};
+
+class BcSharp2dReaderImpl {
+public:
+    using Results = BcIReaderSafe::Results;
+
+    BcSharp2dReaderImpl(const BcActiveSymbologyManager& manager, const BcSharp2dComponents& components)
+        : qr_(make<BcIZXingReaderLinker>(components.qrLinker, manager)),
+          maxiCode_(make<BcIZXingReaderLinker>(components.maxiCodeLinker, manager)),
+          aztec_(make<BcIZXingReaderLinker>(components.aztecLinker, manager)),
+          dataMatrix_(make<BcIZXingReaderLinker>(components.dataMatrixLinker, manager)),
+          postal_(make<BcIPostalCodeReader>(components.postalCodeReader, manager)),
+          dotCode_(make<BcIDotCodeStage>(components.dotCodeStage, manager)),
+          directPartMarking_(make<BcIDirectPartMarkingStage>(components.directPartMarkingStage)),
+          manager_(manager) {}
+
+    Results run(const KbIImage& image, const BcBarcodeLocation& location);
+    void applyDataMatrixOptions(const BcDataMatrixOptions& options);
+    const BcDataMatrixOptions& options() const { return options_; }
+    BcDebugImages getDebugImages() const;
+
+private:
+    void buildLinkerLists();
+    void readLocation(const KbIImage& image, const BcBarcodeLocation& location);
+    void decodeWithLinker(BcIZXingReaderLinker& linker, const zxing::BitMatrix& matrix, bool inverted,
+                          const BcBarcodeLocation& location, float scale);
+    void offer(const std::vector<BcIZXingReaderLinker*>& linkers, const zxing::BitMatrix& matrix, bool inverted,
+               const BcBarcodeLocation& location);
+    void readDotCode(const KbIImage& image, const BcBarcodeLocation& location);
+    void readDirectPartMarking(const KbIImage& image, const BcBarcodeLocation& location);
+    void readPostal();
+
+    std::unique_ptr<BcIZXingReaderLinker> qr_;
+    std::unique_ptr<BcIZXingReaderLinker> maxiCode_;
+    std::unique_ptr<BcIZXingReaderLinker> aztec_;
+    std::unique_ptr<BcIZXingReaderLinker> dataMatrix_;
+    std::unique_ptr<BcIPostalCodeReader> postal_;
+    std::unique_ptr<BcIDotCodeStage> dotCode_;
+    std::unique_ptr<BcIDirectPartMarkingStage> directPartMarking_;
+
+    std::vector<BcIZXingReaderLinker*> primaryLinkers_;
+    std::vector<BcIZXingReaderLinker*> invertedPrimaryLinkers_;
+    std::vector<BcIZXingReaderLinker*> histogramLinkers_;
+    std::vector<BcIZXingReaderLinker*> invertedHistogramLinkers_;
+    std::vector<BcIZXingReaderLinker*> directPartMarkingLinkers_;
+
+    BcDataMatrixOptions options_;
+    const BcActiveSymbologyManager& manager_;
+
+    // Work area, reused from location to location.
+    zxing::BcLocationAwareBinarizer locationAware_;
+    BcGlobalHistogramBinarizer globalHistogram_;
+    BcBiModalBinarizer biModal_;
+    zxing::BitMatrix primary_;
+    zxing::BitMatrix histogram_;
+    BcReadRegion region_;
+    bool found_ = false;
+    Results results_;
+};
+
+void BcSharp2dReaderImpl::applyDataMatrixOptions(const BcDataMatrixOptions& options) {
+    options_ = options;
+    if (manager_.symbologySettings().at(uint32_t(BcSymbology::dataMatrix))->isExtensionEnabled("direct_part_marking_mode"))
+        options_.directPartMarkingMode = 1;
+    if (directPartMarking_)
+        directPartMarking_->configure(options_.directPartMarkingMode,
+                                      invertedEnabled(manager_, BcSymbology::dataMatrix));
+    if (dataMatrix_)
+        dataMatrix_->setDataMatrixModes(options_.dataMatrixMode, options_.localizationMode);
+}
+
+void BcSharp2dReaderImpl::buildLinkerLists() {
+    for (auto* list : {&primaryLinkers_, &invertedPrimaryLinkers_, &histogramLinkers_, &invertedHistogramLinkers_,
+                       &directPartMarkingLinkers_})
+        list->clear();
+    auto join = [](std::vector<BcIZXingReaderLinker*>& list, const std::unique_ptr<BcIZXingReaderLinker>& linker) {
+        if (linker)
+            list.push_back(linker.get());
+    };
+    if (enabled(manager_, BcSymbology::qr) || enabled(manager_, BcSymbology::microQr)) {
+        join(primaryLinkers_, qr_);
+        if (invertedEnabled(manager_, BcSymbology::qr) || invertedEnabled(manager_, BcSymbology::microQr))
+            join(invertedPrimaryLinkers_, qr_);
+    }
+    if (enabled(manager_, BcSymbology::maxicode)) {
+        join(primaryLinkers_, maxiCode_);
+        join(histogramLinkers_, maxiCode_);
+    }
+    if (enabled(manager_, BcSymbology::aztec)) {
+        join(primaryLinkers_, aztec_);
+        join(histogramLinkers_, aztec_);
+    }
+    if (enabled(manager_, BcSymbology::dataMatrix)) {
+        join(primaryLinkers_, dataMatrix_);
+        const bool defaultModes = options_.localizationMode == 1 && options_.dataMatrixMode == 2;
+        if (options_.directPartMarkingMode != 0) {
+            join(directPartMarkingLinkers_, dataMatrix_);
+        } else if (!defaultModes) {
+            join(histogramLinkers_, dataMatrix_);
+            if (invertedEnabled(manager_, BcSymbology::dataMatrix)) {
+                join(invertedHistogramLinkers_, dataMatrix_);
+                join(invertedPrimaryLinkers_, dataMatrix_);
+            }
+        }
+    }
+}
+
+BcSharp2dReaderImpl::Results BcSharp2dReaderImpl::run(const KbIImage& image, const BcBarcodeLocation& location) {
+    results_.clear();
+    found_ = false;
+    applyDataMatrixOptions(options_);
+    buildLinkerLists();
+    auto placeholder = std::make_shared<BcReaderResult>(BcIResult::kKindSharp2d,
+                                                        std::make_shared<BcBarcodeLocation>(location), nullptr);
+    placeholder->setStatus(NO_BARCODE);
+    results_.push_back(std::move(placeholder));
+    readLocation(image, location);
+    return results_;
+}
+
+void BcSharp2dReaderImpl::readLocation(const KbIImage& image, const BcBarcodeLocation& location) {
+    const uint32_t served = manager_.getEnabledSymbologies() & BcSharp2dReader::servedSymbologies;
+    if (served == 0)
+        return;
+    const KbVector2<int> imageSize{image.width(), image.height()};
+    region_ = bcComputeReadRegion(imageSize, location, enlargement);
+    if (region_.rect.width < 4 || region_.rect.height < 4)
+        return;
+    const bool coversImage = bcLocationCoversImage(imageSize, location);
+    for (const auto* linker : {&qr_, &maxiCode_, &aztec_, &dataMatrix_})
+        if (*linker)
+            (*linker)->setLocationCoversImage(coversImage);
+
+    found_ = false;
+    readDotCode(image, location);
+    if ((served & ~uint32_t(BcSymbology::dotCode)) == 0)
+        return;
+
+    bool primaryBinarized = false;
+    switch (location.kind()) {
+    case BcBarcodeLocation::kKind1d:
+        if ((enabled(manager_, BcSymbology::kix) || enabled(manager_, BcSymbology::rm4scc)) &&
+            locationAware_.binarize(image, region_.rect, primary_))
+            readPostal();
+        return;
+    case BcBarcodeLocation::kKind2d:
+        if (!primaryLinkers_.empty()) {
+            primaryBinarized = locationAware_.binarize(image, region_.rect, primary_);
+            if (primaryBinarized)
+                offer(primaryLinkers_, primary_, false, location);
+        }
+        if (found_)
+            return;
+        break;
+    default:
+        return;
+    }
+
+    if (!directPartMarkingLinkers_.empty())
+        readDirectPartMarking(image, location);
+
+    BcIImageBinarizer& histogramBinarizer =
+        options_.dataMatrixMode == 1 ? static_cast<BcIImageBinarizer&>(biModal_) : globalHistogram_;
+    bool histogramBinarized = false;
+    if (!histogramLinkers_.empty()) {
+        histogramBinarized = histogramBinarizer.binarize(image, region_.rect, histogram_);
+        if (histogramBinarized)
+            offer(histogramLinkers_, histogram_, false, location);
+    }
+    if (found_)
+        return;
+
+    // Light codes on dark ground: flip the matrices already made rather than binarize again.
+    if (primaryBinarized && !invertedPrimaryLinkers_.empty()) {
+        invert(primary_);
+        offer(invertedPrimaryLinkers_, primary_, true, location);
+    }
+    if (histogramBinarized && !invertedHistogramLinkers_.empty()) {
+        invert(histogram_);
+        offer(invertedHistogramLinkers_, histogram_, true, location);
+    }
+}
+
+void BcSharp2dReaderImpl::offer(const std::vector<BcIZXingReaderLinker*>& linkers, const zxing::BitMatrix& matrix,
+                                bool inverted, const BcBarcodeLocation& location) {
+    for (BcIZXingReaderLinker* linker : linkers)
+        decodeWithLinker(*linker, matrix, inverted, location, 1.0f);
+}
+
+void BcSharp2dReaderImpl::decodeWithLinker(BcIZXingReaderLinker& linker, const zxing::BitMatrix& matrix,
+                                           bool inverted, const BcBarcodeLocation& location, float scale) {
+    if (found_)
+        return;
+    zxing::Ref<zxing::Result> result;
+    if (!linker.decode(matrix, result) || result.empty())
+        return;
+
+    std::shared_ptr<BcReaderResult> entry = results_.back();
+    int32_t status = NEARLY_RECOGNIZED_WITH_LOCATION;
+    if (!result->isLocatedOnly()) {
+        const std::shared_ptr<BcIBarcode> barcode = linker.makeBarcode(result);
+        if (!barcode)
+            return;
+        found_ = true;
+        barcode->setColorInverted(inverted || result->isColorInverted());
+        entry = std::make_shared<BcReaderResult>(BcIResult::kKindSharp2d, std::make_shared<BcBarcodeLocation>(location),
+                                                 barcode);
+        results_.back() = entry;
+        status = RECOGNIZED_WITH_LOCATION;
+    } else if (entry->isRecognized()) {
+        // A code already decoded here (by the DotCode stage) keeps its status and location.
+        return;
+    }
+
+    BcIZXingReaderLinker::Points points(new zxing::Array<zxing::Ref<zxing::ResultPoint>>());
+    for (const KbVector2<float> point : result->getPoints())
+        points->values().push_back(new zxing::ResultPoint(point.x * scale, point.y * scale));
+    entry->setRefinedLocation(linker.locationFromResultPoints(points, {region_.rect.x, region_.rect.y}, location));
+    entry->setStatus(status);
+}
+
+void BcSharp2dReaderImpl::readDotCode(const KbIImage& image, const BcBarcodeLocation& location) {
+    if (found_ || !dotCode_ || !enabled(manager_, BcSymbology::dotCode))
+        return;
+    std::shared_ptr<BcReaderResult> result = dotCode_->read(image, region_.rect, location);
+    if (result && result->barcode())
+        results_.back() = std::move(result);
+}
+
+void BcSharp2dReaderImpl::readDirectPartMarking(const KbIImage& image, const BcBarcodeLocation& location) {
+    if (found_ || options_.directPartMarkingMode == 0 || !directPartMarking_)
+        return;
+    directPartMarking_->setRegionSize(region_.rect.width, region_.rect.height);
+    if (!directPartMarking_->prepare(image, region_.rect))
+        return;
+    for (const zxing::BitMatrix& level : directPartMarking_->levels()) {
+        if (level.getWidth() <= 0)
+            continue;
+        // Points found on a smaller level go back to region coordinates.
+        const float scale = float(region_.rect.width) / float(level.getWidth());
+        for (BcIZXingReaderLinker* linker : directPartMarkingLinkers_)
+            decodeWithLinker(*linker, level, false, location, scale);
+    }
+}
+
+void BcSharp2dReaderImpl::readPostal() {
+    if (!postal_)
+        return;
+    const std::optional<Results> read =
+        postal_->read(primary_, {region_.rect.x, region_.rect.y}, region_.regionLocation);
+    if (!read || read->empty() || !read->front())
+        return;
+    found_ = true;
+    results_.back() = read->front();
+}
+
+BcDebugImages BcSharp2dReaderImpl::getDebugImages() const {
+    BcDebugImages images;
+    if (qr_)
+        images.merge(qr_->debugImages());
+    if (dotCode_)
+        images.merge(dotCode_->debugImages());
+    return images;
+}
+
+BcSharp2dReader::BcSharp2dReader(const BcActiveSymbologyManager& manager, const BcSharp2dComponents& components)
+    : BcISharp2dReader(manager, servedSymbologies),
+      impl_(std::make_unique<BcSharp2dReaderImpl>(manager, components)) {}
+
+BcSharp2dReader::~BcSharp2dReader() = default;
+
+BcDebugImages BcSharp2dReader::getDebugImages() const {
+    return impl_->getDebugImages();
+}
+
+bool BcSharp2dReader::hasValidInput(const KbIImage& image) const {
+    return image.width() >= 3 && image.height() >= 3;
+}
+
+std::optional<BcSharp2dReader::Results> BcSharp2dReader::run(const KbIImage& image, const BcBarcodeLocation& location) {
+    return impl_->run(image, location);
+}
+
+void BcSharp2dReader::setDataMatrixMode(int32_t mode) {
+    BcDataMatrixOptions options = impl_->options();
+    options.dataMatrixMode = mode;
+    impl_->applyDataMatrixOptions(options);
+}
+
+void BcSharp2dReader::setDataMatrixLocalizationMode(int32_t mode) {
+    BcDataMatrixOptions options = impl_->options();
+    options.localizationMode = mode;
+    impl_->applyDataMatrixOptions(options);
+}
+
+void BcSharp2dReader::setDirectPartMarkingMode(int32_t mode) {
+    BcDataMatrixOptions options = impl_->options();
+    options.directPartMarkingMode = mode;
+    impl_->applyDataMatrixOptions(options);
+}
+
+std::shared_ptr<KbImageRGB8U> bitMatrixToImage(const zxing::BitMatrix& bits) {
+    try {
+        auto image = std::make_shared<KbImageRGB8U>(bits.getWidth(), bits.getHeight(), KbImageType::RGB8U);
+        for (int y = 0; y < bits.getHeight(); ++y)
+            for (int x = 0; x < bits.getWidth(); ++x) {
+                const int value = bits.get(x, y) ? 0 : 255;
+                image->setRGB(x, y, value, value, value, 255);
+            }
+        return image;
+    } catch (...) {
+        return nullptr;
+    }
+}

@@ -1,0 +1,167 @@
+#include "readers/twod/RingSampling.h"
+
+#include "base/KbPixelMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zxing {
+
+namespace {
+
+constexpr float pi = 3.1415927f;
+
+float radians(float degrees) {
+    return degrees * pi / 180.0f;
+}
+
+KbVector2<float> firstAndLast(const PixelLine& line, bool last) {
+    const int step = last ? line.stepCount() : 0;
+    return {float(line.getXAt(step)), float(line.getYAt(step))};
+}
+
+} // namespace
+
+KbVector2<float> pointOnCircle(KbVector2<float> centre, float angle, float radius) {
+    const float a = radians(angle);
+    return {centre.x + std::cos(a) * radius, centre.y - std::sin(a) * radius};
+}
+
+std::vector<KbVector2<float>> pointsOnCircle(int count, KbVector2<float> centre, float startAngle, float radius) {
+    std::vector<KbVector2<float>> points;
+    for (int i = 0; i < count; ++i)
+        points.push_back(pointOnCircle(centre, 360.0f / float(count) * float(i) + startAngle, radius));
+    return points;
+}
+
+SynchronizationPatternDetector::SynchronizationPatternDetector(const PixelLine& line, int moduleCount)
+    : start_(firstAndLast(line, false)), end_(firstAndLast(line, true)), line_(line), moduleCount_(moduleCount) {
+    reset();
+}
+
+SynchronizationPatternDetector::SynchronizationPatternDetector(const BitMatrix& image, int moduleCount,
+                                                               KbVector2<float> centre, float angle,
+                                                               float moduleSize)
+    : start_(centre),
+      end_(centre + KbVector2<float>{std::cos(radians(angle)), -std::sin(radians(angle))} *
+                        (moduleSize * float(moduleCount))),
+      line_(image, start_, end_), moduleCount_(moduleCount) {
+    reset();
+}
+
+void SynchronizationPatternDetector::computeRunLimits() {
+    const float span = std::max(std::fabs(start_.x - end_.x), std::fabs(start_.y - end_.y));
+    moduleSize_ = moduleCount_ > 0 ? span / float(moduleCount_) : 0.0f;
+    minRun_ = kbTruncateToInt(std::max(moduleSize_ - moduleSize_ / 3.0f - 1.0f, 0.0f));
+    maxRun_ = moduleSize_ + moduleSize_ / 3.0f;
+}
+
+void SynchronizationPatternDetector::reset() {
+    computeRunLimits();
+    boundariesFound_ = 0;
+    position_ = 0;
+    firstBoundary_ = 0;
+    stepCount_ = line_.stepCount();
+}
+
+KbVector2<float> SynchronizationPatternDetector::sampleRing(int n) {
+    int target = boundariesFound_ + n;
+    if (n > 0 && boundariesFound_ == 0) {
+        // The end of the centre run is the first boundary.
+        position_ = 0;
+        const bool centreColour = line_.isBlackAtClamped(0);
+        while (position_ < stepCount_ && line_.isBlackAt(position_) == centreColour)
+            ++position_;
+        firstBoundary_ = position_;
+        boundariesFound_ = 1;
+        target = n;
+    }
+    bool colour = line_.isBlackAtClamped(position_);
+    while (boundariesFound_ < target && position_ + minRun_ < stepCount_) {
+        const int limit = std::min(stepCount_ - 1, kbTruncateToInt(std::ceil(float(position_) + maxRun_)));
+        int boundary = -1;
+        for (int j = position_ + minRun_; j < limit; ++j)
+            if (line_.isBlackAtClamped(j) == colour && line_.isBlackAtClamped(j + 1) != colour) {
+                boundary = j;
+                break;
+            }
+        if (boundary >= 0)
+            position_ = boundary + 1;
+        else if (boundariesFound_ == 1)
+            position_ = kbTruncateToInt(float(position_) + moduleSize_);
+        else
+            position_ = firstBoundary_ + kbRoundToInt(float(position_ - firstBoundary_) /
+                                                      float(boundariesFound_ - 1) * float(boundariesFound_));
+        ++boundariesFound_;
+        colour = !colour;
+    }
+    // Re-estimate from the mean module length, extrapolating past the line's end.
+    if (boundariesFound_ >= 2)
+        position_ = firstBoundary_ + kbRoundToInt(float(target - 1) * float(position_ - firstBoundary_) /
+                                                  float(boundariesFound_ - 1));
+    else
+        position_ += kbRoundToInt(float(target - boundariesFound_) * moduleSize_);
+    return {float(line_.getXAtClamped(position_) + line_.getXAtClamped(position_ - 1)) * 0.5f,
+            float(line_.getYAtClamped(position_) + line_.getYAtClamped(position_ - 1)) * 0.5f};
+}
+
+float SynchronizationPatternDetector::transitionCost(const PixelLine& line, float expectedRun) {
+    constexpr float none = std::numeric_limits<float>::infinity();
+    const int count = line.stepCount();
+    if (count == 0)
+        return none;
+    const bool first = line.isBlackAt(0);
+    int s = 0;
+    while (s < count && line.isBlackAt(s) == first)
+        ++s;
+    if (s == count)
+        return none;
+    bool colour = line.isBlackAt(s);
+    int run = 0;
+    float cost = 0.0f;
+    for (int k = s; k < count; ++k) {
+        if (line.isBlackAt(k) == colour) {
+            ++run;
+            continue;
+        }
+        const float difference = expectedRun - float(run);
+        cost += difference * difference;
+        colour = !colour;
+        run = 1;
+    }
+    return cost;
+}
+
+float SynchronizationPatternDetector::scanAngles(const BitMatrix& image, int moduleCount, bool bothSides,
+                                                 KbVector2<float> centre, float centreAngle, float angleStep,
+                                                 float angleSpan, float moduleSize) {
+    float radius = moduleSize * float(moduleCount);
+    if (bothSides)
+        radius *= 0.5f;
+    const int rays = angleStep > 0.0f ? kbTruncateToInt(2.0f * angleSpan / angleStep) : -1;
+    float best = std::numeric_limits<float>::infinity();
+    float sum = 0.0f;
+    int ties = 0;
+    for (int i = 0; i <= rays; ++i) {
+        const float offset = float(i) * angleStep - angleSpan;
+        const float angle = centreAngle + offset;
+        const KbVector2<float> end = pointOnCircle(centre, angle, radius);
+        const KbVector2<float> start = bothSides ? pointOnCircle(centre, angle + 180.0f, radius) : centre;
+        const PixelLine line(image, start, end);
+        const float expected = std::max(std::fabs(start.x - end.x), std::fabs(start.y - end.y)) / float(moduleCount);
+        const float cost = transitionCost(line, expected);
+        if (cost < best) {
+            best = cost;
+            sum = offset;
+            ties = 1;
+        } else if (cost == best && std::isfinite(cost)) {
+            sum += offset;
+            ++ties;
+        }
+    }
+    // No ray cast, or none that crosses a change of colour: keep the given direction.
+    return ties == 0 ? centreAngle : centreAngle + sum / float(ties);
+}
+
+} // namespace zxing

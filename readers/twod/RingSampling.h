@@ -1,0 +1,58 @@
+#pragma once
+
+#include "base/KbVector2.h"
+#include "readers/twod/PixelLine.h"
+
+#include <vector>
+
+// Tools for reading bulls-eye symbols from the centre outwards. Angles are in degrees
+// and point along (cos a, -sin a) in image coordinates: counter-clockwise on screen.
+namespace zxing {
+
+KbVector2<float> pointOnCircle(KbVector2<float> centre, float angle, float radius);
+// count points at angles startAngle + i * 360 / count; empty for count <= 0.
+std::vector<KbVector2<float>> pointsOnCircle(int count, KbVector2<float> centre, float startAngle, float radius);
+
+// Walks a ray module by module and reports module boundaries; missing transitions
+// are replaced by positions extrapolated from the mean module length so far.
+class SynchronizationPatternDetector : public Counted {
+public:
+    // The ray between the line's first and last step.
+    SynchronizationPatternDetector(const PixelLine& line, int moduleCount);
+    // The ray from the centre moduleCount modules of moduleSize pixels along the angle.
+    SynchronizationPatternDetector(const BitMatrix& image, int moduleCount, KbVector2<float> centre, float angle,
+                                   float moduleSize);
+
+    bool isValid() const { return stepCount_ > 0 && moduleCount_ > 0; }
+    // Advances n module boundaries and returns the boundary point: the midpoint of
+    // the last pixel before it and the first after it.
+    KbVector2<float> sampleRing(int n);
+    void reset();
+
+    // The sum of squared differences of the inner runs from the expected length; the
+    // first run and the one reaching the end are not scored. Infinite for a line
+    // without a change of colour.
+    static float transitionCost(const PixelLine& line, float expectedRun);
+    // The angle within centreAngle +- angleSpan, in steps of angleStep, whose ray has
+    // the most regular module runs; the mean offset of ties. With bothSides the rays
+    // are diameters through the centre.
+    static float scanAngles(const BitMatrix& image, int moduleCount, bool bothSides, KbVector2<float> centre,
+                            float centreAngle, float angleStep, float angleSpan, float moduleSize);
+
+private:
+    void computeRunLimits();
+
+    KbVector2<float> start_;
+    KbVector2<float> end_;
+    PixelLine line_;
+    int moduleCount_;
+    float moduleSize_ = 0;
+    int minRun_ = 0;
+    float maxRun_ = 0;
+    int boundariesFound_ = 0;
+    int stepCount_ = 0;
+    int position_ = 0;
+    int firstBoundary_ = 0;
+};
+
+} // namespace zxing
