@@ -3,6 +3,7 @@
 #include "engine/BcEngineComponents.h"
 #include "readers/sharp1d/BcSharp1dComponents.h"
 #include "readers/twod/BcSharp2dComponents.h"
+#include "readers/twod/datamatrix/BcZXingDatamatrixReaderLinker.h"
 
 #include <mutex>
 
@@ -12,5 +13,6 @@ void kvInstallReaders() {
     std::call_once(installed, [] {
         kbInstallSharp1dReading(BcEngineComponents::installed());
         kbInstallSharp2dReading(BcEngineComponents::installed());
+        kbInstallDataMatrixReading(BcSharp2dComponents::installed());
     });
 }

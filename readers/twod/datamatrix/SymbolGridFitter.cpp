@@ -8,24 +8,25 @@
 
 namespace zxing::datamatrix {
 
-bool SymbolGridFitter::fitAllVersions() {
+bool SymbolGridFitter::fitAllVersions(int requiredVertex) {
     float best = std::numeric_limits<float>::infinity();
     for (const auto* table : {&Version::standardVersions(), &Version::rectangularExtensionVersions()})
         for (const Version& version : *table)
-            evaluateVersion(version, best);
+            evaluateVersion(version, best, requiredVertex);
     return best < std::numeric_limits<float>::infinity();
 }
 
-void SymbolGridFitter::evaluateVersion(const Version& version, float& best) {
+void SymbolGridFitter::evaluateVersion(const Version& version, float& best, int requiredVertex) {
     const int rows = version.getSymbolSizeRows();
     const int columns = version.getSymbolSizeColumns();
-    consider(columns, rows, best);
-    if (columns != rows)
-        consider(rows, columns, best);
+    consider(columns, rows, best, requiredVertex);
+    // With the L's corner given, columns run along its bottom arm: no turned sizes.
+    if (columns != rows && requiredVertex < 0)
+        consider(rows, columns, best, requiredVertex);
 }
 
-void SymbolGridFitter::consider(int a, int b, float& best) {
-    const Orientation orientation = scoreOrientation(a, b);
+void SymbolGridFitter::consider(int a, int b, float& best, int requiredVertex) {
+    const Orientation orientation = scoreOrientation(a, b, requiredVertex);
     if (!(orientation.score < best))
         return;
     best = orientation.score;
@@ -35,7 +36,7 @@ void SymbolGridFitter::consider(int a, int b, float& best) {
     dimensionB_ = b;
 }
 
-SymbolGridFitter::Orientation SymbolGridFitter::scoreOrientation(int a, int b) const {
+SymbolGridFitter::Orientation SymbolGridFitter::scoreOrientation(int a, int b, int requiredVertex) const {
     const float fa = float(a);
     const float fb = float(b);
     const Ref<PerspectiveTransform> transform = PerspectiveTransform::quadrilateralToQuadrilateral(
@@ -54,6 +55,8 @@ SymbolGridFitter::Orientation SymbolGridFitter::scoreOrientation(int a, int b) c
     }
     Orientation best{std::numeric_limits<float>::infinity(), 0};
     for (int i = 0; i < 4; ++i) {
+        if (requiredVertex >= 0 && i != requiredVertex)
+            continue;
         const float si = black[i];
         const float s1 = black[(i + 1) % 4];
         const float s2 = black[(i + 2) % 4];

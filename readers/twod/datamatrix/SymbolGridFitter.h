@@ -18,8 +18,9 @@ public:
 
     SymbolGridFitter(const BitMatrix& image, std::array<Point, 4> corners) : image_(image), corners_(corners) {}
 
-    // False when no size scores.
-    bool fitAllVersions();
+    // False when no size scores. With requiredVertex set, only orientations with the
+    // L at that corner and the columns along the side from it to the next corner count.
+    bool fitAllVersions(int requiredVertex = -1);
 
     // Index of the corner at the vertex of the L.
     int lVertex() const { return cornerIndex_[3]; }
@@ -31,15 +32,15 @@ public:
         float score;
         int vertex;
     };
-    Orientation scoreOrientation(int a, int b) const;
+    Orientation scoreOrientation(int a, int b, int requiredVertex = -1) const;
     // max(m, n - m) / n over n samples, m counting those that alternate; 0 when n is 0
     // or an end lies outside the image.
     float timingScore(int count, Point from, Point to) const;
     float lineBlackRatio(Point from, Point to) const;
 
 private:
-    void evaluateVersion(const Version& version, float& best);
-    void consider(int a, int b, float& best);
+    void evaluateVersion(const Version& version, float& best, int requiredVertex);
+    void consider(int a, int b, float& best, int requiredVertex);
 
     const BitMatrix& image_;
     std::array<Point, 4> corners_;
