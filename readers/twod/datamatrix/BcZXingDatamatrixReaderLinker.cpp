@@ -2,6 +2,7 @@
 
 #include "engine/BcIBarcode.h"
 #include "readers/twod/BcSharp2dComponents.h"
+#include "readers/twod/datamatrix/BcDirectPartMarkingStage.h"
 
 namespace {
 
@@ -32,4 +33,5 @@ void kbInstallDataMatrixReading(BcSharp2dComponents& components) {
     components.dataMatrixLinker = [](const BcActiveSymbologyManager& manager) {
         return std::make_unique<BcZXingDatamatrixReaderLinker>(manager);
     };
+    components.directPartMarkingStage = [] { return std::make_unique<BcDirectPartMarkingStage>(); };
 }

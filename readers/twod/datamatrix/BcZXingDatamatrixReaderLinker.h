@@ -25,5 +25,5 @@ private:
     int localizationMode_ = 1;
 };
 
-// Fills the Data Matrix slot of the sharp 2D reader.
+// Fills the Data Matrix and direct-part-marking slots of the sharp 2D reader.
 void kbInstallDataMatrixReading(BcSharp2dComponents& components);
