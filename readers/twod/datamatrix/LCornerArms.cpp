@@ -52,9 +52,16 @@ std::optional<SideLine> refineTimingSide(const BitMatrix& image, Vec from, Vec t
         for (float t = (float(s) + 0.1f) * length / float(stretches); t < (float(s) + 0.9f) * length / float(stretches);
              t += 1) {
             const Vec base = from + along * t;
+            // Dark ground beyond the quiet zone is skipped: the edge is the first
+            // pixel of the symbol's colour after a gap of the other colour.
+            bool gap = false;
             for (float depth = -reach; depth <= reach; depth += 0.5f) {
                 const Vec probe = base - out * depth;
-                if (bitAt(image, probe) != colour)
+                if (bitAt(image, probe) != colour) {
+                    gap = true;
+                    continue;
+                }
+                if (!gap)
                     continue;
                 if (!found || depth < bestDepth) {
                     found = true;

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -116,6 +117,8 @@ TEST(DISABLED_DataMatrixReadRate, SharesReadFromFrames) {
                     lOnly += readL;
                     both += !result.empty() && result->getText()->getText() == text;
                     const std::string path = "/tmp/dm_readrate_crop.png";
+                    if (std::getenv("DM_KEEP_FAILED") && !readL)
+                        kbWriteGrayPng(crop, std::string("/tmp/dm_failed_") + std::to_string(n) + ".png");
                     kbWriteGrayPng(crop, path);
                     dmtx += peerReads("timeout 10 dmtxread -N1 " + path + " 2>/dev/null", text);
                     zxing += peerReads("ZXingReader -format DataMatrix " + path + " 2>/dev/null", text);
