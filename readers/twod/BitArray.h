@@ -41,8 +41,6 @@ public:
     // length -1 means up to the end; a range outside the array gives an empty out.
     void getSubArray(int offset, int length, BitArray& out) const;
 
-    const std::vector<uint32_t>& getWords() const { return words_; }
-
 private:
     static size_t wordsFor(int bits) { return size_t((bits + 31) >> 5); }
 

@@ -26,7 +26,6 @@ public:
     int stepEnter() const { return stepEnter_; }
     int stepLeave() const { return stepLeave_; }
     int direction() const { return direction_; }
-    bool isSteep() const { return steep_; }
 
     int getXAt(int n) const;
     int getYAt(int n) const;

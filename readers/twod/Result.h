@@ -30,7 +30,6 @@ public:
     int getFormat() const { return format_; }
     // Corner or pattern points in the coordinates of the matrix the reader was given.
     const std::vector<KbVector2<float>>& getPoints() const { return points_; }
-    std::vector<KbVector2<float>>& points() { return points_; }
     bool isLocatedOnly() const { return locatedOnly_; }
     bool isColorInverted() const { return colorInverted_; }
     void setColorInverted(bool inverted) { colorInverted_ = inverted; }

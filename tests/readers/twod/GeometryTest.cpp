@@ -188,6 +188,17 @@ TEST(PixelLineTest, ClippingAndDegenerateLines) {
         EXPECT_EQ(line.getXAt(0), c.firstX) << c.from.x << "," << c.from.y;
         EXPECT_EQ(line.getYAt(0), c.firstY) << c.from.x << "," << c.from.y;
     }
+    // Ends far away or not numbers at all still give pixels inside the image.
+    for (const auto& [from, to] : {std::pair{Point{-1e9f, 3}, Point{1e9f, 7}}, std::pair{Point{NAN, 2}, Point{5, NAN}},
+                                   std::pair{Point{INFINITY, 0}, Point{0, -INFINITY}}}) {
+        const PixelLine wild(image, from, to);
+        EXPECT_LE(wild.stepCount(), 10);
+        for (int n = -2; n < std::max(wild.stepCount(), 1) + 2; ++n) {
+            EXPECT_TRUE(wild.getXAt(n) >= 0 && wild.getXAt(n) < 10) << from.x;
+            EXPECT_TRUE(wild.getYAt(n) >= 0 && wild.getYAt(n) < 10) << from.x;
+        }
+    }
+
     const PixelLine backwards(image, Point{9, 0}, Point{0, 0});
     EXPECT_EQ(backwards.direction(), -1);
     EXPECT_EQ(backwards.getXAt(9), 0);

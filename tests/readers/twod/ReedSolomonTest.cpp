@@ -1,9 +1,11 @@
 #include "readers/twod/GaloisField.h"
 #include "readers/twod/QrBlockCorrector.h"
 #include "readers/twod/ReedSolomon.h"
+#include "readers/twod/ZintDump.h"
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -249,6 +251,169 @@ TEST(ReedSolomonTest, PolynomialDivision) {
         zxing::gfPolyDivide<Qr>(GfPolynomial(codeword.rbegin(), codeword.rend()),
                                 zxing::gfPolyMultiply<Qr>({1, 1}, {reference.power(2, 1), 1}));
     EXPECT_EQ(exact.remainder, GfPolynomial(codeword.size(), 0));
+}
+
+// Codeword places of a single-region Data Matrix symbol (ISO/IEC 16022 placement):
+// for every module of the nrow x ncol mapping matrix, 8 * codeword + bit (bit 0 the
+// most significant), or -1 for the fixed pattern of the bottom-right corner.
+class DataMatrixPlacement {
+public:
+    DataMatrixPlacement(int nrow, int ncol) : nrow_(nrow), ncol_(ncol), places_(size_t(nrow * ncol), unset) {
+        int row = 4, col = 0, codeword = 0;
+        do {
+            if (row == nrow && col == 0)
+                corner({{nrow - 1, 0}, {nrow - 1, 1}, {nrow - 1, 2}, {0, ncol - 2}, {0, ncol - 1}, {1, ncol - 1},
+                        {2, ncol - 1}, {3, ncol - 1}}, codeword++);
+            if (row == nrow - 2 && col == 0 && ncol % 4 != 0)
+                corner({{nrow - 3, 0}, {nrow - 2, 0}, {nrow - 1, 0}, {0, ncol - 4}, {0, ncol - 3}, {0, ncol - 2},
+                        {0, ncol - 1}, {1, ncol - 1}}, codeword++);
+            if (row == nrow - 2 && col == 0 && ncol % 8 == 4)
+                corner({{nrow - 3, 0}, {nrow - 2, 0}, {nrow - 1, 0}, {0, ncol - 2}, {0, ncol - 1}, {1, ncol - 1},
+                        {2, ncol - 1}, {3, ncol - 1}}, codeword++);
+            if (row == nrow + 4 && col == 2 && ncol % 8 == 0)
+                corner({{nrow - 1, 0}, {nrow - 1, ncol - 1}, {0, ncol - 3}, {0, ncol - 2}, {0, ncol - 1},
+                        {1, ncol - 3}, {1, ncol - 2}, {1, ncol - 1}}, codeword++);
+            do {
+                if (row < nrow && col >= 0 && at(row, col) == unset)
+                    utah(row, col, codeword++);
+                row -= 2;
+                col += 2;
+            } while (row >= 0 && col < ncol);
+            row += 1;
+            col += 3;
+            do {
+                if (row >= 0 && col < ncol && at(row, col) == unset)
+                    utah(row, col, codeword++);
+                row += 2;
+                col -= 2;
+            } while (row < nrow && col >= 0);
+            row += 3;
+            col += 1;
+        } while (row < nrow || col < ncol);
+        codewords = codeword;
+    }
+
+    // The codewords of a symbol whose mapping matrix sits inside a one-module border.
+    std::vector<uint32_t> read(const zxing::BitMatrix& symbol) const {
+        std::vector<uint32_t> values(size_t(codewords), 0);
+        for (int row = 0; row < nrow_; ++row)
+            for (int col = 0; col < ncol_; ++col) {
+                const int place = places_[size_t(row * ncol_ + col)];
+                if (place >= 0 && symbol.get(col + 1, row + 1))
+                    values[size_t(place / 8)] |= 0x80u >> (place % 8);
+            }
+        return values;
+    }
+
+    int codewords = 0;
+
+private:
+    static constexpr int unset = -2;
+
+    int& at(int row, int col) { return places_[size_t(row * ncol_ + col)]; }
+
+    void module(int row, int col, int codeword, int bit) {
+        if (row < 0) {
+            row += nrow_;
+            col += 4 - ((nrow_ + 4) % 8);
+        }
+        if (col < 0) {
+            col += ncol_;
+            row += 4 - ((ncol_ + 4) % 8);
+        }
+        at(row, col) = 8 * codeword + bit;
+    }
+    void utah(int row, int col, int codeword) {
+        const int offsets[8][2] = {{-2, -2}, {-2, -1}, {-1, -2}, {-1, -1}, {-1, 0}, {0, -2}, {0, -1}, {0, 0}};
+        for (int bit = 0; bit < 8; ++bit)
+            module(row + offsets[bit][0], col + offsets[bit][1], codeword, bit);
+    }
+    void corner(std::initializer_list<std::pair<int, int>> modules, int codeword) {
+        int bit = 0;
+        for (const auto& [row, col] : modules)
+            module(row, col, codeword, bit++);
+    }
+
+    int nrow_;
+    int ncol_;
+    std::vector<int> places_;
+};
+
+TEST(ReedSolomonTest, CorrectsBlocksOfRealDataMatrixSymbols) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    using DataMatrixField = zxing::GaloisField256x12D;
+    struct Case {
+        int version, size, dataCodewords, checkCodewords;
+    };
+    std::mt19937 random(3);
+    for (const Case& c : {Case{1, 10, 3, 5}, Case{2, 12, 5, 7}, Case{4, 16, 12, 12}}) {
+        SCOPED_TRACE(c.size);
+        const zxing::Ref<zxing::BitMatrix> symbol = twodtest::zintMatrix("-b 71 --vers=" + std::to_string(c.version) + " -d 12");
+        ASSERT_EQ(symbol->getWidth(), c.size);
+        const DataMatrixPlacement placement(c.size - 2, c.size - 2);
+        ASSERT_EQ(placement.codewords, c.dataCodewords + c.checkCodewords);
+        const std::vector<uint32_t> block = placement.read(*symbol);
+        // The digit pair 12 is codeword 130 + 12, then the pad 129.
+        EXPECT_EQ(block[0], 142u);
+        EXPECT_EQ(block[1], 129u);
+
+        const GfPolynomial ascending(block.rbegin(), block.rend());
+        for (const uint32_t syndrome : zxing::rsSyndromes<DataMatrixField, 1>(ascending, uint32_t(c.checkCodewords)))
+            EXPECT_EQ(syndrome, 0u) << "roots from alpha^1 over 0x12D";
+        const std::vector<uint32_t> data(block.begin(), block.begin() + c.dataCodewords);
+        for (int errors = 1; errors <= c.checkCodewords / 2; ++errors) {
+            std::vector<uint32_t> damaged = block;
+            std::vector<size_t> positions(block.size());
+            std::iota(positions.begin(), positions.end(), 0);
+            std::shuffle(positions.begin(), positions.end(), random);
+            for (int i = 0; i < errors; ++i)
+                damaged[positions[size_t(i)]] ^= 0x5Au;
+            EXPECT_EQ((decoded<DataMatrixField, 1>(damaged, c.checkCodewords, {})), data) << errors;
+        }
+    }
+}
+
+// The mode message of a compact Aztec symbol: seven 4-bit words on the ring five
+// modules from the centre, clockwise from the top-left, seven modules a side.
+std::vector<uint32_t> compactAztecModeMessage(const zxing::BitMatrix& symbol) {
+    const int c = symbol.getWidth() / 2;
+    std::vector<bool> bits;
+    for (int x = c - 3; x <= c + 3; ++x)
+        bits.push_back(symbol.get(x, c - 5));
+    for (int y = c - 3; y <= c + 3; ++y)
+        bits.push_back(symbol.get(c + 5, y));
+    for (int x = c + 3; x >= c - 3; --x)
+        bits.push_back(symbol.get(x, c + 5));
+    for (int y = c + 3; y >= c - 3; --y)
+        bits.push_back(symbol.get(c - 5, y));
+    std::vector<uint32_t> words(7, 0);
+    for (size_t i = 0; i < bits.size(); ++i)
+        words[i / 4] = (words[i / 4] << 1) | uint32_t(bits[i]);
+    return words;
+}
+
+TEST(ReedSolomonTest, CorrectsModeMessagesOfRealAztecSymbols) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    using ModeField = zxing::GaloisField16;
+    for (const int layers : {2, 3, 4}) {
+        SCOPED_TRACE(layers);
+        const zxing::Ref<zxing::BitMatrix> symbol =
+            twodtest::zintMatrix("-b 92 --vers=" + std::to_string(layers) + " -d \"KV 2D CORE\"");
+        const std::vector<uint32_t> words = compactAztecModeMessage(*symbol);
+        // Two data words: layers - 1 in the top two bits.
+        EXPECT_EQ(int(words[0] >> 2) + 1, layers);
+        const GfPolynomial ascending(words.rbegin(), words.rend());
+        for (const uint32_t syndrome : zxing::rsSyndromes<ModeField, 1>(ascending, 5))
+            EXPECT_EQ(syndrome, 0u) << "roots from alpha^1 over 0x13";
+        for (size_t first = 0; first < words.size(); ++first) {
+            std::vector<uint32_t> damaged = words;
+            damaged[first] ^= 0x9u;
+            damaged[(first + 3) % words.size()] ^= 0x6u;
+            EXPECT_EQ((decoded<ModeField, 1>(damaged, 5, {})), (std::vector<uint32_t>{words[0], words[1]})) << first;
+        }
+    }
 }
 
 } // namespace
