@@ -1,0 +1,88 @@
+#include "readers/twod/datamatrix/DataMatrixReader.h"
+
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcBarcodeSymbologySettings.h"
+#include "readers/twod/datamatrix/Detector.h"
+#include "readers/twod/datamatrix/SymbolCandidate.h"
+
+namespace zxing::datamatrix {
+namespace {
+
+Ref<Result> makeResult(const DecoderResult& decoded, std::vector<KbVector2<float>> points) {
+    return Ref<Result>(
+        new Result(decoded.getText(), decoded.getRawBytes(), Result::dataMatrixFormat, std::move(points)));
+}
+
+} // namespace
+
+DataMatrixReader::DataMatrixReader(const BcActiveSymbologyManager& symbologyManager)
+    : points_(new Array<Ref<ResultPoint>>()), symbologyManager_(&symbologyManager) {}
+
+Ref<Result> DataMatrixReader::decode(const BitMatrix& image) {
+    const auto& settings = symbologyManager_->symbologySettings().at(uint32_t(BcSymbology::dataMatrix));
+    const bool mirrored = settings->isExtensionEnabled("mirrored");
+    const bool debug = settings->isExtensionEnabled("debug_control_characters");
+    const bool colorInverted = symbologyManager_->isColorInvertedEnabled(BcSymbology::dataMatrix);
+    bool lFinder = true;
+    bool detector = true;
+    if (mode == 2) {
+        lFinder = localizationMode == 1 || localizationMode == 2;
+        detector = localizationMode == 0 || localizationMode == 2;
+    }
+    if (lFinder)
+        if (Ref<Result> result = decodeWithLFinder(image, mirrored, colorInverted, debug); !result.empty())
+            return result;
+    if (detector)
+        return decodeWithDetector(image, mirrored, debug);
+    return {};
+}
+
+Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, bool mirrored, bool colorInverted,
+                                                bool debugControlCharacters) {
+    LCornerParameters parameters = mode == 2 ? tightLCornerParameters() : tolerantLCornerParameters();
+    parameters.mirrored = mirrored;
+    parameters.colorInverted = colorInverted;
+    const std::optional<DataMatrixCandidate> candidate = detectDataMatrixCandidate(parameters, image);
+    if (!candidate)
+        return {};
+    points_ = ArrayRef<Ref<ResultPoint>>(4);
+    std::vector<KbVector2<float>> corners;
+    for (int i = 0; i < 4; ++i) {
+        const KbVector2<int> corner = candidate->corners[size_t(i)];
+        points_[i] = Ref<ResultPoint>(new ResultPoint(corner.x, corner.y));
+        corners.push_back({float(corner.x), float(corner.y)});
+    }
+    BitMatrix bits(candidate->version->getSymbolSizeColumns(), candidate->version->getSymbolSizeRows());
+    struct Variant {
+        bool boxSampling;
+        bool firstBlockOnly;
+    };
+    for (const Variant variant : {Variant{false, false}, Variant{true, false}, Variant{false, true}}) {
+        if (variant.firstBlockOnly && candidate->blocks.size() == 1)
+            continue;
+        sampleDataMatrixModules(*candidate, image, variant.boxSampling, variant.firstBlockOnly, bits);
+        if (const Ref<DecoderResult> decoded = decoder_.decode(bits, debugControlCharacters); !decoded.empty()) {
+            Ref<Result> result = makeResult(*decoded, corners);
+            result->setColorInverted(candidate->inverted);
+            return result;
+        }
+    }
+    return {};
+}
+
+Ref<Result> DataMatrixReader::decodeWithDetector(const BitMatrix& image, bool mirrored, bool debugControlCharacters) {
+    points_ = ArrayRef<Ref<ResultPoint>>(new Array<Ref<ResultPoint>>());
+    const Ref<DetectorResult> detected = Detector(image).detect(mirrored);
+    if (detected.empty())
+        return {};
+    points_ = detected->getPoints();
+    const Ref<DecoderResult> decoded = decoder_.decode(*detected->getBits(), debugControlCharacters);
+    if (decoded.empty())
+        return {};
+    std::vector<KbVector2<float>> corners;
+    for (int i = 0; i < points_.size(); ++i)
+        corners.push_back({points_[i]->getX(), points_[i]->getY()});
+    return makeResult(*decoded, corners);
+}
+
+} // namespace zxing::datamatrix

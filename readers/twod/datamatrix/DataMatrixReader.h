@@ -1,0 +1,39 @@
+#pragma once
+
+#include "readers/twod/Reader.h"
+#include "readers/twod/ResultPoint.h"
+#include "readers/twod/datamatrix/Decoder.h"
+
+class BcActiveSymbologyManager;
+
+namespace zxing::datamatrix {
+
+// Reads one Data Matrix symbol from a binarized region, through its L finder, through
+// the white-region detector, or both, as the two modes say.
+class DataMatrixReader : public Reader {
+public:
+    explicit DataMatrixReader(const BcActiveSymbologyManager& symbologyManager);
+
+    // Throws std::out_of_range when the manager holds no Data Matrix settings.
+    Ref<Result> decode(const BitMatrix& image) override;
+
+    Ref<Result> decodeWithLFinder(const BitMatrix& image, bool mirrored, bool colorInverted,
+                                  bool debugControlCharacters);
+    Ref<Result> decodeWithDetector(const BitMatrix& image, bool mirrored, bool debugControlCharacters);
+
+    // The corners of the last detection.
+    const ArrayRef<Ref<ResultPoint>>& getPoints() const { return points_; }
+
+    // 0 and 1 take the tolerant finder settings and fall back to the detector; 2 (the
+    // default) follows the localization mode.
+    int mode = 2;
+    // With mode 2: 0 the detector only, 1 the L finder only, 2 both.
+    int localizationMode = 1;
+
+private:
+    Decoder decoder_;
+    ArrayRef<Ref<ResultPoint>> points_;
+    const BcActiveSymbologyManager* symbologyManager_;
+};
+
+} // namespace zxing::datamatrix

@@ -1,0 +1,322 @@
+#include "readers/twod/datamatrix/DecodedBitStreamParser.h"
+
+namespace zxing::datamatrix {
+namespace {
+
+constexpr char c40BasicSet[] = "*** 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr char textBasicSet[] = "*** 0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr char shift2Set[] = "!\"#$%&'()*+,-./:;<=>?@[\\]^_";
+constexpr char textShift3Set[] = "`ABCDEFGHIJKLMNOPQRSTUVWXYZ{|}~\x7f";
+constexpr int basicSetLength = 40;
+constexpr int shift2SetLength = 27;
+constexpr int textShift3SetLength = 32;
+static_assert(sizeof(c40BasicSet) - 1 == basicSetLength && sizeof(textBasicSet) - 1 == basicSetLength);
+static_assert(sizeof(shift2Set) - 1 == shift2SetLength && sizeof(textShift3Set) - 1 == textShift3SetLength);
+
+constexpr int shift2Fnc1 = 27;
+constexpr int shift2UpperShift = 30;
+constexpr int unlatch = 254;
+constexpr int edifactUnlatch = 31;
+
+char upper(int value, bool upperShift) {
+    return char(upperShift ? value + 128 : value);
+}
+
+} // namespace
+
+std::array<int, 3> DecodedBitStreamParser::parseTwoBytes(int firstByte, int secondByte) {
+    const int value = firstByte * 256 + secondByte - 1;
+    return {value / 1600, (value % 1600) / 40, value % 40};
+}
+
+void DecodedBitStreamParser::writeFnc1(std::string& result) const {
+    if (debugControlCharacters_)
+        result += "{FNC1}";
+    else
+        result += char(0x1D);
+}
+
+bool DecodedBitStreamParser::skipEciDesignator(BitSource& bits) {
+    int first = 0;
+    if (!bits.readBits(8, first))
+        return false;
+    // 1..127 is a one-codeword designator, 128..191 two codewords, 192..254 three.
+    const int more = first <= 127 ? 0 : first <= 191 ? 1 : 2;
+    int ignored = 0;
+    for (int i = 0; i < more; ++i)
+        if (!bits.readBits(8, ignored))
+            return false;
+    return first != 0 && first != 255;
+}
+
+Ref<DecoderResult> DecodedBitStreamParser::decode(ArrayRef<char> bytes) {
+    ArrayRef<unsigned char> unsignedBytes(bytes.size());
+    for (int i = 0; i < bytes.size(); ++i)
+        unsignedBytes[i] = static_cast<unsigned char>(bytes[i]);
+    BitSource bits(unsignedBytes);
+    std::string result;
+    std::string trailer;
+    std::vector<ArrayRef<char>> byteSegments;
+    Mode mode = Mode::ascii;
+    do {
+        bool ok = true;
+        switch (mode) {
+        case Mode::ascii: {
+            const NextMode next = decodeAsciiSegment(bits, result, trailer);
+            ok = next.ok;
+            mode = next.mode;
+            break;
+        }
+        case Mode::c40:
+            ok = decodeC40Segment(bits, result);
+            mode = Mode::ascii;
+            break;
+        case Mode::text:
+            ok = decodeTextSegment(bits, result);
+            mode = Mode::ascii;
+            break;
+        case Mode::ansiX12:
+            ok = decodeAnsiX12Segment(bits, result);
+            mode = Mode::ascii;
+            break;
+        case Mode::edifact:
+            ok = decodeEdifactSegment(bits, result);
+            mode = Mode::ascii;
+            break;
+        case Mode::base256:
+            ok = decodeBase256Segment(bits, result, byteSegments);
+            mode = Mode::ascii;
+            break;
+        case Mode::pad:
+            ok = false;
+            break;
+        }
+        if (!ok)
+            return {};
+    } while (mode != Mode::pad && bits.available() > 0);
+    result += trailer;
+    ArrayRef<ArrayRef<char>> segments(new Array<ArrayRef<char>>(std::move(byteSegments)));
+    return Ref<DecoderResult>(new DecoderResult(bytes, Ref<String>(new String(std::move(result))), segments, ""));
+}
+
+DecodedBitStreamParser::NextMode DecodedBitStreamParser::decodeAsciiSegment(BitSource& bits, std::string& result,
+                                                                            std::string& trailer) {
+    constexpr NextMode failure{false, Mode::ascii};
+    bool upperShift = false;
+    do {
+        int codeword = 0;
+        if (!bits.readBits(8, codeword) || codeword == 0)
+            return failure;
+        if (codeword <= 128) {
+            result += upper(codeword - 1, upperShift);
+            return {true, Mode::ascii};
+        }
+        if (codeword == 129)
+            return {true, Mode::pad};
+        if (codeword <= 229) {
+            const int digits = codeword - 130;
+            if (digits < 10)
+                result += '0';
+            result += std::to_string(digits);
+            continue;
+        }
+        switch (codeword) {
+        case 230:
+            return {true, Mode::c40};
+        case 231:
+            return {true, Mode::base256};
+        case 232:
+            writeFnc1(result);
+            break;
+        case 233: {
+            // Structured append: the symbol's sequence position, then two file-id codewords.
+            int ignored = 0;
+            for (int i = 0; i < 3; ++i)
+                if (!bits.readBits(8, ignored))
+                    return failure;
+            break;
+        }
+        case 234:
+            if (debugControlCharacters_)
+                result += "{R-P}";
+            break;
+        case 235:
+            upperShift = true;
+            break;
+        case 236:
+        case 237:
+            result += "[)>\x1E";
+            result += codeword == 236 ? "05" : "06";
+            result += '\x1D';
+            trailer += "\x1E\x04";
+            break;
+        case 238:
+            return {true, Mode::ansiX12};
+        case 239:
+            return {true, Mode::text};
+        case 240:
+            return {true, Mode::edifact};
+        case 241:
+            if (!skipEciDesignator(bits))
+                return failure;
+            break;
+        case unlatch:
+            if (bits.available() != 0)
+                return failure;
+            break;
+        default:
+            return failure;
+        }
+    } while (bits.available() > 0);
+    return {true, Mode::ascii};
+}
+
+bool DecodedBitStreamParser::decodeC40OrTextSegment(BitSource& bits, std::string& result, bool text) {
+    const char* basicSet = text ? textBasicSet : c40BasicSet;
+    bool upperShift = false;
+    int shift = 0;
+    do {
+        if (bits.available() == 8)
+            return true;
+        int first = 0;
+        if (!bits.readBits(8, first))
+            return false;
+        if (first == unlatch)
+            return true;
+        int second = 0;
+        if (!bits.readBits(8, second))
+            return false;
+        for (const int value : parseTwoBytes(first, second)) {
+            switch (shift) {
+            case 0:
+                if (value < 3) {
+                    shift = value + 1;
+                    continue;
+                }
+                if (value >= basicSetLength)
+                    return false;
+                result += upper(static_cast<unsigned char>(basicSet[value]), upperShift);
+                upperShift = false;
+                break;
+            case 1:
+                result += upper(value, upperShift);
+                upperShift = false;
+                break;
+            case 2:
+                if (value < shift2SetLength) {
+                    result += upper(static_cast<unsigned char>(shift2Set[value]), upperShift);
+                    upperShift = false;
+                } else if (value == shift2Fnc1) {
+                    writeFnc1(result);
+                } else if (value == shift2UpperShift) {
+                    upperShift = true;
+                } else {
+                    return false;
+                }
+                break;
+            default:
+                if (!text) {
+                    result += upper(value + 96, upperShift);
+                } else {
+                    if (value >= textShift3SetLength)
+                        return false;
+                    result += upper(static_cast<unsigned char>(textShift3Set[value]), upperShift);
+                }
+                upperShift = false;
+                break;
+            }
+            shift = 0;
+        }
+    } while (bits.available() > 0);
+    return true;
+}
+
+bool DecodedBitStreamParser::decodeAnsiX12Segment(BitSource& bits, std::string& result) {
+    static constexpr char specials[] = {'\r', '*', '>', ' '};
+    do {
+        if (bits.available() == 8)
+            return true;
+        int first = 0;
+        if (!bits.readBits(8, first))
+            return false;
+        if (first == unlatch)
+            return true;
+        int second = 0;
+        if (!bits.readBits(8, second))
+            return false;
+        for (const int value : parseTwoBytes(first, second)) {
+            if (value < 4)
+                result += specials[value];
+            else if (value < 14)
+                result += char(value + 44);
+            else if (value < 40)
+                result += char(value + 51);
+            else
+                return false;
+        }
+    } while (bits.available() > 0);
+    return true;
+}
+
+bool DecodedBitStreamParser::decodeEdifactSegment(BitSource& bits, std::string& result) {
+    do {
+        if (bits.available() <= 16)
+            return true;
+        for (int i = 0; i < 4; ++i) {
+            int value = 0;
+            if (!bits.readBits(6, value))
+                return false;
+            if (value == edifactUnlatch) {
+                const int bitOffset = bits.getBitOffset();
+                int ignored = 0;
+                return bitOffset == 0 || bits.readBits(8 - bitOffset, ignored);
+            }
+            result += char((value & 0x20) != 0 ? value : value + 0x40);
+        }
+    } while (bits.available() > 0);
+    return true;
+}
+
+namespace {
+
+// The 255-state randomisation of Base 256 codewords, undone at a 1-based position.
+int unrandomize255State(int codeword, int position) {
+    const int pseudoRandom = ((149 * position) % 255) + 1;
+    const int value = codeword - pseudoRandom;
+    return value >= 0 ? value : value + 256;
+}
+
+} // namespace
+
+bool DecodedBitStreamParser::decodeBase256Segment(BitSource& bits, std::string& result,
+                                                  std::vector<ArrayRef<char>>& byteSegments) {
+    int position = bits.getByteOffset() + 1;
+    int codeword = 0;
+    if (!bits.readBits(8, codeword))
+        return false;
+    const int d1 = unrandomize255State(codeword, position++);
+    int count = 0;
+    if (d1 == 0) {
+        count = bits.available() / 8;
+    } else if (d1 < 250) {
+        count = d1;
+    } else {
+        if (!bits.readBits(8, codeword))
+            return false;
+        count = 250 * (d1 - 249) + unrandomize255State(codeword, position++);
+    }
+    if (count < 0 || count * 8 > bits.available())
+        return false;
+    ArrayRef<char> segment(count);
+    for (int i = 0; i < count; ++i) {
+        if (!bits.readBits(8, codeword))
+            return false;
+        const char byte = char(unrandomize255State(codeword, position++));
+        segment[i] = byte;
+        result += byte;
+    }
+    byteSegments.push_back(segment);
+    return true;
+}
+
+} // namespace zxing::datamatrix

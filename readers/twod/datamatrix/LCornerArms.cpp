@@ -1,0 +1,219 @@
+#include "readers/twod/datamatrix/LCornerArms.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zxing::datamatrix {
+namespace {
+
+using Vec = KbVector2<float>;
+
+float norm(Vec a) { return std::hypot(a.x, a.y); }
+Vec unit(Vec a) {
+    const float n = norm(a);
+    return n > 0 ? a * (1 / n) : Vec{0, 0};
+}
+
+bool bitAt(const BitMatrix& image, Vec p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || image.getWidth() == 0 || image.getHeight() == 0)
+        return false;
+    const int x = std::clamp(int(std::floor(p.x)), 0, image.getWidth() - 1);
+    const int y = std::clamp(int(std::floor(p.y)), 0, image.getHeight() - 1);
+    return image.get(x, y);
+}
+
+float cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
+
+bool intersect(Vec p, Vec u, Vec q, Vec v, Vec& out) {
+    const float c = cross(u, v);
+    if (std::fabs(c) < 1e-5f)
+        return false;
+    out = p + u * (cross(q - p, v) / c);
+    return true;
+}
+
+} // namespace
+
+std::optional<SideLine> refineTimingSide(const BitMatrix& image, Vec from, Vec to, Vec outward, bool colour) {
+    const float length = norm(to - from);
+    if (length < 4)
+        return std::nullopt;
+    const Vec along = unit(to - from);
+    const Vec out = unit(outward);
+    const float reach = 3 + 0.08f * length;
+    // Each stretch keeps its outermost edge point: a dark timing module's, not the
+    // deeper edge behind a light one.
+    const int stretches = std::clamp(int(length / 6), 2, 24);
+    std::vector<Vec> edges;
+    for (int s = 0; s < stretches; ++s) {
+        bool found = false;
+        float bestDepth = 0;
+        Vec best{};
+        for (float t = (float(s) + 0.1f) * length / float(stretches); t < (float(s) + 0.9f) * length / float(stretches);
+             t += 1) {
+            const Vec base = from + along * t;
+            // Dark ground beyond the quiet zone is skipped: the edge is the first
+            // pixel of the symbol's colour after a gap of the other colour.
+            bool gap = false;
+            for (float depth = -reach; depth <= reach; depth += 0.5f) {
+                const Vec probe = base - out * depth;
+                if (bitAt(image, probe) != colour) {
+                    gap = true;
+                    continue;
+                }
+                if (!gap)
+                    continue;
+                if (!found || depth < bestDepth) {
+                    found = true;
+                    bestDepth = depth;
+                    best = probe + out * 0.5f;
+                }
+                break;
+            }
+        }
+        if (found)
+            edges.push_back(best);
+    }
+    // The line through two edge points that most others lie on.
+    size_t bestCount = 0;
+    std::vector<Vec> inliers;
+    for (size_t i = 0; i < edges.size(); ++i)
+        for (size_t j = i + 1; j < edges.size(); ++j) {
+            const Vec direction = unit(edges[j] - edges[i]);
+            std::vector<Vec> near;
+            for (const Vec& e : edges)
+                if (std::fabs(cross(direction, e - edges[i])) <= 1.0f)
+                    near.push_back(e);
+            if (near.size() > bestCount) {
+                bestCount = near.size();
+                inliers = std::move(near);
+            }
+        }
+    if (inliers.size() < 2)
+        return std::nullopt;
+    Vec mean{0, 0};
+    for (const Vec& e : inliers)
+        mean = mean + e * (1.0f / float(inliers.size()));
+    // Least squares along the side's own direction.
+    float sxx = 0, sxy = 0;
+    const Vec normal{-along.y, along.x};
+    for (const Vec& e : inliers) {
+        const float x = (e.x - mean.x) * along.x + (e.y - mean.y) * along.y;
+        const float y = (e.x - mean.x) * normal.x + (e.y - mean.y) * normal.y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const float slope = sxx > 0 ? sxy / sxx : 0;
+    return SideLine{mean, unit(along + normal * slope)};
+}
+
+std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec start, Vec q, Vec walk, bool colour,
+                                                    float length) {
+    const float x = 1.025f * length;
+    float pieceLength = 0;
+    int pieces = 0;
+    if (x < 250) {
+        pieceLength = std::min(50.0f, x);
+        pieces = pieceLength > 0 ? int(std::lround(x / pieceLength)) : 0;
+    } else {
+        pieceLength = 0.2f * x;
+        pieces = 5;
+    }
+    std::vector<Vec> points{start};
+    Vec heading = walk;
+    for (int piece = 0; piece < pieces; ++piece) {
+        const Vec t = points.back();
+        long long bestScore = 0;
+        Vec bestEnd{};
+        bool outside = false;
+        for (int u = -10; u <= 9 && !outside; ++u) {
+            const Vec direction =
+                unit(heading * (pieceLength - float(std::abs(u))) + q * (float(u) * 0.01f * pieceLength));
+            const Vec f = t + direction * pieceLength;
+            const long rx = std::lround(f.x);
+            const long ry = std::lround(f.y);
+            if (rx < 0 || ry < 0 || rx >= image.getWidth() || ry >= image.getHeight()) {
+                outside = true;
+                break;
+            }
+            const float distance = norm(f - t);
+            const int n = distance < 1 ? 0 : int(std::lround(distance));
+            const Vec step = unit(f - t);
+            int samples = 0;
+            int inside = 0;
+            int crossings = 0;
+            for (int i = n * n / 1000; i < n; ++i) {
+                const Vec sample = t + step * float(i);
+                const bool bit = bitAt(image, sample);
+                ++samples;
+                if (bit == colour)
+                    ++inside;
+                else if (bitAt(image, sample - q) == colour)
+                    ++crossings;
+            }
+            const long long score = inside > samples / 4 ? 0 : (long long)(samples - inside) * crossings;
+            if (score >= bestScore && score > 0) {
+                bestScore = score;
+                bestEnd = f;
+            }
+        }
+        if (outside || bestScore == 0)
+            return points.size() > 0.75 * pieces ? std::optional(points) : std::nullopt;
+        heading = unit(bestEnd - t);
+        points.push_back(bestEnd);
+    }
+    return points;
+}
+
+BcLCornerArms findLCornerArms(const BitMatrix& image, const BcLCornerEstimate& estimate) {
+    const Vec uA = unit(estimate.p - estimate.c);
+    const Vec uB = unit(estimate.q - estimate.c);
+    const bool colour = !estimate.inverted;
+    BcLCornerArms arms{{}, {}, estimate.p, estimate.c, estimate.q, estimate.p + estimate.q - estimate.c,
+                       estimate.inverted};
+    const auto one = traceSideFromArmEnd(image, estimate.p, uA, uB, colour, norm(estimate.p - estimate.c));
+    const auto two = traceSideFromArmEnd(image, estimate.q, uB, uA, colour, norm(estimate.q - estimate.c));
+    if (one && two && one->size() >= 2 && two->size() >= 2) {
+        const Vec s = (*one)[one->size() - 2];
+        const Vec v = unit(one->back() - s);
+        const Vec t = (*two)[two->size() - 2];
+        const Vec u = unit(two->back() - t);
+        const float c = v.y * u.x - v.x * u.y;
+        if (std::fabs(c) >= 1e-5f) {
+            const float along = ((t.y - s.y) * u.x - u.y * (t.x - s.x)) / c;
+            const Vec d = s + v * along;
+            arms.sideOne = *one;
+            arms.sideTwo = *two;
+            arms.sideOne.back() = d;
+            arms.sideTwo.back() = d;
+            arms.fourthCorner = d;
+            return arms;
+        }
+    }
+    arms.sideOne = {estimate.p, arms.fourthCorner};
+    arms.sideTwo = {estimate.q, arms.fourthCorner};
+    return arms;
+}
+
+RefinedCorners refineCorners(const BitMatrix& image, const BcLCornerArms& arms) {
+    const bool colour = !arms.inverted;
+    RefinedCorners traced{arms.p, arms.q, arms.fourthCorner};
+    const auto one = refineTimingSide(image, arms.p, arms.fourthCorner, arms.p - arms.c, colour);
+    const auto two = refineTimingSide(image, arms.q, arms.fourthCorner, arms.q - arms.c, colour);
+    if (!one || !two)
+        return traced;
+    RefinedCorners refined;
+    if (!intersect(one->point, one->direction, two->point, two->direction, refined.fourthCorner) ||
+        !intersect(arms.c, unit(arms.p - arms.c), one->point, one->direction, refined.firstArmEnd) ||
+        !intersect(arms.c, unit(arms.q - arms.c), two->point, two->direction, refined.secondArmEnd))
+        return traced;
+    // A refinement that wanders off by more than a tenth of the symbol is no refinement.
+    const float limit = 0.1f * std::max(norm(arms.p - arms.c), norm(arms.q - arms.c)) + 2;
+    if (norm(refined.fourthCorner - traced.fourthCorner) > limit ||
+        norm(refined.firstArmEnd - traced.firstArmEnd) > limit ||
+        norm(refined.secondArmEnd - traced.secondArmEnd) > limit)
+        return traced;
+    return refined;
+}
+
+} // namespace zxing::datamatrix

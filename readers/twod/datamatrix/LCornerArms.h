@@ -1,0 +1,60 @@
+#pragma once
+
+#include "base/KbVector2.h"
+#include "readers/twod/BitMatrix.h"
+
+#include <optional>
+#include <vector>
+
+namespace zxing::datamatrix {
+
+// The L finder as estimated: first arm end P, corner C, second arm end Q.
+struct BcLCornerEstimate {
+    KbVector2<float> p;
+    KbVector2<float> c;
+    KbVector2<float> q;
+    bool inverted = false;
+};
+
+// The two timing sides traced from the arm ends, each ending at the fourth corner.
+struct BcLCornerArms {
+    std::vector<KbVector2<float>> sideOne;
+    std::vector<KbVector2<float>> sideTwo;
+    KbVector2<float> p;
+    KbVector2<float> c;
+    KbVector2<float> q;
+    KbVector2<float> fourthCorner;
+    bool inverted = false;
+};
+
+// Falls back to the parallelogram corner P + Q - C when a side cannot be traced.
+BcLCornerArms findLCornerArms(const BitMatrix& image, const BcLCornerEstimate& estimate);
+
+// The outer edge of a timing side near the line from `from` to `to`: the first pixel
+// of the symbol's colour met walking inwards against `outward`, per stretch of the
+// side, and the line through most of those edge points. Nothing when fewer than two
+// stretches agree.
+struct SideLine {
+    KbVector2<float> point;
+    KbVector2<float> direction;
+};
+std::optional<SideLine> refineTimingSide(const BitMatrix& image, KbVector2<float> from, KbVector2<float> to,
+                                         KbVector2<float> outward, bool colour);
+
+// The arm ends and the fourth corner where the timing sides' outer edges meet each
+// other and the arms; the traced estimate when the sides cannot be measured.
+struct RefinedCorners {
+    KbVector2<float> firstArmEnd;
+    KbVector2<float> secondArmEnd;
+    KbVector2<float> fourthCorner;
+};
+RefinedCorners refineCorners(const BitMatrix& image, const BcLCornerArms& arms);
+
+// A polyline just outside the symbol, along its timing modules, from `start` in
+// pieces that follow the side's bends; nothing when it runs out of the image early.
+std::optional<std::vector<KbVector2<float>>> traceSideFromArmEnd(const BitMatrix& image, KbVector2<float> start,
+                                                                 KbVector2<float> offsetDirection,
+                                                                 KbVector2<float> walkDirection, bool colour,
+                                                                 float length);
+
+} // namespace zxing::datamatrix

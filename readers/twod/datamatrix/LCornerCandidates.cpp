@@ -1,0 +1,356 @@
+#include "readers/twod/datamatrix/LCornerCandidates.h"
+
+#include "base/KbFitLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zxing::datamatrix {
+namespace {
+
+using Vec = KbVector2<float>;
+
+float dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+float cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
+float norm(Vec a) { return std::sqrt(dot(a, a)); }
+Vec unit(Vec a) {
+    const float n = norm(a);
+    return n > 0 ? a * (1 / n) : Vec{0, 0};
+}
+
+bool pixel(const BitMatrix& image, int x, int y) {
+    if (image.getWidth() == 0 || image.getHeight() == 0)
+        return false;
+    return image.get(std::clamp(x, 0, image.getWidth() - 1), std::clamp(y, 0, image.getHeight() - 1));
+}
+
+bool inside(const BitMatrix& image, KbVector2<int> p) {
+    return p.x >= 0 && p.y >= 0 && p.x < image.getWidth() && p.y < image.getHeight();
+}
+
+KbVector2<int> plus(KbVector2<int> a, KbVector2<int> b) { return {a.x + b.x, a.y + b.y}; }
+KbVector2<int> minus(KbVector2<int> a, KbVector2<int> b) { return {a.x - b.x, a.y - b.y}; }
+Vec toFloat(KbVector2<int> p) { return {float(p.x), float(p.y)}; }
+
+struct ReferenceLine {
+    Vec origin;
+    Vec direction;
+};
+
+// Follows a boundary from `start` (of colour a) in steps of t, keeping the
+// boundary pixel of the other colour in each step; optionally only near a line.
+KbVector2<int> followBoundary(const BitMatrix& image, bool colour, KbVector2<int> start, KbVector2<int> s,
+                              KbVector2<int> t, int count, const ReferenceLine* reference, float tolerance,
+                              std::vector<Vec>& points) {
+    KbVector2<int> z = start;
+    for (int i = 0; reference ? inside(image, z) : i < count; ++i) {
+        if (image.getWidth() == 0)
+            break;
+        const KbVector2<int> zt = plus(z, t);
+        const KbVector2<int> pairs[3][2] = {
+            {minus(zt, s), zt}, {zt, plus(zt, s)}, {plus(zt, s), plus(plus(zt, s), s)}};
+        bool moved = false;
+        for (const auto& pair : pairs) {
+            if (pixel(image, pair[0].x, pair[0].y) != colour || pixel(image, pair[1].x, pair[1].y) == colour)
+                continue;
+            if (reference) {
+                const Vec d = reference->direction;
+                const Vec o = reference->origin;
+                if (std::fabs((float(pair[0].y) - o.y) * d.x - (float(pair[0].x) - o.x) * d.y) > tolerance)
+                    continue;
+            }
+            z = pair[0];
+            points.push_back(toFloat(pair[1]));
+            moved = true;
+            break;
+        }
+        if (!moved)
+            break;
+    }
+    if (reference && !points.empty() && (t.x >= 1 || t.y >= 1))
+        points.push_back(points.back() + toFloat(t));
+    return z;
+}
+
+bool fitSegment(std::span<const Vec> points, Vec u, KbFitLine::Segment<float>& segment) {
+    KbFitLine line;
+    line.basis = {u.x, u.y, -u.y, u.x};
+    line.threshold = -1;
+    uint64_t inliers = 0;
+    return KbFitLine::fit(line, points, segment, inliers);
+}
+
+void collectSegmentsOnScanline(const BitMatrix& image, KbVector2<int> start, KbVector2<int> s, KbVector2<int> t,
+                               const LCornerParameters& parameters, std::vector<std::vector<EdgeSegment>>& bins) {
+    bool m = pixel(image, start.x, start.y);
+    for (KbVector2<int> q = plus(start, s); inside(image, q); q = plus(q, s)) {
+        const bool colour = image.get(q.x, q.y);
+        if (colour == m)
+            continue;
+        const KbVector2<int> r = minus(q, s);
+        std::vector<Vec> points{toFloat(q)};
+        const KbVector2<int> end1 = followBoundary(image, m, r, s, t, 20, nullptr, 0, points);
+        const KbVector2<int> end2 = followBoundary(image, m, r, s, {-t.x, -t.y}, 20, nullptr, 0, points);
+        const bool previousColour = m;
+        m = colour;
+        if (points.size() < 10)
+            continue;
+        bool straight = true;
+        for (const Vec& p : points)
+            if (distancePointToSegment(end1, end2, {int(std::lround(p.x)), int(std::lround(p.y))}) > 2.0f) {
+                straight = false;
+                break;
+            }
+        if (!straight || end1 == end2)
+            continue;
+        const Vec d0 = unit(toFloat(end2) - toFloat(end1));
+        const ReferenceLine reference{toFloat(end1), d0};
+        followBoundary(image, previousColour, end2, s, t, 0, &reference, 4.0f, points);
+        followBoundary(image, previousColour, end1, s, {-t.x, -t.y}, 0, &reference, 4.0f, points);
+        KbFitLine::Segment<float> fitted;
+        if (!fitSegment(points, d0, fitted))
+            continue;
+        const Vec p1{fitted.x1, fitted.y1};
+        const Vec p2{fitted.x2, fitted.y2};
+        const bool forward = dot(d0, p2 - p1) < 0 ? !previousColour : previousColour;
+        const EdgeSegment segment = forward ? EdgeSegment::between(p1, p2) : EdgeSegment::between(p2, p1);
+        if (segment.length <= 0)
+            continue;
+        const float q8 = (std::fabs(segment.direction.x) + 1) / 2 * float(parameters.orientationBins - 1);
+        bins[std::min(size_t(q8), bins.size() - 1)].push_back(segment);
+    }
+}
+
+std::vector<std::vector<EdgeSegment>> scanEdgeSegments(const BitMatrix& image, const LCornerParameters& parameters) {
+    std::vector<std::vector<EdgeSegment>> bins(std::max<uint64_t>(parameters.orientationBins, 1));
+    const int w = image.getWidth();
+    const int h = image.getHeight();
+    if (h > 9)
+        for (int k = 0; k < h / 10; ++k)
+            collectSegmentsOnScanline(image, {0, h / 2 - 5 * (h / 20) + 5 * k}, {1, 0}, {0, 1}, parameters, bins);
+    if (w > 9)
+        for (int k = 0; k < w / 10; ++k)
+            collectSegmentsOnScanline(image, {w / 2 - 5 * (w / 20) + 5 * k, 0}, {0, 1}, {-1, 0}, parameters, bins);
+    return bins;
+}
+
+void mergeCollinearSegments(std::vector<EdgeSegment>& list, const LCornerParameters& parameters) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        std::vector<bool> gone(list.size(), false);
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (gone[i])
+                continue;
+            for (size_t j = i + 1; j < list.size(); ++j) {
+                if (gone[j])
+                    continue;
+                EdgeSegment& f = list[i];
+                const EdgeSegment& l = list[j];
+                if (dot(f.direction, l.direction) < 0.99f)
+                    continue;
+                const float g = parameters.segmentGapFactor * (f.length + l.length);
+                if (!(dot(l.direction, f.start) <= l.tEnd + g && l.tStart - g <= dot(l.direction, f.end)))
+                    continue;
+                const float tol = std::clamp(0.025f * (f.length + l.length), 2.0f, 6.0f);
+                if (!segmentsCoincide(f, l, tol))
+                    continue;
+                const EdgeSegment& longer = f.length > l.length ? f : l;
+                const Vec points[4] = {f.start, f.end, l.start, l.end};
+                KbFitLine::Segment<float> fitted;
+                if (!fitSegment(points, longer.direction, fitted))
+                    continue;
+                const Vec p1{fitted.x1, fitted.y1};
+                const Vec p2{fitted.x2, fitted.y2};
+                // Keep the dark-on-the-left orientation of the longer segment.
+                f = dot(p2 - p1, longer.direction) >= 0 ? EdgeSegment::between(p1, p2) : EdgeSegment::between(p2, p1);
+                gone[j] = true;
+                merged = true;
+            }
+        }
+        if (merged) {
+            std::vector<EdgeSegment> kept;
+            for (size_t i = 0; i < list.size(); ++i)
+                if (!gone[i])
+                    kept.push_back(list[i]);
+            list = std::move(kept);
+        }
+    }
+}
+
+bool intersect(Vec p, Vec u, Vec q, Vec v, Vec& out) {
+    const float c = cross(u, v);
+    if (std::fabs(c) < 1e-5f)
+        return false;
+    const float s = cross(q - p, v) / c;
+    out = p + u * s;
+    return true;
+}
+
+std::vector<LCornerCandidate> pairSegmentsIntoCorners(const LCornerParameters& parameters,
+                                                      const std::vector<EdgeSegment>& segments) {
+    std::vector<LCornerCandidate> candidates;
+    for (size_t i = 0; i < segments.size(); ++i)
+        for (size_t j = i + 1; j < segments.size(); ++j) {
+            const EdgeSegment& si = segments[i];
+            const EdgeSegment& sj = segments[j];
+            if (std::fabs(dot(si.direction, sj.direction)) > 0.15f)
+                continue;
+            const float h = std::min(std::max((si.length + sj.length) * parameters.cornerGapFactor, 2.0f),
+                                     parameters.cornerGapLimit);
+            Vec p;
+            if (norm(si.start - sj.end) < h) {
+                if (!intersect(si.start, si.direction, sj.start, sj.direction, p))
+                    continue;
+                const float d = cross(sj.start - p, si.end - p);
+                if (!(parameters.colorInverted || d > 0))
+                    continue;
+                const bool k = parameters.mirrored ? d < 0 : d > 0;
+                candidates.push_back({k ? sj.start : si.end, p, k ? si.end : sj.start, !(d > 0)});
+            } else if (norm(si.end - sj.start) < h) {
+                if (!intersect(si.start, si.direction, sj.start, sj.direction, p))
+                    continue;
+                const float d = cross(sj.end - p, si.start - p);
+                if (!(parameters.colorInverted || !(d > 0)))
+                    continue;
+                const bool k = parameters.mirrored ? d < 0 : d > 0;
+                candidates.push_back({k ? sj.end : si.start, p, k ? si.start : sj.end, d > 0});
+            }
+        }
+    return candidates;
+}
+
+void extendArmsBySegments(const LCornerParameters& parameters, const std::vector<EdgeSegment>& segments,
+                          LCornerCandidate& candidate) {
+    const Vec eA = unit(candidate.a - candidate.p);
+    const Vec eB = unit(candidate.b - candidate.p);
+    const float r = (norm(candidate.a - candidate.p) + norm(candidate.b - candidate.p)) * parameters.armReachFactor;
+    const float tolerance = std::min(0.1f * r, 6.0f);
+    std::vector<bool> used(segments.size(), false);
+    auto tryExtend = [&](const EdgeSegment& m, Vec e, Vec& end) {
+        const bool forward = dot(e, m.direction) >= 0;
+        const Vec nearEnd = forward ? m.start : m.end;
+        const Vec farEnd = forward ? m.end : m.start;
+        if (std::fabs(dot(m.normal, end) - m.offset) > tolerance)
+            return false;
+        if (dot(nearEnd - end, nearEnd - end) > r * r || dot(nearEnd - end, e) < 0)
+            return false;
+        if (dot(unit(farEnd - candidate.p), e) < 0.999f)
+            return false;
+        end = farEnd;
+        return true;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t i = 0; i < segments.size(); ++i) {
+            if (used[i])
+                continue;
+            const EdgeSegment& m = segments[i];
+            bool extended = false;
+            if (std::fabs(dot(eA, m.direction)) > 0.98f)
+                extended = tryExtend(m, eA, candidate.a);
+            else if (std::fabs(dot(eB, m.direction)) > 0.98f)
+                extended = tryExtend(m, eB, candidate.b);
+            if (extended) {
+                used[i] = true;
+                changed = true;
+            }
+        }
+    }
+}
+
+} // namespace
+
+LCornerParameters tolerantLCornerParameters() {
+    return {0.12f, 0.08f, 30.0f, 0.15f};
+}
+
+LCornerParameters tightLCornerParameters() {
+    return {0.05f, 0.04f, 30.0f, 0.10f};
+}
+
+EdgeSegment EdgeSegment::between(KbVector2<float> start, KbVector2<float> end) {
+    EdgeSegment segment;
+    segment.start = start;
+    segment.end = end;
+    segment.length = norm(end - start);
+    segment.direction = unit(end - start);
+    segment.normal = {-segment.direction.y, segment.direction.x};
+    segment.offset = dot(segment.normal, start);
+    segment.tStart = dot(segment.direction, start);
+    segment.tEnd = dot(segment.direction, end);
+    return segment;
+}
+
+bool segmentsCoincide(const EdgeSegment& a, const EdgeSegment& b, float tolerance) {
+    return dot(b.normal, a.end - b.start) < tolerance && dot(a.normal, b.start - a.start) < tolerance &&
+           dot(a.normal, b.end - a.start) < tolerance && dot(b.normal, a.start - b.start) < tolerance;
+}
+
+float distancePointToSegment(KbVector2<int> a, KbVector2<int> b, KbVector2<int> p) {
+    const long long dx = b.x - a.x;
+    const long long dy = b.y - a.y;
+    const long long l = dx * dx + dy * dy;
+    auto distance = [](KbVector2<int> u, KbVector2<int> v) { return std::hypot(float(u.x - v.x), float(u.y - v.y)); };
+    if (l == 0)
+        return distance(p, a);
+    const float tau = float(dx * (p.x - a.x) + dy * (p.y - a.y)) / float(l);
+    if (tau < 0)
+        return distance(p, a);
+    if (tau > 1)
+        return distance(p, b);
+    return std::hypot(float(a.x) + tau * float(dx) - float(p.x), float(a.y) + tau * float(dy) - float(p.y));
+}
+
+std::vector<LCornerCandidate> findLCornerCandidates(const LCornerParameters& parameters, const BitMatrix& image) {
+    std::vector<std::vector<EdgeSegment>> bins = scanEdgeSegments(image, parameters);
+    std::vector<EdgeSegment> all;
+    for (std::vector<EdgeSegment>& bin : bins) {
+        mergeCollinearSegments(bin, parameters);
+        all.insert(all.end(), bin.begin(), bin.end());
+    }
+    mergeCollinearSegments(all, parameters);
+    std::vector<LCornerCandidate> candidates = pairSegmentsIntoCorners(parameters, all);
+    for (LCornerCandidate& candidate : candidates)
+        extendArmsBySegments(parameters, all, candidate);
+    return candidates;
+}
+
+bool probeForColour(const BitMatrix& image, KbVector2<float> point, bool wantSet, KbVector2<float> step) {
+    if (!wantSet && (image.getWidth() == 0 || image.getHeight() == 0))
+        return true;
+    for (int k = 1; k <= 10; ++k) {
+        const Vec p = point + step * float(k);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            if (!wantSet)
+                return true;
+            continue;
+        }
+        if (pixel(image, int(std::floor(p.x)), int(std::floor(p.y))) == wantSet)
+            return true;
+    }
+    return false;
+}
+
+void extendCornerArms(const BitMatrix& image, LCornerCandidate& candidate) {
+    const bool wantSet = !candidate.inverted;
+    auto walk = [&](Vec end, Vec u, Vec probe) {
+        Vec point = end;
+        if (!probeForColour(image, point, wantSet, probe))
+            return point;
+        // The walk stops at the first point past the finder or outside the image.
+        for (int guard = image.getWidth() + image.getHeight(); guard > 0; --guard) {
+            point = point + u;
+            const KbVector2<int> rounded{int(std::lround(point.x)), int(std::lround(point.y))};
+            if (!inside(image, rounded) || !probeForColour(image, point, wantSet, probe))
+                break;
+        }
+        return point;
+    };
+    const Vec uB = unit(candidate.b - candidate.p);
+    candidate.b = walk(candidate.b, uB, {uB.y, -uB.x});
+    const Vec uA = unit(candidate.a - candidate.p);
+    const Vec reached = walk(candidate.a, uA, {-uA.y, uA.x});
+    candidate.a = reached - uA;
+}
+
+} // namespace zxing::datamatrix

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "base/KbVector2.h"
+#include "readers/twod/BitMatrix.h"
+#include "readers/twod/PerspectiveTransform.h"
+#include "readers/twod/datamatrix/LCornerCandidates.h"
+#include "readers/twod/datamatrix/Version.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace zxing::datamatrix {
+
+// Where the module centres of part of a symbol lie: module (column j, row k) of the
+// block is bit (firstColumn + j, bottomRow - k) of the symbol and lies at
+// transform(xCentres[j], yCentres[k]) in the image.
+struct SamplingBlock {
+    int firstColumn = 0;
+    int bottomRow = 0;
+    int width = 0;
+    int height = 0;
+    Ref<PerspectiveTransform> transform;
+    std::vector<float> xCentres;
+    std::vector<float> yCentres;
+};
+
+// A symbol found from its L finder.
+struct DataMatrixCandidate {
+    const Version* version = nullptr;
+    // A, P, B and D: the top of the left arm, the L's corner, the end of the bottom
+    // arm and the corner opposite P.
+    std::array<KbVector2<int>, 4> corners{};
+    // The whole-symbol block first.
+    std::vector<SamplingBlock> blocks;
+    // Light on dark.
+    bool inverted = false;
+};
+
+// The first L-corner candidate whose arms reach 30 pixels and whose grid fits.
+std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
+                                                             const BitMatrix& image);
+std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate);
+
+// Writes every module the blocks cover into output (set = dark, whatever the
+// symbol's polarity). Point sampling reads the module-centre pixel; box sampling
+// a small box with a dark-share threshold. Always true.
+bool sampleDataMatrixModules(const DataMatrixCandidate& candidate, const BitMatrix& image, bool boxSampling,
+                             bool firstBlockOnly, BitMatrix& output);
+
+} // namespace zxing::datamatrix

@@ -1,0 +1,136 @@
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcBarcodeSymbologySettings.h"
+#include "readers/twod/datamatrix/DataMatrixReader.h"
+#include "readers/twod/datamatrix/LCornerCandidates.h"
+#include "readers/twod/datamatrix/DataMatrixSymbols.h"
+
+#include <gtest/gtest.h>
+
+using zxing::BitMatrix;
+using zxing::Ref;
+using zxing::datamatrix::DataMatrixReader;
+
+namespace {
+
+struct ReaderFixture {
+    BcActiveSymbologyManager manager;
+    Ref<DataMatrixReader> reader{new DataMatrixReader(manager)};
+
+    ReaderFixture() { manager.setSymbologyEnabled(BcSymbology::dataMatrix, true); }
+
+    std::string read(const BitMatrix& image) {
+        const Ref<zxing::Result> result = reader->decode(image);
+        return result.empty() ? "<none>" : result->getText()->getText();
+    }
+    void setExtension(const char* name) {
+        manager.symbologySettings().at(uint32_t(BcSymbology::dataMatrix))->setExtensionEnabled(name, true);
+    }
+};
+
+} // namespace
+
+TEST(DataMatrixReader, ReadsThroughTheLFinderAtAnyTurn) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    struct Case {
+        std::string arguments;
+        float scale;
+        float degrees;
+    };
+    ReaderFixture f;
+    for (const Case& c : {Case{"-d LFinder", 4, 0}, Case{"-d LFinder", 3, 30}, Case{"-d LFinder", 6, 90},
+                          Case{"-d LFinder", 5, 200}, Case{"--vers=29 -d LFinder", 4, 0},
+                          Case{"--vers=29 -d LFinder", 4, 90}, Case{"--vers=12 -d LFinder", 3, 15}}) {
+        SCOPED_TRACE(c.arguments + " " + std::to_string(c.degrees));
+        const Ref<BitMatrix> symbol = dmtest::zintDataMatrix(c.arguments);
+        const Ref<BitMatrix> image = dmtest::drawSymbol(*symbol, 300, 280, c.scale, c.degrees);
+        EXPECT_EQ(f.read(*image), "LFinder");
+        EXPECT_EQ(f.reader->getPoints().size(), 4);
+    }
+}
+
+// The corners come as the top of the left arm, the L's corner, the end of the bottom
+// arm and the corner opposite.
+TEST(DataMatrixReader, ReportsCornersInReadingOrder) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    ReaderFixture f;
+    const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("-d Corners");
+    // 14 modules of 5 pixels, centred in 200 x 200: from 65 to 135.
+    const Ref<BitMatrix> image = dmtest::drawSymbol(*symbol, 200, 200, 5, 0);
+    for (const int localization : {1, 0}) {
+        SCOPED_TRACE(localization);
+        f.reader->localizationMode = localization;
+        const Ref<zxing::Result> result = f.reader->decode(*image);
+        ASSERT_FALSE(result.empty());
+        const std::vector<KbVector2<float>> expected = {{65, 65}, {65, 135}, {135, 135}, {135, 65}};
+        ASSERT_EQ(result->getPoints().size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(result->getPoints()[i].x, expected[i].x, 2.5);
+            EXPECT_NEAR(result->getPoints()[i].y, expected[i].y, 2.5);
+        }
+    }
+}
+
+TEST(DataMatrixReader, ModesChooseThePaths) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    ReaderFixture f;
+    const Ref<BitMatrix> image = dmtest::drawSymbol(*dmtest::zintDataMatrix("-d Modes"), 200, 200, 5, 10);
+    struct Case {
+        int mode;
+        int localization;
+        bool read;
+    };
+    for (const Case& c : {Case{2, 0, true}, Case{2, 1, true}, Case{2, 2, true}, Case{2, 3, false}, Case{0, 7, true},
+                          Case{1, 0, true}}) {
+        SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.localization));
+        f.reader->mode = c.mode;
+        f.reader->localizationMode = c.localization;
+        EXPECT_EQ(f.read(*image), c.read ? "Modes" : "<none>");
+    }
+    // A symbol too small for the L finder's 30-pixel arms is left to the detector.
+    const Ref<BitMatrix> small = dmtest::drawSymbol(*dmtest::zintDataMatrix("-d Modes"), 120, 120, 2, 0);
+    f.reader->mode = 2;
+    f.reader->localizationMode = 1;
+    EXPECT_EQ(f.read(*small), "<none>");
+    f.reader->localizationMode = 2;
+    EXPECT_EQ(f.read(*small), "Modes");
+}
+
+TEST(DataMatrixReader, MirroredAndInvertedSymbolsNeedTheirSettings) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    ReaderFixture f;
+    const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("-d Settings");
+    const Ref<BitMatrix> mirrored = dmtest::drawSymbol(*symbol, 220, 220, 5, 20, true);
+    EXPECT_EQ(f.read(*mirrored), "<none>");
+    Ref<BitMatrix> inverted = dmtest::drawSymbol(*symbol, 220, 220, 5, 20);
+    for (int y = 0; y < inverted->getHeight(); ++y)
+        for (int x = 0; x < inverted->getWidth(); ++x)
+            inverted->flip(x, y);
+    EXPECT_EQ(f.read(*inverted), "<none>");
+    f.manager.setColorInvertedEnabled(BcSymbology::dataMatrix, true);
+    EXPECT_EQ(f.read(*inverted), "Settings");
+    f.setExtension("mirrored");
+    EXPECT_EQ(f.read(*mirrored), "Settings");
+}
+
+TEST(DataMatrixReader, ShowsControlCharactersWhenAsked) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    ReaderFixture f;
+    const Ref<BitMatrix> image =
+        dmtest::drawSymbol(*dmtest::zintDataMatrix("--gs1 -d '[01]09501101530003'"), 220, 220, 5, 0);
+    EXPECT_EQ(f.read(*image), "\x1d" "0109501101530003");
+    f.setExtension("debug_control_characters");
+    EXPECT_EQ(f.read(*image), "{FNC1}0109501101530003");
+}
+
+TEST(DataMatrixReader, MissingSettingsThrowOutOfRange) {
+    BcActiveSymbologyManager manager;
+    manager.symbologySettings();
+    Ref<DataMatrixReader> reader(new DataMatrixReader(manager));
+    const_cast<BcActiveSymbologyManager::SettingsMap&>(manager.symbologySettings()).erase(uint32_t(BcSymbology::dataMatrix));
+    EXPECT_THROW(reader->decode(BitMatrix(20, 20)), std::out_of_range);
+}
