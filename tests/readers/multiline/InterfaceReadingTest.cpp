@@ -23,16 +23,17 @@ struct Reported {
     KvCompositeFlag composite = KV_COMPOSITE_FLAG_UNKNOWN;
 };
 
-// A recognition context of its own with a scanner of the DataBar forms, read through
-// the scanning interface alone, as an application reads them. Each reader starts
-// without any memory of earlier frames.
+// A recognition context of its own with a scanner of the given symbologies (the DataBar
+// forms unless told otherwise), read through the scanning interface alone, as an
+// application reads them. Each reader starts without any memory of earlier frames.
 class InterfaceReader {
 public:
-    InterfaceReader()
+    explicit InterfaceReader(const std::vector<KvSymbology>& symbologies = {KV_SYMBOLOGY_GS1_DATABAR,
+                                                                           KV_SYMBOLOGY_GS1_DATABAR_EXPANDED})
         : context_(kv_recognition_context_new_full(cache_.path().c_str(), "linux", "6.1", "test", "x86_64", nullptr)) {
         kv_barcode_scanner_settings_set_code_duplicate_filter(settings_, -1);
-        kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_SYMBOLOGY_GS1_DATABAR, 1);
-        kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_SYMBOLOGY_GS1_DATABAR_EXPANDED, 1);
+        for (const KvSymbology symbology : symbologies)
+            kv_barcode_scanner_settings_set_symbology_enabled(settings_, symbology, 1);
         scanner_ = kv_barcode_scanner_new_with_settings(context_, settings_);
     }
     ~InterfaceReader() {
@@ -208,6 +209,41 @@ TEST_F(DataBarThroughTheInterface, DISABLED_MeasureShares) {
             const auto share = [&](int n) { return 100.0 * n / static_cast<double>(std::size(angles)); };
             std::printf("%-24s %4.0f %7.0f%% %7.0f%% %7.0f%% %7.0f%%\n", form.name, moduleSize, share(own),
                         share(located), share(zbar), share(zxing));
+        }
+    }
+}
+
+struct Pdf417Case {
+    const char* name;
+    std::string arguments;  // zint options besides the data
+    std::string data;
+};
+
+// Every row three modules high, as zint draws PDF417 rows.
+stackedframe::Symbol pdf417Symbol(const Pdf417Case& c) {
+    return stackedframe::zintSymbol(55, c.arguments + " --esc -d '" + c.data + "'", std::vector<int>(90, 3));
+}
+
+const std::vector<Pdf417Case>& pdf417Cases() {
+    static const std::vector<Pdf417Case> all = {
+        {"text, 1 column, level 0", "--cols=1 --secure=0", "Stacked Codes"},
+        {"mixed text, 3 columns, level 2", "--cols=3 --secure=2", "Order #12/b: 3 x Widget, $4.50; ok?"},
+        {"numeric, 4 columns, level 4", "--cols=4 --secure=4", "123456789012345678901234567890123456"},
+        {"bytes, 6 columns, level 5", "--cols=6 --secure=5", "\\xE4\\xF6\\xFC\\x01\\x02\\xFF binary"},
+        {"level 8, 12 columns", "--cols=12 --secure=8", "Error correction at its strongest"},
+    };
+    return all;
+}
+
+TEST_F(DataBarThroughTheInterface, ReadsPdf417InEveryCompactionMode) {
+    for (const Pdf417Case& c : pdf417Cases()) {
+        const stackedframe::Symbol symbol = pdf417Symbol(c);
+        ASSERT_FALSE(symbol.rows.empty()) << c.name;
+        for (const float angle : {0.0f, 10.0f}) {
+            const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_PDF417}).read(frameOf(symbol, 3.0f, angle));
+            ASSERT_EQ(codes.size(), 1U) << c.name << " at " << angle;
+            EXPECT_EQ(codes[0].symbology, KV_SYMBOLOGY_PDF417);
+            EXPECT_EQ(codes[0].composite, KV_COMPOSITE_FLAG_NONE) << c.name;
         }
     }
 }
