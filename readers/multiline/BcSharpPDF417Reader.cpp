@@ -1,11 +1,16 @@
 #include "readers/multiline/BcSharpPDF417Reader.h"
 
+#include "base/KbIImage.h"
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcReaderResult.h"
 #include "readers/multiline/BcPDF417CodewordGrid.h"
+#include "readers/multiline/BcPdf417Location.h"
 #include "readers/multiline/BcStackedDataParser.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
+#include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
+#include "readers/sharp1d/BcBinarizeWaveformLocalPeaks.h"
 #include "readers/sharp1d/BcScanline.h"
+#include "readers/sharp1d/BcScanlineList.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorPDF417.h"
 #include "symbologies/decoders/BcSymbologyDecoderPDF417.h"
 
@@ -66,6 +71,22 @@ void voteShape(const BcPdf417Row& row, ShapeVotes& votes) {
         votes.columns.vote(v + 1);
 }
 
+// The samples stretched to `factor` times their count, interpolated linearly.
+Waveform<unsigned char> upsampled(const Waveform<unsigned char>& samples, std::size_t factor) {
+    Waveform<unsigned char> out;
+    const std::size_t n = samples.size();
+    out.resize(n * factor);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float position = static_cast<float>(i) / static_cast<float>(factor);
+        const auto left = std::min(static_cast<std::size_t>(position), n - 1);
+        const std::size_t right = std::min(left + 1, n - 1);
+        const float t = position - static_cast<float>(left);
+        out[i] = static_cast<unsigned char>(
+            std::lround(static_cast<float>(samples[left]) * (1.0f - t) + static_cast<float>(samples[right]) * t));
+    }
+    return out;
+}
+
 // The image point where run `run` of the (unreversed) waveform begins, rounded.
 KbVector2<int> pointOfRun(const BcBinarizedWaveform& runs, const BcScanline& scanline, int64_t run) {
     if (run < 0 || static_cast<std::size_t>(run) > runs.runCount())
@@ -79,7 +100,11 @@ KbVector2<int> pointOfRun(const BcBinarizedWaveform& runs, const BcScanline& sca
 BcSharpPDF417Reader::BcSharpPDF417Reader(const BcActiveSymbologyManager& manager)
     : BcISharpMultiScanlineSymbologyReader(manager, symbologyBit(BcSymbology::pdf417)),
       detector_(std::make_unique<BcSharpSymbologyDetectorPDF417>()),
-      decoder_(std::make_unique<BcSymbologyDecoderPDF417>(std::make_shared<BcStackedDataParser>())) {}
+      decoder_(std::make_unique<BcSymbologyDecoderPDF417>(std::make_shared<BcStackedDataParser>())) {
+    for (const int mode : {1, 0, 2})
+        binarizers_.push_back(std::make_unique<BcBinarizeWaveformHistogram>(false, mode));
+    binarizers_.push_back(std::make_unique<BcBinarizeWaveformLocalPeaks>());
+}
 
 BcSharpPDF417Reader::~BcSharpPDF417Reader() = default;
 
@@ -128,11 +153,34 @@ bool BcSharpPDF417Reader::run() {
     const int64_t ecCodewordCount = int64_t{2} << shape.ecLevel;
     BcPDF417CodewordGrid grid(static_cast<std::size_t>(shape.rows), static_cast<std::size_t>(shape.columns) + 2,
                               shape.ecLevel);
-    for (const BcPDF417RowRecord& record : records)
-        grid.addRow(record.entries, record.startPoint, record.endPoint);
+    float widthSum = 0.0f;
+    int widthCount = 0;
+    for (const BcPDF417RowRecord& record : records) {
+        if (grid.addRow(record.entries, record.startPoint, record.endPoint) && record.moduleWidth > 0.0f) {
+            widthSum += record.moduleWidth;
+            ++widthCount;
+        }
+    }
+    const float moduleWidth = widthCount == 0 ? 0.0f : widthSum / static_cast<float>(widthCount);
     detector_->setCodewordsPerRow(shape.columns + 2);
 
     bool decoded = false;
+    if (!decodeGrid(grid, ecCodewordCount, decoded))
+        return false;
+    if (decoded)
+        return true;
+
+    // The first result gives way to the rescan's.
+    results_.clear();
+    BcPDF417CodewordGrid::IndicatorCorners corners;
+    if (!grid.indicatorQuadrilateral(corners, false))
+        return true;
+    const std::shared_ptr<BcBarcodeLocation> refined = pdf417LocationFromRowQuadrilateral(
+        corners.quadrilateral, KbRectangle<int>{0, 0, image_->width(), image_->height()}, corners.topLeftRow, corners.bottomLeftRow,
+        corners.topRightRow, corners.bottomRightRow, static_cast<int32_t>(grid.rows()));
+    if (!refined)
+        return true;
+    rescanLocation(refined, grid, moduleWidth);
     return decodeGrid(grid, ecCodewordCount, decoded);
 }
 
@@ -164,4 +212,47 @@ bool BcSharpPDF417Reader::decodeGrid(const BcPDF417CodewordGrid& grid, int64_t e
     }
     results_.push_back(std::move(result));
     return true;
+}
+
+void BcSharpPDF417Reader::rescanLocation(const std::shared_ptr<BcBarcodeLocation>& location,
+                                         BcPDF417CodewordGrid& grid, float moduleWidth) {
+    const BcScanlineList scanlines(image_, location, 0,
+                                   kScanlinesPerRow * static_cast<int>(grid.rows()));
+    const auto narrowRunWidth = static_cast<uint16_t>(std::lround(moduleWidth * kNarrowRunFactor));
+    std::vector<Waveform<unsigned char>> waveforms;
+    for (const BcScanline& scanline : scanlines)
+        waveforms.push_back(scanline.samples().empty() ? Waveform<unsigned char>()
+                                                       : upsampled(scanline.samples(), kUpsamplingFactor));
+    BcBinarizedWaveform binarized;
+    for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
+        binarizer->reset();
+        std::size_t index = 0;
+        for (const BcScanline& scanline : scanlines) {
+            const Waveform<unsigned char>& waveform = waveforms[index++];
+            if (waveform.empty())
+                continue;
+            binarized = BcBinarizedWaveform();
+            binarizer->binarize(waveform, binarized);
+            readRowsOnScanline(narrowRunWidth, scanline, binarized, grid);
+        }
+    }
+}
+
+void BcSharpPDF417Reader::readRowsOnScanline(uint16_t narrowRunWidth, const BcScanline& scanline,
+                                             BcBinarizedWaveform& binarized, BcPDF417CodewordGrid& grid) {
+    if (binarized.runCount() < kMinRunCount)
+        return;
+    binarized.mergeNarrowRuns(narrowRunWidth);
+    std::vector<BcPdf417Row> rows;
+    detector_->detectAllRows(binarized, rows);
+    const auto pointAt = [&](int32_t run) -> KbVector2<int> {
+        if (run < 0 || static_cast<std::size_t>(run) > binarized.runCount())
+            return {-1, -1};
+        const int position = binarized.sumOfFirstRuns(static_cast<std::size_t>(run)) / static_cast<int>(kUpsamplingFactor);
+        const KbVector2<float> p = scanline.pointAt(position);
+        return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+    };
+    for (const BcPdf417Row& row : rows)
+        if (row.codewords.size() >= 2)
+            grid.addRow(row.codewords, pointAt(row.startRun), pointAt(row.endRun));
 }

@@ -8,7 +8,11 @@
 #include <memory>
 #include <vector>
 
+class BcBarcodeLocation;
+class BcBinarizedWaveform;
+class BcIBinarizeWaveform;
 class BcPDF417CodewordGrid;
+class BcScanline;
 class BcSharpSymbologyDetectorPDF417;
 class BcSymbologyDecoderPDF417;
 
@@ -26,7 +30,8 @@ struct BcPDF417RowRecord {
 // Reads PDF417 from many scanlines across one location: the row indicators vote for
 // the symbol's shape, every row candidate then votes for the codewords of the cells it
 // crosses, and the best codeword of every cell goes to the decoder, unread cells as
-// erasures.
+// erasures. When that does not decode, it samples the symbol again, two scanlines per
+// row along a location fitted to the row indicators, and adds those votes.
 class BcSharpPDF417Reader : public BcISharpMultiScanlineSymbologyReader {
 public:
     struct Shape {
@@ -50,8 +55,20 @@ public:
     // Decodes the grid's best codewords and appends the result; `decoded` is set when
     // a code came out. False only when the decoder's run fails.
     bool decodeGrid(const BcPDF417CodewordGrid& grid, int64_t ecCodewordCount, bool& decoded);
+    // Adds the rows read on scanlines of its own across the location, each upsampled
+    // and binarized by every rescan binarizer; moduleWidth sets the narrow-run width.
+    void rescanLocation(const std::shared_ptr<BcBarcodeLocation>& location, BcPDF417CodewordGrid& grid,
+                        float moduleWidth);
+    void readRowsOnScanline(uint16_t narrowRunWidth, const BcScanline& scanline, BcBinarizedWaveform& binarized,
+                            BcPDF417CodewordGrid& grid);
+
+    static constexpr std::size_t kMinRunCount = 17;
+    static constexpr int kScanlinesPerRow = 2;
+    static constexpr std::size_t kUpsamplingFactor = 2;
+    static constexpr float kNarrowRunFactor = 0.25f;
 
 private:
     std::unique_ptr<BcSharpSymbologyDetectorPDF417> detector_;
     std::unique_ptr<BcSymbologyDecoderPDF417> decoder_;
+    std::vector<std::unique_ptr<BcIBinarizeWaveform>> binarizers_;
 };

@@ -216,7 +216,8 @@ TEST_F(DataBarThroughTheInterface, DISABLED_MeasureShares) {
 struct Pdf417Case {
     const char* name;
     std::string arguments;  // zint options besides the data
-    std::string data;
+    std::string data;       // as zint reads it, escapes included
+    std::string text;       // as the code reports it
 };
 
 // Every row three modules high, as zint draws PDF417 rows.
@@ -226,11 +227,15 @@ stackedframe::Symbol pdf417Symbol(const Pdf417Case& c) {
 
 const std::vector<Pdf417Case>& pdf417Cases() {
     static const std::vector<Pdf417Case> all = {
-        {"text, 1 column, level 0", "--cols=1 --secure=0", "Stacked Codes"},
-        {"mixed text, 3 columns, level 2", "--cols=3 --secure=2", "Order #12/b: 3 x Widget, $4.50; ok?"},
-        {"numeric, 4 columns, level 4", "--cols=4 --secure=4", "123456789012345678901234567890123456"},
-        {"bytes, 6 columns, level 5", "--cols=6 --secure=5", "\\xE4\\xF6\\xFC\\x01\\x02\\xFF binary"},
-        {"level 8, 12 columns", "--cols=12 --secure=8", "Error correction at its strongest"},
+        {"text, 1 column, level 0", "--cols=1 --secure=0", "Stacked Codes", "Stacked Codes"},
+        {"mixed text, 3 columns, level 2", "--cols=3 --secure=2", "Order #12/b: 3 x Widget, $4.50; ok?",
+         "Order #12/b: 3 x Widget, $4.50; ok?"},
+        {"numeric, 4 columns, level 4", "--cols=4 --secure=4", "123456789012345678901234567890123456",
+         "123456789012345678901234567890123456"},
+        {"bytes, 6 columns, level 5", "--cols=6 --secure=5 --binary", "\\xE4\\xF6\\x01\\x02\\xFF binary",
+         "\xE4\xF6\x01\x02\xFF binary"},
+        {"level 8, 12 columns", "--cols=12 --secure=8", "Error correction at its strongest",
+         "Error correction at its strongest"},
     };
     return all;
 }
@@ -241,8 +246,11 @@ TEST_F(DataBarThroughTheInterface, ReadsPdf417InEveryCompactionMode) {
         ASSERT_FALSE(symbol.rows.empty()) << c.name;
         for (const float angle : {0.0f, 10.0f}) {
             const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_PDF417}).read(frameOf(symbol, 3.0f, angle));
+            EXPECT_EQ(codes.size(), 1U) << c.name << " at " << angle;
+            if (codes.size() != 1) continue;
             ASSERT_EQ(codes.size(), 1U) << c.name << " at " << angle;
             EXPECT_EQ(codes[0].symbology, KV_SYMBOLOGY_PDF417);
+            EXPECT_EQ(codes[0].data, c.text) << c.name;
             EXPECT_EQ(codes[0].composite, KV_COMPOSITE_FLAG_NONE) << c.name;
         }
     }
