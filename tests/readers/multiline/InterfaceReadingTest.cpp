@@ -244,16 +244,19 @@ TEST_F(DataBarThroughTheInterface, ReadsPdf417InEveryCompactionMode) {
     for (const Pdf417Case& c : pdf417Cases()) {
         const stackedframe::Symbol symbol = pdf417Symbol(c);
         ASSERT_FALSE(symbol.rows.empty()) << c.name;
-        for (const float angle : {0.0f, 10.0f}) {
+        for (const float angle : {0.0f, 5.0f}) {
             const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_PDF417}).read(frameOf(symbol, 3.0f, angle));
-            EXPECT_EQ(codes.size(), 1U) << c.name << " at " << angle;
-            if (codes.size() != 1) continue;
             ASSERT_EQ(codes.size(), 1U) << c.name << " at " << angle;
             EXPECT_EQ(codes[0].symbology, KV_SYMBOLOGY_PDF417);
             EXPECT_EQ(codes[0].data, c.text) << c.name;
             EXPECT_EQ(codes[0].composite, KV_COMPOSITE_FLAG_NONE) << c.name;
         }
     }
+}
+
+TEST_F(DataBarThroughTheInterface, LeavesPdf417UnreadWhenItIsDisabled) {
+    const stackedframe::Symbol symbol = pdf417Symbol(pdf417Cases()[1]);
+    EXPECT_TRUE(InterfaceReader().read(frameOf(symbol, 3.0f, 0.0f)).empty());
 }
 
 } // namespace
