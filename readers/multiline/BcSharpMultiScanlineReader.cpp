@@ -4,6 +4,7 @@
 #include "engine/BcReaderResult.h"
 #include "readers/multiline/BcSharpDataBar14Reader.h"
 #include "readers/multiline/BcSharpDataBarExpandedReader.h"
+#include "readers/multiline/BcSharpMicroPDF417Reader.h"
 #include "readers/multiline/BcSharpPDF417Reader.h"
 
 #include <functional>
@@ -18,8 +19,7 @@ struct SubReaderRow {
     SubReaderFactory make;
 };
 
-// In reading order. The MicroPDF417 sub-reader is not built yet; that symbology then
-// reads nothing here.
+// In reading order.
 const SubReaderRow kSubReaders[] = {
     {BcSymbology::databar,
      [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpDataBar14Reader>(m); }},
@@ -27,6 +27,8 @@ const SubReaderRow kSubReaders[] = {
      [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpDataBarExpandedReader>(m); }},
     {BcSymbology::pdf417,
      [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpPDF417Reader>(m); }},
+    {BcSymbology::microPdf417,
+     [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpMicroPDF417Reader>(m); }},
 };
 
 } // namespace

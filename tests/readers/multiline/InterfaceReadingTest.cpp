@@ -259,4 +259,25 @@ TEST_F(DataBarThroughTheInterface, LeavesPdf417UnreadWhenItIsDisabled) {
     EXPECT_TRUE(InterfaceReader().read(frameOf(symbol, 3.0f, 0.0f)).empty());
 }
 
+// Every row two modules high, as zint draws MicroPDF417 rows.
+stackedframe::Symbol microPdf417Symbol(int columns, const std::string& data) {
+    return stackedframe::zintSymbol(84, "--cols=" + std::to_string(columns) + " -d '" + data + "'",
+                                     std::vector<int>(44, 2));
+}
+
+TEST_F(DataBarThroughTheInterface, ReadsMicroPdf417OfEveryColumnCount) {
+    const std::pair<int, std::string> cases[] = {
+        {1, "Micro"}, {2, "MicroPDF417 two"}, {3, "MicroPDF417 with three columns"}, {4, "12345678901234567890"},
+    };
+    for (const auto& [columns, data] : cases) {
+        const stackedframe::Symbol symbol = microPdf417Symbol(columns, data);
+        ASSERT_FALSE(symbol.rows.empty()) << columns;
+        const std::vector<Reported> codes =
+            InterfaceReader({KV_SYMBOLOGY_MICRO_PDF417}).read(frameOf(symbol, 3.0f, 0.0f));
+        ASSERT_EQ(codes.size(), 1U) << columns;
+        EXPECT_EQ(codes[0].symbology, KV_SYMBOLOGY_MICRO_PDF417);
+        EXPECT_EQ(codes[0].data, data);
+    }
+}
+
 } // namespace
