@@ -60,6 +60,7 @@ constexpr Case kCases[] = {
     {"data-matrix", KV_SYMBOLOGY_DATA_MATRIX, "-b 71", "Korvane Data Matrix", "Korvane Data Matrix", true},
     {"aztec", KV_SYMBOLOGY_AZTEC, "-b 92", "Korvane Aztec", "Korvane Aztec", true},
     {"pdf417", KV_SYMBOLOGY_PDF417, "-b 55", "Korvane PDF417", "Korvane PDF417", true},
+    {"micropdf417", KV_SYMBOLOGY_MICRO_PDF417, "-b 84", "Korvane Micro", "Korvane Micro", true},
 };
 
 using Gray = std::vector<uint8_t>;

@@ -280,4 +280,24 @@ TEST_F(DataBarThroughTheInterface, ReadsMicroPdf417OfEveryColumnCount) {
     }
 }
 
+// Run by hand: shares of PDF417 and MicroPDF417 read on plain frames at 2 to 4 px per
+// module and turns up to 20 degrees.
+TEST_F(DataBarThroughTheInterface, DISABLED_MeasureStackedShares) {
+    const float angles[] = {-20, -10, -5, 0, 5, 10, 20};
+    const std::pair<const char*, std::pair<KvSymbology, stackedframe::Symbol>> symbols[] = {
+        {"pdf417 3 columns", {KV_SYMBOLOGY_PDF417, pdf417Symbol(pdf417Cases()[1])}},
+        {"pdf417 6 columns", {KV_SYMBOLOGY_PDF417, pdf417Symbol(pdf417Cases()[3])}},
+        {"micropdf417 2 columns", {KV_SYMBOLOGY_MICRO_PDF417, microPdf417Symbol(2, "MicroPDF417 two")}},
+        {"micropdf417 4 columns", {KV_SYMBOLOGY_MICRO_PDF417, microPdf417Symbol(4, "12345678901234567890")}},
+    };
+    for (const auto& [name, entry] : symbols) {
+        for (const float moduleSize : {2.0f, 3.0f, 4.0f}) {
+            int read = 0;
+            for (const float angle : angles)
+                read += InterfaceReader({entry.first}).read(frameOf(entry.second, moduleSize, angle)).size() == 1 ? 1 : 0;
+            std::printf("%-24s %3.0f px %5.0f%%\n", name, moduleSize, 100.0 * read / static_cast<double>(std::size(angles)));
+        }
+    }
+}
+
 } // namespace
