@@ -220,6 +220,11 @@ struct Pdf417Case {
     std::string text;       // as the code reports it
 };
 
+// The corners of a symbol drawn by frameOf, two modules out.
+std::vector<KbVector2<int>> cornersAt(const stackedframe::Symbol& symbol, float moduleSize, float angle) {
+    return stackedframe::cornersOf(symbol, moduleSize, angle, codeframe::kWidth / 2.0f, codeframe::kHeight / 2.0f, 2.0f);
+}
+
 // Every row three modules high, as zint draws PDF417 rows.
 stackedframe::Symbol pdf417Symbol(const Pdf417Case& c) {
     return stackedframe::zintSymbol(55, c.arguments + " --esc -d '" + c.data + "'", std::vector<int>(90, 3));
@@ -244,8 +249,10 @@ TEST_F(DataBarThroughTheInterface, ReadsPdf417InEveryCompactionMode) {
     for (const Pdf417Case& c : pdf417Cases()) {
         const stackedframe::Symbol symbol = pdf417Symbol(c);
         ASSERT_FALSE(symbol.rows.empty()) << c.name;
-        for (const float angle : {0.0f, 5.0f}) {
-            const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_PDF417}).read(frameOf(symbol, 3.0f, angle));
+        // Square on the search area, turned at the location a localizer hands over.
+        for (const float angle : {0.0f, 20.0f}) {
+            const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_PDF417}).read(
+                frameOf(symbol, 3.0f, angle), angle == 0.0f ? std::vector<KbVector2<int>>{} : cornersAt(symbol, 3.0f, angle));
             ASSERT_EQ(codes.size(), 1U) << c.name << " at " << angle;
             EXPECT_EQ(codes[0].symbology, KV_SYMBOLOGY_PDF417);
             EXPECT_EQ(codes[0].data, c.text) << c.name;
@@ -272,16 +279,19 @@ TEST_F(DataBarThroughTheInterface, ReadsMicroPdf417OfEveryColumnCount) {
     for (const auto& [columns, data] : cases) {
         const stackedframe::Symbol symbol = microPdf417Symbol(columns, data);
         ASSERT_FALSE(symbol.rows.empty()) << columns;
-        const std::vector<Reported> codes =
-            InterfaceReader({KV_SYMBOLOGY_MICRO_PDF417}).read(frameOf(symbol, 3.0f, 0.0f));
-        ASSERT_EQ(codes.size(), 1U) << columns;
-        EXPECT_EQ(codes[0].symbology, KV_SYMBOLOGY_MICRO_PDF417);
-        EXPECT_EQ(codes[0].data, data);
+        for (const float angle : {0.0f, -15.0f}) {
+            const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_MICRO_PDF417}).read(
+                frameOf(symbol, 3.0f, angle), angle == 0.0f ? std::vector<KbVector2<int>>{} : cornersAt(symbol, 3.0f, angle));
+            ASSERT_EQ(codes.size(), 1U) << columns << " columns at " << angle;
+            EXPECT_EQ(codes[0].symbology, KV_SYMBOLOGY_MICRO_PDF417);
+            EXPECT_EQ(codes[0].data, data);
+        }
     }
 }
 
 // Run by hand: shares of PDF417 and MicroPDF417 read on plain frames at 2 to 4 px per
-// module and turns up to 20 degrees.
+// module and turns up to 20 degrees, on the search area alone and at the code's location
+// as a localizer hands it over.
 TEST_F(DataBarThroughTheInterface, DISABLED_MeasureStackedShares) {
     const float angles[] = {-20, -10, -5, 0, 5, 10, 20};
     const std::pair<const char*, std::pair<KvSymbology, stackedframe::Symbol>> symbols[] = {
@@ -293,9 +303,16 @@ TEST_F(DataBarThroughTheInterface, DISABLED_MeasureStackedShares) {
     for (const auto& [name, entry] : symbols) {
         for (const float moduleSize : {2.0f, 3.0f, 4.0f}) {
             int read = 0;
-            for (const float angle : angles)
-                read += InterfaceReader({entry.first}).read(frameOf(entry.second, moduleSize, angle)).size() == 1 ? 1 : 0;
-            std::printf("%-24s %3.0f px %5.0f%%\n", name, moduleSize, 100.0 * read / static_cast<double>(std::size(angles)));
+            int located = 0;
+            for (const float angle : angles) {
+                const codeframe::Gray frame = frameOf(entry.second, moduleSize, angle);
+                read += InterfaceReader({entry.first}).read(frame).size() == 1 ? 1 : 0;
+                const auto corners = stackedframe::cornersOf(entry.second, moduleSize, angle, codeframe::kWidth / 2.0f,
+                                                             codeframe::kHeight / 2.0f, 2.0f);
+                located += InterfaceReader({entry.first}).read(frame, corners).size() == 1 ? 1 : 0;
+            }
+            const auto share = [&](int n) { return 100.0 * n / static_cast<double>(std::size(angles)); };
+            std::printf("%-24s %3.0f px %5.0f%% %5.0f%% located\n", name, moduleSize, share(read), share(located));
         }
     }
 }
