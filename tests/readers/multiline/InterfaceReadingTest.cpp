@@ -289,17 +289,25 @@ TEST_F(DataBarThroughTheInterface, ReadsMicroPdf417OfEveryColumnCount) {
     }
 }
 
-TEST_F(DataBarThroughTheInterface, ReadsTheCcBComponentWithItsElementString) {
-    stackedframe::Symbol symbol = stackedframe::zintSymbol(132, "--mode=2 --primary=0123456789012 -d [99]1234", {1, 33});
-    // The component alone: the rows above the separator.
-    symbol.rows.resize(symbol.rows.size() - 2);
-    symbol.heights.resize(symbol.rows.size());
-    const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_MICRO_PDF417}).read(frameOf(symbol, 3.0f, 0.0f));
-    ASSERT_EQ(codes.size(), 1U);
-    EXPECT_EQ(codes[0].symbology, KV_SYMBOLOGY_MICRO_PDF417);
-    EXPECT_EQ(codes[0].data, "991234");
-    EXPECT_TRUE(codes[0].gs1);
-    EXPECT_EQ(codes[0].composite, KV_COMPOSITE_FLAG_GS1_TYPE_B);
+// The small components are read at the location a localizer hands over: the search area
+// alone gives too few scanlines across their rows.
+TEST_F(DataBarThroughTheInterface, ReadsCompositeComponentsWithTheirElementStringsAndFlags) {
+    const std::pair<std::string, KvCompositeFlag> cases[] = {{"", KV_COMPOSITE_FLAG_GS1_TYPE_A},
+                                                             {"--mode=2 ", KV_COMPOSITE_FLAG_GS1_TYPE_B}};
+    for (const auto& [mode, flag] : cases) {
+        stackedframe::Symbol symbol =
+            stackedframe::zintSymbol(132, mode + "--primary=0123456789012 -d [99]1234", {1, 33});
+        // The component alone: the rows above the separator.
+        symbol.rows.resize(symbol.rows.size() - 2);
+        symbol.heights.resize(symbol.rows.size());
+        const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_MICRO_PDF417})
+                                                .read(frameOf(symbol, 3.0f, 0.0f), cornersAt(symbol, 3.0f, 0.0f));
+        ASSERT_EQ(codes.size(), 1U) << mode;
+        EXPECT_EQ(codes[0].symbology, KV_SYMBOLOGY_MICRO_PDF417);
+        EXPECT_EQ(codes[0].data, "991234");
+        EXPECT_TRUE(codes[0].gs1);
+        EXPECT_EQ(codes[0].composite, flag) << mode;
+    }
 }
 
 // Run by hand: shares of PDF417 and MicroPDF417 read on plain frames at 2 to 4 px per
