@@ -4,6 +4,8 @@
 #include "engine/BcReaderResult.h"
 #include "readers/multiline/BcSharpDataBar14Reader.h"
 #include "readers/multiline/BcSharpDataBarExpandedReader.h"
+#include "readers/multiline/BcSharpMicroPDF417Reader.h"
+#include "readers/multiline/BcSharpPDF417Reader.h"
 
 #include <functional>
 
@@ -17,13 +19,16 @@ struct SubReaderRow {
     SubReaderFactory make;
 };
 
-// In reading order. The PDF417 and MicroPDF417 sub-readers are not built yet; their
-// symbologies then read nothing here.
+// In reading order.
 const SubReaderRow kSubReaders[] = {
     {BcSymbology::databar,
      [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpDataBar14Reader>(m); }},
     {BcSymbology::databarExpanded,
      [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpDataBarExpandedReader>(m); }},
+    {BcSymbology::pdf417,
+     [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpPDF417Reader>(m); }},
+    {BcSymbology::microPdf417,
+     [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpMicroPDF417Reader>(m); }},
 };
 
 } // namespace

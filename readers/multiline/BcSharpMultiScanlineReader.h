@@ -12,8 +12,10 @@
 // code. The sub-reader list follows the symbology settings through a listener.
 class BcSharpMultiScanlineReader : public BcISharpMultiScanlineSymbologyReader {
 public:
-    // databar | databar-expanded | micropdf417.
-    static constexpr uint32_t kSymbologies = 0x403000;
+    // databar | databar-expanded | pdf417 | micropdf417: the 1D reader hands a location
+    // over only when one of these is enabled, so PDF417 must be among them to be read
+    // when it is enabled alone.
+    static constexpr uint32_t kSymbologies = 0x403400;
 
     explicit BcSharpMultiScanlineReader(const BcActiveSymbologyManager& manager);
     ~BcSharpMultiScanlineReader() override;

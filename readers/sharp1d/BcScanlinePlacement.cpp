@@ -25,7 +25,7 @@ float lengthOf(const BcScanlineSegment& s) {
 float distance(Point a, Point b) { return lengthOf({a, b}); }
 
 KbRectangle<int> imageRect(const ScanlinePlacementParameters& p) {
-    return {0, 0, p.imageWidth - 1, p.imageHeight - 1};
+    return {0, 0, p.imageWidth, p.imageHeight};
 }
 
 // The segment fitted to the image: clipped, and none when shorter than 10 pixels.

@@ -23,18 +23,25 @@ bool clipAxis(int p0, int p1, int low, int high, float& entry, float& exit) {
 
 bool clipSegmentToRect(const BcScanlineSegment& segment, const KbRectangle<int>& rect, BcScanlineSegment& out) {
     out = segment;
+    if (rect.width <= 0 || rect.height <= 0)
+        return false;
+    const int right = rect.x + rect.width - 1;
+    const int bottom = rect.y + rect.height - 1;
     float entry = 0.0f;
     float exit = 1.0f;
     const KbVector2<int> p0 = segment.start;
     const KbVector2<int> p1 = segment.end;
-    if (!clipAxis(p0.x, p1.x, rect.x, rect.x + rect.width, entry, exit) ||
-        !clipAxis(p0.y, p1.y, rect.y, rect.y + rect.height, entry, exit))
+    if (!clipAxis(p0.x, p1.x, rect.x, right, entry, exit) || !clipAxis(p0.y, p1.y, rect.y, bottom, entry, exit))
         return false;
+    // Rounding must not carry a cut end past the border.
+    const auto inside = [&](KbVector2<int> p) {
+        return KbVector2<int>{std::clamp(p.x, rect.x, right), std::clamp(p.y, rect.y, bottom)};
+    };
     const float dx = static_cast<float>(p1.x - p0.x);
     const float dy = static_cast<float>(p1.y - p0.y);
     if (exit < 1.0f)
-        out.end = {kbRoundToInt(dx * exit + static_cast<float>(p0.x)), kbRoundToInt(exit * dy + static_cast<float>(p0.y))};
+        out.end = inside({kbRoundToInt(dx * exit + static_cast<float>(p0.x)), kbRoundToInt(exit * dy + static_cast<float>(p0.y))});
     if (entry > 0.0f)
-        out.start = {p0.x + kbRoundToInt(dx * entry), p0.y + kbRoundToInt(dy * entry)};
+        out.start = inside({p0.x + kbRoundToInt(dx * entry), p0.y + kbRoundToInt(dy * entry)});
     return true;
 }

@@ -42,6 +42,8 @@ bool BcSymbologyDecoderMicroPDF417::decode() {
             return true;
         parsed = gs1Data ? parser()->parseCompositeBits(bitsOfText(text->text)) : std::move(*text);
     }
+    if (compositeMode_ || gs1Data)
+        dropFinalGroupSeparator(parsed);
 
     auto barcode = std::make_shared<BcIBarcode>(BcSymbology::microPdf417, std::move(parsed.text), symbolValues());
     barcode->setGs1DataCarrier(compositeMode_ || gs1Data);

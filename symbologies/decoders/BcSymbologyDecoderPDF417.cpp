@@ -26,6 +26,18 @@ std::vector<bool> BcSymbologyDecoderPDF417::bitsOfText(const std::string& text) 
     return bits;
 }
 
+void BcSymbologyDecoderPDF417::dropFinalGroupSeparator(BcParsedText& text) {
+    constexpr char kGroupSeparator = 0x1D;
+    if (text.text.empty() || text.text.back() != kGroupSeparator)
+        return;
+    text.text.pop_back();
+    if (!text.encodings.empty() && text.encodings.back().end > text.text.size()) {
+        text.encodings.back().end = text.text.size();
+        if (text.encodings.back().start >= text.encodings.back().end)
+            text.encodings.pop_back();
+    }
+}
+
 bool BcSymbologyDecoderPDF417::decode() {
     clearCorrectedCount();
     const auto n = static_cast<int64_t>(symbolValues().size());
@@ -44,8 +56,10 @@ bool BcSymbologyDecoderPDF417::decode() {
         return true;
     const auto data = std::span<const int32_t>(*corrected).subspan(1, static_cast<size_t>(dataCount - 1));
     const bool composite = !data.empty() && data.front() == kGs1CompositeCodeword;
-    if (composite)
+    if (composite) {
         parsed = parser_->parseCompositeBits(bitsOfText(parsed->text));
+        dropFinalGroupSeparator(*parsed);
+    }
 
     auto barcode = std::make_shared<BcIBarcode>(BcSymbology::pdf417, parsed->text, symbolValues());
     barcode->setGs1DataCarrier(composite);

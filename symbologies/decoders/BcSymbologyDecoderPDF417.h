@@ -9,6 +9,7 @@
 #include <vector>
 
 class BcIStackedDataParser;
+struct BcParsedText;
 
 // Decodes the codewords of a PDF417 symbol: corrects errors and erasures, checks the
 // length descriptor, parses the data and recognises GS1 composite components (first data
@@ -35,6 +36,9 @@ protected:
     const BcIStackedDataParser* parser() const { return parser_.get(); }
     // The bits of the bytes of a text, 8 per byte.
     static std::vector<bool> bitsOfText(const std::string& text);
+    // GS1 element strings end every variable-length field with GS; the whole string
+    // does not end with one.
+    static void dropFinalGroupSeparator(BcParsedText& text);
 
     static constexpr int32_t kGs1CompositeCodeword = 920;
     static constexpr int32_t kLinkedCodeword = 918;

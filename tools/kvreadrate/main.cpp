@@ -66,6 +66,7 @@ constexpr Case kCases[] = {
     {"aztec-f16", KV_SYMBOLOGY_AZTEC, "-b 92 --vers=20", "Full range sixteen layers", "Full range sixteen layers",
      true},
     {"pdf417", KV_SYMBOLOGY_PDF417, "-b 55", "Korvane PDF417", "Korvane PDF417", true},
+    {"micropdf417", KV_SYMBOLOGY_MICRO_PDF417, "-b 84", "Korvane Micro", "Korvane Micro", true},
 };
 
 using Gray = std::vector<uint8_t>;

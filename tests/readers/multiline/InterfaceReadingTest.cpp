@@ -23,16 +23,17 @@ struct Reported {
     KvCompositeFlag composite = KV_COMPOSITE_FLAG_UNKNOWN;
 };
 
-// A recognition context of its own with a scanner of the DataBar forms, read through
-// the scanning interface alone, as an application reads them. Each reader starts
-// without any memory of earlier frames.
+// A recognition context of its own with a scanner of the given symbologies (the DataBar
+// forms unless told otherwise), read through the scanning interface alone, as an
+// application reads them. Each reader starts without any memory of earlier frames.
 class InterfaceReader {
 public:
-    InterfaceReader()
+    explicit InterfaceReader(const std::vector<KvSymbology>& symbologies = {KV_SYMBOLOGY_GS1_DATABAR,
+                                                                           KV_SYMBOLOGY_GS1_DATABAR_EXPANDED})
         : context_(kv_recognition_context_new_full(cache_.path().c_str(), "linux", "6.1", "test", "x86_64", nullptr)) {
         kv_barcode_scanner_settings_set_code_duplicate_filter(settings_, -1);
-        kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_SYMBOLOGY_GS1_DATABAR, 1);
-        kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_SYMBOLOGY_GS1_DATABAR_EXPANDED, 1);
+        for (const KvSymbology symbology : symbologies)
+            kv_barcode_scanner_settings_set_symbology_enabled(settings_, symbology, 1);
         scanner_ = kv_barcode_scanner_new_with_settings(context_, settings_);
     }
     ~InterfaceReader() {
@@ -208,6 +209,131 @@ TEST_F(DataBarThroughTheInterface, DISABLED_MeasureShares) {
             const auto share = [&](int n) { return 100.0 * n / static_cast<double>(std::size(angles)); };
             std::printf("%-24s %4.0f %7.0f%% %7.0f%% %7.0f%% %7.0f%%\n", form.name, moduleSize, share(own),
                         share(located), share(zbar), share(zxing));
+        }
+    }
+}
+
+struct Pdf417Case {
+    const char* name;
+    std::string arguments;  // zint options besides the data
+    std::string data;       // as zint reads it, escapes included
+    std::string text;       // as the code reports it
+};
+
+// The corners of a symbol drawn by frameOf, two modules out.
+std::vector<KbVector2<int>> cornersAt(const stackedframe::Symbol& symbol, float moduleSize, float angle) {
+    return stackedframe::cornersOf(symbol, moduleSize, angle, codeframe::kWidth / 2.0f, codeframe::kHeight / 2.0f, 2.0f);
+}
+
+// Every row three modules high, as zint draws PDF417 rows.
+stackedframe::Symbol pdf417Symbol(const Pdf417Case& c) {
+    return stackedframe::zintSymbol(55, c.arguments + " --esc -d '" + c.data + "'", std::vector<int>(90, 3));
+}
+
+const std::vector<Pdf417Case>& pdf417Cases() {
+    static const std::vector<Pdf417Case> all = {
+        {"text, 1 column, level 0", "--cols=1 --secure=0", "Stacked Codes", "Stacked Codes"},
+        {"mixed text, 3 columns, level 2", "--cols=3 --secure=2", "Order #12/b: 3 x Widget, $4.50; ok?",
+         "Order #12/b: 3 x Widget, $4.50; ok?"},
+        {"numeric, 4 columns, level 4", "--cols=4 --secure=4", "123456789012345678901234567890123456",
+         "123456789012345678901234567890123456"},
+        {"bytes, 6 columns, level 5", "--cols=6 --secure=5 --binary", "\\xE4\\xF6\\x01\\x02\\xFF binary",
+         "\xE4\xF6\x01\x02\xFF binary"},
+        {"level 8, 12 columns", "--cols=12 --secure=8", "Error correction at its strongest",
+         "Error correction at its strongest"},
+    };
+    return all;
+}
+
+TEST_F(DataBarThroughTheInterface, ReadsPdf417InEveryCompactionMode) {
+    for (const Pdf417Case& c : pdf417Cases()) {
+        const stackedframe::Symbol symbol = pdf417Symbol(c);
+        ASSERT_FALSE(symbol.rows.empty()) << c.name;
+        // Square on the search area, turned at the location a localizer hands over.
+        for (const float angle : {0.0f, 20.0f}) {
+            const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_PDF417}).read(
+                frameOf(symbol, 3.0f, angle), angle == 0.0f ? std::vector<KbVector2<int>>{} : cornersAt(symbol, 3.0f, angle));
+            ASSERT_EQ(codes.size(), 1U) << c.name << " at " << angle;
+            EXPECT_EQ(codes[0].symbology, KV_SYMBOLOGY_PDF417);
+            EXPECT_EQ(codes[0].data, c.text) << c.name;
+            EXPECT_EQ(codes[0].composite, KV_COMPOSITE_FLAG_NONE) << c.name;
+        }
+    }
+}
+
+TEST_F(DataBarThroughTheInterface, LeavesPdf417UnreadWhenItIsDisabled) {
+    const stackedframe::Symbol symbol = pdf417Symbol(pdf417Cases()[1]);
+    EXPECT_TRUE(InterfaceReader().read(frameOf(symbol, 3.0f, 0.0f)).empty());
+}
+
+// Every row two modules high, as zint draws MicroPDF417 rows.
+stackedframe::Symbol microPdf417Symbol(int columns, const std::string& data) {
+    return stackedframe::zintSymbol(84, "--cols=" + std::to_string(columns) + " -d '" + data + "'",
+                                     std::vector<int>(44, 2));
+}
+
+TEST_F(DataBarThroughTheInterface, ReadsMicroPdf417OfEveryColumnCount) {
+    const std::pair<int, std::string> cases[] = {
+        {1, "Micro"}, {2, "MicroPDF417 two"}, {3, "MicroPDF417 with three columns"}, {4, "12345678901234567890"},
+    };
+    for (const auto& [columns, data] : cases) {
+        const stackedframe::Symbol symbol = microPdf417Symbol(columns, data);
+        ASSERT_FALSE(symbol.rows.empty()) << columns;
+        for (const float angle : {0.0f, -15.0f}) {
+            const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_MICRO_PDF417}).read(
+                frameOf(symbol, 3.0f, angle), angle == 0.0f ? std::vector<KbVector2<int>>{} : cornersAt(symbol, 3.0f, angle));
+            ASSERT_EQ(codes.size(), 1U) << columns << " columns at " << angle;
+            EXPECT_EQ(codes[0].symbology, KV_SYMBOLOGY_MICRO_PDF417);
+            EXPECT_EQ(codes[0].data, data);
+        }
+    }
+}
+
+// The small components are read at the location a localizer hands over: the search area
+// alone gives too few scanlines across their rows.
+TEST_F(DataBarThroughTheInterface, ReadsCompositeComponentsWithTheirElementStringsAndFlags) {
+    const std::pair<std::string, KvCompositeFlag> cases[] = {{"", KV_COMPOSITE_FLAG_GS1_TYPE_A},
+                                                             {"--mode=2 ", KV_COMPOSITE_FLAG_GS1_TYPE_B}};
+    for (const auto& [mode, flag] : cases) {
+        stackedframe::Symbol symbol =
+            stackedframe::zintSymbol(132, mode + "--primary=0123456789012 -d [99]1234", {1, 33});
+        // The component alone: the rows above the separator.
+        symbol.rows.resize(symbol.rows.size() - 2);
+        symbol.heights.resize(symbol.rows.size());
+        const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_MICRO_PDF417})
+                                                .read(frameOf(symbol, 3.0f, 0.0f), cornersAt(symbol, 3.0f, 0.0f));
+        ASSERT_EQ(codes.size(), 1U) << mode;
+        EXPECT_EQ(codes[0].symbology, KV_SYMBOLOGY_MICRO_PDF417);
+        EXPECT_EQ(codes[0].data, "991234");
+        EXPECT_TRUE(codes[0].gs1);
+        EXPECT_EQ(codes[0].composite, flag) << mode;
+    }
+}
+
+// Run by hand: shares of PDF417 and MicroPDF417 read on plain frames at 2 to 4 px per
+// module and turns up to 20 degrees, on the search area alone and at the code's location
+// as a localizer hands it over.
+TEST_F(DataBarThroughTheInterface, DISABLED_MeasureStackedShares) {
+    const float angles[] = {-20, -10, -5, 0, 5, 10, 20};
+    const std::pair<const char*, std::pair<KvSymbology, stackedframe::Symbol>> symbols[] = {
+        {"pdf417 3 columns", {KV_SYMBOLOGY_PDF417, pdf417Symbol(pdf417Cases()[1])}},
+        {"pdf417 6 columns", {KV_SYMBOLOGY_PDF417, pdf417Symbol(pdf417Cases()[3])}},
+        {"micropdf417 2 columns", {KV_SYMBOLOGY_MICRO_PDF417, microPdf417Symbol(2, "MicroPDF417 two")}},
+        {"micropdf417 4 columns", {KV_SYMBOLOGY_MICRO_PDF417, microPdf417Symbol(4, "12345678901234567890")}},
+    };
+    for (const auto& [name, entry] : symbols) {
+        for (const float moduleSize : {2.0f, 3.0f, 4.0f}) {
+            int read = 0;
+            int located = 0;
+            for (const float angle : angles) {
+                const codeframe::Gray frame = frameOf(entry.second, moduleSize, angle);
+                read += InterfaceReader({entry.first}).read(frame).size() == 1 ? 1 : 0;
+                const auto corners = stackedframe::cornersOf(entry.second, moduleSize, angle, codeframe::kWidth / 2.0f,
+                                                             codeframe::kHeight / 2.0f, 2.0f);
+                located += InterfaceReader({entry.first}).read(frame, corners).size() == 1 ? 1 : 0;
+            }
+            const auto share = [&](int n) { return 100.0 * n / static_cast<double>(std::size(angles)); };
+            std::printf("%-24s %3.0f px %5.0f%% %5.0f%% located\n", name, moduleSize, share(read), share(located));
         }
     }
 }

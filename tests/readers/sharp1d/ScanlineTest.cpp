@@ -89,7 +89,7 @@ TEST(ScanlineMetaData, Defaults) {
 }
 
 TEST(ClipSegment, Cases) {
-    const KbRectangle<int> image{0, 0, 199, 199};
+    const KbRectangle<int> image{0, 0, 200, 200};
     struct Case {
         const char* name;
         BcScanlineSegment in;
@@ -108,6 +108,7 @@ TEST(ClipSegment, Cases) {
              {"on the border", {{199, 0}, {199, 199}}, true, {{199, 0}, {199, 199}}},
              {"one point inside", {{3, 3}, {3, 3}}, true, {{3, 3}, {3, 3}}},
              {"beyond a corner", {{190, 230}, {230, 190}}, false, {{190, 230}, {230, 190}}},
+             {"one past the last column", {{200, 5}, {200, 50}}, false, {{200, 5}, {200, 50}}},
          }) {
         BcScanlineSegment out;
         EXPECT_EQ(clipSegmentToRect(c.in, image, out), c.inside) << c.name;

@@ -1,0 +1,368 @@
+#include "readers/multiline/BcSharpMicroPDF417Reader.h"
+
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcReaderResult.h"
+#include "readers/multiline/BcStackedDataParser.h"
+#include "readers/sharp1d/BcBinarizedScanlineCollection.h"
+#include "readers/sharp1d/BcScanline.h"
+#include "readers/sharp1d/BcSharpSymbologyDetectorMicroPDF417.h"
+#include "symbologies/decoders/BcSymbologyDecoderMicroPDF417.h"
+#include "symbologies/descriptions/BcSymbologyDescriptionMicroPDF417.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace {
+
+constexpr int32_t kRowAddresses = 52;
+constexpr int32_t kCompositeDistance = 32;
+constexpr int32_t kReversedKey = 1000;
+
+using Entry = BcMicroPdf417RowEntry;
+
+int32_t mod52(int32_t value) { return ((value % kRowAddresses) + kRowAddresses) % kRowAddresses; }
+
+int32_t shapeKey(bool reversed, int32_t columns, int32_t distance) {
+    return (reversed ? kReversedKey : 0) + 100 * columns + distance;
+}
+
+struct ShapeVote {
+    std::array<uint8_t, kRowAddresses> rows{};
+
+    void add(int32_t row) {
+        uint8_t& count = rows[static_cast<std::size_t>(row)];
+        if (count < std::numeric_limits<uint8_t>::max())
+            ++count;
+    }
+    int count() const {
+        int n = 0;
+        for (const uint8_t r : rows)
+            n += r > 0 ? 1 : 0;
+        return n;
+    }
+    int sum() const {
+        int n = 0;
+        for (const uint8_t r : rows)
+            n += r;
+        return n;
+    }
+};
+
+// The leading shape key when it is decided; `final` relaxes the decision to a count of 3.
+std::optional<int32_t> leadingShape(const std::map<int32_t, ShapeVote>& votes, bool final) {
+    const std::pair<const int32_t, ShapeVote>* leader = nullptr;
+    const std::pair<const int32_t, ShapeVote>* runnerUp = nullptr;
+    for (const auto& entry : votes) {
+        const int count = entry.second.count();
+        const int sum = entry.second.sum();
+        if (leader == nullptr || (count >= leader->second.count() && sum > leader->second.sum())) {
+            runnerUp = leader;
+            leader = &entry;
+        } else if (runnerUp == nullptr || (count >= runnerUp->second.count() && sum > runnerUp->second.sum())) {
+            runnerUp = &entry;
+        }
+    }
+    if (leader == nullptr)
+        return std::nullopt;
+    const int count = leader->second.count();
+    if (final)
+        return count >= 3 ? std::optional<int32_t>(leader->first) : std::nullopt;
+    const int otherCount = runnerUp == nullptr ? 0 : runnerUp->second.count();
+    const int otherSum = runnerUp == nullptr ? 0 : runnerUp->second.sum();
+    const bool decided = count > otherCount + 2 || (leader->second.sum() > otherSum && count >= 3);
+    if (decided && leader->first > 0)
+        return leader->first;
+    return std::nullopt;
+}
+
+void addVote(std::vector<MicroPdf417CodewordVote>& cell, int16_t codeword, const MicroPdf417RowPoints& points) {
+    for (MicroPdf417CodewordVote& vote : cell) {
+        if (vote.codeword != codeword)
+            continue;
+        if (vote.votes < std::numeric_limits<uint8_t>::max())
+            ++vote.votes;
+        return;
+    }
+    cell.push_back({codeword, 1, points.firstStart, points.secondStart, points.end});
+}
+
+const MicroPdf417CodewordVote* bestOf(const std::vector<MicroPdf417CodewordVote>& cell) {
+    const MicroPdf417CodewordVote* best = nullptr;
+    for (const MicroPdf417CodewordVote& vote : cell)
+        if (best == nullptr || vote.votes > best->votes)
+            best = &vote;
+    return best;
+}
+
+bool isValid(KbVector2<int> p) { return p.x >= 0 && p.y >= 0; }
+
+} // namespace
+
+int32_t microPdf417RowRapDistance(const BcMicroPdf417Row& row) {
+    int32_t distance = -1;
+    int patterns = 0;
+    int32_t previous = -1;
+    for (const Entry& entry : row.entries) {
+        if (!entry.isRowAddress())
+            continue;
+        if (++patterns > 3)
+            return -1;
+        if (patterns > 1 && entry.value >= 0 && previous >= 0) {
+            const int32_t d = mod52(entry.value - previous);
+            if (d > 32 || d % 8 != 0 || (distance >= 0 && d != distance))
+                return -1;
+            distance = d;
+        }
+        previous = entry.value;
+    }
+    return distance;
+}
+
+int32_t microPdf417RowIndexFromRap(const Entry& entry, int32_t columns, int32_t distance) {
+    switch (entry.kind) {
+    case Entry::leftRowAddress:
+        return entry.value;
+    case Entry::centreRowAddress:
+        return mod52(entry.value - distance);
+    case Entry::endRowAddress:
+        return mod52(entry.value - (columns < 3 ? distance : 2 * distance));
+    default:
+        return -1;
+    }
+}
+
+void microPdf417AddRowToGrid(MicroPdf417Grid& grid, const BcMicroPdf417Row& row, int32_t columns, int32_t distance,
+                             const MicroPdf417RowPoints& points) {
+    if (row.entries.size() < 2 || !microPdf417RapSequenceIsConsistent(row, distance))
+        return;
+    const int32_t afterCentre = columns == 3 ? 1 : columns == 4 ? 2 : -1;
+    const auto place = [&](const Entry& codeword, int32_t rowIndex, int32_t column) {
+        if (codeword.kind != Entry::dataCodeword || codeword.value < 0 || rowIndex < 0 || rowIndex >= kRowAddresses ||
+            column < 0 || column >= 4 || codeword.cluster != (rowIndex % 3) * 3)
+            return;
+        addVote(grid[static_cast<std::size_t>(rowIndex)][static_cast<std::size_t>(column)], codeword.value, points);
+    };
+    const std::size_t n = row.entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry& entry = row.entries[i];
+        const Entry* next = i + 1 < n ? &row.entries[i + 1] : nullptr;
+        const Entry* previous = i > 0 ? &row.entries[i - 1] : nullptr;
+        const int32_t rowIndex = microPdf417RowIndexFromRap(entry, columns, distance);
+        if (entry.kind == Entry::leftRowAddress && next != nullptr) {
+            place(*next, rowIndex, 0);
+        } else if (entry.kind == Entry::centreRowAddress && afterCentre > 0) {
+            if (next != nullptr)
+                place(*next, rowIndex, afterCentre);
+            if (previous != nullptr && (columns == 4 || i == 1))
+                place(*previous, rowIndex, afterCentre - 1);
+        } else if (entry.kind == Entry::endRowAddress && previous != nullptr && columns >= 2) {
+            place(*previous, rowIndex, columns - 1);
+        }
+    }
+}
+
+bool microPdf417CollectCodewords(const MicroPdf417Grid& grid, int32_t columns, int32_t distance,
+                                 std::vector<int32_t>& codewords, int32_t& ecCount, std::vector<int32_t>& erasures) {
+    codewords.clear();
+    erasures.clear();
+    ecCount = -1;
+    if (columns < 1 || columns > 4)
+        return false;
+    int32_t first = -1;
+    int32_t last = -1;
+    for (int32_t r = 0; r < kRowAddresses; ++r) {
+        for (int32_t c = 0; c < 4; ++c) {
+            if (grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)].empty())
+                continue;
+            if (first < 0)
+                first = r;
+            last = r;
+        }
+    }
+    if (first < 0)
+        return false;
+    for (int32_t r = first; r <= last; ++r) {
+        for (int32_t c = 0; c < columns; ++c) {
+            const MicroPdf417CodewordVote* best = bestOf(grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+            if (best == nullptr)
+                erasures.push_back(static_cast<int32_t>(codewords.size()));
+            codewords.push_back(best == nullptr ? 0 : best->codeword);
+        }
+    }
+    const int32_t rows = last - first + 1;
+    const std::optional<int32_t> count = distance == kCompositeDistance
+                                             ? compositeMicroPdf417ErrorCorrectionCount(rows, columns)
+                                             : microPdf417ErrorCorrectionCount(rows, columns);
+    if (!count)
+        return false;
+    ecCount = *count;
+    return true;
+}
+
+BcSharpMicroPDF417Reader::BcSharpMicroPDF417Reader(const BcActiveSymbologyManager& manager)
+    : BcISharpMultiScanlineSymbologyReader(manager, symbologyBit(BcSymbology::microPdf417)),
+      detector_(std::make_unique<BcSharpSymbologyDetectorMicroPDF417>()),
+      decoder_(std::make_unique<BcSymbologyDecoderMicroPDF417>(std::make_shared<BcStackedDataParser>())) {}
+
+BcSharpMicroPDF417Reader::~BcSharpMicroPDF417Reader() = default;
+
+bool BcSharpMicroPDF417Reader::detectSymbolShape(Shape& shape) {
+    std::map<int32_t, ShapeVote> votes;
+    std::optional<int32_t> key;
+    for (const BinarizedScanlineCollection::Entry& entry : binarizedScanlines_->entries) {
+        detector_->setWaveform(entry.runs);
+        detector_->setColumnIndex(-1);
+        detector_->setRowHint(-1);
+        detector_->setKnownReversed(false);
+        detector_->run();
+        for (const BcMicroPdf417Row& row : detector_->rows()) {
+            const std::size_t n = row.entries.size();
+            if (n < 2)
+                continue;
+            const int32_t distance = microPdf417RowRapDistance(row);
+            if (distance < 0)
+                continue;
+            const Entry& first = row.entries.front();
+            const Entry& last = row.entries.back();
+            if (first.kind == Entry::leftRowAddress) {
+                int32_t columns = 0;
+                if (last.kind == Entry::endRowAddress)
+                    columns = static_cast<int32_t>(n <= 4 ? n - 2 : n - 3);
+                else if (last.kind == Entry::centreRowAddress)
+                    columns = n == 3 ? 3 : 4;
+                if (first.value >= 0 && first.value < kRowAddresses)
+                    votes[shapeKey(first.reversed, columns, distance)].add(first.value);
+            } else if (first.kind == Entry::centreRowAddress && n == 4) {
+                const int32_t index = microPdf417RowIndexFromRap(first, 4, distance);
+                if (index >= 0 && index < kRowAddresses) {
+                    votes[shapeKey(first.reversed, 3, distance)].add(index);
+                    votes[shapeKey(first.reversed, 4, distance)].add(index);
+                }
+            }
+        }
+        key = leadingShape(votes, false);
+        if (key)
+            break;
+    }
+    if (!key)
+        key = leadingShape(votes, true);
+    if (!key)
+        return false;
+    shape.reversed = *key >= kReversedKey && *key < 2 * kReversedKey;
+    shape.columns = (*key % kReversedKey) / 100;
+    shape.distance = *key % 100;
+    return true;
+}
+
+void BcSharpMicroPDF417Reader::readRow(const BcBinarizedWaveform& runs, const BcScanline& scanline,
+                                       const Shape& shape) {
+    detector_->setWaveform(runs);
+    detector_->setColumnIndex(shape.columns - 1);
+    detector_->setRowHint(shape.distance);
+    detector_->setKnownReversed(shape.reversed);
+    detector_->run();
+    if (detector_->rows().empty())
+        return;
+    const BcMicroPdf417Row& row = detector_->rows().front();
+    if (row.entries.size() < 3)
+        return;
+    const auto pointOf = [&](int32_t run) -> KbVector2<int> {
+        if (run < 0 || static_cast<std::size_t>(run) > runs.runCount())
+            return {-1, -1};
+        const KbVector2<float> p = scanline.pointAt(runs.sumOfFirstRuns(static_cast<std::size_t>(run)));
+        return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+    };
+    microPdf417AddRowToGrid(grid_, row, shape.columns, shape.distance,
+                            {pointOf(row.leftRun), pointOf(row.centreRun), pointOf(row.endRun)});
+}
+
+bool BcSharpMicroPDF417Reader::run() {
+    for (auto& row : grid_)
+        for (auto& cell : row)
+            cell.clear();
+    results_.clear();
+    if (!hasValidInput() || !binarizedScanlines_)
+        return true;
+    Shape shape;
+    if (!detectSymbolShape(shape))
+        return true;
+    for (const BinarizedScanlineCollection::Entry& entry : binarizedScanlines_->entries)
+        if (entry.scanline != nullptr)
+            readRow(entry.runs, *entry.scanline, shape);
+    bool decoded = false;
+    return decodeGrid(shape, decoded);
+}
+
+bool BcSharpMicroPDF417Reader::decodeGrid(const Shape& shape, bool& decoded) {
+    decoded = false;
+    std::vector<int32_t> codewords;
+    std::vector<int32_t> erasures;
+    int32_t ecCount = -1;
+    if (!microPdf417CollectCodewords(grid_, shape.columns, shape.distance, codewords, ecCount, erasures))
+        return true;
+    decoder_->setSymbolValues(std::move(codewords));
+    decoder_->setErasures(std::move(erasures));
+    decoder_->setErrorCorrectionCount(ecCount);
+    decoder_->setCompositeMode(shape.distance == kCompositeDistance);
+    if (!decoder_->run())
+        return false;
+    auto result = std::make_shared<BcReaderResult>(BcIResult::kKindSharp1d,
+                                                   std::make_shared<BcBarcodeLocation>(*location_), decoder_->barcode());
+    result->setReaderValue(decoder_->correctedCount());
+    if (decoder_->barcode()) {
+        decoded = true;
+        int32_t firstRow = -1;
+        int32_t lastRow = -1;
+        std::shared_ptr<BcBarcodeLocation> refined = gridQuadrilateral(firstRow, lastRow);
+        result->setStatus(refined ? RECOGNIZED_WITH_LOCATION : RECOGNIZED_WITHOUT_LOCATION);
+        result->setRefinedLocation(std::move(refined));
+    } else {
+        result->setStatus(NEARLY_RECOGNIZED_WITH_LOCATION);
+    }
+    results_.push_back(std::move(result));
+    return true;
+}
+
+std::shared_ptr<BcBarcodeLocation> BcSharpMicroPDF417Reader::gridQuadrilateral(int32_t& firstRow,
+                                                                               int32_t& lastRow) const {
+    int withFirst = 0;
+    int withSecondOnly = 0;
+    for (const auto& row : grid_) {
+        const MicroPdf417CodewordVote* best = bestOf(row[0]);
+        if (best == nullptr)
+            continue;
+        if (isValid(best->firstStart))
+            ++withFirst;
+        else if (isValid(best->secondStart))
+            ++withSecondOnly;
+    }
+    const bool useSecond = withSecondOnly > withFirst;
+    const auto startOf = [&](const MicroPdf417CodewordVote& v) { return useSecond ? v.secondStart : v.firstStart; };
+    const auto rowEnds = [&](int32_t r, KbVector2<int>& start, KbVector2<int>& end) {
+        for (const auto& cell : grid_[static_cast<std::size_t>(r)]) {
+            const MicroPdf417CodewordVote* best = bestOf(cell);
+            if (best != nullptr && isValid(startOf(*best)) && isValid(best->end)) {
+                start = startOf(*best);
+                end = best->end;
+                return true;
+            }
+        }
+        return false;
+    };
+    KbVector2<int> firstStart;
+    KbVector2<int> firstEnd;
+    KbVector2<int> lastStart;
+    KbVector2<int> lastEnd;
+    firstRow = -1;
+    lastRow = -1;
+    for (int32_t r = 0; r < kRowAddresses && firstRow < 0; ++r)
+        if (rowEnds(r, firstStart, firstEnd))
+            firstRow = r;
+    for (int32_t r = kRowAddresses - 1; r >= 0 && lastRow < 0; --r)
+        if (rowEnds(r, lastStart, lastEnd))
+            lastRow = r;
+    if (firstRow < 0 || lastRow <= firstRow)
+        return nullptr;
+    return std::make_shared<BcBarcodeLocation>(std::vector<KbVector2<int>>{firstStart, firstEnd, lastEnd, lastStart});
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "base/KbVector2.h"
+#include "engine/BcISharpMultiScanlineSymbologyReader.h"
+#include "readers/sharp1d/BcMicroPdf417Row.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class BcBinarizedWaveform;
+class BcScanline;
+class BcSharpSymbologyDetectorMicroPDF417;
+class BcSymbologyDecoderMicroPDF417;
+
+// A codeword seen in a MicroPDF417 grid cell, how often (saturating at 255), and the
+// image points of the row it was first seen in.
+struct MicroPdf417CodewordVote {
+    int16_t codeword = 0;
+    uint8_t votes = 1;
+    KbVector2<int> firstStart{-1, -1};
+    KbVector2<int> secondStart{-1, -1};
+    KbVector2<int> end{-1, -1};
+};
+
+// The cells of a MicroPDF417 symbol by row address index (0..51) and column.
+using MicroPdf417Grid = std::array<std::array<std::vector<MicroPdf417CodewordVote>, 4>, 52>;
+
+struct MicroPdf417RowPoints {
+    KbVector2<int> firstStart{-1, -1};
+    KbVector2<int> secondStart{-1, -1};
+    KbVector2<int> end{-1, -1};
+};
+
+// The distance (0..51) between the row address patterns of one row; -1 when they
+// disagree, are too far apart, are more than three or fewer than two.
+int32_t microPdf417RowRapDistance(const BcMicroPdf417Row& row);
+// The row address index of the row an entry belongs to; -1 for a codeword.
+int32_t microPdf417RowIndexFromRap(const BcMicroPdf417RowEntry& entry, int32_t columns, int32_t distance);
+// Votes for the codewords of a row next to its row address patterns.
+void microPdf417AddRowToGrid(MicroPdf417Grid& grid, const BcMicroPdf417Row& row, int32_t columns, int32_t distance,
+                             const MicroPdf417RowPoints& points);
+// The best codeword of every cell from the first to the last row with any, with the
+// error-correction count of that size; false when the grid is empty or the size is not
+// one of the symbology's (of its composite layout when the distance is 32).
+bool microPdf417CollectCodewords(const MicroPdf417Grid& grid, int32_t columns, int32_t distance,
+                                 std::vector<int32_t>& codewords, int32_t& ecCount, std::vector<int32_t>& erasures);
+
+// Reads MicroPDF417, composite components included: the scanlines vote for the shape
+// (columns, row address distance, direction), then for the codewords next to the row
+// address patterns of every row, and the best codeword of every cell is decoded.
+class BcSharpMicroPDF417Reader : public BcISharpMultiScanlineSymbologyReader {
+public:
+    struct Shape {
+        int32_t columns = 0;
+        int32_t distance = 0;
+        bool reversed = false;
+    };
+
+    explicit BcSharpMicroPDF417Reader(const BcActiveSymbologyManager& manager);
+    ~BcSharpMicroPDF417Reader() override;
+
+    bool hasValidInput() const override { return image_ && location_; }
+    bool hasValidParameters() const override { return true; }
+    // False only when the decoder's run fails.
+    bool run() override;
+
+    bool detectSymbolShape(Shape& shape);
+    const MicroPdf417Grid& grid() const { return grid_; }
+
+private:
+    bool decodeGrid(const Shape& shape, bool& decoded);
+    // Corners through the start and end points of the first and last rows seen.
+    std::shared_ptr<BcBarcodeLocation> gridQuadrilateral(int32_t& firstRow, int32_t& lastRow) const;
+    void readRow(const BcBinarizedWaveform& runs, const BcScanline& scanline, const Shape& shape);
+
+    std::unique_ptr<BcSharpSymbologyDetectorMicroPDF417> detector_;
+    std::unique_ptr<BcSymbologyDecoderMicroPDF417> decoder_;
+    MicroPdf417Grid grid_;
+};

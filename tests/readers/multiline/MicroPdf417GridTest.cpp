@@ -1,0 +1,69 @@
+#include "readers/multiline/BcSharpMicroPDF417Reader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Entry = BcMicroPdf417RowEntry;
+
+Entry rap(Entry::Kind kind, int index) { return {kind, static_cast<int16_t>(index), Entry::kNoCluster}; }
+Entry codeword(int value, int row) {
+    return {Entry::dataCodeword, static_cast<int16_t>(value), static_cast<uint8_t>(row % 3 * 3)};
+}
+
+BcMicroPdf417Row rowOf(std::vector<Entry> entries) {
+    BcMicroPdf417Row row;
+    row.entries = std::move(entries);
+    return row;
+}
+
+TEST(MicroPdf417Grid, MeasuresTheRowAddressDistance) {
+    struct Case {
+        const char* name;
+        std::vector<Entry> entries;
+        int32_t distance;
+    };
+    const Case cases[] = {
+        {"left and right", {rap(Entry::leftRowAddress, 10), codeword(1, 10), rap(Entry::endRowAddress, 26)}, 16},
+        {"across index 0", {rap(Entry::leftRowAddress, 48), codeword(1, 48), rap(Entry::endRowAddress, 4)}, 8},
+        {"40 apart", {rap(Entry::leftRowAddress, 0), codeword(1, 0), rap(Entry::endRowAddress, 40)}, -1},
+        {"not a multiple of 8", {rap(Entry::leftRowAddress, 0), rap(Entry::endRowAddress, 12)}, -1},
+        {"four patterns",
+         {rap(Entry::leftRowAddress, 0), rap(Entry::centreRowAddress, 8), rap(Entry::centreRowAddress, 16),
+          rap(Entry::endRowAddress, 24)},
+         -1},
+        {"one pattern", {rap(Entry::leftRowAddress, 0), codeword(1, 0)}, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(microPdf417RowRapDistance(rowOf(c.entries)), c.distance) << c.name;
+}
+
+TEST(MicroPdf417Grid, PlacesCodewordsNextToRowAddressesAndCollectsThem) {
+    MicroPdf417Grid grid;
+    // Two columns, distance 16: rows 0 and 1 of a 2-column symbol.
+    for (int row = 0; row < 2; ++row)
+        microPdf417AddRowToGrid(grid,
+                                rowOf({rap(Entry::leftRowAddress, row), codeword(100 + row, row),
+                                       codeword(200 + row, row), rap(Entry::endRowAddress, row + 16)}),
+                                2, 16, {});
+    // A codeword whose cluster does not fit row 2 is not counted.
+    microPdf417AddRowToGrid(grid, rowOf({rap(Entry::leftRowAddress, 2), codeword(9, 0), rap(Entry::endRowAddress, 18)}),
+                            2, 16, {});
+    EXPECT_EQ(grid[0][0].front().codeword, 100);
+    EXPECT_EQ(grid[1][1].front().codeword, 201);
+    EXPECT_TRUE(grid[2][0].empty());
+
+    std::vector<int32_t> codewords;
+    std::vector<int32_t> erasures;
+    int32_t ecCount = 0;
+    // Two rows of two columns is no MicroPDF417 size.
+    EXPECT_FALSE(microPdf417CollectCodewords(grid, 2, 16, codewords, ecCount, erasures));
+    EXPECT_EQ(codewords, (std::vector<int32_t>{100, 200, 101, 201}));
+
+    MicroPdf417Grid empty;
+    EXPECT_FALSE(microPdf417CollectCodewords(empty, 2, 16, codewords, ecCount, erasures));
+}
+
+} // namespace
