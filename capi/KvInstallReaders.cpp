@@ -4,6 +4,7 @@
 #include "readers/multiline/BcMultilineComponents.h"
 #include "readers/sharp1d/BcSharp1dComponents.h"
 #include "readers/twod/BcSharp2dComponents.h"
+#include "tracking/KbTrackingComponents.h"
 
 #include <mutex>
 
@@ -14,5 +15,6 @@ void kvInstallReaders() {
         kbInstallSharp1dReading(BcEngineComponents::installed());
         kbInstallMultiScanlineReading(BcEngineComponents::installed());
         kbInstallSharp2dReading(BcEngineComponents::installed());
+        kbInstallObjectTracking(BcEngineComponents::installed());
     });
 }

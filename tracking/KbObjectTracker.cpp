@@ -1,0 +1,194 @@
+#include "tracking/KbObjectTracker.h"
+
+#include "base/KbAssignment.h"
+#include "base/KbMatrix.h"
+#include "tracking/KbObjectTrackerCallbacks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr float kSmallestInterval = 0x1p-23f;
+constexpr float kIntervalSmoothing = 0.5f;
+constexpr float kHorizonFactor = 0.125f;
+constexpr float kShortestHorizon = 0.075f;
+constexpr float kLongestHorizon = 0.15f;
+constexpr float kHorizonIntervalMultiplier = 2.0f;
+constexpr float kMismatchPenalty = 2.5f;
+constexpr int32_t kUnmatchedCost = static_cast<int32_t>(100 * kMismatchPenalty);
+constexpr float kCentreDistanceLimit = 0.5f;
+constexpr float kFirstSidePairLimit = 0.25f;
+constexpr float kSecondSidePairLimit = 0.5f;
+constexpr float kLostWithIdentifierCost = 0.25f;
+constexpr float kLostWithoutIdentifierCost = 0.5f;
+constexpr float kPendingCost = 1.0f;
+
+float distance(KbVector2<int> a, KbVector2<int> b) {
+    const double dx = static_cast<double>(a.x) - b.x;
+    const double dy = static_cast<double>(a.y) - b.y;
+    return std::sqrt(static_cast<float>(dx * dx + dy * dy));
+}
+
+struct SidePairs {
+    float a;
+    float b;
+};
+
+SidePairs sidePairs(const KbPolygon<int>& c) {
+    return {(distance(c[0], c[1]) + distance(c[2], c[3])) / 2.0f, (distance(c[1], c[2]) + distance(c[3], c[0])) / 2.0f};
+}
+
+// A relative change beyond its limit costs the full penalty; so does one that cannot be
+// measured because the object has shrunk to a point (a zero divisor gives inf or NaN).
+float penalised(float change, float limit) { return change <= limit ? change : kMismatchPenalty; }
+
+} // namespace
+
+KbObjectTracker::KbObjectTracker(std::shared_ptr<KbObjectTrackerCallbacks> callbacks)
+    : model_(std::make_unique<KbTrackingModel>()),
+      callbacks_(callbacks ? std::move(callbacks) : std::make_shared<KbObjectTrackerCallbacks>()) {
+    objects_.max_load_factor(1.0f);
+}
+
+void KbObjectTracker::update(const Trackables& trackables, float interval) {
+    // A missing or backward clock gives no motion rather than poisoning every state.
+    const float dt = std::isfinite(interval) && interval > 0.0f ? interval : 0.0f;
+    const float d = dt == 0.0f ? kSmallestInterval : dt;
+    smoothedInterval_ = smoothedInterval_ < kSmallestInterval
+                            ? d
+                            : d * (1.0f - kIntervalSmoothing) + smoothedInterval_ * kIntervalSmoothing;
+    const float s = smoothedInterval_;
+
+    for (auto& [id, object] : objects_)
+        object.predict(dt, s);
+    for (auto it = objects_.begin(); it != objects_.end();) {
+        if (it->second.state() != KbTrackedObject::State::Expired) {
+            ++it;
+            continue;
+        }
+        callbacks_->onObjectRemoved(it->first);
+        it = objects_.erase(it);
+    }
+
+    const std::vector<uint32_t> assigned = assign(trackables);
+    for (std::size_t i = 0; i < trackables.size(); ++i)
+        correctOrCreate(trackables[i], assigned[i]);
+
+    for (auto& [id, object] : objects_)
+        if (!object.matchedInThisFrame())
+            object.markUnmatched(id, *callbacks_);
+
+    if (callbacks_->wantsPredictions())
+        reportPredictions(s * kHorizonIntervalMultiplier);
+}
+
+void KbObjectTracker::reset() {
+    for (const auto& [id, object] : objects_)
+        callbacks_->onObjectLost(id);
+    objects_.clear();
+    nextId_ = 0;
+    smoothedInterval_ = 0.0f;
+}
+
+std::vector<uint32_t> KbObjectTracker::assign(const Trackables& trackables) const {
+    std::vector<uint32_t> result(trackables.size(), kNoObject);
+    if (trackables.empty() || objects_.empty())
+        return result;
+    const std::size_t rows = trackables.size();
+    const std::size_t columns = objects_.size() + rows;
+    KbMatrix<int> cost(rows, columns);
+    std::vector<uint32_t> columnIds(columns, kNoObject);
+    for (std::size_t i = 0; i < rows; ++i) {
+        std::size_t j = 0;
+        for (const auto& [id, object] : objects_) {
+            cost(i, j) = matchCost(object, *trackables[i]);
+            columnIds[j++] = id;
+        }
+        for (; j < columns; ++j)
+            cost(i, j) = kUnmatchedCost;
+    }
+    // The solver's columns are 32-bit, so frames with hundreds of codes keep their ids.
+    const KbVector<uint32_t> columnOfRow = kbSolveAssignment(cost);
+    for (std::size_t i = 0; i < rows && i < columnOfRow.size(); ++i)
+        result[i] = columnIds[columnOfRow[i]];
+    return result;
+}
+
+int32_t KbObjectTracker::matchCost(const KbTrackedObject& object, const KbITrackable& trackable) const {
+    const KbQuadrilateral<int> measured = trackable.getCorners();
+    const KbVector2<int> predicted = object.predictedCentre();
+    KbVector2<float> sum;
+    for (std::size_t k = 0; k < 4; ++k) {
+        sum.x += static_cast<float>(measured[k].x);
+        sum.y += static_cast<float>(measured[k].y);
+    }
+    const KbVector2<int> centre{kbTruncateToInt(sum.x / 4.0f), kbTruncateToInt(sum.y / 4.0f)};
+
+    const SidePairs objectSides = sidePairs(object.corners());
+    const SidePairs measuredSides = sidePairs(measured);
+    const float size = (objectSides.a + objectSides.b) / 2.0f;
+
+    float total = penalised(distance(predicted, centre) / size, kCentreDistanceLimit);
+    total += penalised(std::fabs(measuredSides.a - objectSides.a) / objectSides.a, kFirstSidePairLimit);
+    total += penalised(std::fabs(measuredSides.b - objectSides.b) / objectSides.b, kSecondSidePairLimit);
+    const float alignment = std::fabs(kbDot(trackable.getDirection(), object.direction()));
+    total += std::isfinite(alignment) ? kMismatchPenalty * (1.0f - alignment) : kMismatchPenalty;
+
+    switch (object.state()) {
+    case KbTrackedObject::State::Pending:
+        total += kPendingCost;
+        break;
+    case KbTrackedObject::State::Lost:
+        total += object.identifier().empty() ? kLostWithoutIdentifierCost : kLostWithIdentifierCost;
+        break;
+    default:
+        break;
+    }
+    const uint8_t kind = static_cast<uint8_t>(trackable.getKind() & 0xff);
+    if (object.kind() != 0 && kind != 0 && object.kind() != kind)
+        total += kMismatchPenalty;
+    const std::string identifier = trackable.getIdentifier();
+    if (!object.identifier().empty() && !identifier.empty() && object.identifier() != identifier)
+        total += kMismatchPenalty;
+    return kbTruncateToInt(total * 100.0f);
+}
+
+void KbObjectTracker::correctOrCreate(const KbCountedRef<KbITrackable>& trackable, uint32_t assigned) {
+    if (assigned != kNoObject) {
+        trackable->setTrackingId(static_cast<int32_t>(assigned));
+        objects_.at(assigned).correct(trackable, *callbacks_, smoothedInterval_);
+        return;
+    }
+    const uint32_t id = takeNextId();
+    objects_.emplace(id, KbTrackedObject(*model_, trackable->getCorners(), trackable->getDirection(),
+                                         trackable->getKind(), trackable->getIdentifier()));
+    trackable->setTrackingId(static_cast<int32_t>(id));
+    callbacks_->onObjectCreated(trackable);
+    if (!trackable->getIdentifier().empty())
+        callbacks_->onObjectAppeared(trackable);
+}
+
+uint32_t KbObjectTracker::takeNextId() {
+    // After a wrap the counter may reach an id still followed; a new object must not
+    // take it, or two codes would share one identity.
+    while (objects_.contains(nextId_))
+        nextId_ = nextId_ + 1 == kNoObject ? 0 : nextId_ + 1;
+    const uint32_t id = nextId_;
+    nextId_ = nextId_ + 1 == kNoObject ? 0 : nextId_ + 1;
+    return id;
+}
+
+void KbObjectTracker::reportPredictions(float x) {
+    const float h = kHorizonFactor * x;
+    const float horizon = kShortestHorizon > h ? kShortestHorizon : std::min(kLongestHorizon, h);
+    for (auto& [id, object] : objects_) {
+        const KbTrackedObject::State state = object.state();
+        if (state != KbTrackedObject::State::Tracked && state != KbTrackedObject::State::Coasting)
+            continue;
+        object.predictAhead(horizon);
+        callbacks_->onObjectPredicted(id, object.corners(), horizon);
+    }
+}
