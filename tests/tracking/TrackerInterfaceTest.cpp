@@ -23,7 +23,10 @@ struct Seen {
     std::set<uint32_t> lost;
     std::set<uint32_t> predicted;
     std::vector<uint32_t> wrongTypes;
+    bool locationDiffers = false;
 };
+
+bool operator==(const KvPoint& a, const KvPoint& b) { return a.x == b.x && a.y == b.y; }
 
 void noteReport(Seen& seen, const std::string& report) {
     seen.reportOutsideCall = seen.reportOutsideCall || !seen.insideCall;
@@ -38,6 +41,12 @@ void noteCode(const KvOpaqueTrackedObject* object, void* user, const char* what)
         seen.wrongTypes.push_back(id);
     // The tracked object is the frame's barcode.
     const KvOpaqueBarcode* barcode = reinterpret_cast<const KvOpaqueBarcode*>(object);
+    const KvQuadrilateral tracked = kv_tracked_object_get_location(object);
+    const KvQuadrilateral measured = kv_barcode_get_location(barcode);
+    seen.locationDiffers = seen.locationDiffers || !(tracked.top_left == measured.top_left) ||
+                           !(tracked.top_right == measured.top_right) ||
+                           !(tracked.bottom_right == measured.bottom_right) ||
+                           !(tracked.bottom_left == measured.bottom_left);
     if (!kv_barcode_is_recognized(barcode))
         return;
     const KvByteArray data = kv_barcode_get_data(barcode);
@@ -85,6 +94,7 @@ protected:
         : context_(kv_recognition_context_new_full(cache_.path().c_str(), "linux", "6.1", "test", "x86_64", nullptr)) {
         kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_SYMBOLOGY_EAN13, 1);
         kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_SYMBOLOGY_CODE128, 1);
+        kv_barcode_scanner_settings_set_max_number_of_codes_per_frame(settings_, 4);
         scanner_ = kv_barcode_scanner_new_with_settings(context_, settings_);
         kv_recognition_context_set_fake_dt(context_, 1.0f / 30.0f);
         kv_image_description_set_layout(description_, KV_IMAGE_LAYOUT_GRAY_8U);
@@ -160,12 +170,14 @@ TEST_F(TrackerInterface, MovingAndTurningCodesKeepOneIdEachUntilLost) {
     EXPECT_TRUE(seen_.predicted.contains(first) && seen_.predicted.contains(second));
     EXPECT_FALSE(seen_.reportOutsideCall);
     EXPECT_TRUE(seen_.wrongTypes.empty());
+    EXPECT_FALSE(seen_.locationDiffers) << "a tracked object reports the corners measured in its frame";
 
     // Codes that stay in view are lost at the end of the sequence, inside that call.
     seen_ = {};
     start();
     codeframe::Gray frame;
     stackedframe::drawSymbol(frame, codes[0].symbol, 3.0f, 0.0f, 640, 360);
+    process(frame);
     process(frame);
     ASSERT_EQ(seen_.idsOfData[codes[0].data], (std::set<uint32_t>{0})) << "ids start again with the sequence";
     seen_.reports.clear();
