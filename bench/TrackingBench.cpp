@@ -1,5 +1,6 @@
 #include "engine/KbITrackable.h"
 #include "tracking/KbObjectTracker.h"
+#include "tracking/KbObjectTrackerCallbacks.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -98,22 +99,57 @@ std::vector<uint32_t> KbObjectTracker::assign(const Trackables& trackables) cons
     if (trackables.empty() || objects_.empty())
         return result;
     const std::size_t rows = trackables.size();
-    const std::size_t columns = objects_.size() + rows;
-    KbMatrix<int> cost(rows, columns);
-    std::vector<uint32_t> columnIds(columns, kNoObject);
+    const std::size_t objects = objects_.size();
+    KbMatrix<int> cost(rows, objects);
+    std::vector<uint32_t> ids;
+    ids.reserve(objects);
+    for (const auto& [id, object] : objects_)
+        ids.push_back(id);
     for (std::size_t i = 0; i < rows; ++i) {
         std::size_t j = 0;
-        for (const auto& [id, object] : objects_) {
-            cost(i, j) = matchCost(object, *trackables[i]);
-            columnIds[j++] = id;
-        }
-        for (; j < columns; ++j)
-            cost(i, j) = kUnmatchedCost;
+        for (const auto& [id, object] : objects_)
+            cost(i, j++) = matchCost(object, *trackables[i]);
     }
-    // The solver's columns are 32-bit, so frames with hundreds of codes keep their ids.
-    const KbVector<uint32_t> columnOfRow = kbSolveAssignment(cost);
-    for (std::size_t i = 0; i < rows && i < columnOfRow.size(); ++i)
-        result[i] = columnIds[columnOfRow[i]];
+
+    // A pair that costs no less than leaving the trackable unmatched never lowers the
+    // total, so only cheaper pairs link trackables and objects. Each linked group is an
+    // assignment problem of its own; the solver's cubic time then follows the size of
+    // the largest group (usually one code and its object) instead of the whole frame.
+    std::vector<std::size_t> group(rows + objects);
+    std::iota(group.begin(), group.end(), std::size_t{0});
+    const auto root = [&](std::size_t node) {
+        while (group[node] != node)
+            node = group[node] = group[group[node]];
+        return node;
+    };
+    for (std::size_t i = 0; i < rows; ++i)
+        for (std::size_t j = 0; j < objects; ++j)
+            if (cost(i, j) < kUnmatchedCost)
+                group[root(i)] = root(rows + j);
+
+    std::vector<std::vector<std::size_t>> rowsOf(rows + objects);
+    std::vector<std::vector<std::size_t>> objectsOf(rows + objects);
+    for (std::size_t i = 0; i < rows; ++i)
+        rowsOf[root(i)].push_back(i);
+    for (std::size_t j = 0; j < objects; ++j)
+        objectsOf[root(rows + j)].push_back(j);
+
+    for (std::size_t g = 0; g < rows + objects; ++g) {
+        const std::vector<std::size_t>& groupRows = rowsOf[g];
+        const std::vector<std::size_t>& groupObjects = objectsOf[g];
+        if (groupRows.empty() || groupObjects.empty())
+            continue;
+        // Extra columns, one per trackable, stand for leaving it unmatched.
+        KbMatrix<int> groupCost(groupRows.size(), groupObjects.size() + groupRows.size());
+        for (std::size_t r = 0; r < groupRows.size(); ++r)
+            for (std::size_t c = 0; c < groupCost.cols(); ++c)
+                groupCost(r, c) = c < groupObjects.size() ? cost(groupRows[r], groupObjects[c]) : kUnmatchedCost;
+        // The solver's columns are 32-bit, so groups of hundreds of codes keep their ids.
+        const KbVector<uint32_t> columnOfRow = kbSolveAssignment(groupCost);
+        for (std::size_t r = 0; r < groupRows.size() && r < columnOfRow.size(); ++r)
+            if (columnOfRow[r] < groupObjects.size())
+                result[groupRows[r]] = ids[groupObjects[columnOfRow[r]]];
+    }
     return result;
 }
 

@@ -137,24 +137,19 @@ TEST_F(ObjectTracker, TwoCodesWithOneIdentifierNeverShareAnObject) {
 }
 
 TEST_F(ObjectTracker, FramesWithHundredsOfCodesKeepEveryId) {
-    // 260 objects put some of them in assignment columns past 255.
+    // 260 located codes so close together that every one could continue its neighbours:
+    // one assignment problem whose object columns run past 255.
+    const auto at = [](int i, int shift) { return box(5 * (i % 52) + shift, 5 * (i / 52), 40, 40); };
     KbObjectTracker::Trackables first;
     for (int i = 0; i < 260; ++i)
-        first.push_back(code(box(60 * (i % 20), 60 * (i / 20), 40, 40), "E:" + std::to_string(i)));
+        first.push_back(code(at(i, 0)));
     step(first);
-    std::vector<uint32_t> lastInMapOrder;
-    for (const auto& [id, object] : tracker_.objects())
-        lastInMapOrder.push_back(id);
-    lastInMapOrder.erase(lastInMapOrder.begin(), lastInMapOrder.end() - 20);
-
     KbObjectTracker::Trackables second;
-    for (const uint32_t id : lastInMapOrder) {
-        const int i = static_cast<int>(id);
-        second.push_back(code(box(60 * (i % 20) + 1, 60 * (i / 20) + 1, 40, 40), "E:" + std::to_string(i)));
-    }
+    for (int i = 259; i >= 0; --i)
+        second.push_back(code(at(i, 1)));
     step(second);
-    for (std::size_t k = 0; k < second.size(); ++k)
-        EXPECT_EQ(static_cast<uint32_t>(second[k]->trackingId()), lastInMapOrder[k]);
+    for (int k = 0; k < 260; ++k)
+        EXPECT_EQ(second[static_cast<std::size_t>(k)]->trackingId(), 259 - k);
 }
 
 TEST_F(ObjectTracker, CostsFollowTheObjectsStateAndFit) {
