@@ -46,6 +46,67 @@ SidePairs sidePairs(const KbPolygon<int>& c) {
 // measured because the object has shrunk to a point (a zero divisor gives inf or NaN).
 float penalised(float change, float limit) { return change <= limit ? change : kMismatchPenalty; }
 
+// What the cost reads of a trackable, read once per frame rather than once per pair.
+struct Measured {
+    KbVector2<int> centre;
+    SidePairs sides;
+    KbVector2<float> direction;
+    uint8_t kind;
+    std::string identifier;
+};
+
+Measured measure(const KbITrackable& trackable) {
+    const KbQuadrilateral<int> corners = trackable.getCorners();
+    KbVector2<float> sum;
+    for (std::size_t k = 0; k < 4; ++k) {
+        sum.x += static_cast<float>(corners[k].x);
+        sum.y += static_cast<float>(corners[k].y);
+    }
+    return {{kbTruncateToInt(sum.x / 4.0f), kbTruncateToInt(sum.y / 4.0f)},
+            sidePairs(corners),
+            trackable.getDirection(),
+            static_cast<uint8_t>(trackable.getKind() & 0xff),
+            trackable.getIdentifier()};
+}
+
+// What the cost reads of an object after this frame's prediction.
+struct Followed {
+    const KbTrackedObject& object;
+    KbVector2<int> centre;
+    SidePairs sides;
+};
+
+Followed follow(const KbTrackedObject& object) {
+    return {object, object.predictedCentre(), sidePairs(object.corners())};
+}
+
+int32_t pairCost(const Followed& followed, const Measured& measured) {
+    const KbTrackedObject& object = followed.object;
+    const SidePairs& sides = followed.sides;
+    const float size = (sides.a + sides.b) / 2.0f;
+    float total = penalised(distance(followed.centre, measured.centre) / size, kCentreDistanceLimit);
+    total += penalised(std::fabs(measured.sides.a - sides.a) / sides.a, kFirstSidePairLimit);
+    total += penalised(std::fabs(measured.sides.b - sides.b) / sides.b, kSecondSidePairLimit);
+    const float alignment = std::fabs(kbDot(measured.direction, object.direction()));
+    total += std::isfinite(alignment) ? kMismatchPenalty * (1.0f - alignment) : kMismatchPenalty;
+
+    switch (object.state()) {
+    case KbTrackedObject::State::Pending:
+        total += kPendingCost;
+        break;
+    case KbTrackedObject::State::Lost:
+        total += object.identifier().empty() ? kLostWithoutIdentifierCost : kLostWithIdentifierCost;
+        break;
+    default:
+        break;
+    }
+    if (object.kind() != 0 && measured.kind != 0 && object.kind() != measured.kind)
+        total += kMismatchPenalty;
+    if (!object.identifier().empty() && !measured.identifier.empty() && object.identifier() != measured.identifier)
+        total += kMismatchPenalty;
+    return kbTruncateToInt(total * 100.0f);
+}
+
 } // namespace
 
 KbObjectTracker::KbObjectTracker(std::shared_ptr<KbObjectTrackerCallbacks> callbacks)
@@ -105,10 +166,14 @@ std::vector<uint32_t> KbObjectTracker::assign(const Trackables& trackables) cons
     ids.reserve(objects);
     for (const auto& [id, object] : objects_)
         ids.push_back(id);
+    std::vector<Followed> followed;
+    followed.reserve(objects);
+    for (const auto& [id, object] : objects_)
+        followed.push_back(follow(object));
     for (std::size_t i = 0; i < rows; ++i) {
-        std::size_t j = 0;
-        for (const auto& [id, object] : objects_)
-            cost(i, j++) = matchCost(object, *trackables[i]);
+        const Measured measured = measure(*trackables[i]);
+        for (std::size_t j = 0; j < objects; ++j)
+            cost(i, j) = pairCost(followed[j], measured);
     }
 
     // A pair that costs no less than leaving the trackable unmatched never lowers the
@@ -154,42 +219,7 @@ std::vector<uint32_t> KbObjectTracker::assign(const Trackables& trackables) cons
 }
 
 int32_t KbObjectTracker::matchCost(const KbTrackedObject& object, const KbITrackable& trackable) const {
-    const KbQuadrilateral<int> measured = trackable.getCorners();
-    const KbVector2<int> predicted = object.predictedCentre();
-    KbVector2<float> sum;
-    for (std::size_t k = 0; k < 4; ++k) {
-        sum.x += static_cast<float>(measured[k].x);
-        sum.y += static_cast<float>(measured[k].y);
-    }
-    const KbVector2<int> centre{kbTruncateToInt(sum.x / 4.0f), kbTruncateToInt(sum.y / 4.0f)};
-
-    const SidePairs objectSides = sidePairs(object.corners());
-    const SidePairs measuredSides = sidePairs(measured);
-    const float size = (objectSides.a + objectSides.b) / 2.0f;
-
-    float total = penalised(distance(predicted, centre) / size, kCentreDistanceLimit);
-    total += penalised(std::fabs(measuredSides.a - objectSides.a) / objectSides.a, kFirstSidePairLimit);
-    total += penalised(std::fabs(measuredSides.b - objectSides.b) / objectSides.b, kSecondSidePairLimit);
-    const float alignment = std::fabs(kbDot(trackable.getDirection(), object.direction()));
-    total += std::isfinite(alignment) ? kMismatchPenalty * (1.0f - alignment) : kMismatchPenalty;
-
-    switch (object.state()) {
-    case KbTrackedObject::State::Pending:
-        total += kPendingCost;
-        break;
-    case KbTrackedObject::State::Lost:
-        total += object.identifier().empty() ? kLostWithoutIdentifierCost : kLostWithIdentifierCost;
-        break;
-    default:
-        break;
-    }
-    const uint8_t kind = static_cast<uint8_t>(trackable.getKind() & 0xff);
-    if (object.kind() != 0 && kind != 0 && object.kind() != kind)
-        total += kMismatchPenalty;
-    const std::string identifier = trackable.getIdentifier();
-    if (!object.identifier().empty() && !identifier.empty() && object.identifier() != identifier)
-        total += kMismatchPenalty;
-    return kbTruncateToInt(total * 100.0f);
+    return pairCost(follow(object), measure(trackable));
 }
 
 void KbObjectTracker::correctOrCreate(const KbCountedRef<KbITrackable>& trackable, uint32_t assigned) {
