@@ -4,6 +4,8 @@
 #   ./build.sh test    build with address and undefined-behaviour sanitizers and run every test
 set -euo pipefail
 cd "$(dirname "$0")"
+# Paths relative to the checkout, so that clones in other folders share the compiler cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libjsoncpp-dev libdlib-dev libpolyclipping-dev libmbedtls-dev

@@ -1,9 +1,11 @@
 #include "capi/KvInstallReaders.h"
 
 #include "engine/BcEngineComponents.h"
+#include "localization/BcLocalizationComponents.h"
 #include "readers/multiline/BcMultilineComponents.h"
 #include "readers/sharp1d/BcSharp1dComponents.h"
 #include "readers/twod/BcSharp2dComponents.h"
+#include "readers/twod/qrcode/BcZXingQRReaderLinker.h"
 #include "tracking/KbTrackingComponents.h"
 
 #include <mutex>
@@ -15,6 +17,8 @@ void kvInstallReaders() {
         kbInstallSharp1dReading(BcEngineComponents::installed());
         kbInstallMultiScanlineReading(BcEngineComponents::installed());
         kbInstallSharp2dReading(BcEngineComponents::installed());
+        kbInstallQrReading(BcSharp2dComponents::installed());
+        kbInstallLocalization(BcEngineComponents::installed());
         kbInstallObjectTracking(BcEngineComponents::installed());
     });
 }

@@ -153,6 +153,15 @@ bool crossingPairOf(const BcScanline& scanline, const BoundaryLine& startLine, c
 
 } // namespace
 
+KbVector2<float> syntheticScanlinePoint(const BcScanline& scanline, float sample) {
+    const KbVector2<float> start = toFloat(scanline.start());
+    constexpr float kMarginSamples = static_cast<float>(kSamplesPerUnit * kMarginUnits);
+    const float codeSamples = static_cast<float>(scanline.size()) - 2.0f * kMarginSamples;
+    if (!(codeSamples > 0.0f))
+        return start;
+    return start + (toFloat(scanline.end()) - start) * ((sample - kMarginSamples) / codeSamples);
+}
+
 BcSharp1dCodeBoundaryEstimator::BcSharp1dCodeBoundaryEstimator(
     const BcSharp1dFrameContext& context, const std::map<BcSymbology, const BcISymbologyDescription*>& descriptions,
     bool inverted)

@@ -42,6 +42,10 @@ struct BcSharp1dSyntheticScanline {
     KbVector2<int> end;
 };
 
+// The image point of a sample of a synthetic scanline: its samples lie on a grid
+// that runs on beyond the code's start and end, which are the scanline's end points.
+KbVector2<float> syntheticScanlinePoint(const BcScanline& scanline, float sample);
+
 // Estimates, per symbology, the two boundary lines of a code from the start and
 // end patterns that the detectors found on the scanlines of a location (when
 // glare or a fold breaks every scanline, the start shows on many and the end on

@@ -10,7 +10,9 @@
 #include "readers/sharp1d/BcBinarizeWaveformLocalPeaks.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 #include "readers/sharp1d/BcISharpSymbologyDetector.h"
+#include "readers/sharp1d/BcQuietZoneAcrossBars.h"
 #include "readers/sharp1d/BcScanlineCollectionDefault.h"
+#include "readers/sharp1d/BcScanlineLocationRefiner.h"
 #include "readers/sharp1d/BcSharp1dLocationFitting.h"
 #include "symbologies/checksums/BcIChecksum.h"
 #include "symbologies/decoders/BcISymbologyDecoder.h"
@@ -58,6 +60,11 @@ void segmentEndPoints(const BcSharp1dScanlineRecord& record, const BcSharpDetect
 bool binarizeEnough(BcIBinarizeWaveform& binarizer, const Waveform<unsigned char>& samples, BcBinarizedWaveform& runs) {
     return binarizer.binarize(samples, runs) && runs.runCount() >= kMinimumRuns;
 }
+
+// Symbologies whose codes carry nothing, without an optional check character,
+// that tells a cut-off part from a whole code: their readings must show their
+// quiet zones across the bars as well.
+const uint32_t kCuttableSymbologies = bits({S::itf, S::code25, S::codabar, S::code11, S::code39, S::msiPlessey});
 
 } // namespace
 
@@ -319,6 +326,9 @@ bool BcSharp1dReader::readScanlineWithEntry(const SymbologyEntry& entry, const S
                 context.failedObservations.push_back({&record, start, end, symbology, {}});
             continue;
         }
+        if (image_ && (symbologyBit(symbology) & kCuttableSymbologies) != 0 &&
+            !quietZonesLieAcrossBars(*image_, record, result.startRun, result.endRun, description))
+            continue;
         BcSharpDetectionResult reading = result;
         reading.readerFlag = inverted ? 1 : 0;
         if (!boundaryPass)
@@ -380,6 +390,17 @@ std::shared_ptr<BcIBarcode> BcSharp1dReader::voteAndDecode(const SymbologyEntry&
     return nullptr;
 }
 
+bool BcSharp1dReader::isInsideImage(const BcBarcodeLocation& location) const {
+    if (!image_)
+        return false;
+    for (size_t i = 0; i < 4; ++i) {
+        const KbVector2<int> c = location.corner(i);
+        if (c.x < 0 || c.y < 0 || c.x > image_->width() || c.y > image_->height())
+            return false;
+    }
+    return true;
+}
+
 std::vector<std::shared_ptr<BcReaderResult>> BcSharp1dReader::buildResults(
     const FrameContext& context, const std::shared_ptr<BcBarcodeLocation>& location) const {
     if (!location)
@@ -397,8 +418,14 @@ std::vector<std::shared_ptr<BcReaderResult>> BcSharp1dReader::buildResults(
     const std::shared_ptr<BcReaderResult> first = makeResult();
 
     if (context.codes.empty()) {
-        if (context.failedObservations.empty())
+        if (context.failedObservations.empty()) {
+            if (isInsideImage(*location)) {
+                static const BcScanlineLocationRefiner refiner;
+                if (std::shared_ptr<BcBarcodeLocation> refined = refiner.refine(context.records, *location))
+                    first->setRefinedLocation(std::move(refined));
+            }
             return {first};
+        }
         first->setStatus(NEARLY_RECOGNIZED_WITH_LOCATION);
         const bool primaryOnly = anyPrimary(context.failedObservations);
         KbVector2<int> start;

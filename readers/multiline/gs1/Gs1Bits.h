@@ -23,7 +23,7 @@ public:
     int size() const { return bits_.getSize(); }
 
     bool get(int i) const {
-        if (i < 0 || static_cast<std::size_t>(i) / 32 >= bits_.getWords().size())
+        if (i < 0 || i / 32 >= (bits_.getSize() + 31) / 32)
             throw std::out_of_range("bit index past the last word");
         return bits_.get(i);
     }

@@ -40,17 +40,22 @@ protected:
         }
     }
 
-    std::size_t estimatedScanlines() {
+    std::vector<BcSharp1dSyntheticScanline> estimate() {
         const std::map<BcSymbology, const BcISymbologyDescription*> descriptions{{detector_.symbology(), &detector_.description()}};
         BcSharp1dCodeBoundaryEstimator estimator(context_, descriptions, false);
         estimator.estimate();
-        for (const BcSharp1dSyntheticScanline& s : estimator.syntheticScanlines()) {
+        return estimator.syntheticScanlines();
+    }
+
+    std::size_t estimatedScanlines() {
+        const std::vector<BcSharp1dSyntheticScanline> synthetic = estimate();
+        for (const BcSharp1dSyntheticScanline& s : synthetic) {
             EXPECT_EQ(s.symbology, BcSymbology::code39);
             // The boundaries are the code's first and last module edges.
             EXPECT_NEAR(s.start.x, kQuietModules * kPixelsPerModule, 1);
             EXPECT_NEAR(s.end.x, (static_cast<int>(zintdump::modules(zintdiscrete::kCodes[0].dump).size()) + kQuietModules) * kPixelsPerModule, 1);
         }
-        return estimator.syntheticScanlines().size();
+        return synthetic.size();
     }
 
     BcSharpSymbologyDetectorCode39 detector_;
@@ -73,6 +78,30 @@ TEST_F(BoundaryEstimatorTest, TwoPairsGiveNothingAndThreeGiveOne) {
 TEST_F(BoundaryEstimatorTest, AtMostNineteenAveragedScanlines) {
     addScanlines(25);
     EXPECT_EQ(estimatedScanlines(), 19u);
+}
+
+// The averaged samples run on beyond the code's boundaries, which are the
+// synthetic scanline's end points: every bar edge of the average must map back
+// onto the bar edge it came from, give or take the pixel or two by which the
+// fitted boundary lines miss the drawn edges.
+TEST_F(BoundaryEstimatorTest, SyntheticSamplesMapOntoTheCode) {
+    addScanlines(3);
+    const std::vector<BcSharp1dSyntheticScanline> synthetic = estimate();
+    ASSERT_EQ(synthetic.size(), 1u);
+    const BcScanline scanline({synthetic[0].start, synthetic[0].end}, synthetic[0].samples, false);
+    const std::vector<bool> modules = zintdump::modules(zintdiscrete::kCodes[0].dump);
+    std::vector<float> drawnEdges;
+    for (std::size_t m = 0; m <= modules.size(); ++m)
+        if (m == 0 || m == modules.size() || modules[m] != modules[m - 1])
+            drawnEdges.push_back(static_cast<float>((static_cast<int>(m) + kQuietModules) * kPixelsPerModule));
+    std::vector<float> averagedEdges;
+    const Waveform<unsigned char>& samples = synthetic[0].samples;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        if ((samples[i - 1] < 128) != (samples[i] < 128))
+            averagedEdges.push_back(syntheticScanlinePoint(scanline, static_cast<float>(i) - 0.5f).x);
+    ASSERT_EQ(averagedEdges.size(), drawnEdges.size());
+    for (std::size_t k = 0; k < drawnEdges.size(); ++k)
+        EXPECT_NEAR(averagedEdges[k], drawnEdges[k], 2.0f) << "edge " << k;
 }
 
 } // namespace

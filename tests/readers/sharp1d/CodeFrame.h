@@ -98,8 +98,26 @@ inline void drawCode(Gray& frame, const std::vector<bool>& modules, const Placem
     const int dark = p.inverted ? kLight : kDark;
     const int light = p.inverted ? kDark : kLight;
     constexpr int kSamples = 4;
+    // Every sample of a pixel lies within this distance of its centre, so a pixel
+    // whose centre is that far off the code, or that far inside one module, is
+    // settled without sampling.
+    constexpr float kReach = 0.75f;
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
+            const float cx = static_cast<float>(x) + 0.5f - p.centerX;
+            const float cy = static_cast<float>(y) + 0.5f - p.centerY;
+            const float cu = cx * ux + cy * uy + length / 2.0f;
+            const float cv = std::fabs(-cx * uy + cy * ux);
+            if (cu < -kReach || cu >= length + kReach || cv > height / 2.0f + kReach)
+                continue;
+            unsigned char& target = frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)];
+            if (cu - kReach >= 0.0f && cu + kReach < length && cv + kReach <= height / 2.0f) {
+                const auto module = static_cast<size_t>((cu - kReach) / p.moduleSize);
+                if (module == static_cast<size_t>((cu + kReach) / p.moduleSize)) {
+                    target = static_cast<unsigned char>(modules[module] ? dark : light);
+                    continue;
+                }
+            }
             int bars = 0;
             int inside = 0;
             for (int sy = 0; sy < kSamples; ++sy) {
@@ -116,9 +134,8 @@ inline void drawCode(Gray& frame, const std::vector<bool>& modules, const Placem
             }
             if (inside == 0)
                 continue;
-            unsigned char& pixel = frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)];
             const int outside = kSamples * kSamples - inside;
-            pixel = static_cast<unsigned char>((bars * dark + (inside - bars) * light + outside * pixel) / (kSamples * kSamples));
+            target = static_cast<unsigned char>((bars * dark + (inside - bars) * light + outside * target) / (kSamples * kSamples));
         }
     }
 }

@@ -1,0 +1,342 @@
+#include "localization/BcBarcodeLocalizationHog.h"
+
+#include "base/KbSubImage.h"
+#include "engine/BcBarcodeLocation.h"
+#include "imaging/KbAggregateHog.h"
+#include "imaging/KbComputeGradientAngles.h"
+#include "imaging/KbComputeGradients.h"
+#include "imaging/KbComputeGradientsOptimal.h"
+#include "imaging/KbExtractHOGLight.h"
+#include "imaging/KbResizeImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The GPU pass works on a quarter of the search area.
+constexpr float kGpuScale = 0.25f;
+
+float polygonArea(const BcBarcodeLocation& location) {
+    float twice = 0.0f;
+    for (size_t i = 0; i < 4; ++i) {
+        const KbVector2<int>& a = location.corner(i);
+        const KbVector2<int>& b = location.corner((i + 1) % 4);
+        twice += static_cast<float>(a.x) * static_cast<float>(b.y) - static_cast<float>(b.x) * static_cast<float>(a.y);
+    }
+    return std::abs(twice) / 2.0f;
+}
+
+// A level list is usable when it is not empty and every entry is a positive
+// multiple of the one before.
+bool isLevelList(const std::vector<uint16_t>& levels) {
+    if (levels.empty() || levels[0] == 0)
+        return false;
+    for (size_t i = 1; i < levels.size(); ++i)
+        if (levels[i] < levels[i - 1] || levels[i] % levels[i - 1] != 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+struct BcBarcodeLocalizationHog::CpuStages {
+    std::shared_ptr<KbImageGray8S> gradientY;
+    std::shared_ptr<KbImageGray8S> gradientX;
+    std::shared_ptr<KbImageGray8U> workingImage;
+    KbDescriptorGradient gradients;
+    BcHogProbabilityImages probabilityImages;
+    BcExtractLocationCandidates extractor1d;
+    BcExtractLocationCandidates extractor2d;
+};
+
+BcBarcodeLocalizationHog::BcBarcodeLocalizationHog() = default;
+BcBarcodeLocalizationHog::~BcBarcodeLocalizationHog() = default;
+
+void BcBarcodeLocalizationHog::dropStages() { cpuStages_.reset(); }
+
+void BcBarcodeLocalizationHog::setHighQualityGradients(bool enabled) {
+    if (enabled == highQualityGradients_)
+        return;
+    highQualityGradients_ = enabled;
+    dropStages();
+}
+
+void BcBarcodeLocalizationHog::setSvm2dBlockClassification(bool enabled) {
+    if (enabled == svm2dBlockClassification_)
+        return;
+    svm2dBlockClassification_ = enabled;
+    dropStages();
+}
+
+void BcBarcodeLocalizationHog::setLocalizationLevels(std::vector<uint16_t> levels) {
+    // A list that no grid pyramid can follow keeps the levels in use.
+    if (levels == cellSizes_ || !isLevelList(levels))
+        return;
+    cellSizes_ = std::move(levels);
+    dropStages();
+}
+
+void BcBarcodeLocalizationHog::releaseResources() { dropStages(); }
+
+bool BcBarcodeLocalizationHog::hasValidInput() const {
+    if (!image_)
+        return false;
+    const KbRectangle<int>& a = area_;
+    if (a.x == 0 && a.y == 0 && a.width == 0 && a.height == 0)
+        return true;
+    const int w = image_->width();
+    const int h = image_->height();
+    return a.x >= 0 && a.x <= w && a.x + a.width >= 0 && a.x + a.width <= w && a.y >= 0 && a.y <= h &&
+           a.y + a.height >= 0 && a.y + a.height <= h;
+}
+
+bool BcBarcodeLocalizationHog::hasValidParameters() const {
+    if (!result_ || !image_)
+        return false;
+    for (const std::shared_ptr<BcBarcodeLocation>& location : result_->locations)
+        if (static_cast<unsigned>(location->getAngle().degrees()) > 180 || polygonArea(*location) <= 0.0f)
+            return false;
+    return true;
+}
+
+void BcBarcodeLocalizationHog::ensureCpuStages() {
+    if (cpuStages_)
+        return;
+    cpuStages_ = std::make_unique<CpuStages>();
+    const int longer = std::max(searchArea_.width, searchArea_.height);
+    if (gpuEnabled_)
+        scale_ = kGpuScale;
+    else
+        scale_ = static_cast<uint32_t>(longer) < preScalingMaxSize_
+                     ? 1.0f
+                     : static_cast<float>(preScalingMaxSize_) / static_cast<float>(longer);
+    CpuStages& stages = *cpuStages_;
+    stages.extractor1d.initializeDefault1dSettings();
+    stages.extractor2d.initializeDefault2dSettings();
+    BcHogProbabilityImages& probability = stages.probabilityImages;
+    probability.setMinMagnitude(gpuEnabled_ ? 2.0f : 3.0f);
+    probability.setMinPeakProbability(minPeakProbability_);
+    probability.setStrengthRamp(strengthRampLow_, strengthRampHigh_);
+    probability.setOrientationTolerance(maxOrientationBinDistance_);
+    probability.setSvmBlockClassification(svm2dBlockClassification_);
+    stages.extractor2d.padCandidates = svm2dBlockClassification_;
+    for (BcExtractLocationCandidates* extractor : {&stages.extractor1d, &stages.extractor2d}) {
+        extractor->cellSizes = cellSizes_;
+        extractor->maxOrientationBinDistance = static_cast<uint64_t>(maxOrientationBinDistance_);
+        extractor->inverseScale = 1.0f / scale_;
+        extractor->searchArea = searchArea_;
+    }
+    stages.extractor1d.minMeanProbability = gpuEnabled_ ? 51 : 63;
+    stages.extractor2d.minMeanProbability = gpuEnabled_ ? 12 : 63;
+}
+
+bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, std::vector<KbDescriptorHog>& grids) {
+    CpuStages& stages = *cpuStages_;
+    const int width = static_cast<int>(static_cast<float>(searchImage.width()) * scale_);
+    const int height = static_cast<int>(static_cast<float>(searchImage.height()) * scale_);
+    // A working image without a single whole cell holds no code: no grids, and no failure.
+    grids.clear();
+    if (width <= cellSizes_[0] || height <= cellSizes_[0])
+        return true;
+    stages.workingImage = std::make_shared<KbImageGray8U>(width, height);
+    if (!KbResizeImage(&searchImage, stages.workingImage.get(), KbResizeImage::NearestRounded).run())
+        return false;
+    if (!stages.gradientY) {
+        stages.gradientY = std::make_shared<KbImageGray8S>(width, height);
+        stages.gradientX = std::make_shared<KbImageGray8S>(width, height);
+    }
+    const bool differentiated =
+        highQualityGradients_
+            ? KbComputeGradientsOptimal(stages.workingImage.get(), stages.gradientY.get(), stages.gradientX.get()).run()
+            : KbComputeGradients(stages.workingImage.get(), stages.gradientY.get(), stages.gradientX.get()).run();
+    if (!differentiated || !KbComputeGradientAngles(stages.gradientY, stages.gradientX, &stages.gradients).run())
+        return false;
+    grids.resize(cellSizes_.size());
+    if (!KbExtractHOGLight(&stages.gradients, orientationBins_, cellSizes_[0], &grids[0], 1).run())
+        return false;
+    for (size_t i = 1; i < cellSizes_.size(); ++i)
+        if (!KbAggregateHog(cellSizes_[i] / cellSizes_[i - 1]).aggregate(grids[i - 1], grids[i]))
+            return false;
+    return true;
+}
+
+bool BcBarcodeLocalizationHog::run() {
+    result_ = std::make_shared<BcBarcodeLocalizationResult>();
+    if (!localize1d_ && !localize2d_)
+        return true;
+    if (!image_ || !hasValidInput())
+        return false;
+    const KbVector2<int> frameSize{image_->width(), image_->height()};
+    if (frameSize != lastImageSize_ || areaChanged_) {
+        const bool whole = area_.x == 0 && area_.y == 0 && area_.width == 0 && area_.height == 0;
+        searchArea_ = whole ? KbRectangle<int>{0, 0, frameSize.x, frameSize.y} : area_;
+        lastImageSize_ = frameSize;
+        areaChanged_ = false;
+        dropStages();
+    }
+    ensureCpuStages();
+    CpuStages& stages = *cpuStages_;
+    stages.probabilityImages.setKinds(localize1d_, localize2d_);
+
+    std::shared_ptr<KbIImage> searchImage = image_;
+    if (searchArea_.width != frameSize.x || searchArea_.height != frameSize.y)
+        searchImage = std::make_shared<KbSubImage>(image_, searchArea_);
+    stages.extractor1d.imageRect = image_->rect();
+    stages.extractor2d.imageRect = image_->rect();
+
+    // There is no GL context on this platform: a GPU request falls back to the CPU
+    // pass for good.
+    if (gpuEnabled_ && scale_ == kGpuScale)
+        gpuFailed_ = true;
+    std::vector<KbDescriptorHog> grids;
+    if (!computeHogCpu(*searchImage, grids))
+        return false;
+    if (grids.empty())
+        return true;
+
+    Locations found1d;
+    Locations found2d;
+    const KbVector2<int> finest{static_cast<int>(grids[0].cellsX), static_cast<int>(grids[0].cellsY)};
+    if (localize1d_)
+        stages.extractor1d.setInput(&stages.gradients, finest, &found1d);
+    if (localize2d_)
+        stages.extractor2d.setInput(&stages.gradients, finest, &found2d);
+    stages.probabilityImages.setDescriptors(&grids);
+
+    for (int level = static_cast<int>(grids.size()) - 1; level >= 0; --level) {
+        currentLevel_ = level;
+        const KbDescriptorHog& grid = grids[static_cast<size_t>(level)];
+        cellSizeInInput_ = (1.0f / scale_) * static_cast<float>(cellSizes_[static_cast<size_t>(level)]);
+        stages.probabilityImages.setLevel(level);
+        stages.probabilityImages.run();
+        const BcHogLevelImages images = stages.probabilityImages.levelImages();
+        // A level without a 1D-like cell skips only its own 1D extraction: its 2D
+        // cells and what coarser levels found are kept.
+        if (localize1d_ && stages.probabilityImages.valid()) {
+            stages.extractor1d.setLevel(static_cast<uint8_t>(level), grid, *images.probability1d,
+                                        *images.orientation1d, *images.candidates1d, *images.strength);
+            stages.extractor1d.run();
+        }
+        if (localize2d_) {
+            stages.extractor2d.setLevel(static_cast<uint8_t>(level), grid, *images.probability2d,
+                                        *images.orientation2d, *images.candidates2d, *images.strength);
+            stages.extractor2d.run();
+        }
+        filter1dCandidates(found1d);
+        filter2dCandidates(found2d);
+        mergeCandidates(found1d);
+        mergeCandidates(found2d);
+    }
+    mergeCandidates(found1d);
+    if (found1d.size() > static_cast<size_t>(std::max(0, max1dCandidates_)))
+        found1d.resize(static_cast<size_t>(std::max(0, max1dCandidates_)));
+    if (relativePolarityFilter_)
+        filterByRelativePolarityChanges(found1d);
+    for (const std::shared_ptr<BcBarcodeLocation>& location : found2d)
+        if (location->getHeight() > location->getLength())
+            location->rotateCorners();
+    result_->locations = std::move(found1d);
+    result_->locations.insert(result_->locations.end(), found2d.begin(), found2d.end());
+    return true;
+}
+
+void BcBarcodeLocalizationHog::filter1dCandidates(Locations& locations) const {
+    const int minLength = static_cast<int>(min1dLength_);
+    std::erase_if(locations, [minLength](const std::shared_ptr<BcBarcodeLocation>& location) {
+        return location->getLength() < minLength || location->getHeight() < minLength / 5;
+    });
+}
+
+void BcBarcodeLocalizationHog::filter2dCandidates(Locations& locations) const {
+    const float minArea = static_cast<float>(min2dAreaFactor_) * cellSizeInInput_;
+    std::erase_if(locations,
+                  [minArea](const std::shared_ptr<BcBarcodeLocation>& location) { return polygonArea(*location) < minArea; });
+}
+
+bool BcBarcodeLocalizationHog::polygonsOverlap(const BcBarcodeLocation& a, const BcBarcodeLocation& b) {
+    const auto separated = [&a, &b](const BcBarcodeLocation& owner) {
+        for (size_t i = 0; i < 4; ++i) {
+            const KbVector2<int>& p = owner.corner((i + 3) % 4);
+            const KbVector2<int>& q = owner.corner(i);
+            const KbVector2<int> axis{p.y - q.y, q.x - p.x};
+            const auto range = [&axis](const BcBarcodeLocation& polygon) {
+                float low = INFINITY;
+                float high = -INFINITY;
+                for (size_t k = 0; k < 4; ++k) {
+                    const float projection = static_cast<float>(
+                        static_cast<int64_t>(axis.x) * polygon.corner(k).x + static_cast<int64_t>(axis.y) * polygon.corner(k).y);
+                    low = std::min(low, projection);
+                    high = std::max(high, projection);
+                }
+                return std::pair{low, high};
+            };
+            const auto [minA, maxA] = range(a);
+            const auto [minB, maxB] = range(b);
+            if (maxA < minB || maxB < minA)
+                return true;
+        }
+        return false;
+    };
+    return !separated(a) && !separated(b);
+}
+
+void BcBarcodeLocalizationHog::mergeCandidates(Locations& locations) {
+    if (locations.size() < 2)
+        return;
+    const int32_t kind = locations.front()->kind();
+    using Entry = std::shared_ptr<BcBarcodeLocation>;
+    std::sort(locations.begin(), locations.end(), [](const Entry& a, const Entry& b) {
+        const KbVector2<int> ca = a->getCenter();
+        const KbVector2<int> cb = b->getCenter();
+        if (ca.x != cb.x)
+            return ca.x < cb.x;
+        if (ca.y != cb.y)
+            return ca.y < cb.y;
+        const int da = a->getAngle().degrees();
+        const int db = b->getAngle().degrees();
+        if (da != db)
+            return da < db;
+        return a->score() > b->score();
+    });
+    locations.erase(std::unique(locations.begin(), locations.end(),
+                                [](const Entry& kept, const Entry& next) {
+                                    return kept->getCenter() == next->getCenter() &&
+                                           kept->getAngle().degrees() == next->getAngle().degrees();
+                                }),
+                    locations.end());
+    std::sort(locations.begin(), locations.end(), [](const Entry& a, const Entry& b) { return a->score() > b->score(); });
+    const auto size = [kind](const BcBarcodeLocation& location) {
+        return kind == BcBarcodeLocation::kKind1d
+                   ? static_cast<float>(location.getLength())
+                   : static_cast<float>(location.getLength()) * static_cast<float>(location.getHeight());
+    };
+    Locations kept;
+    for (const Entry& candidate : locations) {
+        const auto overlapping = std::find_if(kept.begin(), kept.end(), [&candidate](const Entry& existing) {
+            return polygonsOverlap(*existing, *candidate);
+        });
+        if (overlapping == kept.end()) {
+            kept.push_back(candidate);
+            continue;
+        }
+        const float keptScore = (*overlapping)->score();
+        const float difference = std::abs(keptScore - candidate->score());
+        if (0.3 * static_cast<double>(keptScore) >= static_cast<double>(difference) &&
+            size(*candidate) > size(**overlapping)) {
+            candidate->setScore(keptScore);
+            *overlapping = candidate;
+        }
+    }
+    locations = std::move(kept);
+}
+
+void BcBarcodeLocalizationHog::filterByRelativePolarityChanges(Locations& locations) {
+    uint64_t most = 0;
+    for (const std::shared_ptr<BcBarcodeLocation>& location : locations)
+        most = std::max(most, location->transitionCount());
+    const int threshold = static_cast<int>(std::ceil(static_cast<float>(static_cast<double>(static_cast<float>(most)) * 0.15)));
+    std::erase_if(locations, [threshold](const std::shared_ptr<BcBarcodeLocation>& location) {
+        return location->transitionCount() < static_cast<uint64_t>(threshold);
+    });
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "base/KbImageGray8S.h"
+#include "base/KbImageGray8U.h"
+#include "engine/BcIBarcodeLocalization.h"
+#include "localization/BcExtractLocationCandidates.h"
+#include "imaging/KbDescriptorGradient.h"
+#include "imaging/KbDescriptorHog.h"
+#include "localization/BcHogProbabilityImages.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Finds where 1D and 2D codes may lie in a frame, at any angle: gradients and
+// orientation-histogram cells of a downscaled copy of the search area, per-cell
+// code probabilities, and regions grown from them, coarsest level first.
+class BcBarcodeLocalizationHog : public BcIBarcodeLocalization {
+public:
+    using Locations = std::vector<std::shared_ptr<BcBarcodeLocation>>;
+
+    BcBarcodeLocalizationHog();
+    ~BcBarcodeLocalizationHog() override;
+
+    void setHighQualityGradients(bool enabled) override;
+    void setGpuEnabled(bool enabled) override { gpuEnabled_ = enabled; }
+    void setSvm2dBlockClassification(bool enabled) override;
+    void setLocalizationLevels(std::vector<uint16_t> levels) override;
+    void setPreScalingMaxSize(uint32_t size) override { preScalingMaxSize_ = size; }
+    void setOrientationBins(uint16_t bins) override { orientationBins_ = bins; }
+    void setRelativePolarityFilter(bool enabled) override { relativePolarityFilter_ = enabled; }
+    void releaseResources() override;
+    int32_t status() const override { return gpuFailed_ ? -1 : 0; }
+
+    bool hasValidInput() const override;
+    bool hasValidParameters() const override;
+    // True also when nothing was found; false when the gradient pass failed.
+    bool run() override;
+
+    float scale() const { return scale_; }
+    const KbRectangle<int>& searchArea() const { return searchArea_; }
+
+    // The list operations of a run, open for their own checks.
+    static void mergeCandidates(Locations& locations);
+    static bool polygonsOverlap(const BcBarcodeLocation& a, const BcBarcodeLocation& b);
+    static void filterByRelativePolarityChanges(Locations& locations);
+
+private:
+    struct CpuStages;
+
+    void ensureCpuStages();
+    bool computeHogCpu(const KbIImage& searchImage, std::vector<KbDescriptorHog>& grids);
+    void filter1dCandidates(Locations& locations) const;
+    void filter2dCandidates(Locations& locations) const;
+    void dropStages();
+
+    KbRectangle<int> searchArea_;
+    KbVector2<int> lastImageSize_;
+    uint32_t preScalingMaxSize_ = 320;
+    float scale_ = 0.0f;
+    uint16_t orientationBins_ = 10;
+    std::vector<uint16_t> cellSizes_{8};
+    uint32_t min2dAreaFactor_ = 3;
+    uint32_t min1dLength_ = 40;
+    int32_t max1dCandidates_ = 16;
+    bool relativePolarityFilter_ = true;
+    bool highQualityGradients_ = false;
+    bool svm2dBlockClassification_ = false;
+    bool gpuEnabled_ = false;
+    bool gpuFailed_ = false;
+    float cellSizeInInput_ = 0.0f;
+    int32_t currentLevel_ = -1;
+    uint8_t minPeakProbability_ = 76;
+    int32_t strengthRampLow_ = 5;
+    int32_t strengthRampHigh_ = 50;
+    int32_t maxOrientationBinDistance_ = 2;
+    std::unique_ptr<CpuStages> cpuStages_;
+};

@@ -1,0 +1,402 @@
+#include "localization/BcExtractLocationCandidates.h"
+
+#include "engine/BcBarcodeLocation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+// Pixels whose gradient lies within this angle of the code's count as bar edges.
+constexpr float kAlignedTolerance = 0.17453292f;
+// Regions of this many cells survive the shape test whatever their shape.
+constexpr size_t kShapeExemptCells = 30;
+
+using Vec = KbVector2<float>;
+
+float dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+int roundHalfAway(float value) { return static_cast<int>(std::round(value)); }
+KbVector2<int> roundCell(Vec p) { return {roundHalfAway(p.x), roundHalfAway(p.y)}; }
+Vec toFloat(KbVector2<int> p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+
+float shoelaceArea(const BcBarcodeLocation& location) {
+    float twice = 0.0f;
+    for (size_t i = 0; i < 4; ++i) {
+        const KbVector2<int>& a = location.corner(i);
+        const KbVector2<int>& b = location.corner((i + 1) % 4);
+        twice += static_cast<float>(a.x) * static_cast<float>(b.y) - static_cast<float>(b.x) * static_cast<float>(a.y);
+    }
+    return std::abs(twice) / 2.0f;
+}
+
+}  // namespace
+
+BcExtractLocationCandidates::BcExtractLocationCandidates() = default;
+
+void BcExtractLocationCandidates::initializeDefault1dSettings() {
+    angleFold_ = 1;
+    checkPolarityChanges_ = true;
+    minRegionCells = 3;
+    locationKind_ = 1;
+    growthPredicate_ = [this](int seedBin, const Cell& cell) {
+        const int n = orientationBins_;
+        int d = std::abs(seedBin - orientation_->getPixel(cell.x, cell.y));
+        if (d > n / 2)
+            d = n - d;
+        return static_cast<uint64_t>(d % n) < maxOrientationBinDistance;
+    };
+    shapePredicate_ = [](const KbVector2<int>& size) { return size.x >= size.y; };
+}
+
+void BcExtractLocationCandidates::initializeDefault2dSettings() {
+    angleFold_ = 2;
+    checkPolarityChanges_ = false;
+    minRegionCells = 3;
+    locationKind_ = 2;
+    growthPredicate_ = [](int, const Cell&) { return true; };
+    shapePredicate_ = [](const KbVector2<int>&) { return true; };
+}
+
+bool BcExtractLocationCandidates::setInput(const KbDescriptorGradient* gradients, KbVector2<int> finestGridSize,
+                                           Locations* output) {
+    gradients_ = gradients;
+    output_ = output;
+    if (!claimImage_)
+        claimImage_ = std::make_shared<KbImageGray8U>(finestGridSize.x, finestGridSize.y);
+    claimImage_->clear();
+    return true;
+}
+
+void BcExtractLocationCandidates::setLevel(uint8_t level, const KbDescriptorHog& grid, const KbImageGray8U& probability,
+                                           const KbImageGray8U& orientation, const KbImageGray8U& candidateMask,
+                                           const BcStrengthMatrix& strength) {
+    level_ = level;
+    orientationBins_ = static_cast<int>(grid.cellLength) - 1;
+    if (cellSizes.size() >= 2)
+        levelRatio_ = cellSizes[level] / cellSizes[0];
+    cellSizeInInput_ = static_cast<float>(cellSizes[level]) * inverseScale;
+    probability_ = &probability;
+    orientation_ = &orientation;
+    candidateMask_ = &candidateMask;
+    strength_ = &strength;
+    regionStamp_.assign(static_cast<size_t>(candidateMask.width()) * static_cast<size_t>(candidateMask.height()), 0);
+    currentRegion_ = 0;
+    averageGradients_.setInput(gradients_, &grid);
+    averageGradients_.fold = static_cast<uint32_t>(angleFold_);
+    averageGradients_.period = kPi / static_cast<float>(angleFold_);
+}
+
+bool BcExtractLocationCandidates::hasValidInput() const {
+    return !cellSizes.empty() && maxOrientationBinDistance != 0 && minMeanProbability > 0 && minRegionCells != 0 &&
+           orientationBins_ != 0 && (cellSizes.size() < 2 || levelRatio_ != 0) && cellSizeInInput_ > 0.0f &&
+           locationKind_ != 0 && angleStepDegrees > 0 && 180 % angleStepDegrees == 0 && angleFold_ != 0 &&
+           level_ < cellSizes.size() && cellSizes[0] != 0 && cellSizes[level_] % cellSizes[0] == 0;
+}
+
+bool BcExtractLocationCandidates::run() {
+    const int height = candidateMask_->height();
+    const int width = candidateMask_->width();
+    for (int y = 0; y < height; ++y)
+        for (int x = y % 3; x < width; x += 3)
+            if (!isClaimed({x, y}))
+                extractCandidate({x, y});
+    return true;
+}
+
+bool BcExtractLocationCandidates::inGrid(Cell cell) const {
+    return cell.x >= 0 && cell.y >= 0 && cell.x < candidateMask_->width() && cell.y < candidateMask_->height();
+}
+
+bool BcExtractLocationCandidates::qualifies(int seedBin, Cell cell) const {
+    return inGrid(cell) && candidateMask_->getPixel(cell.x, cell.y) != 0 && growthPredicate_(seedBin, cell);
+}
+
+bool BcExtractLocationCandidates::isClaimed(Cell cell) const {
+    const int r = std::max(1, levelRatio_);
+    const int right = std::min(cell.x * r + r, claimImage_->width());
+    const int bottom = std::min(cell.y * r + r, claimImage_->height());
+    for (int y = cell.y * r; y < bottom; ++y)
+        for (int x = cell.x * r; x < right; ++x)
+            if (claimImage_->getPixel(x, y) > level_)
+                return true;
+    return false;
+}
+
+void BcExtractLocationCandidates::claimRegion(const std::vector<Cell>& region) {
+    if (level_ == 0)
+        return;
+    const int r = std::max(1, levelRatio_);
+    for (const Cell& cell : region) {
+        const int right = std::min(cell.x * r + r, claimImage_->width());
+        const int bottom = std::min(cell.y * r + r, claimImage_->height());
+        for (int y = cell.y * r; y < bottom; ++y)
+            for (int x = cell.x * r; x < right; ++x)
+                if (claimImage_->getPixel(x, y) == 0)
+                    claimImage_->setPixel(x, y, level_);
+    }
+}
+
+void BcExtractLocationCandidates::growAlongLine(Vec start, Vec step, int seedBin, std::vector<Cell>& region) const {
+    Vec pos = start;
+    for (;;) {
+        pos = pos + step;
+        const Cell cell = roundCell(pos);
+        if (!qualifies(seedBin, cell))
+            return;
+        addToRegion(cell, region);
+    }
+}
+
+void BcExtractLocationCandidates::addToRegion(Cell cell, std::vector<Cell>& region) const {
+    uint32_t& stamp = regionStamp_[static_cast<size_t>(cell.y) * static_cast<size_t>(candidateMask_->width()) + cell.x];
+    if (stamp == currentRegion_)
+        return;
+    stamp = currentRegion_;
+    if (region.empty()) {
+        regionMin_ = cell;
+        regionMax_ = cell;
+    }
+    regionMin_ = {std::min(regionMin_.x, cell.x), std::min(regionMin_.y, cell.y)};
+    regionMax_ = {std::max(regionMax_.x, cell.x), std::max(regionMax_.y, cell.y)};
+    region.push_back(cell);
+}
+
+void BcExtractLocationCandidates::sortRegion(std::vector<Cell>& region) const {
+    // Reading the marks over the bounding box orders the cells without comparing them.
+    region.clear();
+    const size_t width = static_cast<size_t>(candidateMask_->width());
+    for (int x = regionMin_.x; x <= regionMax_.x; ++x)
+        for (int y = regionMin_.y; y <= regionMax_.y; ++y)
+            if (regionStamp_[static_cast<size_t>(y) * width + x] == currentRegion_)
+                region.push_back({x, y});
+}
+
+void BcExtractLocationCandidates::growRegion(Cell seed, int seedBin, float seedAngle, std::vector<Cell>& region) const {
+    const Vec d{std::cos(seedAngle), std::sin(seedAngle)};
+    const Vec e{std::cos(seedAngle + kPi / 2.0f), std::sin(seedAngle + kPi / 2.0f)};
+    addToRegion(seed, region);
+    growAlongLine(toFloat(seed), d, seedBin, region);
+    growAlongLine(toFloat(seed), d * -1.0f, seedBin, region);
+    for (const Vec s : {e, e * -1.0f}) {
+        Vec pos = toFloat(seed);
+        for (bool advanced = true; advanced;) {
+            advanced = false;
+            const Vec c1 = pos + s;
+            for (const Vec candidate : {c1, c1 + d, c1 - d}) {
+                const Cell cell = roundCell(candidate);
+                if (!inGrid(cell))
+                    break;
+                if (!qualifies(seedBin, cell))
+                    continue;
+                addToRegion(cell, region);
+                growAlongLine(candidate, d, seedBin, region);
+                growAlongLine(candidate, d * -1.0f, seedBin, region);
+                pos = candidate;
+                advanced = true;
+                break;
+            }
+        }
+    }
+}
+
+KbVector2<float> BcExtractLocationCandidates::walkToRegionEnd(Cell seed, Vec step, int seedBin) const {
+    Vec end = toFloat(seed);
+    Vec offset = step;
+    for (;;) {
+        const Cell cell = roundCell(toFloat(seed) + offset);
+        if (!qualifies(seedBin, cell))
+            return end;
+        end = toFloat(cell);
+        offset = offset + step;
+    }
+}
+
+void BcExtractLocationCandidates::extractCandidate(Cell seed) {
+    if (!inGrid(seed) || candidateMask_->getPixel(seed.x, seed.y) == 0)
+        return;
+    const int seedBin = orientation_->getPixel(seed.x, seed.y);
+    float seedAngle = averageGradients_.averageGradientAt(static_cast<uint64_t>(seed.x), static_cast<uint64_t>(seed.y)).angle;
+    if (seedAngle < 0.0f)
+        seedAngle += kPi;
+    std::vector<Cell> region;
+    ++currentRegion_;
+    growRegion(seed, seedBin, seedAngle, region);
+    sortRegion(region);
+
+    if (region.size() < minRegionCells || std::any_of(region.begin(), region.end(), [this](const Cell& c) { return isClaimed(c); }))
+        return;
+
+    // The region's dominant gradient direction, from a histogram of its cells' directions.
+    const int n = 180 / angleStepDegrees / angleFold_;
+    std::vector<float> histogram(static_cast<size_t>(n), 0.0f);
+    struct CellDirection {
+        float angle;
+        float weight;
+        int bin;
+    };
+    std::vector<CellDirection> directions;
+    directions.reserve(region.size());
+    int dominant = 0;
+    for (const Cell& cell : region) {
+        const KbComputeAverageGradients::Entry& entry =
+            averageGradients_.averageGradientAt(static_cast<uint64_t>(cell.x), static_cast<uint64_t>(cell.y));
+        float angle = entry.angle < 0.0f ? entry.angle + kPi : entry.angle;
+        int bin = 0;
+        averageGradients_.angleToBin(angle, bin, n);
+        directions.push_back({angle, entry.weight, bin});
+        histogram[static_cast<size_t>(bin)] += entry.weight;
+        if (histogram[static_cast<size_t>(bin)] >= histogram[static_cast<size_t>(dominant)])
+            dominant = bin;
+    }
+    float probabilitySum = 0.0f;
+    float weightSum = 0.0f;
+    float angleSum = 0.0f;
+    for (size_t i = 0; i < region.size(); ++i) {
+        CellDirection& direction = directions[i];
+        int delta = std::abs(direction.bin - dominant);
+        if (delta > n / 2)
+            delta = n - delta;
+        if (delta > 2)
+            continue;
+        averageGradients_.wrapBorderAngle(direction.angle, dominant, n, 2);
+        probabilitySum += static_cast<float>(probability_->getPixel(region[i].x, region[i].y));
+        weightSum += direction.weight;
+        angleSum += direction.weight * direction.angle;
+    }
+    const float meanProbability = probabilitySum / static_cast<float>(region.size());
+    if (static_cast<float>(minMeanProbability) > meanProbability || weightSum <= 0.0f)
+        return;
+    const float codeAngle = angleSum / weightSum;
+    const Vec d{std::cos(codeAngle), std::sin(codeAngle)};
+    const Vec e{std::cos(codeAngle + kPi / 2.0f), std::sin(codeAngle + kPi / 2.0f)};
+
+    const Vec acrossPlus = walkToRegionEnd(seed, d, seedBin);
+    const Vec acrossMinus = walkToRegionEnd(seed, d * -1.0f, seedBin);
+    const Vec alongPlus = walkToRegionEnd(seed, e, seedBin);
+    const Vec alongMinus = walkToRegionEnd(seed, e * -1.0f, seedBin);
+    if (acrossMinus == acrossPlus)
+        return;
+
+    // The quadrilateral in input-image pixels.
+    const float c = cellSizeInInput_;
+    const auto toInput = [this, c](Vec cell) {
+        return Vec{static_cast<float>(searchArea.x + static_cast<int>(cell.x * c)),
+                   static_cast<float>(searchArea.y + static_cast<int>(cell.y * c))};
+    };
+    const float w = dot(toInput(acrossPlus), d);
+    const float v = dot(toInput(acrossMinus), d);
+    const float u = dot(toInput(alongPlus), e);
+    const float t = dot(toInput(alongMinus), e);
+    const int half = static_cast<int>(c * 0.5f);
+    const int cx = std::min(roundHalfAway(e.x * (t + u) / 2.0f + d.x * (v + w) / 2.0f) + half, imageRect.width - 1);
+    const int cy = std::min(roundHalfAway(e.y * (t + u) / 2.0f + d.y * (v + w) / 2.0f) + half, imageRect.height - 1);
+    const float padding = padCandidates ? 2.0f * c : 0.0f;
+    const float across = (w - v) + c + padding;
+    const float along = std::max(c, u - t) + c + padding;
+    const int hx = roundHalfAway(across * d.x / 2.0f);
+    const int hy = roundHalfAway(across * d.y / 2.0f);
+    const int fx = roundHalfAway(along * e.x / 2.0f);
+    const int fy = roundHalfAway(along * e.y / 2.0f);
+    const KbVector2<int> size{roundHalfAway(across), roundHalfAway(along)};
+
+    if (!shapePredicate_(size) && region.size() < kShapeExemptCells) {
+        claimRegion(region);
+        return;
+    }
+    auto location = std::make_shared<BcBarcodeLocation>(std::vector<KbVector2<int>>{
+        {cx + fx + hx, cy + fy + hy}, {cx + fx - hx, cy + fy - hy}, {cx - fx - hx, cy - fy - hy}, {cx - fx + hx, cy - fy + hy}});
+    const KbVector2<int> centre = location->getCenter();
+    if (centre.x < imageRect.x || centre.y < imageRect.y || centre.x >= imageRect.x + imageRect.width ||
+        centre.y >= imageRect.y + imageRect.height)
+        return;
+
+    // The band: region cells at most one cell outside both strips between the walk ends.
+    float bandProbability = 0.0f;
+    int bandCount = 0;
+    int strengthSum = 0;
+    int strengthMax = 0;
+    for (const Cell& cell : region) {
+        const Vec p = toFloat(cell);
+        const float t1 = dot(p - acrossMinus, d);
+        const float t2 = dot(acrossPlus - p, d);
+        const float t3 = dot(p - alongMinus, e);
+        const float t4 = dot(alongPlus - p, e);
+        if ((t1 >= -1.0f) != (t2 >= -1.0f) || (t3 >= -1.0f) != (t4 >= -1.0f))
+            continue;
+        bandProbability += static_cast<float>(probability_->getPixel(cell.x, cell.y));
+        ++bandCount;
+        const int s = strength_->at(cell.x, cell.y);
+        strengthSum += s;
+        strengthMax = std::max(strengthMax, s);
+    }
+    if (bandCount == 0 || shoelaceArea(*location) == 0.0f)
+        return;
+    const float bandMean = bandProbability / static_cast<float>(bandCount);
+    if (static_cast<float>(minMeanProbability) > bandMean)
+        return;
+    const int meanStrength = strengthSum / bandCount;
+    location->setScore(bandMean / 255.0f);
+    location->setLevel(meanStrength <= 0 ? 0 : meanStrength <= weakStrengthLimit ? 1 : meanStrength > mediumStrengthLimit ? 3 : 2);
+    location->setMeanResponse(meanStrength);
+    location->setMaxResponse(strengthMax);
+    location->setKind(locationKind_);
+    if (checkPolarityChanges_) {
+        const uint64_t changes = countPolarityChanges(*location, codeAngle);
+        if (changes < minPolarityChanges)
+            return;
+        location->setTransitionCount(changes);
+    }
+    claimRegion(region);
+    output_->push_back(std::move(location));
+}
+
+uint64_t BcExtractLocationCandidates::countPolarityChanges(const BcBarcodeLocation& location, float codeAngle) const {
+    const Vec start = toFloat(location.getStartPoint());
+    const Vec end = toFloat(location.getEndPoint());
+    const Vec span = end - start;
+    const float length = std::sqrt(dot(span, span));
+    if (length <= 0.0f)
+        return 0;
+    const Vec u = span * (1.0f / length);
+    int remaining = static_cast<int>(std::ceil(length));
+    const auto inside = [this](KbVector2<int> p) {
+        return p.x >= searchArea.x && p.y >= searchArea.y && p.x < searchArea.x + searchArea.width &&
+               p.y < searchArea.y + searchArea.height;
+    };
+    Vec pos = start;
+    while (!inside(roundCell(pos)) && remaining > 0) {
+        pos = pos + u;
+        --remaining;
+    }
+    if (!inside(roundCell(pos)))
+        return 0;
+    const KbVector2<int> reached = roundCell(pos);
+    uint64_t count = 0;
+    bool havePolarity = false;
+    bool previous = false;
+    for (int k = 0; k <= remaining; ++k) {
+        const float kx = std::floor(static_cast<float>(k) * u.x - static_cast<float>(searchArea.x)) + static_cast<float>(reached.x);
+        const float ky = std::floor(static_cast<float>(k) * u.y - static_cast<float>(searchArea.y)) + static_cast<float>(reached.y);
+        const float fx = std::floor(kx / inverseScale);
+        const float fy = std::floor(ky / inverseScale);
+        if (fx < 0.0f || fy < 0.0f || fx >= static_cast<float>(gradients_->width) || fy >= static_cast<float>(gradients_->height))
+            break;
+        const float a = gradients_->at(static_cast<uint64_t>(fx), static_cast<uint64_t>(fy)).angle;
+        float relative = (a < 0.0f ? a + kPi : a) - codeAngle;
+        while (relative < 0.0f)
+            relative += kPi;
+        while (relative > kPi)
+            relative -= kPi;
+        const float delta = relative > kPi / 2.0f ? kPi - relative : relative;
+        if (delta > kAlignedTolerance)
+            continue;
+        const float difference = std::abs(a - codeAngle);
+        const bool polarity = difference < kPi / 2.0f || static_cast<double>(difference) > 3.0 * 3.14159265358979 / 2.0;
+        if (havePolarity && polarity != previous)
+            ++count;
+        previous = polarity;
+        havePolarity = true;
+    }
+    return count;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "base/KbIAlgorithm.h"
+#include "base/KbImageGray8U.h"
+#include "base/KbRectangle.h"
+#include "base/KbVector2.h"
+#include "imaging/KbComputeAverageGradients.h"
+#include "imaging/KbDescriptorGradient.h"
+#include "imaging/KbDescriptorHog.h"
+#include "localization/BcHogProbabilityImages.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class BcBarcodeLocation;
+
+// Grows code regions from the seed cells of one level's candidate mask and turns
+// each region that is large, probable and (for 1D codes) striped enough into a
+// location in input-image pixels. One algorithm for both kinds; the settings and
+// two predicates tell them apart.
+class BcExtractLocationCandidates : public KbIAlgorithm {
+public:
+    using Locations = std::vector<std::shared_ptr<BcBarcodeLocation>>;
+    using Cell = KbVector2<int>;
+
+    BcExtractLocationCandidates();
+
+    void initializeDefault1dSettings();
+    void initializeDefault2dSettings();
+
+    // Settings the localizer writes.
+    bool padCandidates = false;
+    uint64_t maxOrientationBinDistance = 0;
+    int32_t minMeanProbability = -1;
+    int32_t angleStepDegrees = 5;
+    uint64_t minPolarityChanges = 6;
+    int32_t weakStrengthLimit = 13;
+    int32_t mediumStrengthLimit = 30;
+    uint64_t minRegionCells = 0;
+    KbRectangle<int> imageRect;
+    std::vector<uint16_t> cellSizes;
+    float inverseScale = -1.0f;
+    KbRectangle<int> searchArea;
+
+    // Binds the frame's gradients and the list that receives the candidates, and
+    // clears the claims of the previous frame.
+    bool setInput(const KbDescriptorGradient* gradients, KbVector2<int> finestGridSize, Locations* output);
+    void setLevel(uint8_t level, const KbDescriptorHog& grid, const KbImageGray8U& probability,
+                  const KbImageGray8U& orientation, const KbImageGray8U& candidateMask,
+                  const BcStrengthMatrix& strength);
+
+    bool hasValidInput() const override;
+    bool hasValidParameters() const override { return true; }
+    // Tries every third cell of the level as a seed; always true.
+    bool run() override;
+
+    const std::shared_ptr<KbImageGray8U>& claimImage() const { return claimImage_; }
+
+private:
+    struct Ends {
+        KbVector2<float> across[2];  // A-, A+
+        KbVector2<float> along[2];   // B-, B+
+    };
+
+    void extractCandidate(Cell seed);
+    bool qualifies(int seedBin, Cell cell) const;
+    void growRegion(Cell seed, int seedBin, float seedAngle, std::vector<Cell>& region) const;
+    void growAlongLine(KbVector2<float> start, KbVector2<float> step, int seedBin, std::vector<Cell>& region) const;
+    // Appends a cell the current region does not hold yet.
+    void addToRegion(Cell cell, std::vector<Cell>& region) const;
+    // The current region's cells ordered by column, then row.
+    void sortRegion(std::vector<Cell>& region) const;
+    KbVector2<float> walkToRegionEnd(Cell seed, KbVector2<float> step, int seedBin) const;
+    bool isClaimed(Cell cell) const;
+    void claimRegion(const std::vector<Cell>& region);
+    uint64_t countPolarityChanges(const BcBarcodeLocation& location, float codeAngle) const;
+    bool inGrid(Cell cell) const;
+
+    int32_t locationKind_ = 0;
+    std::function<bool(int, const Cell&)> growthPredicate_;
+    std::function<bool(const KbVector2<int>&)> shapePredicate_;
+    int angleFold_ = 0;
+    bool checkPolarityChanges_ = false;
+    KbComputeAverageGradients averageGradients_;
+    std::shared_ptr<KbImageGray8U> claimImage_;
+
+    const KbDescriptorGradient* gradients_ = nullptr;
+    Locations* output_ = nullptr;
+    uint8_t level_ = 0;
+    int orientationBins_ = 0;
+    int levelRatio_ = 0;
+    float cellSizeInInput_ = -1.0f;
+    const KbImageGray8U* probability_ = nullptr;
+    const KbImageGray8U* orientation_ = nullptr;
+    const KbImageGray8U* candidateMask_ = nullptr;
+    const BcStrengthMatrix* strength_ = nullptr;
+    // Per cell of the level, the number of the last region that took it in: walks
+    // cross the same cells many times, and a region keeps each cell once.
+    mutable std::vector<uint32_t> regionStamp_;
+    uint32_t currentRegion_ = 0;
+    // The current region's bounding box in cells, inclusive.
+    mutable Cell regionMin_;
+    mutable Cell regionMax_;
+};

@@ -1,0 +1,220 @@
+#include "localization/BcHogProbabilityImages.h"
+
+#include "imaging/KbThresholdImageOtsu.h"
+#include "localization/BcHogBlockClassifier.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+int largestIndex(const float* values, int count) {
+    int best = 0;
+    for (int k = 1; k < count; ++k)
+        if (values[k] >= values[best])
+            best = k;
+    return best;
+}
+
+// 255 for a histogram with all its weight in one bin, 0 for a flat one.
+int concentration(const float* histogram, int bins, float logBins) {
+    float sum = 0.0f;
+    for (int k = 0; k < bins; ++k)
+        sum += histogram[k];
+    float entropy = 1.0f;
+    if (sum >= FLT_EPSILON) {
+        float accumulated = 0.0f;
+        for (int k = 0; k < bins; ++k) {
+            const float q = std::max(FLT_EPSILON, histogram[k] / sum);
+            accumulated += q * std::log(q);
+        }
+        entropy = -accumulated / logBins;
+    }
+    return static_cast<int>(255.0f - 255.0f * entropy);
+}
+
+bool isSet(const KbImageGray8U& image, int x, int y) { return image.getPixel(x, y) != 0; }
+
+}  // namespace
+
+BcHogProbabilityImages::BcHogProbabilityImages() = default;
+BcHogProbabilityImages::~BcHogProbabilityImages() = default;
+
+bool BcHogProbabilityImages::hasValidInput() const {
+    return (localize1d_ || localize2d_) && descriptors_ != nullptr && level_ != -1;
+}
+
+bool BcHogProbabilityImages::hasValidParameters() const {
+    if ((localize1d_ && probability1d_.empty()) || (localize2d_ && probability2d_.empty()))
+        return false;
+    const KbDescriptorHog& grid = (*descriptors_)[static_cast<size_t>(level_)];
+    const auto fits = [&grid](const KbImageGray8U& image) {
+        return static_cast<uint64_t>(image.width()) == grid.cellsX && static_cast<uint64_t>(image.height()) == grid.cellsY;
+    };
+    return (!localize1d_ || fits(*probability1d_[static_cast<size_t>(level_)])) &&
+           (!localize2d_ || fits(*probability2d_[static_cast<size_t>(level_)]));
+}
+
+void BcHogProbabilityImages::allocateImages() {
+    const auto fill = [this](std::initializer_list<Images*> lists) {
+        for (const KbDescriptorHog& grid : *descriptors_)
+            for (Images* list : lists)
+                list->push_back(
+                    std::make_unique<KbImageGray8U>(static_cast<int>(grid.cellsX), static_cast<int>(grid.cellsY)));
+    };
+    if (probability1d_.empty()) {
+        const KbDescriptorHog& finest = descriptors_->front();
+        strength_.rowStride = static_cast<int>(finest.cellsY);
+        strength_.values.assign(finest.cellCount(), 0);
+        if (localize1d_)
+            fill({&probability1d_, &mask1d_, &candidates1d_, &orientation1d_});
+    }
+    if (localize2d_ && probability2d_.empty())
+        fill({&probability2d_, &mask2d_, &candidates2d_, &orientation2d_});
+}
+
+bool BcHogProbabilityImages::run() {
+    allocateImages();
+    valid_ = true;
+    const size_t level = static_cast<size_t>(level_);
+    const KbDescriptorHog& grid = (*descriptors_)[level];
+    const int n = static_cast<int>(grid.cellLength) - 1;
+    levelBins_ = n;
+    const float logBins = static_cast<float>(std::log(static_cast<double>(n)));
+    const float rampWidth = static_cast<float>(strengthRampHigh_ - strengthRampLow_);
+    std::vector<float> foldedHistogram(static_cast<size_t>(std::max(1, n / 2)));
+    int peak = 0;
+    for (int y = 0; y < static_cast<int>(grid.cellsY); ++y) {
+        for (int x = 0; x < static_cast<int>(grid.cellsX); ++x) {
+            grid.getCell(static_cast<uint64_t>(x), static_cast<uint64_t>(y), cell_);
+            const float* histogram = cell_.data();
+            const float mean = histogram[n];
+            strength_.values[static_cast<size_t>(x) * strength_.rowStride + y] =
+                static_cast<uint8_t>(static_cast<int>(mean));
+            int p1 = 0;
+            if (mean > minMagnitude_) {
+                p1 = concentration(histogram, n, logBins);
+                peak = std::max(peak, p1);
+            }
+            if (localize1d_) {
+                probability1d_[level]->setPixel(x, y, static_cast<uint8_t>(p1));
+                orientation1d_[level]->setPixel(x, y, static_cast<uint8_t>(largestIndex(histogram, n)));
+            }
+            if (localize2d_) {
+                for (int k = 0; k < n / 2; ++k)
+                    foldedHistogram[static_cast<size_t>(k)] = histogram[k] + histogram[k + n / 2];
+                int p2 = 0;
+                if (mean > static_cast<float>(strengthRampLow_)) {
+                    const float ramp = std::round((mean - static_cast<float>(strengthRampLow_)) / rampWidth * 255.0f);
+                    p2 = std::clamp(static_cast<int>(std::min(ramp, 255.0f)), 0, 255);
+                }
+                probability2d_[level]->setPixel(x, y, static_cast<uint8_t>(p2));
+                orientation2d_[level]->setPixel(x, y,
+                                                static_cast<uint8_t>(largestIndex(foldedHistogram.data(), n / 2)));
+            }
+        }
+    }
+    // A level without a concentrated cell holds no 1D code; its 2D cells are
+    // still worth extracting.
+    valid_ = peak >= minPeakProbability_;
+    if (localize1d_ && valid_) {
+        KbThresholdImageOtsu(probability1d_[level].get(), mask1d_[level].get()).run();
+        candidates1d_[level]->clear();
+        filter1dBlobs(*orientation1d_[level], *mask1d_[level], *candidates1d_[level]);
+    } else if (localize1d_) {
+        candidates1d_[level]->clear();
+    }
+    if (localize2d_) {
+        KbThresholdImageOtsu(probability2d_[level].get(), mask2d_[level].get()).run();
+        candidates2d_[level]->clear();
+        filter2dBlocks(*mask2d_[level], *candidates2d_[level]);
+        if (svmBlockClassification_)
+            classifyBlocks(*candidates2d_[level]);
+    }
+    return true;
+}
+
+void BcHogProbabilityImages::filter1dBlobs(const KbImageGray8U& orientation, const KbImageGray8U& mask,
+                                           KbImageGray8U& output) const {
+    const int n = levelBins_;
+    const int t = static_cast<int>(orientationTolerance_);
+    const int w = mask.width();
+    const int h = mask.height();
+    const auto circular = [n](int a, int b) {
+        const int d = std::abs(a - b);
+        return d <= n / 2 ? d : n - d;
+    };
+    const auto bin = [&orientation](int x, int y) { return static_cast<int>(orientation.getPixel(x, y)); };
+    for (int y = 0; y + 1 < h; ++y)
+        for (int x = 0; x + 1 < w; ++x) {
+            if (!isSet(mask, x, y) || !isSet(mask, x + 1, y) || !isSet(mask, x, y + 1) || !isSet(mask, x + 1, y + 1))
+                continue;
+            const int a = bin(x, y);
+            if (circular(a, bin(x, y + 1)) < t && circular(a, bin(x + 1, y)) < t && circular(a, bin(x + 1, y + 1)) < t)
+                for (const auto& [cx, cy] : {std::pair{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}})
+                    output.setPixel(cx, cy, 255);
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x + 2 < w; ++x) {
+            if (!isSet(mask, x, y) || !isSet(mask, x + 1, y) || !isSet(mask, x + 2, y))
+                continue;
+            const int a = bin(x, y);
+            if (a < t && std::abs(a - bin(x + 1, y)) < t && std::abs(a - bin(x + 2, y)) < t)
+                for (int k = 0; k < 3; ++k)
+                    output.setPixel(x + k, y, 255);
+        }
+    for (int y = 0; y + 2 < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!isSet(mask, x, y) || !isSet(mask, x, y + 1) || !isSet(mask, x, y + 2))
+                continue;
+            const int a = bin(x, y);
+            if (n / 2 - a >= 0 && n / 2 - a < t && std::abs(a - bin(x, y + 1)) < t && std::abs(a - bin(x, y + 2)) < t)
+                for (int k = 0; k < 3; ++k)
+                    output.setPixel(x, y + k, 255);
+        }
+}
+
+void BcHogProbabilityImages::filter2dBlocks(const KbImageGray8U& mask, KbImageGray8U& output) {
+    for (int y = 1; y < mask.height(); ++y)
+        for (int x = 0; x + 1 < mask.width(); ++x)
+            if (isSet(mask, x, y - 1) && isSet(mask, x + 1, y - 1) && isSet(mask, x, y) && isSet(mask, x + 1, y))
+                for (const auto& [cx, cy] : {std::pair{x, y - 1}, {x + 1, y - 1}, {x, y}, {x + 1, y}})
+                    output.setPixel(cx, cy, 255);
+}
+
+void BcHogProbabilityImages::classifyBlocks(KbImageGray8U& candidates) {
+    if (!blockClassifier_)
+        blockClassifier_ = std::make_unique<BcHogBlockClassifier>(bcCreateHogBlockClassifierWithModel());
+    const KbDescriptorHog& grid = (*descriptors_)[static_cast<size_t>(level_)];
+    // The shipped model knows blocks of its own feature length only; grids of
+    // another bin count keep their candidate cells unconfirmed rather than lose them.
+    if (blockClassifier_->blockDescriptor->featureLength(grid) != blockClassifier_->classifier->featureLength())
+        return;
+    blockClassifier_->blockDescriptor->setGrid(&grid);
+    for (int y = 0; y < candidates.height(); ++y)
+        for (int x = 0; x < candidates.width(); ++x)
+            if (candidates.getPixel(x, y) != 0) {
+                const auto decision = blockClassifier_->classifier->classify(blockClassifier_->blockDescriptor->compute(x, y));
+                candidates.setPixel(x, y, decision && decision->first ? 255 : 0);
+            }
+}
+
+BcHogLevelImages BcHogProbabilityImages::levelImages() const {
+    BcHogLevelImages images;
+    const size_t level = static_cast<size_t>(level_);
+    if (localize1d_ && level < probability1d_.size()) {
+        images.probability1d = probability1d_[level].get();
+        images.orientation1d = orientation1d_[level].get();
+        images.mask1d = mask1d_[level].get();
+        images.candidates1d = candidates1d_[level].get();
+    }
+    if (localize2d_ && level < probability2d_.size()) {
+        images.probability2d = probability2d_[level].get();
+        images.orientation2d = orientation2d_[level].get();
+        images.mask2d = mask2d_[level].get();
+        images.candidates2d = candidates2d_[level].get();
+    }
+    images.strength = &strength_;
+    return images;
+}

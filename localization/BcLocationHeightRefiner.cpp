@@ -1,0 +1,236 @@
+#include "localization/BcLocationHeightRefiner.h"
+
+#include "base/KbIImage.h"
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcSymbology.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+using Point = KbVector2<float>;
+
+Point toFloat(KbVector2<int> p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+KbVector2<int> rounded(Point p) { return {static_cast<int>(std::round(p.x)), static_cast<int>(std::round(p.y))}; }
+float norm(Point p) { return std::sqrt(p.x * p.x + p.y * p.y); }
+Point unit(Point p) {
+    const float n = norm(p);
+    return {p.x / n, p.y / n};
+}
+
+bool isDataBar(uint32_t symbology) {
+    return symbology == static_cast<uint32_t>(BcSymbology::databar) ||
+           symbology == static_cast<uint32_t>(BcSymbology::databarExpanded);
+}
+
+// Where the line through a along u meets the line through b along w; nothing for
+// nearly parallel lines.
+bool intersect(Point a, Point u, Point b, Point w, KbVector2<int>& at) {
+    const float cross = u.x * w.y - u.y * w.x;
+    if (std::abs(cross) < 0.00001f)
+        return false;
+    const float t = ((b.x - a.x) * w.y - (b.y - a.y) * w.x) / cross;
+    at = rounded({a.x + t * u.x, a.y + t * u.y});
+    return true;
+}
+
+}  // namespace
+
+BcLocationHeightRefiner::BcLocationHeightRefiner(const KbIImage& image)
+    : image_(image), width_(image.width()), height_(image.height()) {}
+
+bool BcLocationHeightRefiner::inside(Point p) const {
+    const float x = std::trunc(p.x);
+    const float y = std::trunc(p.y);
+    return x >= 0.0f && y >= 0.0f && x < static_cast<float>(width_) && y < static_cast<float>(height_);
+}
+
+int BcLocationHeightRefiner::meanAlongSegment(KbVector2<int> a, KbVector2<int> b) const {
+    const Point d = toFloat(b) - toFloat(a);
+    const float length = norm(d);
+    if (length <= 0.0f)
+        return 0;
+    const int n = static_cast<int>(std::round(length));
+    int64_t sum = 0;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const Point p = toFloat(a) + d * (static_cast<float>(i) / length);
+        if (!inside(p))
+            continue;
+        sum += image_.getPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        ++count;
+    }
+    return count == 0 ? 0 : static_cast<int>(sum / count);
+}
+
+BcLocationHeightRefiner::Point BcLocationHeightRefiner::advance(Point p, Point s, int times) const {
+    // Steps to the next position whose rounded coordinates differ, times over.
+    for (int i = 0; i < times; ++i) {
+        const KbVector2<int> from = rounded(p);
+        do
+            p = p + s * 0.5f;
+        while (rounded(p) == from);
+    }
+    return p;
+}
+
+int BcLocationHeightRefiner::profileMean(Point p, Point v) const {
+    const int stride = std::max(1, static_cast<int>(1.0f / pixelStrideFactor_));
+    int64_t sum = 0;
+    int count = 0;
+    for (int i = 0; i <= profileSamples_; ++i) {
+        if (!inside(p))
+            break;
+        sum += image_.getPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        ++count;
+        p = advance(p, v, stride);
+    }
+    return count == 0 ? 0 : static_cast<int>(sum / count);
+}
+
+KbVector2<int> BcLocationHeightRefiner::walkWhileSimilar(Point start, Point s, Point v, int k, bool returnPrevious,
+                                                         bool smooth) const {
+    if (!inside(start))
+        return rounded(start);
+    int reference = profileMean(start, v);
+    Point current = start;
+    Point previous = start;
+    Point next = start;
+    int last = reference;
+    for (;;) {
+        if (smooth)
+            reference = (reference + last) / 2;
+        next = advance(current, s, std::max(1, k));
+        if (!inside(next))
+            break;
+        const int mean = profileMean(next, v);
+        if (static_cast<float>(std::abs(reference - mean)) / 255.0f > tolerance_)
+            break;
+        previous = current;
+        current = next;
+        last = mean;
+    }
+    return rounded(returnPrevious ? previous : next);
+}
+
+KbVector2<int> BcLocationHeightRefiner::refineEnd(Point mid, Point dir, Point v, KbVector2<int> anchor,
+                                                  KbVector2<int> other, float maxDistance) const {
+    Point p = toFloat(walkWhileSimilar(mid, dir, v, sampleStep_, true, true));
+    if (norm(p - mid) < 0.001f) {
+        p = toFloat(walkWhileSimilar(toFloat(other), dir, v, 1, true, true));
+        const Point offset = p - mid;
+        if (maxDistance >= norm(offset) || std::abs(offset.x * dir.x + offset.y * dir.y - 1.0f) > 0.001f)
+            p = toFloat(walkWhileSimilar(toFloat(anchor), dir, v, 1, true, true));
+    }
+    return walkWhileSimilar(p, dir, v, 1, false, false);
+}
+
+BcLocationHeightRefiner::Point BcLocationHeightRefiner::refineSegment(Segment& segment, bool flip,
+                                                                       KbVector2<int> anchor, Mode mode) const {
+    const Point p0 = toFloat(segment.first);
+    const Point p1 = toFloat(segment.second);
+    const Point mid = (p0 + p1) * 0.5f;
+    const Point u = unit(p1 - p0);
+    const Point v = flip ? Point{u.y, -u.x} : Point{-u.y, u.x};
+    const Point back = u * -1.0f;
+    switch (mode) {
+    case Mode::Pdf417:
+        segment.first = walkWhileSimilar(toFloat(walkWhileSimilar(mid, back, v, sampleStep_, true, true)), back, v, 1,
+                                         false, false);
+        segment.second =
+            walkWhileSimilar(toFloat(walkWhileSimilar(mid, u, v, sampleStep_, true, true)), u, v, 1, false, false);
+        break;
+    case Mode::DataBarEnd:
+        segment.first =
+            walkWhileSimilar(toFloat(walkWhileSimilar(p0, back, v, sampleStep_, true, true)), back, v, 1, false, false);
+        break;
+    case Mode::Grow: {
+        const KbVector2<int> first = refineEnd(mid, back, v, anchor, segment.second, norm(p0 - mid));
+        const KbVector2<int> second = refineEnd(mid, u, v, anchor, segment.first, norm(p1 - mid));
+        if (norm(toFloat(first) - mid) > norm(p0 - mid))
+            segment.first = first;
+        if (norm(toFloat(second) - mid) > norm(p1 - mid))
+            segment.second = second;
+        break;
+    }
+    }
+    return v;
+}
+
+bool BcLocationHeightRefiner::refineLocation(BcBarcodeLocation& location, uint32_t symbology, bool readerFlag) {
+    const bool pdf417 = symbology == static_cast<uint32_t>(BcSymbology::pdf417);
+    const bool dataBarEnd = isDataBar(symbology) && readerFlag;
+    agreementFactor_ = pdf417 ? 0.1f : 0.25f;
+    pixelStrideFactor_ = 1.0f;
+    profileLengthFactor_ = pdf417 || dataBarEnd ? 0.25f : 0.5f;
+    tolerance_ = pdf417 || dataBarEnd ? 0.125f : 0.025f;
+    for (size_t i = 0; i < 4; ++i) {
+        const KbVector2<int> c = location.corner(i);
+        location.setCorner(i, {std::clamp(c.x, 0, std::max(0, width_ - 1)), std::clamp(c.y, 0, std::max(0, height_ - 1))});
+    }
+    const KbVector2<int> c0 = location.corner(0);
+    const KbVector2<int> c1 = location.corner(1);
+    const KbVector2<int> c2 = location.corner(2);
+    const KbVector2<int> c3 = location.corner(3);
+    if (c0 == c3 || c1 == c2)
+        return false;
+    const KbVector2<int> m03 = rounded((toFloat(c0) + toFloat(c3)) * 0.5f);
+    const KbVector2<int> m12 = rounded((toFloat(c1) + toFloat(c2)) * 0.5f);
+    const float midDistance = norm(toFloat(m12) - toFloat(m03));
+    // Degenerate sides are rejected before any length divides anything: a location
+    // of one pixel has no length to step along.
+    if (norm(toFloat(c1) - toFloat(c0)) < FLT_EPSILON || norm(toFloat(c2) - toFloat(c3)) < FLT_EPSILON ||
+        midDistance < FLT_EPSILON)
+        return false;
+    const int length = location.getLength();
+    profileSamples_ = static_cast<int>(profileLengthFactor_ * static_cast<float>(length) * pixelStrideFactor_);
+    coarseStepLength_ = static_cast<float>(length) / coarseDivisions_;
+    const int coarseSteps = coarseStepLength_ > 0.0f ? static_cast<int>(std::min(midDistance / coarseStepLength_, 1e9f)) : 0;
+    sampleStep_ = coarseSteps > 0 ? std::max(1, length / coarseSteps) : 1;
+
+    const int a = meanAlongSegment(c0, c1);
+    const int b = meanAlongSegment(c3, c2);
+    const int m = meanAlongSegment(m03, m12);
+    const bool topAnchors = std::abs(a - m) < std::abs(b - m);
+    const KbVector2<int> startAnchor = topAnchors ? c0 : c3;
+    const KbVector2<int> endAnchor = topAnchors ? c1 : c2;
+
+    const Point alongStart = unit(toFloat(c3) - toFloat(c0));
+    const Point alongTop = unit(toFloat(c1) - toFloat(c0));
+    const float cross = alongTop.y * alongStart.x - alongTop.x * alongStart.y;
+    if (std::abs(cross) <= 0.0001f)
+        return false;
+
+    const Mode sideMode = pdf417 ? Mode::Pdf417 : Mode::Grow;
+    Segment start{c0, c3};
+    const Point directionStart = refineSegment(start, cross <= 0.0f, startAnchor, sideMode);
+    Segment end{c1, c2};
+    if (dataBarEnd) {
+        end.first = {(c1.x + m12.x) / 2, (c1.y + m12.y) / 2};
+        const Point directionEnd = refineSegment(end, cross > 0.0f, endAnchor, Mode::DataBarEnd);
+        KbVector2<int> corner;
+        if (cross > 0.0f) {
+            if (intersect(toFloat(start.first), unit(toFloat(start.second) - toFloat(start.first)), toFloat(end.second),
+                          directionEnd, corner))
+                start.second = corner;
+        } else if (intersect(toFloat(end.first), unit(toFloat(end.second) - toFloat(end.first)), toFloat(start.second),
+                             directionStart, corner)) {
+            end.second = corner;
+        }
+    } else {
+        refineSegment(end, cross > 0.0f, endAnchor, sideMode);
+    }
+    const float tolerance = static_cast<float>(length) * agreementFactor_;
+    const auto distance = [](KbVector2<int> p, KbVector2<int> q) { return norm(toFloat(p) - toFloat(q)); };
+    if (std::abs(distance(start.first, m03) - distance(end.first, m12)) <= tolerance) {
+        location.setCorner(0, start.first);
+        location.setCorner(1, end.first);
+    }
+    if (std::abs(distance(start.second, m03) - distance(end.second, m12)) <= tolerance) {
+        location.setCorner(3, start.second);
+        location.setCorner(2, end.second);
+    }
+    return true;
+}

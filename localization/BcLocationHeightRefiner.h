@@ -1,0 +1,51 @@
+#pragma once
+
+#include "base/KbVector2.h"
+#include "engine/BcILocationHeightRefiner.h"
+
+#include <cstdint>
+
+class KbIImage;
+
+// Moves the top and bottom corners of a code's location along its short sides
+// until a profile taken into the code no longer looks like the code; a new top or
+// bottom side is taken only when both short sides agree on it.
+class BcLocationHeightRefiner : public BcILocationHeightRefiner {
+public:
+    explicit BcLocationHeightRefiner(const KbIImage& image);
+
+    void refine(BcBarcodeLocation& location, uint32_t symbology, bool readerFlag) override {
+        refineLocation(location, symbology, readerFlag);
+    }
+    // False for a degenerate location, which keeps only its corners clamped into the image.
+    bool refineLocation(BcBarcodeLocation& location, uint32_t symbology, bool readerFlag);
+
+private:
+    using Point = KbVector2<float>;
+    struct Segment {
+        KbVector2<int> first;
+        KbVector2<int> second;
+    };
+    enum class Mode { Grow, Pdf417, DataBarEnd };
+
+    bool inside(Point p) const;
+    int meanAlongSegment(KbVector2<int> a, KbVector2<int> b) const;
+    int profileMean(Point p, Point v) const;
+    Point advance(Point p, Point s, int times) const;
+    KbVector2<int> walkWhileSimilar(Point start, Point s, Point v, int k, bool returnPrevious, bool smooth) const;
+    KbVector2<int> refineEnd(Point mid, Point dir, Point v, KbVector2<int> anchor, KbVector2<int> other,
+                             float maxDistance) const;
+    Point refineSegment(Segment& segment, bool flip, KbVector2<int> anchor, Mode mode) const;
+
+    const KbIImage& image_;
+    int width_;
+    int height_;
+    int sampleStep_ = 0;
+    int profileSamples_ = 0;
+    float coarseStepLength_ = 0.0f;
+    float agreementFactor_ = 0.25f;
+    float pixelStrideFactor_ = 1.0f;
+    float profileLengthFactor_ = 0.5f;
+    float tolerance_ = 0.025f;
+    float coarseDivisions_ = 30.0f;
+};

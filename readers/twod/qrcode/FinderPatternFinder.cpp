@@ -1,0 +1,424 @@
+#include "readers/twod/qrcode/FinderPatternFinder.h"
+
+#include "readers/twod/PatternEdgeTracer.h"
+#include "readers/twod/PixelLine.h"
+#include "readers/twod/qrcode/BcPointBox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace zxing::qrcode {
+
+namespace {
+
+constexpr int firstRow = 2;
+constexpr int initialRowStep = 3;
+constexpr float groupRatio = 1.3f;
+
+int middleTotal(const FinderPatternFinder::RunCounts& c) { return c[1] + c[2] + c[3]; }
+
+// The centre of the centre run, from the position just past the outer run.
+float centreFromEnd(const FinderPatternFinder::RunCounts& c, int end) {
+    return float(end - c[4] - c[3]) - c[2] / 2.0f;
+}
+
+KbVector2<float> unit(KbVector2<float> v) {
+    const float length = std::sqrt(kbSquaredLength(v));
+    return {v.x / length, v.y / length};
+}
+
+bool centroidNearCentre(const std::vector<KbVector2<float>>& points, int cx, int cy, int centreRun) {
+    KbVector2<float> mean{};
+    for (const auto& p : points)
+        mean = mean + p;
+    mean = mean * (1.0f / float(points.size()));
+    const KbVector2<float> offset = mean - KbVector2<float>{float(cx), float(cy)};
+    return kbSquaredLength(offset) <= float(centreRun * centreRun / 4);
+}
+
+}  // namespace
+
+// Runs counted along one line through a candidate centre.
+struct FinderPatternFinder::CrossRun {
+    RunCounts counts{};
+    int backCentre = 0;     // centre pixels from the start backwards, the start included
+    int forwardCentre = 0;  // centre pixels after the start
+    int end = 0;            // position along the line just past the forward outer run
+};
+
+FinderPatternFinder::FinderPatternFinder(const BitMatrix& image) : image(&image) {}
+
+bool FinderPatternFinder::checkStateRatios(const RunCounts& counts, bool lenient) {
+    for (const int c : counts)
+        if (c <= 0)
+            return false;
+    const int total = middleTotal(counts);
+    if (total < 5)
+        return false;
+    const float centre = float(counts[2]);
+    if (float(counts[1]) >= 0.7f * centre || float(counts[3]) >= 0.7f * centre)
+        return false;
+    const float m = total / 5.0f;
+    const float v = m / 1.6f + 1;
+    const bool goodOuter = std::abs(m - counts[0]) < v || std::abs(m - counts[4]) < v;
+    if (!goodOuter && !lenient)
+        return false;
+    return std::abs(m - counts[1]) < v && std::abs(3 * m - counts[2]) < 3 * v && std::abs(m - counts[3]) < v;
+}
+
+int FinderPatternFinder::scanForCandidates() {
+    const int height = image->getHeight();
+    const int width = image->getWidth();
+    int rowStep = initialRowStep;
+    for (int row = firstRow; row < height; row += rowStep) {
+        RunCounts counts{};
+        int state = 0;
+        for (int x = 0; x < width; ++x) {
+            const bool black = image->get(x, row);
+            if (black) {
+                if (state == 1 || state == 3)
+                    ++state;
+                ++counts[state];
+                continue;
+            }
+            if (state == 1 || state == 3) {
+                ++counts[state];
+            } else if (state != 4) {
+                ++state;
+                ++counts[state];
+            } else if (checkStateRatios(counts, false) && acceptCandidate(counts, row, x)) {
+                counts = {};
+                state = 0;
+                rowStep = 2;
+            } else {
+                counts = {counts[2], counts[3], counts[4], 1, 0};
+                state = 3;
+            }
+        }
+        if (checkStateRatios(counts, false) && acceptCandidate(counts, row, width))
+            rowStep = counts[0];
+    }
+    return int(candidates.size());
+}
+
+bool FinderPatternFinder::acceptCandidate(const RunCounts& counts, int row, int endColumn) {
+    const int maxCount = 2 * counts[2];
+    const float cx = centreFromEnd(counts, endColumn);
+    int total = middleTotal(counts);
+    const float cy = verifyColumn(row, int(cx), maxCount, total);
+    if (std::isnan(cy))
+        return false;
+    RunCounts rowCounts{};
+    const float cx2 = verifyRow(int(cx), int(cy), maxCount, total, rowCounts);
+    if (std::isnan(cx2))
+        return false;
+    int diagonalLength = 0;
+    bool saturated = false;
+    if (!verifyDiagonal(int(cy), int(cx2), maxCount, total, diagonalLength, saturated))
+        return false;
+    if (!verifyAntiDiagonal(int(cy), int(cx2), maxCount, diagonalLength, !saturated))
+        return false;
+    const float size = total / 5.0f;
+    for (auto& candidate : candidates) {
+        if (candidate->aboutEquals(size, cy, cx2)) {
+            candidate = candidate->combineEstimate(cy, cx2, size);
+            return true;
+        }
+    }
+    if (!checkRingContours(rowCounts, cx2, cy))
+        return false;
+    candidates.push_back(Ref<FinderPattern>(new FinderPattern(cx2, cy, size)));
+    return true;
+}
+
+std::optional<FinderPatternFinder::CrossRun> FinderPatternFinder::crossRun(int x, int y, int dx, int dy, int maxCount,
+                                                                          int backOuterCap,
+                                                                          bool limitBackCentre) const {
+    const int width = image->getWidth();
+    const int height = image->getHeight();
+    auto inside = [&](int k) {
+        const int px = x + k * dx;
+        const int py = y + k * dy;
+        return px >= 0 && px < width && py >= 0 && py < height;
+    };
+    auto black = [&](int k) { return image->get(x + k * dx, y + k * dy); };
+
+    CrossRun run;
+    RunCounts& c = run.counts;
+    int k = 0;
+    while (inside(k) && black(k)) {
+        ++c[2];
+        --k;
+    }
+    if (!inside(k) || (limitBackCentre && c[2] > maxCount))
+        return std::nullopt;
+    run.backCentre = c[2];
+    while (inside(k) && !black(k)) {
+        if (++c[1] > maxCount)
+            return std::nullopt;
+        --k;
+    }
+    if (!inside(k))
+        return std::nullopt;
+    while (inside(k) && black(k) && c[0] < backOuterCap) {
+        ++c[0];
+        --k;
+    }
+
+    k = 1;
+    while (inside(k) && black(k)) {
+        ++c[2];
+        ++k;
+    }
+    if (!inside(k))
+        return std::nullopt;
+    run.forwardCentre = c[2] - run.backCentre;
+    while (inside(k) && !black(k)) {
+        if (++c[3] >= maxCount)
+            return std::nullopt;
+        ++k;
+    }
+    if (!inside(k))
+        return std::nullopt;
+    while (inside(k) && black(k) && c[4] < maxCount) {
+        ++c[4];
+        ++k;
+    }
+    run.end = k;
+    return run;
+}
+
+float FinderPatternFinder::verifyColumn(int startRow, int column, int maxCount, int& total) const {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto run = crossRun(column, startRow, 0, 1, maxCount, maxCount + 1, true);
+    if (!run)
+        return nan;
+    const RunCounts& c = run->counts;
+    if (c[0] >= maxCount + 1 && c[4] >= maxCount)
+        return nan;
+    const int t = middleTotal(c);
+    if (10 * std::abs(t - total) >= 8 * std::max(t, total) || !checkStateRatios(c, false))
+        return nan;
+    total = t;
+    return centreFromEnd(c, startRow + run->end);
+}
+
+float FinderPatternFinder::verifyRow(int startColumn, int row, int maxCount, int& total, RunCounts& rowCounts) const {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto run = crossRun(startColumn, row, 1, 0, maxCount, maxCount + 1, true);
+    if (!run)
+        return nan;
+    const RunCounts& c = run->counts;
+    if (c[0] >= maxCount + 1 && c[4] >= maxCount)
+        return nan;
+    if (3 * std::abs(run->backCentre - run->forwardCentre) > c[2])
+        return nan;
+    const int t = middleTotal(c);
+    if (10 * std::abs(t - total) >= 8 * std::max(t, total) || !checkStateRatios(c, false))
+        return nan;
+    total = (t + total) / 2;
+    rowCounts = c;
+    return centreFromEnd(c, startColumn + run->end);
+}
+
+bool FinderPatternFinder::verifyDiagonal(int row, int column, int maxCount, int total, int& length,
+                                         bool& saturated) const {
+    const auto run = crossRun(column, row, 1, 1, maxCount, maxCount, false);
+    if (!run)
+        return false;
+    const RunCounts& c = run->counts;
+    if (3 * std::abs(run->backCentre - run->forwardCentre) > c[2])
+        return false;
+    const int t = middleTotal(c);
+    if (t >= 3 * total || !checkStateRatios(c, true))
+        return false;
+    length = t;
+    saturated = c[0] >= maxCount && c[4] >= maxCount;
+    return true;
+}
+
+bool FinderPatternFinder::verifyAntiDiagonal(int row, int column, int maxCount, int length, bool lenient) const {
+    const auto run = crossRun(column, row, -1, 1, maxCount, maxCount, false);
+    if (!run)
+        return false;
+    const RunCounts& c = run->counts;
+    if (3 * std::abs(run->backCentre - run->forwardCentre) > c[2])
+        return false;
+    if (!lenient && c[0] >= maxCount && c[4] >= maxCount)
+        return false;
+    const int t = middleTotal(c);
+    return 10 * std::abs(t - length) < 6 * std::max(t, length) && checkStateRatios(c, lenient);
+}
+
+bool FinderPatternFinder::checkRingContours(const RunCounts& rowCounts, float cx, float cy) const {
+    const int centreRun = rowCounts[2];
+    const int x = int(cx);
+    const int y = int(cy);
+    PatternEdgeTracer tracer(*image);
+    if (!tracer.traceFirstEdge({x, y}, uint64_t(2 * centreRun)) || !image->get(x, y))
+        return false;
+    if (!centroidNearCentre(tracer.points, x, y, centreRun))
+        return false;
+    BcPointBox box = BcPointBox::fromPoint({cx, cy});
+    if (!box.fitToPoints(tracer.points, 0))
+        return false;
+    if (!tracer.traceNextEdge(uint64_t(2 * centreRun + rowCounts[1] + rowCounts[3])))
+        return false;
+    if (!centroidNearCentre(tracer.points, x, y, centreRun))
+        return false;
+    return box.fitToPoints(tracer.points, 0);
+}
+
+std::vector<std::vector<Ref<FinderPattern>>> FinderPatternFinder::groupByModuleSize() const {
+    std::vector<Ref<FinderPattern>> sorted = candidates;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return a->getEstimatedModuleSize() > b->getEstimatedModuleSize();
+    });
+    std::vector<std::vector<Ref<FinderPattern>>> groups;
+    float reference = 0;
+    for (const auto& candidate : sorted) {
+        const float size = candidate->getEstimatedModuleSize();
+        if (groups.empty() || reference > groupRatio * size) {
+            groups.emplace_back();
+            reference = size;
+        }
+        groups.back().push_back(candidate);
+    }
+    return groups;
+}
+
+namespace {
+
+float tripleScore(const FinderPattern& p, const FinderPattern& a, const FinderPattern& b) {
+    const KbVector2<float> pa{a.getX() - p.getX(), a.getY() - p.getY()};
+    const KbVector2<float> pb{b.getX() - p.getX(), b.getY() - p.getY()};
+    const float la = std::sqrt(kbSquaredLength(pa));
+    const float lb = std::sqrt(kbSquaredLength(pb));
+    return std::abs(kbDot(unit(pa), unit(pb))) + (1 - std::min(la, lb) / std::max(la, lb));
+}
+
+}  // namespace
+
+void FinderPatternFinder::chooseBestTriple() {
+    const size_t n = candidates.size();
+    size_t best[3] = {0, 1, 2};
+    float bestScore = tripleScore(*candidates[0], *candidates[1], *candidates[2]);
+    for (size_t p = 0; p < n; ++p)
+        for (size_t a = 0; a < n; ++a)
+            for (size_t b = 0; b < n; ++b) {
+                if (p == a || p == b || a == b)
+                    continue;
+                const float score = tripleScore(*candidates[p], *candidates[a], *candidates[b]);
+                if (score < bestScore) {
+                    bestScore = score;
+                    best[0] = p;
+                    best[1] = a;
+                    best[2] = b;
+                }
+            }
+    candidates = {candidates[best[0]], candidates[best[1]], candidates[best[2]]};
+}
+
+std::optional<Ref<FinderPatternInfo>> FinderPatternFinder::findThreePatterns() {
+    if (scanForCandidates() <= 2)
+        return std::nullopt;
+    float bestMeanCount = 0;
+    for (const auto& group : groupByModuleSize()) {
+        if (group.size() < 3)
+            continue;
+        float sum = 0;
+        for (const auto& member : group)
+            sum += float(member->getCount());
+        const float mean = sum / float(group.size());
+        if (mean > bestMeanCount) {
+            bestMeanCount = mean;
+            candidates = group;
+        }
+    }
+    if (candidates.size() >= 4)
+        chooseBestTriple();
+    candidates.resize(3);
+    return orderTriple(candidates[0], candidates[1], candidates[2]);
+}
+
+std::optional<Ref<FinderPattern>> FinderPatternFinder::findLargestPattern() {
+    if (scanForCandidates() == 0)
+        return std::nullopt;
+    Ref<FinderPattern> largest = candidates.front();
+    for (const auto& candidate : candidates)
+        if (candidate->getEstimatedModuleSize() > largest->getEstimatedModuleSize())
+            largest = candidate;
+    return largest;
+}
+
+KbVector2<float> FinderPatternFinder::outerRingMiddle(KbVector2<float> from, KbVector2<float> u) const {
+    const int width = image->getWidth();
+    const int height = image->getHeight();
+    bool expectBlack = true;
+    int transitions = 0;
+    KbVector2<float> remembered{};
+    KbVector2<float> position = from;
+    if (!std::isfinite(u.x) || !std::isfinite(u.y))
+        return from;
+    for (;; position = position + u) {
+        const int x = int(position.x);
+        const int y = int(position.y);
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            break;
+        if (image->get(x, y) == expectBlack)
+            continue;
+        expectBlack = !expectBlack;
+        if (++transitions == 3)
+            break;
+        remembered = position;
+    }
+    return ((position - u) + remembered) * 0.5f;
+}
+
+float FinderPatternFinder::blackCoverage(const FinderPattern& topLeft, const FinderPattern& a,
+                                         const FinderPattern& b) const {
+    const KbVector2<float> p{topLeft.getX(), topLeft.getY()};
+    const KbVector2<float> ea = outerRingMiddle(p, unit(KbVector2<float>{a.getX(), a.getY()} - p));
+    const KbVector2<float> eb = outerRingMiddle(p, unit(KbVector2<float>{b.getX(), b.getY()} - p));
+    const KbVector2<float> farCorner = ea + eb - p;
+    const KbVector2<float> q{float(int(farCorner.x)), float(int(farCorner.y))};
+    const PixelLine lineA(*image, {float(int(ea.x)), float(int(ea.y))}, q);
+    const PixelLine lineB(*image, {float(int(eb.x)), float(int(eb.y))}, q);
+    const int steps = lineA.stepCount() + lineB.stepCount();
+    if (steps == 0)
+        return 0;
+    int black = 0;
+    for (int i = 0; i < lineA.stepCount(); ++i)
+        black += lineA.isBlackAt(i);
+    for (int i = 0; i < lineB.stepCount(); ++i)
+        black += lineB.isBlackAt(i);
+    return float(black) / float(steps);
+}
+
+Ref<FinderPatternInfo> FinderPatternFinder::orderTriple(const Ref<FinderPattern>& p0, const Ref<FinderPattern>& p1,
+                                                        const Ref<FinderPattern>& p2) const {
+    const Ref<FinderPattern> patterns[3] = {p0, p1, p2};
+    int bestK = 0;
+    float bestScore = 0;
+    for (int k = 0; k < 3; ++k) {
+        const float score = blackCoverage(*patterns[k], *patterns[(k + 1) % 3], *patterns[(k + 2) % 3]);
+        if (score > bestScore) {
+            bestScore = score;
+            bestK = k;
+        }
+    }
+    const Ref<FinderPattern>& topLeft = patterns[bestK];
+    const Ref<FinderPattern>& a = patterns[(bestK + 1) % 3];
+    const Ref<FinderPattern>& b = patterns[(bestK + 2) % 3];
+    const float ax = a->getX() - topLeft->getX();
+    const float ay = a->getY() - topLeft->getY();
+    const float bx = b->getX() - topLeft->getX();
+    const float by = b->getY() - topLeft->getY();
+    if (ax * by < ay * bx)
+        return Ref<FinderPatternInfo>(new FinderPatternInfo({a, topLeft, b}));
+    return Ref<FinderPatternInfo>(new FinderPatternInfo({b, topLeft, a}));
+}
+
+}  // namespace zxing::qrcode

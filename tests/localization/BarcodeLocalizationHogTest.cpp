@@ -1,0 +1,135 @@
+#include "localization/BarcodeLocalizationFixture.h"
+
+#include "engine/BcBarcodeLocation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using locfixture::Frame;
+
+// The angle of a location's reading direction in whole degrees, in [0, 180).
+int readingDegrees(const BcBarcodeLocation& location) {
+    const KbVector2<float> d = location.getDirection();
+    const float degrees = std::atan2(-d.y, d.x) * 180.0f / 3.1415927f;
+    return (static_cast<int>(std::lround(degrees)) % 180 + 180) % 180;
+}
+
+int angleDistance(int a, int b) {
+    const int d = std::abs(a - b) % 180;
+    return std::min(d, 180 - d);
+}
+
+class LocalizingRotatedCodes : public testing::TestWithParam<float> {};
+
+TEST_P(LocalizingRotatedCodes, FindsTheCodeAlongItsReadingDirection) {
+    const float angle = GetParam();
+    Frame frame = locfixture::codeFrame(angle, {900.0f, 300.0f});
+    // Modules of 3 pixels need a working image of half the frame's size.
+    BcBarcodeLocalizationHog localizer;
+    localizer.setPreScalingMaxSize(640);
+    ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
+    const auto& found = localizer.result()->locations;
+    ASSERT_FALSE(found.empty());
+    const BcBarcodeLocation& best = *found.front();
+    EXPECT_EQ(best.kind(), BcBarcodeLocation::kKind1d);
+    EXPECT_NEAR(best.getCenter().x, 900, 40);
+    EXPECT_NEAR(best.getCenter().y, 300, 40);
+    EXPECT_LE(angleDistance(readingDegrees(best), static_cast<int>(angle)), 6);
+    EXPECT_GE(best.transitionCount(), 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, LocalizingRotatedCodes, testing::Values(0.0f, 30.0f, 45.0f, 90.0f, 135.0f));
+
+TEST(Localizing, BlankAndNoiseFramesGiveNothing) {
+    BcBarcodeLocalizationHog localizer;
+    Frame blank = locfixture::blankFrame();
+    ASSERT_TRUE(locfixture::localize(localizer, blank, true, true));
+    EXPECT_TRUE(localizer.result()->locations.empty());
+    Frame noise = locfixture::noiseFrame(11);
+    ASSERT_TRUE(locfixture::localize(localizer, noise, true, false));
+    EXPECT_TRUE(localizer.result()->locations.empty());
+}
+
+TEST(Localizing, NeitherKindRequestedOrATinyFrameFindsNothing) {
+    BcBarcodeLocalizationHog localizer;
+    Frame frame = locfixture::codeFrame(45.0f, {640.0f, 360.0f});
+    ASSERT_TRUE(locfixture::localize(localizer, frame, false, false));
+    EXPECT_TRUE(localizer.result()->locations.empty());
+    // 40 x 20 pixels scale to a working image smaller than one cell.
+    Frame tiny = locfixture::blankFrame(40, 20);
+    localizer.setGpuEnabled(true);
+    ASSERT_TRUE(locfixture::localize(localizer, tiny, true, true));
+    EXPECT_TRUE(localizer.result()->locations.empty());
+}
+
+TEST(Localizing, ScalesTheSearchAreaDownToItsLongerSide) {
+    struct Case {
+        int width;
+        int height;
+        uint32_t maxSize;
+        float scale;
+    };
+    for (const Case& c : {Case{640, 480, 320, 0.5f}, Case{300, 200, 320, 1.0f}, Case{320, 100, 320, 1.0f},
+                          Case{1280, 720, 640, 0.5f}}) {
+        BcBarcodeLocalizationHog localizer;
+        localizer.setPreScalingMaxSize(c.maxSize);
+        Frame frame = locfixture::blankFrame(c.width, c.height);
+        ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
+        EXPECT_FLOAT_EQ(localizer.scale(), c.scale) << c.width << "x" << c.height;
+    }
+}
+
+TEST(Localizing, CandidatesOfASubAreaComeInFramePixels) {
+    BcBarcodeLocalizationHog localizer;
+    Frame frame = locfixture::codeFrame(90.0f, {900.0f, 360.0f});
+    localizer.setPreScalingMaxSize(360);
+    localizer.setArea({640, 0, 640, 720});
+    ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
+    ASSERT_FALSE(localizer.result()->locations.empty());
+    EXPECT_NEAR(localizer.result()->locations.front()->getCenter().x, 900, 40);
+    EXPECT_EQ(localizer.searchArea().x, 640);
+    // A new area without the changed flag keeps the search area.
+    localizer.setArea({0, 0, 640, 720});
+    localizer.setAreaChanged(false);
+    ASSERT_TRUE(localizer.run());
+    EXPECT_EQ(localizer.searchArea().x, 640);
+}
+
+TEST(Localizing, AFrameWithout1dCellsKeepsIts2dCandidates) {
+    BcBarcodeLocalizationHog localizer;
+    Frame frame = locfixture::noisePatchFrame({640, 360}, 160, 5);
+    ASSERT_TRUE(locfixture::localize(localizer, frame, true, true));
+    const auto& found = localizer.result()->locations;
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front()->kind(), BcBarcodeLocation::kKind2d);
+    EXPECT_NEAR(found.front()->getCenter().x, 640, 40);
+    EXPECT_NEAR(found.front()->getCenter().y, 360, 40);
+}
+
+TEST(Localizing, MatrixCodesGetA2dCandidateOverThem) {
+    // zint's QR Code, Data Matrix and Aztec symbols with modules of 8 pixels.
+    for (const char* type : {"58", "71", "92"}) {
+        const auto rows = locfixture::zintMatrix(type, "Korvane localizes codes anywhere");
+        if (rows.empty())
+            GTEST_SKIP() << "zint is not installed";
+        const int side = static_cast<int>(rows.size()) * 8;
+        const KbVector2<int> origin{300, 200};
+        const locfixture::Frame frame = locfixture::matrixFrame(rows, origin, 8);
+        BcBarcodeLocalizationHog localizer;
+        ASSERT_TRUE(locfixture::localize(localizer, frame, true, true));
+        bool covered = false;
+        for (const auto& location : localizer.result()->locations) {
+            const KbVector2<int> centre = location->getCenter();
+            covered = covered || (location->kind() == BcBarcodeLocation::kKind2d &&
+                                  std::abs(centre.x - (origin.x + side / 2)) < side / 4 &&
+                                  std::abs(centre.y - (origin.y + side / 2)) < side / 4 &&
+                                  location->getLength() > side * 3 / 4 && location->getHeight() > side * 3 / 4);
+        }
+        EXPECT_TRUE(covered) << "zint type " << type;
+    }
+}
+
+}  // namespace

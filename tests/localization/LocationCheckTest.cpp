@@ -1,0 +1,75 @@
+#include "engine/BcBarcodeLocation.h"
+#include "localization/BcFalsePositiveLocationDetector.h"
+#include "localization/BcLocationHeightRefiner.h"
+
+#include "localization/BarcodeLocalizationFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The location of the fixture's code drawn upright at the frame's centre with
+// 3-pixel modules, cut to the middle third of its bar height.
+BcBarcodeLocation middleOfTheBars() {
+    codeframe::Placement placement;
+    const std::vector<bool> modules = zintdump::modules(locfixture::kCode128);
+    const codeframe::Corners c = codeframe::cornersOf(modules, placement);
+    const auto at = [&c](int i, float towards) {
+        const int j = 3 - i;  // the corner across the bar height
+        return KbVector2<int>{static_cast<int>(c.x[i] + (c.x[j] - c.x[i]) * towards),
+                              static_cast<int>(c.y[i] + (c.y[j] - c.y[i]) * towards)};
+    };
+    return BcBarcodeLocation(std::vector<KbVector2<int>>{at(0, 1.0f / 3), at(1, 1.0f / 3), at(2, 1.0f / 3), at(3, 1.0f / 3)});
+}
+
+TEST(FalsePositiveDetector, ABarcodeShowsManyEdgeLinesAndAPlainPageNone) {
+    const locfixture::Frame code = locfixture::codeFrame(0.0f, {640.0f, 360.0f});
+    const BcBarcodeLocation location = middleOfTheBars();
+    BcFalsePositiveLocationDetector onCode(&location, code.image.get(), 16);
+    ASSERT_TRUE(onCode.run());
+    EXPECT_TRUE(onCode.isCode());
+
+    const locfixture::Frame blank = locfixture::blankFrame();
+    BcFalsePositiveLocationDetector onBlank(&location, blank.image.get(), 16);
+    ASSERT_TRUE(onBlank.run());
+    EXPECT_FALSE(onBlank.isCode());
+}
+
+TEST(HeightRefiner, GrowsBothShortSidesToTheBarEnds) {
+    const locfixture::Frame code = locfixture::codeFrame(0.0f, {640.0f, 360.0f});
+    const std::vector<bool> modules = zintdump::modules(locfixture::kCode128);
+    const codeframe::Corners full = codeframe::cornersOf(modules, codeframe::Placement{});
+    BcBarcodeLocation location = middleOfTheBars();
+    BcLocationHeightRefiner refiner(*code.image);
+    ASSERT_TRUE(refiner.refineLocation(location, 0, false));
+    EXPECT_NEAR(location.corner(0).y, full.y[0], 3);
+    EXPECT_NEAR(location.corner(1).y, full.y[1], 3);
+    EXPECT_NEAR(location.corner(3).y, full.y[3], 3);
+    EXPECT_NEAR(location.corner(2).y, full.y[2], 3);
+}
+
+TEST(HeightRefiner, DegenerateLocationsAreClampedAndLeft) {
+    const locfixture::Frame code = locfixture::codeFrame(0.0f, {640.0f, 360.0f});
+    BcLocationHeightRefiner refiner(*code.image);
+    struct Case {
+        const char* what;
+        std::vector<KbVector2<int>> corners;
+    };
+    const Case cases[] = {
+        // One pixel: no length to step along and no side to walk.
+        {"one pixel", {{500, 300}, {500, 300}, {500, 300}, {500, 300}}},
+        {"a point with a stray corner", {{500, 300}, {501, 300}, {501, 300}, {500, 301}}},
+        {"corners 1 and 2 coincide", {{500, 300}, {700, 300}, {700, 300}, {500, 400}}},
+        {"no length", {{500, 300}, {500, 300}, {500, 400}, {500, 400}}},
+    };
+    for (const Case& c : cases) {
+        BcBarcodeLocation location(c.corners);
+        EXPECT_FALSE(refiner.refineLocation(location, 0, false)) << c.what;
+        EXPECT_EQ(location.corner(0), c.corners[0]) << c.what;
+    }
+    BcBarcodeLocation outside(std::vector<KbVector2<int>>{{-50, 300}, {-50, 300}, {-50, 300}, {-50, 300}});
+    EXPECT_FALSE(refiner.refineLocation(outside, 0, false));
+    EXPECT_EQ(outside.corner(0), (KbVector2<int>{0, 300}));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "readers/twod/qrcode/BcBorderTracer.h"
+
+#include "QrTestImages.h"
+#include "readers/twod/ZintDump.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zxing::BitMatrix;
+using zxing::Ref;
+
+TEST(BcBorderTracer, RaysWithinTenDegreesOfAnAxisAreNearAxis) {
+    struct Case {
+        float angle;
+        bool nearAxis;
+    };
+    const Case cases[] = {{0, true}, {9, true}, {9.9f, true}, {10, false}, {45, false}, {80, false},
+                          {81, true}, {-9, true}, {-10, false}, {-81, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(isNearAxisAngle(c.angle), c.nearAxis) << c.angle;
+}
+
+TEST(BcBorderTracer, DirectionsNameTheirSideAndQuadrant) {
+    struct Case {
+        KbVector2<float> direction;
+        int side;
+        int quadrant;
+    };
+    const Case cases[] = {{{1, 0}, 1, 3}, {{0, 1}, 2, 3}, {{-1, 0}, 3, 3}, {{0, -1}, 0, 3},
+                          {{2, -1}, 1, 0}, {{1, 2}, 2, 1}, {{-1, 1}, 2, 2}, {{-2, -1}, 3, 3}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(rayAngleAndSide(c.direction).side, c.side) << c.direction.x << "," << c.direction.y;
+        EXPECT_EQ(diagonalCornerMode(c.direction, 0), c.quadrant) << c.direction.x << "," << c.direction.y;
+        EXPECT_EQ(diagonalCornerMode(c.direction, 1), (c.quadrant + 3) % 4);
+    }
+}
+
+TEST(BcBorderTracer, TiedExtremesGiveTheMiddleOne) {
+    // Point 0 never counts; of the points with the least x the middle one of
+    // the tie list wins, of two the second.
+    const std::vector<KbVector2<float>> contour{{0, 0}, {3, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 4}};
+    EXPECT_EQ(medianExtremeIndex(contour, 0), 3u);
+    EXPECT_EQ(medianExtremeIndex(contour, 3), 5u);
+    EXPECT_EQ(medianExtremeIndex({{5, 5}, {2, 2}, {2, 2}}, 1), 2u);
+    EXPECT_FALSE(medianExtremeIndex(contour, 4));
+    EXPECT_FALSE(medianExtremeIndex({{1, 1}}, 0));
+}
+
+// A row of alternating modules of m pixels: dark ones from x0 on, `dark` of them,
+// then light to the image's end.
+Ref<BitMatrix> timingRow(int m, int dark) {
+    Ref<BitMatrix> image(new BitMatrix(200, 20));
+    for (int k = 0; k < dark; ++k)
+        image->setRegion(10 + 2 * k * m, 5, m, 10);
+    return image;
+}
+
+TEST(BcBorderTracer, RayScanCountsRegularTimingModules) {
+    const auto image = timingRow(4, 6);
+    BcBorderTracer tracer(*image);
+    tracer.moduleSize = 4;
+    int runCount = 0;
+    float rms = 0;
+    // From inside the first dark module: the runs it cuts and leaves open are
+    // not counted.
+    const auto points = tracer.scanTransitionsAlongRay({11, 10}, {1, 0}, BcBorderTracer::firstBlackOfRun, runCount, rms);
+    ASSERT_TRUE(points);
+    EXPECT_EQ(points->size(), 5u);
+    EXPECT_EQ(runCount, 5);
+    EXPECT_NEAR(rms, 4, 0.01);
+    EXPECT_EQ((*points)[0], (KbVector2<float>{18, 10}));
+
+    // A module size the spacing does not match ends the scan at once.
+    tracer.moduleSize = 9;
+    EXPECT_FALSE(tracer.scanTransitionsAlongRay({11, 10}, {1, 0}, BcBorderTracer::firstBlackOfRun, runCount, rms));
+}
+
+TEST(BcBorderTracer, CornerNeedsASolidRunBeyondTheRay) {
+    // Timing modules of 4 pixels, then a dark run of `run` pixels where the
+    // ray ends: 5 modules pass, 3.5 modules (the strict bound) do not.
+    for (const auto& [run, found] : {std::pair{20, true}, std::pair{14, false}, std::pair{8, false}}) {
+        Ref<BitMatrix> image(new BitMatrix(200, 40));
+        for (int k = 0; k < 4; ++k)
+            image->setRegion(10 + 8 * k, 10, 4, 20);
+        image->setRegion(10 + 8 * 4, 10, run, 20);
+        BcBorderTracer tracer(*image);
+        const std::vector<KbVector2<float>> ray{{18, 20}, {26, 20}, {34, 20}, {42, 20}};
+        EXPECT_EQ(bool(tracer.findCornerBeyondRay(ray, 0, 4)), found) << run;
+    }
+}
+
+TEST(BcBorderTracer, TimingPathsOfASymbolGiveItsDimension) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    const auto modules = twodtest::zintMatrix("-b 58 --vers=4 -d timing");
+    const qrframes::Placement at{200, 200, 4, 0, 0};
+    const auto image = qrframes::renderSymbol(*modules, 400, 400, at);
+    const float d = float(modules->getWidth());
+    TimingModulePaths paths{qrframes::imagePoint(*modules, at, 6.5f, 6.5f), qrframes::imagePoint(*modules, at, d - 6.5f, 6.5f),
+                            qrframes::imagePoint(*modules, at, 6.5f, d - 6.5f), {}, {}};
+    EXPECT_EQ(countTimingModules(paths, *image), modules->getWidth());
+
+    // Through a joint on one path: the module there is counted once.
+    paths.throughOne.push_back(qrframes::imagePoint(*modules, at, 16.5f, 6.5f));
+    EXPECT_EQ(countTimingModules(paths, *image), modules->getWidth());
+
+    // A second path along a row of data modules counts something else.
+    paths.endTwo = qrframes::imagePoint(*modules, at, d - 6.5f, 10.5f);
+    EXPECT_NE(countTimingModules(paths, *image), modules->getWidth());
+}
+
+}  // namespace

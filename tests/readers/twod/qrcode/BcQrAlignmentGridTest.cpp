@@ -1,0 +1,75 @@
+#include "readers/twod/qrcode/BcQrAlignmentGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+// A 3 x 3 grid whose entries lie at the given x positions in every row.
+BcQrAlignmentGrid gridWithColumns(std::initializer_list<float> xs, bool found = true) {
+    BcQrAlignmentGrid grid(3, std::vector<BcQrAlignmentGridEntry>(3));
+    for (size_t r = 0; r < 3; ++r) {
+        size_t c = 0;
+        for (const float x : xs) {
+            grid[r][c].point = {x, 10.0f * float(r)};
+            grid[r][c].found = found;
+            ++c;
+        }
+    }
+    return grid;
+}
+
+TEST(BcQrAlignmentGrid, APerfectlyRegularGridRanksBest) {
+    const float regular = alignmentGridScore(gridWithColumns({0, 50, 100}));
+    const float uneven = alignmentGridScore(gridWithColumns({0, 50, 103}));
+    const float unmeasured = alignmentGridScore(gridWithColumns({0, 50, 100}, false));
+    EXPECT_EQ(regular, 0);
+    EXPECT_GT(uneven, regular);
+    EXPECT_EQ(unmeasured, std::numeric_limits<float>::max());
+    EXPECT_LT(uneven, unmeasured);
+}
+
+TEST(BcQrAlignmentGrid, SpacingsSkipMissingEntries) {
+    // Entries 0 and 2 found, 1 missing: the one spacing per row is taken over
+    // two cells, and a row needs three found entries to be compared at all.
+    BcQrAlignmentGrid grid(4, std::vector<BcQrAlignmentGridEntry>(4));
+    const float xs[] = {0, 40, 80, 120};
+    for (size_t c = 0; c < 4; ++c) {
+        grid[0][c].point = {xs[c], 0};
+        grid[0][c].found = c != 1;
+    }
+    EXPECT_EQ(alignmentGridScore(grid), 0);
+    grid[0][3].point.x = 130;
+    EXPECT_GT(alignmentGridScore(grid), 0);
+}
+
+TEST(BcQrAlignmentGrid, CellsTakeTheirOwnCornersFirst) {
+    BcQrAlignmentGrid grid(3, std::vector<BcQrAlignmentGridEntry>(3));
+    for (size_t r = 0; r < 3; ++r)
+        for (size_t c = 0; c < 3; ++c)
+            grid[r][c] = {uint8_t(0), 6 + 16 * int(c), 6 + 16 * int(r), {3.0f * float(6 + 16 * c), 3.0f * float(6 + 16 * r)},
+                          true};
+    const auto h = cellHomography(1, 1, grid);
+    ASSERT_TRUE(h);
+    KbVector2<float> p{30.5f, 30.5f};
+    h->mapPoint(p);
+    // Entry points are taken as the centres of their cells.
+    EXPECT_NEAR(p.x, 90, 1e-3);
+    EXPECT_NEAR(p.y, 90, 1e-3);
+
+    // With one corner missing the next ring supplies the fourth point.
+    grid[2][2].found = false;
+    const auto fallback = cellHomography(1, 1, grid);
+    ASSERT_TRUE(fallback);
+    KbVector2<float> q{30.5f, 30.5f};
+    fallback->mapPoint(q);
+    EXPECT_NEAR(q.x, 90, 1e-3);
+
+    for (auto& row : grid)
+        for (auto& entry : row)
+            entry.found = false;
+    EXPECT_FALSE(cellHomography(0, 0, grid));
+}
+
+}  // namespace
