@@ -187,6 +187,49 @@ TEST_F(TrackerInterface, MovingAndTurningCodesKeepOneIdEachUntilLost) {
     kv_object_tracker_release(tracker);
 }
 
+TEST_F(TrackerInterface, AMovingAndTurningQrCodeKeepsOneId) {
+    if (!stackedframe::zintInstalled())
+        GTEST_SKIP() << "zint is not installed";
+    kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_SYMBOLOGY_QR, 1);
+    kv_barcode_scanner_apply_settings(scanner_, settings_);
+    // Matrix rows are one module high.
+    const stackedframe::Symbol qr = stackedframe::zintSymbol(58, "-d 'TRACK QR'", std::vector<int>(64, 1));
+    KvOpaqueObjectTracker* tracker = kv_object_tracker_new(context_, &kAllCallbacks, &seen_);
+    run({{qr, "TRACK QR", 6.0f, {500, 300, 0}, {25, 10, 5}}}, 6);
+    EXPECT_EQ(seen_.idsOfData["TRACK QR"].size(), 1u);
+    EXPECT_FALSE(seen_.reportOutsideCall);
+    kv_object_tracker_release(tracker);
+}
+
+TEST_F(TrackerInterface, ACallbackMayLetGoOfTheTrackerThatCallsIt) {
+    if (!stackedframe::zintInstalled())
+        GTEST_SKIP() << "zint is not installed";
+    struct Replacing {
+        KvOpaqueRecognitionContext* context;
+        KvOpaqueObjectTracker* tracker = nullptr;
+        KvOpaqueObjectTracker* replacement = nullptr;
+    } replacing{context_};
+    KvObjectTrackerCallbacks callbacks = {};
+    // Drops both references to the reporting tracker while it is still at work.
+    callbacks.object_appeared = [](const KvOpaqueTrackedObject*, void* user) {
+        Replacing& r = *static_cast<Replacing*>(user);
+        if (r.replacement != nullptr)
+            return;
+        kv_object_tracker_release(r.tracker);
+        const KvObjectTrackerCallbacks none = {};
+        r.replacement = kv_object_tracker_new_debug(r.context, &none, nullptr, nullptr);
+    };
+    replacing.tracker = kv_object_tracker_new(context_, &callbacks, &replacing);
+    codeframe::Gray frame;
+    stackedframe::drawSymbol(frame, stackedframe::zintSymbol(20, "-d LETGO", {50}), 3.0f, 0.0f, 640, 360);
+    start();
+    process(frame);
+    process(frame);
+    end();
+    EXPECT_NE(replacing.replacement, nullptr);
+    kv_object_tracker_release(replacing.replacement);
+}
+
 TEST_F(TrackerInterface, TrackersWithoutPredictionsStillReport) {
     if (!stackedframe::zintInstalled())
         GTEST_SKIP() << "zint is not installed";
