@@ -27,19 +27,14 @@ constexpr float kLostWithIdentifierCost = 0.25f;
 constexpr float kLostWithoutIdentifierCost = 0.5f;
 constexpr float kPendingCost = 1.0f;
 
-float distance(KbVector2<int> a, KbVector2<int> b) {
-    const double dx = static_cast<double>(a.x) - b.x;
-    const double dy = static_cast<double>(a.y) - b.y;
-    return std::sqrt(static_cast<float>(dx * dx + dy * dy));
-}
-
 struct SidePairs {
     float a;
     float b;
 };
 
 SidePairs sidePairs(const KbPolygon<int>& c) {
-    return {(distance(c[0], c[1]) + distance(c[2], c[3])) / 2.0f, (distance(c[1], c[2]) + distance(c[3], c[0])) / 2.0f};
+    return {(kbCornerDistance(c[0], c[1]) + kbCornerDistance(c[2], c[3])) / 2.0f,
+            (kbCornerDistance(c[1], c[2]) + kbCornerDistance(c[3], c[0])) / 2.0f};
 }
 
 // A relative change beyond its limit costs the full penalty; so does one that cannot be
@@ -84,7 +79,7 @@ int32_t pairCost(const Followed& followed, const Measured& measured) {
     const KbTrackedObject& object = followed.object;
     const SidePairs& sides = followed.sides;
     const float size = (sides.a + sides.b) / 2.0f;
-    float total = penalised(distance(followed.centre, measured.centre) / size, kCentreDistanceLimit);
+    float total = penalised(kbCornerDistance(followed.centre, measured.centre) / size, kCentreDistanceLimit);
     total += penalised(std::fabs(measured.sides.a - sides.a) / sides.a, kFirstSidePairLimit);
     total += penalised(std::fabs(measured.sides.b - sides.b) / sides.b, kSecondSidePairLimit);
     const float alignment = std::fabs(kbDot(measured.direction, object.direction()));

@@ -12,12 +12,6 @@ namespace {
 // Codes of this kind may go unseen for a few frames before they are reported lost.
 constexpr uint8_t kCoastingKind = 2;
 
-float distance(KbVector2<int> a, KbVector2<int> b) {
-    const double dx = static_cast<double>(a.x) - b.x;
-    const double dy = static_cast<double>(a.y) - b.y;
-    return std::sqrt(static_cast<float>(dx * dx + dy * dy));
-}
-
 KbVector2<float> mean(const KbPolygon<int>& corners) {
     KbVector2<float> sum;
     for (std::size_t k = 0; k < 4; ++k) {
@@ -33,8 +27,8 @@ void turnToStoredOrder(KbQuadrilateral<int>& measured, const KbQuadrilateral<int
     float kept = 0.0f;
     float turned = 0.0f;
     for (std::size_t k = 0; k < 4; ++k) {
-        kept += distance(stored[k], measured[k]);
-        turned += distance(stored[k], measured[(k + 2) % 4]);
+        kept += kbCornerDistance(stored[k], measured[k]);
+        turned += kbCornerDistance(stored[k], measured[(k + 2) % 4]);
     }
     if (kept > turned) {
         std::swap(measured[0], measured[2]);
@@ -56,6 +50,12 @@ int32_t kbTruncateToInt(float value) {
     if (value >= static_cast<float>(std::numeric_limits<int32_t>::max()))
         return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(value);
+}
+
+float kbCornerDistance(KbVector2<int> a, KbVector2<int> b) {
+    const double dx = static_cast<double>(a.x) - b.x;
+    const double dy = static_cast<double>(a.y) - b.y;
+    return std::sqrt(static_cast<float>(dx * dx + dy * dy));
 }
 
 uint32_t kbFrameLimit(uint32_t minimum, float time, float interval) {

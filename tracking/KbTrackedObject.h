@@ -30,6 +30,9 @@ struct KbTrackingModel {
 // states of codes that fly off the frame must not overflow the conversion.
 int32_t kbTruncateToInt(float value);
 
+// Length between integer points, without overflowing the squares.
+float kbCornerDistance(KbVector2<int> a, KbVector2<int> b);
+
 // The larger of minimum and floor(time / interval), without overflowing the conversion.
 uint32_t kbFrameLimit(uint32_t minimum, float time, float interval);
 
