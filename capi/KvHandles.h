@@ -1,6 +1,7 @@
 #pragma once
 
 #include "korvane/kv_common.h"
+#include "korvane/kv_object_tracker.h"
 
 // The opaque handles of the kv_ interface are the engine objects themselves. Each
 // handle type is bound to its object type here; a family that adds a handle adds
@@ -13,6 +14,8 @@ class BcRecognitionContext;
 class BcRecognitionResult;
 class BcBarcodeSymbologySettings;
 class KbICamera;
+class KbIObjectTracker;
+class KbITrackable;
 class KbImageDescription;
 class KvBarcodeArrayImpl;
 class KvFocusStateMachineImpl;
@@ -50,6 +53,11 @@ template <>
 struct KvObjectBehind<KvOpaqueImage> { using Type = KvImageInternal; };
 template <>
 struct KvObjectBehind<KvOpaqueRateLimit> { using Type = KvRateLimit; };
+template <>
+struct KvObjectBehind<KvOpaqueObjectTracker> { using Type = KbIObjectTracker; };
+// The engine's results are the trackables, so a tracked object is also a barcode handle.
+template <>
+struct KvObjectBehind<KvOpaqueTrackedObject> { using Type = KbITrackable; };
 template <>
 struct KvObjectBehind<KvOpaqueStringArray> { using Type = KvStringArrayImpl; };
 

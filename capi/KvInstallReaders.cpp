@@ -8,6 +8,7 @@
 #include "readers/twod/aztec/BcZXingAztecReaderLinker.h"
 #include "readers/twod/datamatrix/BcZXingDatamatrixReaderLinker.h"
 #include "readers/twod/qrcode/BcZXingQRReaderLinker.h"
+#include "tracking/KbTrackingComponents.h"
 
 #include <mutex>
 
@@ -22,5 +23,6 @@ void kvInstallReaders() {
         kbInstallQrReading(BcSharp2dComponents::installed());
         kbInstallAztecReading(BcSharp2dComponents::installed());
         kbInstallDataMatrixReading(BcSharp2dComponents::installed());
+        kbInstallObjectTracking(BcEngineComponents::installed());
     });
 }

@@ -45,14 +45,19 @@ KbCountedRef<KbIObjectTracker> BcRecognitionContext::createObjectTracker(
 
 void BcRecognitionContext::startNewFrameSequence() {
     frameSequenceCounter_ = 1;
-    if (objectTracker_)
-        objectTracker_->reset();
+    resetObjectTracker();
 }
 
 void BcRecognitionContext::endFrameSequence() {
     frameSequenceCounter_ = 0;
-    if (objectTracker_)
-        objectTracker_->reset();
+    resetObjectTracker();
+}
+
+void BcRecognitionContext::resetObjectTracker() {
+    // The tracker's callbacks may replace it in the context; it must outlive its own call.
+    const KbCountedRef<KbIObjectTracker> tracker = objectTracker_;
+    if (tracker)
+        tracker->reset();
 }
 
 int32_t BcRecognitionContext::processFrame(const std::shared_ptr<KbIImage>& image) {
@@ -107,7 +112,9 @@ int32_t BcRecognitionContext::updateObjectTracker(int32_t status) {
         accepted.emplace_back(result.get());
         centers.push_back(center);
     }
-    objectTracker_->update(accepted, frameInterval_);
+    // The tracker's callbacks may replace it in the context; it must outlive its own call.
+    const KbCountedRef<KbIObjectTracker> tracker = objectTracker_;
+    tracker->update(accepted, frameInterval_);
     return kStatusSuccess;
 }
 

@@ -62,6 +62,7 @@ public:
 private:
     explicit BcRecognitionContext(const KbDeviceProperties& properties);
     int32_t updateObjectTracker(int32_t status);
+    void resetObjectTracker();
 
     KbCountedRef<BcBarcodeScanner> scanner_;
     KbCountedRef<KbIObjectTracker> objectTracker_;

@@ -10,6 +10,7 @@
 #include "korvane/kv_common.h"
 #include "korvane/kv_focus_state_machine.h"
 #include "korvane/kv_image.h"
+#include "korvane/kv_object_tracker.h"
 #include "korvane/kv_rate_limit.h"
 #include "korvane/kv_recognition_context.h"
 #include "korvane/kv_symbology.h"

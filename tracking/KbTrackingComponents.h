@@ -1,0 +1,6 @@
+#pragma once
+
+struct BcEngineComponents;
+
+// Fills the engine's tracker slot with this library's object tracker.
+void kbInstallObjectTracking(BcEngineComponents& components);
