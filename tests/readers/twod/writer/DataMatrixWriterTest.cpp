@@ -258,36 +258,56 @@ TEST(DataMatrixWriter, DigitSymbolsMatchAnIndependentEncoderInEverySize) {
     }
 }
 
-TEST(DataMatrixWriter, IndependentReaderReadsEveryEncodation) {
+std::string repeated(const std::string& part, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += part;
+    return result;
+}
+
+TEST(DataMatrixWriter, IndependentReaderReadsEveryEncodationShapeAndLimit) {
     if (!writertest::toolAvailable("dmtxread"))
         GTEST_SKIP() << "dmtxread not installed";
+    const std::string macroBody = "ABC123";
     struct Case {
         std::string text;
-        DataMatrixShape shape;
+        DataMatrixShape shape = DataMatrixShape::any;
+        DataMatrixSizeLimits limits = {};
     };
     const Case cases[] = {
-        {"Hello, World! 0123456789", DataMatrixShape::any},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ABC", DataMatrixShape::any},      // C40
-        {"abcdefghijklmnopqrstuvwxyz abcdefgh12", DataMatrixShape::square},       // Text
-        {"ABC*DEF>GHI\rJKL*MNO>PQR*123>456", DataMatrixShape::any},              // X12
-        {".A.C1.3.X.X2..AAAA.&&&&&&&@@@@@@@@@", DataMatrixShape::any},              // EDIFACT
-        {"\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf\xd0 then ASCII then \xe0\xe1\xe2\xe3\xe4\xe5", DataMatrixShape::any}, // Base 256
-        {"ABCDEFGHabcdefgh012345678901ABC*DEF>GHI", DataMatrixShape::rectangle},
-        {"AIMAIMAI", DataMatrixShape::any},  // C40 ending with two values left
-        {"AIMAIMA", DataMatrixShape::any},   // C40 ending with one value left
-        {"aimaimaimaiMa", DataMatrixShape::any},
-        {std::string(250, '\xd5'), DataMatrixShape::any},
+        {"Hello, World! 0123456789"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ABC"},              // C40
+        {"abcdefghijklmnopqrstuvwxyz abcdefgh12", DataMatrixShape::square}, // Text
+        {"ABC*DEF>GHI\rJKL*MNO>PQR*123>456"},                      // X12
+        {".A.C1.3.X.X2..AAAA.&&&&&&&@@@@@@@@@"},                    // EDIFACT, then ASCII
+        {"A.B.C.D.E.F.G.H"},                                        // EDIFACT to the end
+        {"\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf\xd0 then ASCII then \xe0\xe1\xe2\xe3\xe4\xe5"}, // Base 256 twice
+        {"ABCDEFGHabcdefgh012345678901ABC*DEF>GHI", DataMatrixShape::rectangle}, // ASCII, Text, ASCII, X12
+        {repeated("AIM", 23) + "AI", DataMatrixShape::rectangle},   // C40 ending with two values: Shift 1
+        {repeated("aim", 23) + "ai", DataMatrixShape::rectangle},   // Text ending with two values
+        {"AIMAIMAIMA"},                                             // C40 ending with one value: ASCII
+        {"aimaimaima"},                                             // Text ending with one value
+        {"AIMAIMAI"},                                               // C40 whose last two go back to ASCII
+        {std::string(249, '\xd5')},
+        {std::string(250, '\xd5')},
+        {std::string(1555, '\xd5')},
+        {"[)>\x1e" "05\x1d" + macroBody + "\x1e\x04"},
+        {"[)>\x1e" "06\x1d" + macroBody + "\x1e\x04"},
+        {"A", DataMatrixShape::any, {20, 20, -1, -1}},
+        {"A", DataMatrixShape::rectangle, {20, 10, 40, 40}},
+        {std::string(40, '9'), DataMatrixShape::any, {-1, -1, 24, 24}},
     };
     int index = 0;
     for (const Case& c : cases) {
-        const DataMatrixWriteResult result = encodeDataMatrixSymbol(wide(c.text), c.shape);
+        const DataMatrixWriteResult result = encodeDataMatrixSymbol(wide(c.text), c.shape, c.limits);
         ASSERT_NE(result.image, nullptr) << index;
-        const std::string path = writertest::savePgm(*result.image, "dm" + std::to_string(index++));
+        const std::string path = writertest::savePgm(*result.image, "dm" + std::to_string(index));
         std::string read = writertest::commandOutput("dmtxread " + path);
         if (!read.empty() && read.back() == '\n')
             read.pop_back();
-        EXPECT_EQ(read, c.text);
+        EXPECT_EQ(read, c.text) << index;
         std::remove(path.c_str());
+        ++index;
     }
 }
 
