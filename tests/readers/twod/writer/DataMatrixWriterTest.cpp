@@ -159,6 +159,38 @@ TEST(DataMatrixHighLevel, EncodesTheKnownCodewords) {
         EXPECT_EQ(encodeDataMatrixCodewords(c.text), c.expected);
 }
 
+TEST(DataMatrixHighLevel, LookAheadPicksTheCheapestEncodation) {
+    using E = DataMatrixEncodation;
+    struct Case {
+        std::string text;
+        E current;
+        E expected;
+    };
+    const Case cases[] = {
+        {"123456", E::ascii, E::ascii},
+        {"AB", E::ascii, E::ascii}, // too short to pay for a latch
+        {"ABCDEFGH", E::ascii, E::c40},
+        {"abcdefgh", E::ascii, E::text},
+        {"ABC*DEF>", E::ascii, E::x12},
+        {"ABCABCAB*", E::ascii, E::x12}, // C40 and X12 tie until the terminator decides
+        {".,.,.,.,.,", E::ascii, E::edifact},
+        {"\xc8\xc9\xca\xcb", E::ascii, E::base256},
+        {"ABC", E::c40, E::c40},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(chooseDataMatrixEncodation(c.text, 0, c.current), c.expected) << c.text;
+    EXPECT_EQ(chooseDataMatrixEncodation("ABC", 3, E::x12), E::x12);
+}
+
+TEST(DataMatrixHighLevel, EdifactLeavesOutTheUnlatchOnlyWhenTheSymbolEnds) {
+    // Three full groups fill the 8 x 32 symbol, two leave one codeword of the 14 x 14 one: no unlatch.
+    EXPECT_EQ(encodeDataMatrixCodewords(L".A.A.A.A.A.A"), (Codewords{240, 184, 27, 129, 184, 27, 129, 184, 27, 129}));
+    EXPECT_EQ(encodeDataMatrixCodewords(L".A.A.A.A"), (Codewords{240, 184, 27, 129, 184, 27, 129, 129}));
+    // Three codewords left in the 8 x 32 symbol: the unlatch (31) takes a codeword of its own, then the pads.
+    EXPECT_EQ(encodeDataMatrixCodewords(L".A.A.A.A", DataMatrixShape::rectangle, {}),
+              (Codewords{240, 184, 27, 129, 184, 27, 129, 124, 129, 101}));
+}
+
 TEST(DataMatrixHighLevel, MacroEnvelopeBecomesOneCodeword) {
     const std::wstring body = L"ABC";
     EXPECT_EQ(encodeDataMatrixCodewords(kMacro05Header + body + kMacroTrailer).front(), 236);
@@ -281,6 +313,9 @@ TEST(DataMatrixWriter, IndependentReaderReadsEveryEncodationShapeAndLimit) {
         {"ABC*DEF>GHI\rJKL*MNO>PQR*123>456"},                      // X12
         {".A.C1.3.X.X2..AAAA.&&&&&&&@@@@@@@@@"},                    // EDIFACT, then ASCII
         {"A.B.C.D.E.F.G.H"},                                        // EDIFACT to the end
+        {".A.A.A.A.A.A"},                                           // EDIFACT without its unlatch
+        {".A.A.A.A"},                                               // the same, then a pad
+        {".A.A.A.A", DataMatrixShape::rectangle},                   // EDIFACT unlatch, then pads
         {"\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf\xd0 then ASCII then \xe0\xe1\xe2\xe3\xe4\xe5"}, // Base 256 twice
         {"ABCDEFGHabcdefgh012345678901ABC*DEF>GHI", DataMatrixShape::rectangle}, // ASCII, Text, ASCII, X12
         {repeated("AIM", 23) + "AI", DataMatrixShape::rectangle},   // C40 ending with two values: Shift 1
