@@ -110,6 +110,13 @@ struct Encoder {
     int count() const { return int(codewords.size()); }
     uint8_t current() const { return uint8_t(text[position]); }
     void write(int codeword) { codewords.push_back(uint8_t(codeword)); }
+    // At most the ASCII codewords the rest of the text takes (digit pairs counted as two).
+    int remainingAsciiCodewords() const {
+        int n = 0;
+        for (size_t i = position; i < end(); ++i)
+            n += uint8_t(text[i]) >= 128 ? 2 : 1;
+        return n;
+    }
     void request(DataMatrixEncodation m) { requested = int(m); }
 
     // The capacity of the held symbol after making sure it holds n codewords; 0 with failed set when no
@@ -248,7 +255,8 @@ struct Encoder {
         if (failed)
             return;
         position -= values.size();
-        const int left = remaining();
+        // Without the unlatch the rest must fill the symbol exactly in ASCII, or a reader stays in X12.
+        const int left = remainingAsciiCodewords();
         if (!(left <= 1 && available <= 1 && left == available))
             write(kUnlatch);
         if (requested < 0)
@@ -284,8 +292,9 @@ struct Encoder {
             const int available = updateSymbolSize(count()) - count();
             if (failed)
                 return;
-            // The decoder returns to ASCII by itself when at most two codewords remain.
-            if (available <= 2 && remaining() <= available)
+            // A reader returns to ASCII by itself only when at most two codewords remain, so the rest must
+            // fit them: a byte above 127 takes two.
+            if (available <= 2 && remainingAsciiCodewords() <= available)
                 return;
         }
         const std::vector<uint8_t> encoded = packEdifactGroup(values);

@@ -189,6 +189,11 @@ TEST(DataMatrixHighLevel, EdifactLeavesOutTheUnlatchOnlyWhenTheSymbolEnds) {
     // Three codewords left in the 8 x 32 symbol: the unlatch (31) takes a codeword of its own, then the pads.
     EXPECT_EQ(encodeDataMatrixCodewords(L".A.A.A.A", DataMatrixShape::rectangle, {}),
               (Codewords{240, 184, 27, 129, 184, 27, 129, 124, 129, 101}));
+    // Two codewords left but the rest needs three in ASCII ("D", then Upper Shift and the byte): without
+    // the unlatch the symbol would grow and a reader would take those codewords for EDIFACT.
+    const Codewords grown = encodeDataMatrixCodewords(L"MMM..I.DAEFDD\xe9", DataMatrixShape::square, {});
+    ASSERT_GE(grown.size(), 11u);
+    EXPECT_EQ(grown[10], 124);
 }
 
 TEST(DataMatrixHighLevel, MacroEnvelopeBecomesOneCodeword) {
@@ -316,6 +321,7 @@ TEST(DataMatrixWriter, IndependentReaderReadsEveryEncodationShapeAndLimit) {
         {".A.A.A.A.A.A"},                                           // EDIFACT without its unlatch
         {".A.A.A.A"},                                               // the same, then a pad
         {".A.A.A.A", DataMatrixShape::rectangle},                   // EDIFACT unlatch, then pads
+        {"MMM..I.DAEFDD\xe9", DataMatrixShape::square},              // EDIFACT, then more ASCII than fits
         {"\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf\xd0 then ASCII then \xe0\xe1\xe2\xe3\xe4\xe5"}, // Base 256 twice
         {"ABCDEFGHabcdefgh012345678901ABC*DEF>GHI", DataMatrixShape::rectangle}, // ASCII, Text, ASCII, X12
         {repeated("AIM", 23) + "AI", DataMatrixShape::rectangle},   // C40 ending with two values: Shift 1
