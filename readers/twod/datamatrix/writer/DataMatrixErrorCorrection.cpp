@@ -70,8 +70,12 @@ void appendDataMatrixErrorCorrection(std::vector<uint8_t>& codewords, const Data
     }
     codewords.resize(size_t(row.dataCapacity + row.errorCodewords));
     const int blocks = interleavedBlockCount(row);
+    // The round robin over the blocks runs on from the data into the error codewords; only in the
+    // 144 x 144 symbol, whose data count is no multiple of the block count, does that shift them.
+    const int shift = row.dataCapacity % blocks;
     for (int b = 0; b < blocks; ++b) {
-        if (!computeDataMatrixEccBlock(codewords, b, blockDataCount(row, b), row.dataCapacity + b,
+        const int firstErrorPosition = row.dataCapacity + (b - shift + blocks) % blocks;
+        if (!computeDataMatrixEccBlock(codewords, b, blockDataCount(row, b), firstErrorPosition,
                                        row.blockErrorCodewords, blocks)) {
             failed = true;
             return;

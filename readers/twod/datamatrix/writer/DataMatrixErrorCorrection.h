@@ -18,8 +18,9 @@ const std::vector<std::vector<uint8_t>>& dataMatrixGeneratorPolynomials();
 bool computeDataMatrixEccBlock(std::vector<uint8_t>& codewords, int block, int dataCount,
                                int firstErrorPosition, int errorCount, int stride);
 
-// Appends the interleaved error codewords of the symbol to its data codewords; sets failed when the
-// data count is not the symbol's capacity or a block cannot be computed.
+// Appends the interleaved error codewords of the symbol to its data codewords: codeword i of the whole
+// stream belongs to block i mod blocks. Sets failed when the data count is not the symbol's capacity or a
+// block cannot be computed.
 void appendDataMatrixErrorCorrection(std::vector<uint8_t>& codewords, const DataMatrixSymbolSize& row,
                                      bool& failed);
 

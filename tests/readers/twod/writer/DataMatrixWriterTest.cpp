@@ -3,6 +3,7 @@
 #include "readers/twod/datamatrix/writer/DataMatrixPlacement.h"
 #include "readers/twod/datamatrix/writer/DataMatrixWriter.h"
 #include "readers/twod/ReedSolomon.h"
+#include "readers/twod/datamatrix/Decoder.h"
 #include "tests/readers/twod/ZintDump.h"
 #include "tests/readers/twod/writer/WrittenSymbolFile.h"
 
@@ -68,20 +69,21 @@ TEST(DataMatrixErrorCorrection, LargestSymbolInterleavesTenBlocksOfTwoLengths) {
         GfPolynomial block; // ascending powers: the last codeword is the constant term
         for (size_t i = size_t(b); i < 1558; i += 10)
             block.insert(block.begin(), withEcc[i]);
-        for (size_t i = size_t(1558 + b); i < withEcc.size(); i += 10)
+        for (size_t i = size_t(1558 + (b + 2) % 10); i < withEcc.size(); i += 10)
             block.insert(block.begin(), withEcc[i]);
         ASSERT_EQ(block.size(), b < 8 ? 156u + 62u : 155u + 62u);
         for (int j = 1; j <= 62; ++j)
             EXPECT_EQ(gfPolyEvaluate<GaloisField256x12D>(block, GaloisField256x12D::alphaPower(j)), 0u) << b << ' ' << j;
     }
-    // Block 9 on its own: 155 data codewords at 9, 19, ..., its error codeword k at 1558 + 9 + 10k.
+    // Block 9 on its own: 155 data codewords at 9, 19, ..., its error codeword k at 1558 + 1 + 10k, where
+    // the round robin that ended the data with block 7 reaches it.
     Codewords block;
     for (int i = 0; i < 155; ++i)
         block.push_back(codewords[size_t(9 + 10 * i)]);
     block.resize(155 + 62);
     ASSERT_TRUE(computeDataMatrixEccBlock(block, 0, 155, 155, 62, 1));
     for (int k = 0; k < 62; ++k)
-        EXPECT_EQ(withEcc[size_t(1558 + 9 + 10 * k)], block[size_t(155 + k)]) << k;
+        EXPECT_EQ(withEcc[size_t(1558 + 1 + 10 * k)], block[size_t(155 + k)]) << k;
 }
 
 TEST(DataMatrixSymbolSize, LookupFollowsShapeAndLimits) {
@@ -254,6 +256,17 @@ TEST(DataMatrixWriter, DrawsFinderAndClockAroundEveryRegion) {
     EXPECT_EQ(rectangle->height, 8);
 }
 
+// The project's own decoder on a written symbol (set bit light there, dark for the decoder).
+std::string decodedText(const KbBitMatrix& symbol) {
+    BitMatrix bits(symbol.width, symbol.height);
+    for (int y = 0; y < symbol.height; ++y)
+        for (int x = 0; x < symbol.width; ++x)
+            if (!symbol.get(x, y))
+                bits.set(x, y);
+    const Ref<DecoderResult> result = Decoder().decode(bits, false);
+    return result && result->getText() ? result->getText()->getText() : "<no result>";
+}
+
 // The table's sizes of one shape, smallest first.
 std::vector<const DataMatrixSymbolSize*> sizesOf(DataMatrixShape shape) {
     std::vector<const DataMatrixSymbolSize*> sizes;
@@ -265,9 +278,7 @@ std::vector<const DataMatrixSymbolSize*> sizesOf(DataMatrixShape shape) {
     return sizes;
 }
 
-// zint numbers the square sizes 1 to 24 and the six rectangles 25 to 30, both smallest first. Its
-// 144 x 144 symbols differ in the error codewords of the two short blocks, whose correctness the
-// interleaving test checks by their syndromes.
+// zint numbers the square sizes 1 to 24 and the six rectangles 25 to 30, both smallest first.
 TEST(DataMatrixWriter, DigitSymbolsMatchAnIndependentEncoderInEverySize) {
     if (!twodtest::zintAvailable())
         GTEST_SKIP() << "zint not installed";
@@ -277,8 +288,6 @@ TEST(DataMatrixWriter, DigitSymbolsMatchAnIndependentEncoderInEverySize) {
     ASSERT_EQ(sizes.size(), 30u);
     for (size_t i = 0; i < sizes.size(); ++i) {
         const DataMatrixSymbolSize& row = *sizes[i];
-        if (row.blockDataCodewords < 0)
-            continue;
         const int width = symbolWidth(row);
         const int height = symbolHeight(row);
         const std::string digits(size_t(2 * row.dataCapacity), '5');
@@ -302,14 +311,15 @@ std::string repeated(const std::string& part, int times) {
     return result;
 }
 
-TEST(DataMatrixWriter, IndependentReaderReadsEveryEncodationShapeAndLimit) {
-    if (!writertest::toolAvailable("dmtxread"))
-        GTEST_SKIP() << "dmtxread not installed";
+TEST(DataMatrixWriter, ReadersReadEveryEncodationShapeAndLimit) {
+    const bool dmtxread = writertest::toolAvailable("dmtxread");
     const std::string macroBody = "ABC123";
     struct Case {
         std::string text;
         DataMatrixShape shape = DataMatrixShape::any;
         DataMatrixSizeLimits limits = {};
+        // dmtxread reads no 1555-byte Base 256 symbol, not even zint's.
+        bool dmtxreadReadsIt = true;
     };
     const Case cases[] = {
         {"Hello, World! 0123456789"},
@@ -331,7 +341,7 @@ TEST(DataMatrixWriter, IndependentReaderReadsEveryEncodationShapeAndLimit) {
         {"AIMAIMAI"},                                               // C40 whose last two go back to ASCII
         {std::string(249, '\xd5')},
         {std::string(250, '\xd5')},
-        {std::string(1555, '\xd5')},
+        {std::string(1555, '\xd5'), DataMatrixShape::any, {}, false},
         {"[)>\x1e" "05\x1d" + macroBody + "\x1e\x04"},
         {"[)>\x1e" "06\x1d" + macroBody + "\x1e\x04"},
         {"A", DataMatrixShape::any, {20, 20, -1, -1}},
@@ -342,12 +352,15 @@ TEST(DataMatrixWriter, IndependentReaderReadsEveryEncodationShapeAndLimit) {
     for (const Case& c : cases) {
         const DataMatrixWriteResult result = encodeDataMatrixSymbol(wide(c.text), c.shape, c.limits);
         ASSERT_NE(result.image, nullptr) << index;
-        const std::string path = writertest::savePgm(*result.image, "dm" + std::to_string(index));
-        std::string read = writertest::commandOutput("dmtxread " + path);
-        if (!read.empty() && read.back() == '\n')
-            read.pop_back();
-        EXPECT_EQ(read, c.text) << index;
-        std::remove(path.c_str());
+        EXPECT_EQ(decodedText(*result.image), c.text) << index;
+        if (dmtxread && c.dmtxreadReadsIt) {
+            const std::string path = writertest::savePgm(*result.image, "dm" + std::to_string(index));
+            std::string read = writertest::commandOutput("dmtxread " + path);
+            if (!read.empty() && read.back() == '\n')
+                read.pop_back();
+            EXPECT_EQ(read, c.text) << index;
+            std::remove(path.c_str());
+        }
         ++index;
     }
 }
