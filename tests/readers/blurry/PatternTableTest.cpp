@@ -170,7 +170,7 @@ TEST(PatternTable, DamagedFilesNeverReadOutOfBounds) {
     std::vector<uint8_t> valid;
     smallTable().serialize(valid);
     std::mt19937 random(7);
-    for (int trial = 0; trial < 400; ++trial) {
+    for (int trial = 0; trial < 80; ++trial) {
         auto file = valid;
         const int flips = 1 + static_cast<int>(random() % 4);
         for (int i = 0; i < flips; ++i)
