@@ -1,0 +1,109 @@
+#include "readers/blurry/BcBlurKernel.h"
+#include "readers/blurry/BcPatternTable.h"
+#include "readers/blurry/BcPatternTableGeneratorMSIPlessey.h"
+
+#include "symbologies/encoders/BcBlurKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+BcBlurKernel levelKernel(int32_t level, int32_t moduleWidth) {
+    const auto taps = standardBlurKernel1D(level);
+    KbVector<int> kernel(taps.size());
+    std::copy(taps.begin(), taps.end(), kernel.data());
+    return BcBlurKernel(kernel, moduleWidth);
+}
+
+TEST(PatternTableGenerator, MSIPlesseyTableLayout) {
+    const BcBlurKernel kernel = levelKernel(3, 3);
+    BcPatternTable table;
+    BcPatternTableGeneratorMSIPlessey(&kernel.scaled).generate(table);
+
+    ASSERT_EQ(table.symbolCount(), 3u);
+    ASSERT_EQ(table.rows().size(), 120u);
+    struct Entry {
+        int32_t firstRow, rowCount, length;
+    };
+    const Entry entries[] = {{0, 10, 45}, {10, 10, 48}, {20, 100, 66}};
+    for (size_t e = 0; e < 3; ++e) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(table.firstRowOf(e), entries[e].firstRow);
+        EXPECT_EQ(table.rowCountOf(e), entries[e].rowCount);
+        for (int32_t r = 0; r < entries[e].rowCount; ++r) {
+            const auto& row = table.rows()[entries[e].firstRow + r];
+            EXPECT_EQ(row.length, entries[e].length);
+            EXPECT_EQ(row.valueCount, 2);
+        }
+    }
+    EXPECT_EQ(table.rowName(3), "-1_3");
+    EXPECT_EQ(table.rowName(17), "7_-1");
+    // Pairs lie in loop order: (d, e) at first + 10 d + e.
+    EXPECT_EQ(table.rowName(20 + 4 * 10 + 9), "4_9");
+
+    // Different digits must render differently, or matching could not tell them apart.
+    std::set<std::array<uint8_t, BcPatternRow::maxSamples>> distinct;
+    for (int32_t r = 20; r < 120; ++r)
+        distinct.insert(table.rows()[r].samples);
+    EXPECT_EQ(distinct.size(), 100u);
+}
+
+TEST(PatternTableGenerator, RowsAreNormalisedAroundMidGrey) {
+    const BcBlurKernel kernel = levelKernel(2, 3);
+    BcPatternTable table;
+    BcPatternTableGeneratorMSIPlessey(&kernel.scaled).generate(table);
+    for (const auto& row : table.rows()) {
+        double sum = 0;
+        for (int i = 0; i < row.length; ++i)
+            sum += row.samples[i];
+        EXPECT_NEAR(sum / row.length, 127, 1.0);
+    }
+}
+
+TEST(PatternTableGenerator, GenerationIsReproducibleToTheDigest) {
+    const BcBlurKernel kernel = levelKernel(4, 3);
+    BcPatternTable first, second;
+    BcPatternTableGeneratorMSIPlessey(&kernel.scaled).generate(first);
+    BcPatternTableGeneratorMSIPlessey(&kernel.scaled).generate(second);
+    std::vector<uint8_t> bytes;
+    std::string firstDigest, secondDigest;
+    first.serialize(bytes, &firstDigest);
+    second.serialize(bytes, &secondDigest);
+    EXPECT_EQ(firstDigest, secondDigest);
+
+    // Another blur gives another table.
+    const BcBlurKernel sharper = levelKernel(0, 3);
+    BcPatternTable third;
+    BcPatternTableGeneratorMSIPlessey(&sharper.scaled).generate(third);
+    std::string thirdDigest;
+    third.serialize(bytes, &thirdDigest);
+    EXPECT_NE(thirdDigest, firstDigest);
+}
+
+// Renders one flat waveform, to show what normalising does when nothing varies.
+class FlatGenerator : public BcPatternTableGenerator {
+public:
+    using BcPatternTableGenerator::BcPatternTableGenerator;
+    void generate(BcPatternTable& table) const override {
+        table.addSymbol(1);
+        Waveform<unsigned char> waveform;
+        appendFiller(3, waveform);
+        appendFiller(3, waveform);
+        blurCropNormalize(waveform, 2, 3, {5, 6}, table, 0);
+    }
+};
+
+TEST(PatternTableGenerator, FlatWaveformNormalisesToMidGrey) {
+    const BcBlurKernel kernel = levelKernel(1, 3);
+    BcPatternTable table;
+    FlatGenerator(&kernel.scaled).generate(table);
+    const auto& row = table.rows()[0];
+    ASSERT_EQ(row.length, 24 - 5);
+    for (int i = 0; i < row.length; ++i)
+        EXPECT_EQ(row.samples[i], 127) << i;
+    EXPECT_EQ(row.samples[row.length], 0);
+}
+
+}  // namespace
