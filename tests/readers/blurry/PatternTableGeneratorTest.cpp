@@ -1,5 +1,6 @@
 #include "readers/blurry/BcBlurKernel.h"
 #include "readers/blurry/BcPatternTable.h"
+#include "readers/blurry/BcPatternTableGeneratorCode128.h"
 #include "readers/blurry/BcPatternTableGeneratorMSIPlessey.h"
 
 #include "symbologies/encoders/BcBlurKernels.h"
@@ -17,27 +18,30 @@ BcBlurKernel levelKernel(int32_t level, int32_t moduleWidth) {
     return BcBlurKernel(kernel, moduleWidth);
 }
 
-TEST(PatternTableGenerator, MSIPlesseyTableLayout) {
-    const BcBlurKernel kernel = levelKernel(3, 3);
-    BcPatternTable table;
-    BcPatternTableGeneratorMSIPlessey(&kernel.scaled).generate(table);
+struct Entry {
+    int32_t firstRow, rowCount, length;
+};
 
-    ASSERT_EQ(table.symbolCount(), 3u);
-    ASSERT_EQ(table.rows().size(), 120u);
-    struct Entry {
-        int32_t firstRow, rowCount, length;
-    };
-    const Entry entries[] = {{0, 10, 45}, {10, 10, 48}, {20, 100, 66}};
-    for (size_t e = 0; e < 3; ++e) {
+void expectEntries(const BcPatternTable& table, const std::vector<Entry>& entries) {
+    ASSERT_EQ(table.symbolCount(), entries.size());
+    ASSERT_EQ(table.rows().size(), size_t(entries.back().firstRow + entries.back().rowCount));
+    for (size_t e = 0; e < entries.size(); ++e) {
         SCOPED_TRACE(e);
         EXPECT_EQ(table.firstRowOf(e), entries[e].firstRow);
         EXPECT_EQ(table.rowCountOf(e), entries[e].rowCount);
         for (int32_t r = 0; r < entries[e].rowCount; ++r) {
             const auto& row = table.rows()[entries[e].firstRow + r];
-            EXPECT_EQ(row.length, entries[e].length);
-            EXPECT_EQ(row.valueCount, 2);
+            ASSERT_EQ(row.length, entries[e].length) << r;
+            ASSERT_EQ(row.valueCount, 2) << r;
         }
     }
+}
+
+TEST(PatternTableGenerator, MSIPlesseyTableLayout) {
+    const BcBlurKernel kernel = levelKernel(3, 3);
+    BcPatternTable table;
+    BcPatternTableGeneratorMSIPlessey(&kernel.scaled).generate(table);
+    expectEntries(table, {{0, 10, 45}, {10, 10, 48}, {20, 100, 66}});
     EXPECT_EQ(table.rowName(3), "-1_3");
     EXPECT_EQ(table.rowName(17), "7_-1");
     // Pairs lie in loop order: (d, e) at first + 10 d + e.
@@ -48,6 +52,26 @@ TEST(PatternTableGenerator, MSIPlesseyTableLayout) {
     for (int32_t r = 20; r < 120; ++r)
         distinct.insert(table.rows()[r].samples);
     EXPECT_EQ(distinct.size(), 100u);
+}
+
+TEST(PatternTableGenerator, Code128TableLayout) {
+    const BcBlurKernel kernel = levelKernel(2, 3);
+    BcPatternTable table;
+    BcPatternTableGeneratorCode128(&kernel.scaled).generate(table);
+    expectEntries(table, {{0, 3, 33}, {3, 309, 66}, {312, 103, 72}, {415, 10609, 60}});
+    EXPECT_EQ(table.rowName(0), "-1_103");
+    EXPECT_EQ(table.rowName(3 + 2 * 103 + 5), "105_5");
+    EXPECT_EQ(table.rowName(312 + 102), "102_106");
+    EXPECT_EQ(table.rowName(415 + 17 * 103 + 42), "17_42");
+
+    // The largest table of all still fits through a file.
+    std::vector<uint8_t> file;
+    std::string written, readBack;
+    table.serialize(file, &written);
+    BcPatternTable back;
+    ASSERT_TRUE(back.deserialize(file.data(), file.size(), &readBack));
+    EXPECT_EQ(back, table);
+    EXPECT_EQ(readBack, written);
 }
 
 TEST(PatternTableGenerator, RowsAreNormalisedAroundMidGrey) {
