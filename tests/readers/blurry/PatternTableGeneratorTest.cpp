@@ -1,12 +1,17 @@
 #include "readers/blurry/BcBlurKernel.h"
 #include "readers/blurry/BcPatternTable.h"
 #include "readers/blurry/BcPatternTableGeneratorCode128.h"
+#include "readers/blurry/BcPatternTableGeneratorCode39.h"
+#include "readers/blurry/BcPatternTableGeneratorCode93.h"
+#include "readers/blurry/BcPatternTableGeneratorITF.h"
 #include "readers/blurry/BcPatternTableGeneratorMSIPlessey.h"
 
 #include "symbologies/encoders/BcBlurKernels.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 
 namespace {
@@ -37,21 +42,55 @@ void expectEntries(const BcPatternTable& table, const std::vector<Entry>& entrie
     }
 }
 
-TEST(PatternTableGenerator, MSIPlesseyTableLayout) {
-    const BcBlurKernel kernel = levelKernel(3, 3);
-    BcPatternTable table;
-    BcPatternTableGeneratorMSIPlessey(&kernel.scaled).generate(table);
-    expectEntries(table, {{0, 10, 45}, {10, 10, 48}, {20, 100, 66}});
-    EXPECT_EQ(table.rowName(3), "-1_3");
-    EXPECT_EQ(table.rowName(17), "7_-1");
-    // Pairs lie in loop order: (d, e) at first + 10 d + e.
-    EXPECT_EQ(table.rowName(20 + 4 * 10 + 9), "4_9");
+TEST(PatternTableGenerator, EntryLayoutsAndRowLengths) {
+    using Factory = std::function<std::unique_ptr<BcPatternTableGenerator>(const KbVector<int>*)>;
+    struct Case {
+        const char* name;
+        Factory make;
+        int32_t moduleWidth;
+        std::vector<Entry> entries;
+    };
+    const Case cases[] = {
+        {"MSIPlessey", [](auto k) { return std::make_unique<BcPatternTableGeneratorMSIPlessey>(k); }, 3,
+         {{0, 10, 45}, {10, 10, 48}, {20, 100, 66}}},
+        {"Code39", [](auto k) { return std::make_unique<BcPatternTableGeneratorCode39>(k); }, 2,
+         {{0, 43, 58}, {43, 43, 58}, {86, 1849, 56}}},
+        {"Code93", [](auto k) { return std::make_unique<BcPatternTableGeneratorCode93>(k); }, 3,
+         {{0, 47, 54}, {47, 47, 57}, {94, 2209, 48}}},
+        {"ITF", [](auto k) { return std::make_unique<BcPatternTableGeneratorITF>(k); }, 2,
+         {{0, 100, 40}, {100, 100, 41}, {200, 10000, 60}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BcBlurKernel kernel = levelKernel(3, c.moduleWidth);
+        BcPatternTable table;
+        c.make(&kernel.scaled)->generate(table);
+        expectEntries(table, c.entries);
+        // Pair rows must differ, or matching could not tell the symbols apart.
+        const auto& pairs = c.entries.back();
+        std::set<std::array<uint8_t, BcPatternRow::maxSamples>> distinct;
+        for (int32_t r = 0; r < pairs.rowCount; ++r)
+            distinct.insert(table.rows()[pairs.firstRow + r].samples);
+        EXPECT_EQ(distinct.size(), size_t(pairs.rowCount));
+    }
+}
 
-    // Different digits must render differently, or matching could not tell them apart.
-    std::set<std::array<uint8_t, BcPatternRow::maxSamples>> distinct;
-    for (int32_t r = 20; r < 120; ++r)
-        distinct.insert(table.rows()[r].samples);
-    EXPECT_EQ(distinct.size(), 100u);
+TEST(PatternTableGenerator, RowValuesFollowLoopOrder) {
+    const BcBlurKernel kernel = levelKernel(3, 3);
+    BcPatternTable msi;
+    BcPatternTableGeneratorMSIPlessey(&kernel.scaled).generate(msi);
+    EXPECT_EQ(msi.rowName(3), "-1_3");
+    EXPECT_EQ(msi.rowName(17), "7_-1");
+    EXPECT_EQ(msi.rowName(20 + 4 * 10 + 9), "4_9");
+
+    const BcBlurKernel itfKernel = levelKernel(3, 2);
+    BcPatternTable itf;
+    BcPatternTableGeneratorITF(&itfKernel.scaled).generate(itf);
+    EXPECT_EQ(itf.rowName(200 + 37 * 100 + 5), "37_5");
+    BcPatternTable code39;
+    BcPatternTableGeneratorCode39(&itfKernel.scaled).generate(code39);
+    EXPECT_EQ(code39.rowName(5), "43_5");
+    EXPECT_EQ(code39.rowName(43 + 42), "42_43");
 }
 
 TEST(PatternTableGenerator, Code128TableLayout) {
