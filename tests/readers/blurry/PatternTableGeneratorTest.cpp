@@ -3,6 +3,7 @@
 #include "readers/blurry/BcPatternTableGeneratorCode128.h"
 #include "readers/blurry/BcPatternTableGeneratorCode39.h"
 #include "readers/blurry/BcPatternTableGeneratorCode93.h"
+#include "readers/blurry/BcPatternTableGeneratorEANUPC.h"
 #include "readers/blurry/BcPatternTableGeneratorITF.h"
 #include "readers/blurry/BcPatternTableGeneratorMSIPlessey.h"
 
@@ -25,6 +26,7 @@ BcBlurKernel levelKernel(int32_t level, int32_t moduleWidth) {
 
 struct Entry {
     int32_t firstRow, rowCount, length;
+    int valueCount = 2;
 };
 
 void expectEntries(const BcPatternTable& table, const std::vector<Entry>& entries) {
@@ -37,7 +39,7 @@ void expectEntries(const BcPatternTable& table, const std::vector<Entry>& entrie
         for (int32_t r = 0; r < entries[e].rowCount; ++r) {
             const auto& row = table.rows()[entries[e].firstRow + r];
             ASSERT_EQ(row.length, entries[e].length) << r;
-            ASSERT_EQ(row.valueCount, 2) << r;
+            ASSERT_EQ(row.valueCount, entries[e].valueCount) << r;
         }
     }
 }
@@ -59,6 +61,14 @@ TEST(PatternTableGenerator, EntryLayoutsAndRowLengths) {
          {{0, 47, 54}, {47, 47, 57}, {94, 2209, 48}}},
         {"ITF", [](auto k) { return std::make_unique<BcPatternTableGeneratorITF>(k); }, 2,
          {{0, 100, 40}, {100, 100, 41}, {200, 10000, 60}}},
+        {"EANUPC", [](auto k) { return std::make_unique<BcPatternTableGeneratorEANUPC>(k); }, 3,
+         {{0, 400, 48},
+          {400, 8000, 51, 3},
+          {8400, 400, 43},
+          {8800, 100, 43},
+          {8900, 1000, 51, 3},
+          {9900, 100, 48},
+          {10000, 400, 57}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,6 +101,12 @@ TEST(PatternTableGenerator, RowValuesFollowLoopOrder) {
     BcPatternTableGeneratorCode39(&itfKernel.scaled).generate(code39);
     EXPECT_EQ(code39.rowName(5), "43_5");
     EXPECT_EQ(code39.rowName(43 + 42), "42_43");
+
+    BcPatternTable eanUpc;
+    BcPatternTableGeneratorEANUPC(&kernel.scaled).generate(eanUpc);
+    EXPECT_EQ(eanUpc.rowName(843), "1_2_3");
+    EXPECT_EQ(eanUpc.rowName(8900 + 4 * 100 + 5 * 10 + 6), "4_5_6");
+    EXPECT_EQ(eanUpc.rowName(10000 + 19 * 20 + 11), "19_11");
 }
 
 TEST(PatternTableGenerator, Code128TableLayout) {
