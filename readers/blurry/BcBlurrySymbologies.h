@@ -1,0 +1,98 @@
+#pragma once
+
+#include "readers/blurry/BcBlurrySymbologyGeometry.h"
+
+// The symbologies the blurry reader reads. Admissible values are symbol indices: what
+// symbolIndex makes of a symbol count, and the number of positions the waveform holds.
+
+// Code 128: a position is one symbol with its neighbours' edges.
+class BcBlurrySymbologyCode128 : public BcBlurrySymbologyGeometry {
+public:
+    BcBlurrySymbologyCode128();
+    uint16_t symbolIndex(uint32_t count) const override { return static_cast<uint16_t>(count); }
+    uint32_t symbolCount(uint16_t index) const override { return index; }
+    int32_t totalSamples(int32_t count) const override;
+    int32_t positionStart(int32_t position, int32_t count) const override;
+    int32_t positionEnd(int32_t position, int32_t count) const override;
+};
+
+// Code 39: a position covers two neighbouring characters and the gap between them, so k
+// characters (start and stop included) give k - 1 positions.
+class BcBlurrySymbologyCode39 : public BcBlurrySymbologyGeometry {
+public:
+    static constexpr float characterWidth = 13.5f;
+
+    BcBlurrySymbologyCode39();
+    int32_t totalSamples(int32_t count) const override;
+    int32_t positionStart(int32_t position, int32_t count) const override;
+    int32_t positionEnd(int32_t position, int32_t count) const override;
+    int32_t leftMargin() const override { return 4; }
+};
+
+class BcBlurrySymbologyCode93 : public BcBlurrySymbologyGeometry {
+public:
+    BcBlurrySymbologyCode93();
+    int32_t totalSamples(int32_t count) const override;
+    int32_t positionStart(int32_t position, int32_t count) const override;
+    int32_t positionEnd(int32_t position, int32_t count) const override;
+};
+
+// EAN-13 and UPC-A: twelve encoded digits; the guards and the implied first digit belong
+// to the rendered patterns.
+class BcBlurrySymbologyEAN13UPCA : public BcBlurrySymbologyGeometry {
+public:
+    BcBlurrySymbologyEAN13UPCA();
+    uint16_t symbolIndex(uint32_t count) const override { return static_cast<uint16_t>(count); }
+    uint32_t symbolCount(uint16_t index) const override { return index; }
+    int32_t totalSamples(int32_t count) const override;
+    int32_t positionStart(int32_t position, int32_t count) const override;
+    int32_t positionEnd(int32_t position, int32_t count) const override;
+};
+
+class BcBlurrySymbologyEAN8 : public BcBlurrySymbologyGeometry {
+public:
+    BcBlurrySymbologyEAN8();
+    uint16_t symbolIndex(uint32_t count) const override { return static_cast<uint16_t>(count); }
+    uint32_t symbolCount(uint16_t index) const override { return index; }
+    int32_t totalSamples(int32_t count) const override;
+    int32_t positionStart(int32_t position, int32_t count) const override;
+    int32_t positionEnd(int32_t position, int32_t count) const override;
+};
+
+class BcBlurrySymbologyUPCE : public BcBlurrySymbologyGeometry {
+public:
+    static constexpr int32_t digitCount = 6;
+
+    BcBlurrySymbologyUPCE();
+    uint16_t symbolIndex(uint32_t count) const override { return static_cast<uint16_t>(count); }
+    uint32_t symbolCount(uint16_t index) const override { return index; }
+    int32_t totalSamples(int32_t count) const override;
+    int32_t positionStart(int32_t position, int32_t count) const override;
+    int32_t positionEnd(int32_t position, int32_t count) const override;
+};
+
+// ITF: a position is one digit pair.
+class BcBlurrySymbologyITF : public BcBlurrySymbologyGeometry {
+public:
+    static constexpr float startWidth = 4.0f;
+    static constexpr float stopWidth = 4.5f;
+    static constexpr float pairWidth = 16.0f;
+
+    BcBlurrySymbologyITF();
+    uint16_t symbolIndex(uint32_t count) const override { return static_cast<uint16_t>(count / 2 + 1); }
+    uint32_t symbolCount(uint16_t index) const override { return (index - 1u) * 2u; }
+    int32_t totalSamples(int32_t count) const override;
+    int32_t positionStart(int32_t position, int32_t count) const override;
+    int32_t positionEnd(int32_t position, int32_t count) const override;
+};
+
+// MSI Plessey takes its widths from the symbology's description.
+class BcBlurrySymbologyMSIPlessey : public BcBlurrySymbologyGeometry {
+public:
+    BcBlurrySymbologyMSIPlessey();
+    uint16_t symbolIndex(uint32_t count) const override { return static_cast<uint16_t>(count + 1); }
+    uint32_t symbolCount(uint16_t index) const override { return index - 1u; }
+    int32_t totalSamples(int32_t count) const override;
+    int32_t positionStart(int32_t position, int32_t count) const override;
+    int32_t positionEnd(int32_t position, int32_t count) const override;
+};
