@@ -62,7 +62,7 @@ std::shared_ptr<DispatchQueue> DispatchQueue::createDrainedByHost(std::string la
 }
 
 DispatchQueue::DispatchQueue(std::string label, bool ownThread)
-    : label_(std::move(label)), state_(std::make_shared<State>()) {
+    : label_(std::move(label)), drainedByHost_(!ownThread), state_(std::make_shared<State>()) {
     if (ownThread)
         worker_ = std::thread([state = state_] { runPending(*state, true); });
 }
@@ -70,6 +70,7 @@ DispatchQueue::DispatchQueue(std::string label, bool ownThread)
 DispatchQueue::~DispatchQueue() {
     shutdown();
     // Released by one of its own blocks: the worker finishes on the shared state.
+    std::lock_guard lock(workerMutex_);
     if (worker_.joinable())
         worker_.detach();
 }
@@ -133,7 +134,7 @@ bool DispatchQueue::isCurrent() const {
 }
 
 size_t DispatchQueue::drain() {
-    if (worker_.joinable())
+    if (!drainedByHost_)
         return 0;
     return runPending(*state_, false);
 }
@@ -146,11 +147,12 @@ void DispatchQueue::shutdown() {
     state_->workAvailable.notify_all();
     if (isCurrent())
         return;
-    if (!worker_.joinable()) {
+    if (drainedByHost_) {
         drain();
         return;
     }
-    if (worker_.get_id() != std::this_thread::get_id())
+    std::lock_guard lock(workerMutex_);
+    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id())
         worker_.join();
 }
 

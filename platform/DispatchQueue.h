@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -42,7 +43,7 @@ public:
     // Refuses new blocks, runs those already queued, and waits for the worker to
     // finish (on a host-drained queue it runs them on the calling thread). Called
     // from one of the queue's own blocks it only refuses new blocks; the worker
-    // finishes the rest. Safe to call more than once.
+    // finishes the rest. Safe to call more than once and from several threads.
     void shutdown();
 
     // What the worker thread shares with the queue, so that a queue whose last owner
@@ -53,7 +54,10 @@ private:
     DispatchQueue(std::string label, bool ownThread);
 
     const std::string label_;
+    const bool drainedByHost_;
     const std::shared_ptr<State> state_;
+    // Guards joining the worker, so that several threads may shut the queue down.
+    std::mutex workerMutex_;
     std::thread worker_;
 };
 

@@ -85,6 +85,19 @@ TEST(DispatchQueue, ShutdownRunsWhatIsQueuedThenRefusesNewBlocks) {
     EXPECT_EQ(ran.load(), 10);
 }
 
+TEST(DispatchQueue, SeveralThreadsMayShutItDownAtOnce) {
+    const auto queue = DispatchQueue::createSerial("shared");
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 5; ++i)
+        queue->async([&] { ++ran; });
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] { queue->shutdown(); });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(ran.load(), 5);
+}
+
 TEST(DispatchQueue, ShutdownFromItsOwnBlockAndReleaseByItsOwnBlockFinishTheRest) {
     std::atomic<int> ran{0};
     auto queue = DispatchQueue::createSerial("self");
