@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/DispatchQueue.h"
+
+#include <memory>
+
+namespace korvane::platform {
+
+// The process's main queue: host-drained, labelled "main". The host's loop (a
+// window, or a test) calls drain() on it.
+std::shared_ptr<DispatchQueue> mainQueue();
+
+// Shuts the main queue down (running what it holds) and starts a fresh one, so that
+// each test begins with an empty main queue.
+void resetMainQueueForTests();
+
+} // namespace korvane::platform

@@ -1,0 +1,73 @@
+#include "platform/NotificationCenter.h"
+
+#include <vector>
+
+namespace korvane::platform {
+
+namespace {
+
+// True for any queue that was given, also one released since: its observer then
+// hears nothing rather than being called on the posting thread.
+bool refersToAQueue(const std::weak_ptr<DispatchQueue>& queue) {
+    const std::weak_ptr<DispatchQueue> none;
+    return queue.owner_before(none) || none.owner_before(queue);
+}
+
+} // namespace
+
+NotificationCenter::ObserverId NotificationCenter::addObserver(std::string name, Handler handler,
+                                                               const void* sender,
+                                                               std::weak_ptr<DispatchQueue> queue) {
+    if (name.empty() || !handler)
+        return 0;
+    const bool hasQueue = refersToAQueue(queue);
+    std::lock_guard lock(mutex_);
+    const ObserverId id = ++lastId_;
+    observers_.emplace(id, Observer{std::move(name), sender, std::move(queue), hasQueue, std::move(handler)});
+    return id;
+}
+
+bool NotificationCenter::removeObserver(ObserverId id) {
+    std::lock_guard lock(mutex_);
+    return observers_.erase(id) > 0;
+}
+
+void NotificationCenter::post(const Notification& notification) {
+    std::vector<Observer> receivers;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [id, observer] : observers_)
+            if (observer.name == notification.name &&
+                (observer.sender == nullptr || observer.sender == notification.sender))
+                receivers.push_back(observer);
+    }
+    for (const Observer& observer : receivers) {
+        if (!observer.hasQueue) {
+            observer.handler(notification);
+            continue;
+        }
+        if (const auto queue = observer.queue.lock())
+            queue->async([handler = observer.handler, notification] { handler(notification); });
+    }
+}
+
+namespace {
+
+std::mutex defaultCenterMutex;
+std::unique_ptr<NotificationCenter> theDefaultCenter;
+
+} // namespace
+
+NotificationCenter& NotificationCenter::defaultCenter() {
+    std::lock_guard lock(defaultCenterMutex);
+    if (!theDefaultCenter)
+        theDefaultCenter = std::make_unique<NotificationCenter>();
+    return *theDefaultCenter;
+}
+
+void NotificationCenter::resetDefaultForTests() {
+    std::lock_guard lock(defaultCenterMutex);
+    theDefaultCenter = std::make_unique<NotificationCenter>();
+}
+
+} // namespace korvane::platform
