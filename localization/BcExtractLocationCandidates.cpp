@@ -1,6 +1,7 @@
 #include "localization/BcExtractLocationCandidates.h"
 
 #include "engine/BcBarcodeLocation.h"
+#include "localization/BcLocationArea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,16 +20,6 @@ float dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
 int roundHalfAway(float value) { return static_cast<int>(std::round(value)); }
 KbVector2<int> roundCell(Vec p) { return {roundHalfAway(p.x), roundHalfAway(p.y)}; }
 Vec toFloat(KbVector2<int> p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
-
-float shoelaceArea(const BcBarcodeLocation& location) {
-    float twice = 0.0f;
-    for (size_t i = 0; i < 4; ++i) {
-        const KbVector2<int>& a = location.corner(i);
-        const KbVector2<int>& b = location.corner((i + 1) % 4);
-        twice += static_cast<float>(a.x) * static_cast<float>(b.y) - static_cast<float>(b.x) * static_cast<float>(a.y);
-    }
-    return std::abs(twice) / 2.0f;
-}
 
 }  // namespace
 
@@ -330,7 +321,7 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
         strengthSum += s;
         strengthMax = std::max(strengthMax, s);
     }
-    if (bandCount == 0 || shoelaceArea(*location) == 0.0f)
+    if (bandCount == 0 || bcLocationArea(*location) == 0.0f)
         return;
     const float bandMean = bandProbability / static_cast<float>(bandCount);
     if (static_cast<float>(minMeanProbability) > bandMean)
