@@ -130,13 +130,15 @@ bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, std::v
     grids.clear();
     if (width <= cellSizes_[0] || height <= cellSizes_[0])
         return true;
-    stages.workingImage = std::make_shared<KbImageGray8U>(width, height);
-    if (!KbResizeImage(&searchImage, stages.workingImage.get(), KbResizeImage::NearestRounded).run())
-        return false;
-    if (!stages.gradientY) {
+    // The stages are dropped whenever the frame size, search area or scale changes, so images made
+    // once keep fitting.
+    if (!stages.workingImage) {
+        stages.workingImage = std::make_shared<KbImageGray8U>(width, height);
         stages.gradientY = std::make_shared<KbImageGray8S>(width, height);
         stages.gradientX = std::make_shared<KbImageGray8S>(width, height);
     }
+    if (!KbResizeImage(&searchImage, stages.workingImage.get(), KbResizeImage::NearestRounded).run())
+        return false;
     const bool differentiated =
         highQualityGradients_
             ? KbComputeGradientsOptimal(stages.workingImage.get(), stages.gradientY.get(), stages.gradientX.get()).run()
