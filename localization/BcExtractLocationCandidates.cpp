@@ -1,6 +1,7 @@
 #include "localization/BcExtractLocationCandidates.h"
 
 #include "engine/BcBarcodeLocation.h"
+#include "imaging/KbRoundHalfAway.h"
 #include "localization/BcLocationArea.h"
 
 #include <algorithm>
@@ -17,8 +18,7 @@ constexpr size_t kShapeExemptCells = 30;
 using Vec = KbVector2<float>;
 
 float dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
-int roundHalfAway(float value) { return static_cast<int>(std::round(value)); }
-KbVector2<int> roundCell(Vec p) { return {roundHalfAway(p.x), roundHalfAway(p.y)}; }
+KbVector2<int> roundCell(Vec p) { return {kbRoundHalfAway(p.x), kbRoundHalfAway(p.y)}; }
 Vec toFloat(KbVector2<int> p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
 
 }  // namespace
@@ -280,16 +280,16 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     const float u = dot(toInput(alongPlus), e);
     const float t = dot(toInput(alongMinus), e);
     const int half = static_cast<int>(c * 0.5f);
-    const int cx = std::min(roundHalfAway(e.x * (t + u) / 2.0f + d.x * (v + w) / 2.0f) + half, imageRect.width - 1);
-    const int cy = std::min(roundHalfAway(e.y * (t + u) / 2.0f + d.y * (v + w) / 2.0f) + half, imageRect.height - 1);
+    const int cx = std::min(kbRoundHalfAway(e.x * (t + u) / 2.0f + d.x * (v + w) / 2.0f) + half, imageRect.width - 1);
+    const int cy = std::min(kbRoundHalfAway(e.y * (t + u) / 2.0f + d.y * (v + w) / 2.0f) + half, imageRect.height - 1);
     const float padding = padCandidates ? 2.0f * c : 0.0f;
     const float across = (w - v) + c + padding;
     const float along = std::max(c, u - t) + c + padding;
-    const int hx = roundHalfAway(across * d.x / 2.0f);
-    const int hy = roundHalfAway(across * d.y / 2.0f);
-    const int fx = roundHalfAway(along * e.x / 2.0f);
-    const int fy = roundHalfAway(along * e.y / 2.0f);
-    const KbVector2<int> size{roundHalfAway(across), roundHalfAway(along)};
+    const int hx = kbRoundHalfAway(across * d.x / 2.0f);
+    const int hy = kbRoundHalfAway(across * d.y / 2.0f);
+    const int fx = kbRoundHalfAway(along * e.x / 2.0f);
+    const int fy = kbRoundHalfAway(along * e.y / 2.0f);
+    const KbVector2<int> size{kbRoundHalfAway(across), kbRoundHalfAway(along)};
 
     if (!shapePredicate_(size) && region.size() < kShapeExemptCells) {
         claimRegion(region);
