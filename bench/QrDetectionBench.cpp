@@ -1,9 +1,8 @@
 #include "korvane/kv_interface.h"
 
 #include "base/KbFileSystem.h"
-#include "readers/twod/BcSharp2dComponents.h"
-#include "readers/twod/qrcode/BcZXingQRReaderLinker.h"
 #include "readers/twod/qrcode/Detector.h"
+#include "readers/twod/qrcode/QRCodeReader.h"
 #include "tests/readers/twod/ZintDump.h"
 #include "tests/readers/twod/qrcode/QrTestImages.h"
 
@@ -38,7 +37,6 @@ std::vector<uint8_t> grayFrame(const zxing::BitMatrix& bits) {
 class QrScanning {
 public:
     QrScanning() {
-        kbInstallQrReading(BcSharp2dComponents::installed());
         context_ = kv_recognition_context_new_full(kbTemporaryDirectory().c_str(), "linux", "bench", "bench", "x86_64",
                                                    nullptr);
         settings_ = kv_barcode_scanner_settings_new();

@@ -77,12 +77,6 @@ void signedDifferencesOfSameSize(const KbIImage& in, KbIImage& vertical, KbIImag
 
 } // namespace
 
-bool KbComputeGradients::hasValidInput() const {
-    return input_->width() > 0 && input_->height() > 0 && gradientY_->width() <= input_->width() &&
-           gradientY_->height() <= input_->height() && gradientX_->width() == gradientY_->width() &&
-           gradientX_->height() == gradientY_->height();
-}
-
 // Calls kernel(x, y) with the input's neighbours of every output pixel off the border
 // and stores its {vertical, horizontal} pair; border pixels get 0.
 template <typename Sample, typename Kernel>

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "base/KbIAlgorithm.h"
-#include "base/KbIImage.h"
+#include "imaging/KbGradientOperator.h"
 
 // Differences of neighbouring pixels, vertical and horizontal, into two images of
 // one kind that may be smaller than the input (output pixel (j, i) samples the
@@ -15,17 +14,13 @@
 // colour kernel. Positive values grow brighter downwards and to the right. The
 // input's intensities are those of getPixel (see KbGrayPixels) and its colours
 // those of getRGB, so any kind serves. Images are borrowed.
-class KbComputeGradients : public KbIAlgorithm {
+class KbComputeGradients : public KbGradientOperator {
 public:
     KbComputeGradients(const KbIImage* input, KbIImage* gradientY, KbIImage* gradientX)
-        : input_(input), gradientX_(gradientX), gradientY_(gradientY) {}
+        : KbGradientOperator(input, gradientY, gradientX) {}
 
     void setColorGradients(bool colorGradients) { colorGradients_ = colorGradients; }
 
-    // A non-empty input, a vertical output no larger than it and a horizontal
-    // output of the vertical output's size.
-    bool hasValidInput() const override;
-    bool hasValidParameters() const override { return hasValidInput(); }
     // False, with the outputs untouched, for invalid input and for outputs of
     // different kinds or of a kind without a kernel.
     bool run() override;
@@ -38,8 +33,5 @@ private:
     template <typename Sample, typename Kernel>
     void fill(Border border, Kernel kernel);
 
-    const KbIImage* input_;
     bool colorGradients_ = false;
-    KbIImage* gradientX_;
-    KbIImage* gradientY_;
 };

@@ -44,19 +44,10 @@ int8_t* signedRow(KbIImage& image, int y) { return reinterpret_cast<int8_t*>(ima
 
 }  // namespace
 
-bool KbComputeGradientsOptimal::hasValidInput() const {
-    return input_->width() > 0 && input_->height() > 0 && gradientY_->width() <= input_->width() &&
-           gradientY_->height() <= input_->height() && gradientX_->width() == gradientY_->width() &&
-           gradientX_->height() == gradientY_->height();
-}
-
 bool KbComputeGradientsOptimal::run() {
     const int width = input_->width();
     const int height = input_->height();
-    const auto fits = [&](const KbIImage& out) {
-        return out.type() == KbImageType::Gray8S && out.width() == width && out.height() == height;
-    };
-    if (width < 3 || height < 3 || !fits(*gradientX_) || !fits(*gradientY_))
+    if (width < 3 || height < 3 || !outputsAreSignedOfInputSize())
         return false;
 
     // Three input rows in flight, reused as the window slides down.

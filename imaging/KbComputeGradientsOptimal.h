@@ -1,7 +1,6 @@
 #pragma once
 
-#include "base/KbIAlgorithm.h"
-#include "base/KbIImage.h"
+#include "imaging/KbGradientOperator.h"
 
 // Vertical and horizontal derivatives of an image by the 3 x 3 kernel that is
 // the outer product of the prefilter (0.229879, 0.540242, 0.229879) and the
@@ -10,20 +9,12 @@
 // input's size. Its direction estimates are more accurate than those of the
 // central differences of KbComputeGradients. The one-pixel border is 0. The
 // input is read through its intensities (see KbGrayPixels). Images are borrowed.
-class KbComputeGradientsOptimal : public KbIAlgorithm {
+class KbComputeGradientsOptimal : public KbGradientOperator {
 public:
     KbComputeGradientsOptimal(const KbIImage* input, KbIImage* gradientY, KbIImage* gradientX)
-        : input_(input), gradientX_(gradientX), gradientY_(gradientY) {}
+        : KbGradientOperator(input, gradientY, gradientX) {}
 
-    // As KbComputeGradients: a non-empty input, outputs of one size no larger than it.
-    bool hasValidInput() const override;
-    bool hasValidParameters() const override { return hasValidInput(); }
     // False, with the outputs untouched, unless the input is at least 3 x 3 and
     // both outputs are signed 8-bit images of its size.
     bool run() override;
-
-private:
-    const KbIImage* input_;
-    KbIImage* gradientX_;
-    KbIImage* gradientY_;
 };

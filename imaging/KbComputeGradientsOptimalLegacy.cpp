@@ -26,18 +26,8 @@ bool separable(const KbIImage& input, std::array<float, 3> along, std::array<flo
 
 }  // namespace
 
-bool KbComputeGradientsOptimalLegacy::hasValidInput() const {
-    return input_->width() > 0 && input_->height() > 0 && gradientY_->width() <= input_->width() &&
-           gradientY_->height() <= input_->height() && gradientX_->width() == gradientY_->width() &&
-           gradientX_->height() == gradientY_->height();
-}
-
 bool KbComputeGradientsOptimalLegacy::run() {
-    const auto fits = [&](const KbIImage& out) {
-        return out.type() == KbImageType::Gray8S && out.width() == input_->width() &&
-               out.height() == input_->height();
-    };
-    if (!hasValidInput() || !fits(*gradientX_) || !fits(*gradientY_))
+    if (!hasValidInput() || !outputsAreSignedOfInputSize())
         return false;
     KbImageGray32F vertical(input_->width(), input_->height());
     KbImageGray32F horizontal(input_->width(), input_->height());

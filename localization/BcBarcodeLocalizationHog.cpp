@@ -8,6 +8,7 @@
 #include "imaging/KbComputeGradientsOptimal.h"
 #include "imaging/KbExtractHOGLight.h"
 #include "imaging/KbResizeImage.h"
+#include "localization/BcLocationArea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,16 +17,6 @@ namespace {
 
 // The GPU pass works on a quarter of the search area.
 constexpr float kGpuScale = 0.25f;
-
-float polygonArea(const BcBarcodeLocation& location) {
-    float twice = 0.0f;
-    for (size_t i = 0; i < 4; ++i) {
-        const KbVector2<int>& a = location.corner(i);
-        const KbVector2<int>& b = location.corner((i + 1) % 4);
-        twice += static_cast<float>(a.x) * static_cast<float>(b.y) - static_cast<float>(b.x) * static_cast<float>(a.y);
-    }
-    return std::abs(twice) / 2.0f;
-}
 
 // A level list is usable when it is not empty and every entry is a positive
 // multiple of the one before.
@@ -95,7 +86,7 @@ bool BcBarcodeLocalizationHog::hasValidParameters() const {
     if (!result_ || !image_)
         return false;
     for (const std::shared_ptr<BcBarcodeLocation>& location : result_->locations)
-        if (static_cast<unsigned>(location->getAngle().degrees()) > 180 || polygonArea(*location) <= 0.0f)
+        if (static_cast<unsigned>(location->getAngle().degrees()) > 180 || bcLocationArea(*location) <= 0.0f)
             return false;
     return true;
 }
@@ -139,13 +130,15 @@ bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, std::v
     grids.clear();
     if (width <= cellSizes_[0] || height <= cellSizes_[0])
         return true;
-    stages.workingImage = std::make_shared<KbImageGray8U>(width, height);
-    if (!KbResizeImage(&searchImage, stages.workingImage.get(), KbResizeImage::NearestRounded).run())
-        return false;
-    if (!stages.gradientY) {
+    // The stages are dropped whenever the frame size, search area or scale changes, so images made
+    // once keep fitting.
+    if (!stages.workingImage) {
+        stages.workingImage = std::make_shared<KbImageGray8U>(width, height);
         stages.gradientY = std::make_shared<KbImageGray8S>(width, height);
         stages.gradientX = std::make_shared<KbImageGray8S>(width, height);
     }
+    if (!KbResizeImage(&searchImage, stages.workingImage.get(), KbResizeImage::NearestRounded).run())
+        return false;
     const bool differentiated =
         highQualityGradients_
             ? KbComputeGradientsOptimal(stages.workingImage.get(), stages.gradientY.get(), stages.gradientX.get()).run()
@@ -251,7 +244,7 @@ void BcBarcodeLocalizationHog::filter1dCandidates(Locations& locations) const {
 void BcBarcodeLocalizationHog::filter2dCandidates(Locations& locations) const {
     const float minArea = static_cast<float>(min2dAreaFactor_) * cellSizeInInput_;
     std::erase_if(locations,
-                  [minArea](const std::shared_ptr<BcBarcodeLocation>& location) { return polygonArea(*location) < minArea; });
+                  [minArea](const std::shared_ptr<BcBarcodeLocation>& location) { return bcLocationArea(*location) < minArea; });
 }
 
 bool BcBarcodeLocalizationHog::polygonsOverlap(const BcBarcodeLocation& a, const BcBarcodeLocation& b) {

@@ -1,6 +1,8 @@
 #include "localization/BcExtractLocationCandidates.h"
 
 #include "engine/BcBarcodeLocation.h"
+#include "imaging/KbRoundHalfAway.h"
+#include "localization/BcLocationArea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,19 +18,8 @@ constexpr size_t kShapeExemptCells = 30;
 using Vec = KbVector2<float>;
 
 float dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
-int roundHalfAway(float value) { return static_cast<int>(std::round(value)); }
-KbVector2<int> roundCell(Vec p) { return {roundHalfAway(p.x), roundHalfAway(p.y)}; }
+KbVector2<int> roundCell(Vec p) { return {kbRoundHalfAway(p.x), kbRoundHalfAway(p.y)}; }
 Vec toFloat(KbVector2<int> p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
-
-float shoelaceArea(const BcBarcodeLocation& location) {
-    float twice = 0.0f;
-    for (size_t i = 0; i < 4; ++i) {
-        const KbVector2<int>& a = location.corner(i);
-        const KbVector2<int>& b = location.corner((i + 1) % 4);
-        twice += static_cast<float>(a.x) * static_cast<float>(b.y) - static_cast<float>(b.x) * static_cast<float>(a.y);
-    }
-    return std::abs(twice) / 2.0f;
-}
 
 }  // namespace
 
@@ -289,16 +280,16 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     const float u = dot(toInput(alongPlus), e);
     const float t = dot(toInput(alongMinus), e);
     const int half = static_cast<int>(c * 0.5f);
-    const int cx = std::min(roundHalfAway(e.x * (t + u) / 2.0f + d.x * (v + w) / 2.0f) + half, imageRect.width - 1);
-    const int cy = std::min(roundHalfAway(e.y * (t + u) / 2.0f + d.y * (v + w) / 2.0f) + half, imageRect.height - 1);
+    const int cx = std::min(kbRoundHalfAway(e.x * (t + u) / 2.0f + d.x * (v + w) / 2.0f) + half, imageRect.width - 1);
+    const int cy = std::min(kbRoundHalfAway(e.y * (t + u) / 2.0f + d.y * (v + w) / 2.0f) + half, imageRect.height - 1);
     const float padding = padCandidates ? 2.0f * c : 0.0f;
     const float across = (w - v) + c + padding;
     const float along = std::max(c, u - t) + c + padding;
-    const int hx = roundHalfAway(across * d.x / 2.0f);
-    const int hy = roundHalfAway(across * d.y / 2.0f);
-    const int fx = roundHalfAway(along * e.x / 2.0f);
-    const int fy = roundHalfAway(along * e.y / 2.0f);
-    const KbVector2<int> size{roundHalfAway(across), roundHalfAway(along)};
+    const int hx = kbRoundHalfAway(across * d.x / 2.0f);
+    const int hy = kbRoundHalfAway(across * d.y / 2.0f);
+    const int fx = kbRoundHalfAway(along * e.x / 2.0f);
+    const int fy = kbRoundHalfAway(along * e.y / 2.0f);
+    const KbVector2<int> size{kbRoundHalfAway(across), kbRoundHalfAway(along)};
 
     if (!shapePredicate_(size) && region.size() < kShapeExemptCells) {
         claimRegion(region);
@@ -330,7 +321,7 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
         strengthSum += s;
         strengthMax = std::max(strengthMax, s);
     }
-    if (bandCount == 0 || shoelaceArea(*location) == 0.0f)
+    if (bandCount == 0 || bcLocationArea(*location) == 0.0f)
         return;
     const float bandMean = bandProbability / static_cast<float>(bandCount);
     if (static_cast<float>(minMeanProbability) > bandMean)

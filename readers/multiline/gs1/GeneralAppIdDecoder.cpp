@@ -64,10 +64,8 @@ std::optional<DecodedInformation> GeneralAppIdDecoder::parseBlocks() {
     BlockParsedResult result;
     while (true) {
         const int initialPosition = current_.getPosition();
-        if (current_.isAlpha())
-            result = parseAlphaBlock();
-        else if (current_.isIsoIec646())
-            result = parseIsoIec646Block();
+        if (current_.isAlpha() || current_.isIsoIec646())
+            result = parseCharacterBlock(current_.isIsoIec646());
         else
             result = parseNumericBlock();
         if (result.finished || initialPosition == current_.getPosition())
@@ -101,9 +99,11 @@ GeneralAppIdDecoder::BlockParsedResult GeneralAppIdDecoder::parseNumericBlock() 
     return {};
 }
 
-GeneralAppIdDecoder::BlockParsedResult GeneralAppIdDecoder::parseAlphaBlock() {
-    while (isStillAlpha(current_.getPosition())) {
-        const DecodedChar c = decodeAlphanumeric(current_.getPosition());
+GeneralAppIdDecoder::BlockParsedResult GeneralAppIdDecoder::parseCharacterBlock(bool isoIec646) {
+    const auto stillIn = isoIec646 ? &GeneralAppIdDecoder::isStillIsoIec646 : &GeneralAppIdDecoder::isStillAlpha;
+    const auto decode = isoIec646 ? &GeneralAppIdDecoder::decodeIsoIec646 : &GeneralAppIdDecoder::decodeAlphanumeric;
+    while ((this->*stillIn)(current_.getPosition())) {
+        const DecodedChar c = (this->*decode)(current_.getPosition());
         current_.setPosition(c.newPosition);
         if (c.isFNC1())
             return finishedAt();
@@ -113,28 +113,13 @@ GeneralAppIdDecoder::BlockParsedResult GeneralAppIdDecoder::parseAlphaBlock() {
         current_.incrementPosition(3);
         current_.setNumeric();
     } else if (isAlphaTo646ToAlphaLatch(current_.getPosition())) {
+        // The same latch leads from either character set to the other.
         const int next = current_.getPosition() + 5;
         current_.setPosition(next < size() ? next : size());
-        current_.setIsoIec646();
-    }
-    return {};
-}
-
-GeneralAppIdDecoder::BlockParsedResult GeneralAppIdDecoder::parseIsoIec646Block() {
-    while (isStillIsoIec646(current_.getPosition())) {
-        const DecodedChar c = decodeIsoIec646(current_.getPosition());
-        current_.setPosition(c.newPosition);
-        if (c.isFNC1())
-            return finishedAt();
-        buffer_ += c.value;
-    }
-    if (isAlphaOr646ToNumericLatch(current_.getPosition())) {
-        current_.incrementPosition(3);
-        current_.setNumeric();
-    } else if (isAlphaTo646ToAlphaLatch(current_.getPosition())) {
-        const int next = current_.getPosition() + 5;
-        current_.setPosition(next < size() ? next : size());
-        current_.setAlpha();
+        if (isoIec646)
+            current_.setAlpha();
+        else
+            current_.setIsoIec646();
     }
     return {};
 }
@@ -218,12 +203,18 @@ DecodedNumeric GeneralAppIdDecoder::decodeNumeric(int pos) const {
     return {pos + 7, (numeric - 8) / 11, (numeric - 8) % 11};
 }
 
-DecodedChar GeneralAppIdDecoder::decodeAlphanumeric(int pos) const {
+std::optional<DecodedChar> GeneralAppIdDecoder::decodeDigitOrFnc1(int pos) const {
     const int fiveBits = extractNumberValueFromBitArray(pos, 5);
     if (fiveBits == 15)
-        return {pos + 5, DecodedChar::kFnc1};
+        return DecodedChar{pos + 5, DecodedChar::kFnc1};
     if (fiveBits >= 5 && fiveBits < 15)
-        return {pos + 5, static_cast<char>('0' + fiveBits - 5)};
+        return DecodedChar{pos + 5, static_cast<char>('0' + fiveBits - 5)};
+    return std::nullopt;
+}
+
+DecodedChar GeneralAppIdDecoder::decodeAlphanumeric(int pos) const {
+    if (const std::optional<DecodedChar> digit = decodeDigitOrFnc1(pos))
+        return *digit;
     const int sixBits = extractNumberValueFromBitArray(pos, 6);
     if (sixBits >= 32 && sixBits < 58)
         return {pos + 6, static_cast<char>(sixBits + 33)};
@@ -233,11 +224,8 @@ DecodedChar GeneralAppIdDecoder::decodeAlphanumeric(int pos) const {
 }
 
 DecodedChar GeneralAppIdDecoder::decodeIsoIec646(int pos) const {
-    const int fiveBits = extractNumberValueFromBitArray(pos, 5);
-    if (fiveBits == 15)
-        return {pos + 5, DecodedChar::kFnc1};
-    if (fiveBits >= 5 && fiveBits < 15)
-        return {pos + 5, static_cast<char>('0' + fiveBits - 5)};
+    if (const std::optional<DecodedChar> digit = decodeDigitOrFnc1(pos))
+        return *digit;
     const int sevenBits = extractNumberValueFromBitArray(pos, 7);
     if (sevenBits >= 64 && sevenBits < 90)
         return {pos + 7, static_cast<char>(sevenBits + 1)};

@@ -87,8 +87,8 @@ private:
 
     std::optional<DecodedInformation> parseBlocks();
     BlockParsedResult parseNumericBlock();
-    BlockParsedResult parseAlphaBlock();
-    BlockParsedResult parseIsoIec646Block();
+    // An alphanumeric or ISO/IEC 646 block, which differ only in their characters.
+    BlockParsedResult parseCharacterBlock(bool isoIec646);
     BlockParsedResult finishedAt(std::optional<int> remainingValue = std::nullopt) const;
 
     bool isStillNumeric(int pos) const;
@@ -99,6 +99,8 @@ private:
     bool isAlphaTo646ToAlphaLatch(int pos) const;
 
     DecodedNumeric decodeNumeric(int pos) const;
+    // The digits and FNC1, which both character sets encode alike in five bits.
+    std::optional<DecodedChar> decodeDigitOrFnc1(int pos) const;
     DecodedChar decodeAlphanumeric(int pos) const;
     DecodedChar decodeIsoIec646(int pos) const;
 

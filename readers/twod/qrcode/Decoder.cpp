@@ -1,6 +1,7 @@
 #include "readers/twod/qrcode/Decoder.h"
 
 #include "readers/twod/qrcode/DataBlock.h"
+#include "readers/twod/qrcode/DecodeOrMirrored.h"
 #include "readers/twod/qrcode/DecodedBitStreamParser.h"
 #include "readers/twod/QrBlockCorrector.h"
 
@@ -10,20 +11,7 @@ Ref<DecoderResult> Decoder::decode(Ref<BitMatrix> bits) {
     const Ref<BitMatrixParser> parser = BitMatrixParser::create(std::move(bits));
     if (!parser)
         return Ref<DecoderResult>();
-    if (Ref<DecoderResult> result = decodeParsed(*parser))
-        return result;
-
-    // The symbol may have been printed or sampled mirrored: undo the unmasking, read format and version
-    // from their transposed positions, then transpose the whole matrix for the codewords.
-    parser->remask();
-    parser->setMirror(true);
-    parser->readVersion();
-    parser->readFormatInformation();
-    parser->mirror();
-    Ref<DecoderResult> result = decodeParsed(*parser);
-    if (result)
-        result->setOther(Ref<Counted>(new QRCodeDecoderMetaData(true)));
-    return result;
+    return decodeOrMirrored(*parser, [this](BitMatrixParser& p) { return decodeParsed(p); });
 }
 
 Ref<DecoderResult> Decoder::decodeParsed(BitMatrixParser& parser) {

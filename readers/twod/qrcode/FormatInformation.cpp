@@ -1,16 +1,13 @@
 #include "readers/twod/qrcode/FormatInformation.h"
 
 #include "readers/twod/QrErrorCorrectionLevel.h"
-
-#include <algorithm>
-#include <optional>
+#include "readers/twod/qrcode/NearestFormatWord.h"
 
 namespace zxing::qrcode {
 
 namespace {
 
 constexpr unsigned kFormatInfoMask = 0x5412;
-constexpr int kMaxFormatErrors = 3;
 
 // BCH (15, 5) format words XOR 0x5412, indexed by their 5 data bits.
 constexpr unsigned kFormatWords[32] = {
@@ -19,33 +16,13 @@ constexpr unsigned kFormatWords[32] = {
     0x0D0C, 0x083B, 0x355F, 0x3068, 0x3F31, 0x3A06, 0x24B4, 0x2183, 0x2EDA, 0x2BED,
 };
 
-std::optional<unsigned> nearestFormatData(unsigned bits1, unsigned bits2) {
-    int bestDistance = 32;
-    unsigned bestData = 0;
-    for (unsigned data = 0; data < 32; ++data) {
-        const unsigned word = kFormatWords[data];
-        if (bits1 == word || bits2 == word)
-            return data;
-        int distance = FormatInformation::numBitsDiffering(bits1, word);
-        if (bits2 != bits1)
-            distance = std::min(distance, FormatInformation::numBitsDiffering(bits2, word));
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            bestData = data;
-        }
-    }
-    if (bestDistance > kMaxFormatErrors)
-        return std::nullopt;
-    return bestData;
-}
-
 } // namespace
 
 
 Ref<FormatInformation> FormatInformation::decodeFormatInformation(unsigned maskedBits1, unsigned maskedBits2) {
-    auto data = nearestFormatData(maskedBits1, maskedBits2);
+    auto data = nearestFormatWord(kFormatWords, maskedBits1, maskedBits2);
     if (!data)
-        data = nearestFormatData(maskedBits1 ^ kFormatInfoMask, maskedBits2 ^ kFormatInfoMask);
+        data = nearestFormatWord(kFormatWords, maskedBits1 ^ kFormatInfoMask, maskedBits2 ^ kFormatInfoMask);
     if (!data)
         return Ref<FormatInformation>();
     const auto level = ErrorCorrectionLevel::forBits(static_cast<int>((*data >> 3) & 3));

@@ -2,6 +2,7 @@
 
 #include "readers/twod/QrBlockCorrector.h"
 #include "readers/twod/qrcode/DataBlock.h"
+#include "readers/twod/qrcode/DecodeOrMirrored.h"
 #include "readers/twod/qrcode/DecodedBitStreamParser.h"
 
 namespace zxing::qrcode {
@@ -10,18 +11,7 @@ Ref<DecoderResult> MicroQrDecoder::decode(Ref<BitMatrix> bits) {
     auto parser = MicroQrBitMatrixParser::create(std::move(bits));
     if (!parser)
         return Ref<DecoderResult>();
-    if (Ref<DecoderResult> result = decodeParsed(*parser))
-        return result;
-
-    parser->remask();
-    parser->setMirror(true);
-    if (!parser->readFormatInformation() || !parser->readVersion())
-        return Ref<DecoderResult>();
-    parser->mirror();
-    Ref<DecoderResult> result = decodeParsed(*parser);
-    if (result)
-        result->setOther(Ref<Counted>(new QRCodeDecoderMetaData(true)));
-    return result;
+    return decodeOrMirrored(*parser, &MicroQrDecoder::decodeParsed);
 }
 
 Ref<DecoderResult> MicroQrDecoder::decodeParsed(MicroQrBitMatrixParser& parser) {

@@ -1,15 +1,12 @@
 #include "readers/twod/qrcode/MicroQrFormat.h"
 
-#include "readers/twod/qrcode/FormatInformation.h"
-
-#include <optional>
+#include "readers/twod/qrcode/NearestFormatWord.h"
 
 namespace zxing::qrcode {
 
 namespace {
 
 constexpr unsigned kMicroFormatMask = 0x4445;
-constexpr int kMaxFormatErrors = 3;
 
 // BCH (15, 5) words XOR 0x4445, indexed by symbol number * 4 + mask reference.
 constexpr unsigned kMicroFormatWords[32] = {
@@ -21,23 +18,6 @@ constexpr unsigned kMicroFormatWords[32] = {
 // Version number of each symbol number.
 constexpr int kVersionOfSymbol[8] = {1, 2, 2, 3, 3, 4, 4, 4};
 
-std::optional<unsigned> nearestFormatData(unsigned bits) {
-    int bestDistance = 32;
-    unsigned bestData = 0;
-    for (unsigned data = 0; data < 32; ++data) {
-        if (bits == kMicroFormatWords[data])
-            return data;
-        const int distance = FormatInformation::numBitsDiffering(bits, kMicroFormatWords[data]);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            bestData = data;
-        }
-    }
-    if (bestDistance > kMaxFormatErrors)
-        return std::nullopt;
-    return bestData;
-}
-
 } // namespace
 
 int MicroQrFormat::versionNumber() const {
@@ -45,9 +25,9 @@ int MicroQrFormat::versionNumber() const {
 }
 
 std::shared_ptr<MicroQrFormat> MicroQrFormat::decodeFormatInformation(unsigned bits) {
-    auto data = nearestFormatData(bits);
+    auto data = nearestFormatWord(kMicroFormatWords, bits, bits);
     if (!data)
-        data = nearestFormatData(bits ^ kMicroFormatMask);
+        data = nearestFormatWord(kMicroFormatWords, bits ^ kMicroFormatMask, bits ^ kMicroFormatMask);
     if (!data)
         return nullptr;
     const int symbolNumber = static_cast<int>((*data >> 2) & 7);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <stdexcept>
+
 namespace {
 
 using gs1test::bitsOf;
@@ -109,3 +112,26 @@ TEST(Gs1CompositeData, RefusesInvalidFields) {
 }
 
 } // namespace
+
+// Whatever the bits, parsing ends in a text or an exception, never outside the data (the sanitizer
+// build checks the reads) and never in an endless loop.
+TEST(Gs1RandomBits, EndInATextOrAnException) {
+    std::mt19937 random(5);
+    int parsed = 0;
+    for (int trial = 0; trial < 4000; ++trial) {
+        std::vector<bool> bits(random() % 260);
+        for (size_t i = 0; i < bits.size(); ++i)
+            bits[i] = (random() & 1) != 0;
+        for (const bool asComposite : {false, true}) {
+            try {
+                if (asComposite)
+                    BcGs1DataParser().parseCompositeBits(bits);
+                else
+                    BcGs1DataParser().parseExpandedBits(bits);
+                ++parsed;
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    EXPECT_GT(parsed, 0);
+}
