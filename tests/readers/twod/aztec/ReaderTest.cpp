@@ -20,13 +20,13 @@ struct Frame {
     Ref<BitMatrix> image;
 };
 
-Frame renderZint(const std::string& arguments, const qrtest::Placement& at, int size = 480) {
+Frame renderZint(const std::string& arguments, const qrframes::Placement& at, int size = 480) {
     Frame frame;
     frame.modules = twodtest::zintMatrix("-b 92 " + arguments);
-    qrtest::Placement placed = at;
+    qrframes::Placement placed = at;
     placed.centreX = placed.centreX == 0 ? float(size) / 2 : placed.centreX;
     placed.centreY = placed.centreY == 0 ? float(size) / 2 : placed.centreY;
-    frame.image = qrtest::renderSymbol(*frame.modules, size, size, placed);
+    frame.image = qrframes::renderSymbol(*frame.modules, size, size, placed);
     return frame;
 }
 
@@ -121,7 +121,7 @@ TEST_F(AztecReaderTest, ReadsSmallSymbolsAtEveryAngle) {
         std::string missed;
         for (int angle = 0; angle < 360; angle += 20) {
             const Ref<BitMatrix> image =
-                qrtest::renderSymbol(*modules, 300, 300, {150.3f, 150.7f, 3, float(angle), 0});
+                qrframes::renderSymbol(*modules, 300, 300, {150.3f, 150.7f, 3, float(angle), 0});
             if (read(*image, false) == "<nothing>")
                 missed += " " + std::to_string(angle);
         }
@@ -152,7 +152,7 @@ TEST_F(AztecReaderTest, GivesTheOuterCornersInGridOrder) {
     // Top-right, bottom-right, bottom-left, top-left of the symbol's own grid.
     const KbVector2<float> grid[4] = {{d, 0}, {d, d}, {0, d}, {0, 0}};
     for (int i = 0; i < 4; ++i) {
-        const KbVector2<float> expected = qrtest::imagePoint(*frame.modules, {240, 240, 5, 90, 0}, grid[i].x, grid[i].y);
+        const KbVector2<float> expected = qrframes::imagePoint(*frame.modules, {240, 240, 5, 90, 0}, grid[i].x, grid[i].y);
         EXPECT_NEAR(lastPoints[size_t(i)].x, expected.x, 3.0f) << i;
         EXPECT_NEAR(lastPoints[size_t(i)].y, expected.y, 3.0f) << i;
     }
@@ -188,7 +188,7 @@ TEST_F(AztecReaderTest, FindsNothingWhereThereIsNoSymbol) {
     EXPECT_EQ(read(*blank, false), "<nothing>");
     EXPECT_EQ(read(*blank, true), "<nothing>");
     // A QR symbol has nested squares but no mode message.
-    const Ref<BitMatrix> qr = qrtest::renderSymbol(*twodtest::zintMatrix("-b 58 -d 'NOT AZTEC'"), 300, 300,
+    const Ref<BitMatrix> qr = qrframes::renderSymbol(*twodtest::zintMatrix("-b 58 -d 'NOT AZTEC'"), 300, 300,
                                                    {150, 150, 4, 0, 0});
     EXPECT_EQ(read(*qr, false), "<nothing>");
 }
