@@ -6,6 +6,7 @@
 #include "readers/sharp1d/BcSharp1dComponents.h"
 #include "readers/twod/BcSharp2dComponents.h"
 #include "readers/twod/aztec/BcZXingAztecReaderLinker.h"
+#include "readers/twod/maxicode/BcZXingMaxiCodeReaderLinker.h"
 #include "readers/twod/qrcode/BcZXingQRReaderLinker.h"
 
 #include <mutex>
@@ -20,5 +21,6 @@ void kvInstallReaders() {
         kbInstallSharp2dReading(BcEngineComponents::installed());
         kbInstallQrReading(BcSharp2dComponents::installed());
         kbInstallAztecReading(BcSharp2dComponents::installed());
+        kbInstallMaxiCodeReading(BcSharp2dComponents::installed());
     });
 }
