@@ -34,7 +34,7 @@ std::unique_ptr<KbImageGray8U> renderZint(const std::string& arguments) {
 constexpr float drawnPixelsPerModule = 20;
 
 // The drawing shrunk to pixelsPerModule, turned by angle degrees about its centre
-// and set in a light frame twice its size: each frame pixel averages 4 x 4 samples,
+// and set in a light frame twice its size: each frame pixel averages 2 x 2 samples,
 // the grey result thresholded at the middle. mirrored flips it left to right first.
 Ref<BitMatrix> placeInFrame(const KbImageGray8U& symbol, float pixelsPerModule, float angle, bool mirrored = false) {
     const float zoom = drawnPixelsPerModule / pixelsPerModule;
@@ -45,9 +45,9 @@ Ref<BitMatrix> placeInFrame(const KbImageGray8U& symbol, float pixelsPerModule, 
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             int sum = 0;
-            for (int sub = 0; sub < 16; ++sub) {
-                const float dx = (float(x) + (float(sub % 4) + 0.5f) / 4 - float(size) / 2) * zoom;
-                const float dy = (float(y) + (float(sub / 4) + 0.5f) / 4 - float(size) / 2) * zoom;
+            for (int sub = 0; sub < 4; ++sub) {
+                const float dx = (float(x) + (float(sub % 2) + 0.5f) / 2 - float(size) / 2) * zoom;
+                const float dy = (float(y) + (float(sub / 2) + 0.5f) / 2 - float(size) / 2) * zoom;
                 float sx = c * dx + s * dy + cx;
                 const float sy = -s * dx + c * dy + cy;
                 if (mirrored)
@@ -56,7 +56,7 @@ Ref<BitMatrix> placeInFrame(const KbImageGray8U& symbol, float pixelsPerModule, 
                 const bool inside = ix >= 0 && iy >= 0 && ix < symbol.width() && iy < symbol.height();
                 sum += inside ? symbol.getPixel(ix, iy) : 255;
             }
-            if (sum < 16 * 128)
+            if (sum < 4 * 128)
                 frame->set(x, y);
         }
     return frame;
