@@ -51,6 +51,9 @@ constexpr std::array<uint32_t, 6> rotationPatterns = {0x38B9D, 0x2F173, 0x1DE2E,
 constexpr int allowedPatternErrors = 2;
 
 constexpr int coarseAngleSteps = 12;
+// Small symbols' outer modules reach into the lines along the outline; a second
+// walk tolerates that much dark.
+constexpr float looseFineThreshold = 0.06f;
 // Printers draw the bull's-eye somewhat larger or smaller than nominal relative to
 // the modules; the nominal size is tried first and wins ties.
 constexpr std::array<float, 5> ringScaleSteps = {1.0f, 1.06f, 0.94f, 1.12f, 0.88f};
@@ -282,9 +285,8 @@ bool BoundingBoxDetector::pullCorner(KbVector2<float>& p, KbVector2<float> q, co
     return walk(p, q, neighbours, threshold, false);
 }
 
-bool BoundingBoxDetector::detect(const PerspectiveTransform& transform) {
+bool BoundingBoxDetector::detect(const PerspectiveTransform& transform, float fineThreshold) {
     constexpr float roughThreshold = 0.15f;
-    constexpr float fineThreshold = 0.015f;
     Points inner(4), outer(4);
     for (size_t k = 0; k < 4; ++k) {
         inner[k] = transform.transform(lerp(gridCorners[k], 0.9f, gridCentroid, 0.1f));
@@ -325,8 +327,8 @@ Ref<DetectorResult> Detector::detect() const {
     // An outline that cannot be walked (modules touching a neighbouring print, a
     // ragged edge) leaves the fit on the orientation modules, which still spans
     // the symbol well enough for the codewords' correction.
-    const Ref<PerspectiveTransform> transform =
-        outline.detect(*aroundBullsEye) ? outline.gridTransform() : aroundBullsEye;
+    const bool outlined = outline.detect(*aroundBullsEye) || outline.detect(*aroundBullsEye, looseFineThreshold);
+    const Ref<PerspectiveTransform> transform = outlined ? outline.gridTransform() : aroundBullsEye;
     GridSampler sampler;
     const Ref<BitMatrix> bits = sampler.sampleGridRect(image_, symbolColumns, symbolRows, *transform);
     if (!bits)

@@ -64,7 +64,8 @@ class BoundingBoxDetector {
 public:
     explicit BoundingBoxDetector(const BitMatrix& image) : image_(image) {}
 
-    bool detect(const PerspectiveTransform& transform);
+    // fineThreshold: the dark share the final walks tolerate on the outline.
+    bool detect(const PerspectiveTransform& transform, float fineThreshold = 0.015f);
     // Moves p toward q to the first point whose lines toward the neighbours are
     // mostly light (dark share at most threshold).
     bool pushCorner(KbVector2<float>& p, KbVector2<float> q, const Points& neighbours, float threshold) const;

@@ -85,7 +85,7 @@ TEST_F(MaxiCodeReaderTest, ReadsTurnedSymbolsAtSeveralSizes) {
     int failures = 0;
     const auto symbol = renderZint("--mode=4 -d '" + text + "'");
     ASSERT_TRUE(symbol);
-    for (const float pixelsPerModule : {5.0f, 6.0f})
+    for (const float pixelsPerModule : {4.0f, 5.0f, 6.0f})
         for (int angle = 0; angle < 360; angle += 15) {
             const std::string read = this->read(placeInFrame(*symbol, pixelsPerModule, float(angle)));
             if (read != text) {
