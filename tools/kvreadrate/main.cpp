@@ -65,6 +65,7 @@ constexpr Case kCases[] = {
     {"aztec-f8", KV_SYMBOLOGY_AZTEC, "-b 92 --vers=12", "Full range eight layers", "Full range eight layers", true},
     {"aztec-f16", KV_SYMBOLOGY_AZTEC, "-b 92 --vers=20", "Full range sixteen layers", "Full range sixteen layers",
      true},
+    {"maxicode", KV_SYMBOLOGY_MAXICODE, "-b 57 --mode=4", "KORVANE MAXICODE 42", "KORVANE MAXICODE 42", true},
     {"pdf417", KV_SYMBOLOGY_PDF417, "-b 55", "Korvane PDF417", "Korvane PDF417", true},
     {"micropdf417", KV_SYMBOLOGY_MICRO_PDF417, "-b 84", "Korvane Micro", "Korvane Micro", true},
 };

@@ -1,0 +1,19 @@
+#include "readers/twod/maxicode/BcZXingMaxiCodeReaderLinker.h"
+
+#include "engine/BcIBarcode.h"
+#include "readers/twod/BcSharp2dComponents.h"
+
+BcZXingMaxiCodeReaderLinker::BcZXingMaxiCodeReaderLinker(const BcActiveSymbologyManager& manager)
+    : BcIZXingReaderLinker(BcSymbology::maxicode, "MaxiCode", manager),
+      reader_(new zxing::maxicode::MaxiCodeReader(manager)) {}
+
+std::shared_ptr<BcIBarcode> BcZXingMaxiCodeReaderLinker::makeBarcode(const zxing::Ref<zxing::Result>& result) {
+    const zxing::Ref<zxing::String>& text = result->getText();
+    return std::make_shared<BcIBarcode>(BcSymbology::maxicode, text ? text->getText() : std::string());
+}
+
+void kbInstallMaxiCodeReading(BcSharp2dComponents& components) {
+    components.maxiCodeLinker = [](const BcActiveSymbologyManager& manager) {
+        return std::make_unique<BcZXingMaxiCodeReaderLinker>(manager);
+    };
+}

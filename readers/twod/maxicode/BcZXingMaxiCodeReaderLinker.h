@@ -1,0 +1,21 @@
+#pragma once
+
+#include "readers/twod/BcIZXingReaderLinker.h"
+#include "readers/twod/maxicode/MaxiCodeReader.h"
+
+struct BcSharp2dComponents;
+
+// Runs the MaxiCode reader on the regions the sharp 2D reader offers.
+class BcZXingMaxiCodeReaderLinker : public BcIZXingReaderLinker {
+public:
+    explicit BcZXingMaxiCodeReaderLinker(const BcActiveSymbologyManager& manager);
+
+    std::shared_ptr<BcIBarcode> makeBarcode(const zxing::Ref<zxing::Result>& result) override;
+    zxing::Ref<zxing::Reader> getReader() override { return reader_; }
+
+private:
+    zxing::Ref<zxing::maxicode::MaxiCodeReader> reader_;
+};
+
+// Fills the MaxiCode slot of the sharp 2D reader.
+void kbInstallMaxiCodeReading(BcSharp2dComponents& components);

@@ -1,0 +1,73 @@
+#include "readers/twod/maxicode/Decoder.h"
+
+#include "readers/twod/GaloisField.h"
+#include "readers/twod/ReedSolomon.h"
+#include "readers/twod/maxicode/BitMatrixParser.h"
+#include "readers/twod/maxicode/DecodedBitStreamParser.h"
+
+namespace zxing::maxicode {
+
+namespace {
+
+constexpr int primaryDataCount = 10;
+constexpr int primaryEcCount = 10;
+constexpr int secondaryStart = 20;
+
+struct SecondaryLayout {
+    int dataCount;
+    int ecCount;
+};
+
+// Mode 5 trades data codewords for stronger correction.
+constexpr SecondaryLayout standardLayout = {84, 40};
+constexpr SecondaryLayout enhancedLayout = {68, 56};
+
+bool takes(CodewordSelection selection, int i) {
+    return selection == CodewordSelection::All || int(selection) == i % 2 + 1;
+}
+
+} // namespace
+
+bool Decoder::correctCodewords(ArrayRef<char> codewords, int start, int dataCount, int ecCount,
+                               CodewordSelection selection) {
+    const int total = dataCount + ecCount;
+    if (start < 0 || start + total > codewords.size())
+        return false;
+    const int divisor = selection == CodewordSelection::All ? 1 : 2;
+    std::vector<uint32_t> received(size_t(total / divisor), 0);
+    for (int i = 0; i < total; ++i)
+        if (takes(selection, i))
+            received[size_t(i / divisor)] = uint32_t(codewords[start + i] & 0x3F);
+    const RsDecodeResult result = rsDecode<GaloisField64, 1>(received, uint32_t(ecCount / divisor), {});
+    const auto* corrected = std::get_if<RsCorrection>(&result);
+    if (!corrected)
+        return false;
+    for (int i = 0; i < dataCount; ++i)
+        if (takes(selection, i))
+            codewords[start + i] = char(corrected->data[size_t(i / divisor)]);
+    return true;
+}
+
+Ref<DecoderResult> Decoder::decode(const Ref<BitMatrix>& bits) const {
+    if (bits.empty())
+        return {};
+    const ArrayRef<char> codewords = BitMatrixParser(bits).readCodewords();
+    if (!correctCodewords(codewords, 0, primaryDataCount, primaryEcCount, CodewordSelection::All))
+        return {};
+    const int mode = codewords[0] & 0x0F;
+    if (mode < 2 || mode > 6)
+        return {};
+    const SecondaryLayout layout = mode == 5 ? enhancedLayout : standardLayout;
+    if (!correctCodewords(codewords, secondaryStart, layout.dataCount, layout.ecCount, CodewordSelection::Even) ||
+        !correctCodewords(codewords, secondaryStart, layout.dataCount, layout.ecCount, CodewordSelection::Odd))
+        return {};
+    const int dataLength = primaryDataCount + layout.dataCount;
+    ArrayRef<char> data(dataLength);
+    for (int i = 0; i < primaryDataCount; ++i)
+        data[i] = codewords[i];
+    for (int i = primaryDataCount; i < dataLength; ++i)
+        data[i] = codewords[secondaryStart + i - primaryDataCount];
+    return DecodedBitStreamParser::decode(data, mode);
+}
+
+} // namespace zxing::maxicode

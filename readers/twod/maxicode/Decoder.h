@@ -1,0 +1,24 @@
+#pragma once
+
+#include "readers/twod/BitMatrix.h"
+#include "readers/twod/DecoderResult.h"
+
+namespace zxing::maxicode {
+
+// Which codewords of a span one Reed-Solomon block takes: the secondary message is
+// two blocks interleaved codeword by codeword.
+enum class CodewordSelection { All = 0, Even = 1, Odd = 2 };
+
+// Corrects and decodes the codewords of a sampled 30 x 33 MaxiCode matrix.
+class Decoder : public Counted {
+public:
+    // Null when the codewords cannot be corrected or the mode is not 2 to 6.
+    Ref<DecoderResult> decode(const Ref<BitMatrix>& bits) const;
+
+    // Corrects the data codewords of one block in place; the check codewords are
+    // left as they were.
+    static bool correctCodewords(ArrayRef<char> codewords, int start, int dataCount, int ecCount,
+                                 CodewordSelection selection);
+};
+
+} // namespace zxing::maxicode

@@ -1,0 +1,344 @@
+#include "readers/twod/maxicode/Detector.h"
+
+#include "base/KbFitEllipse.h"
+#include "base/KbPixelMath.h"
+#include "readers/twod/BinaryEdgeTracer.h"
+#include "readers/twod/GridSampler.h"
+#include "readers/twod/PixelLine.h"
+#include "readers/twod/RingSampling.h"
+#include "readers/twod/aztec/AztecBullsEyeDetector.h"
+#include "readers/twod/maxicode/BitMatrixParser.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace zxing::maxicode {
+
+namespace {
+
+// Grid rows lie sqrt(3)/2 modules apart: a vertical distance in modules times this is rows.
+constexpr float rowsPerModule = 1.1547005f;
+constexpr KbVector2<float> bullsEyeCentre{14, 16};
+// The radius in modules of the ring border traced at the fifth change of colour.
+constexpr float ringRadius = (symbolColumns - 1) * 3.2f / 25.5f;
+constexpr float searchShare = 0.31f;
+constexpr int ringTransition = 5;
+
+constexpr std::array<KbVector2<float>, 4> gridCorners = {
+    KbVector2<float>{symbolColumns - 0.5f, -0.5f},
+    KbVector2<float>{symbolColumns - 0.5f, symbolRows - 0.5f},
+    KbVector2<float>{-0.5f, symbolRows - 0.5f},
+    KbVector2<float>{-0.5f, -0.5f},
+};
+constexpr KbVector2<float> gridCentroid{14.5f, 16};
+
+struct OrientationModule {
+    KbVector2<float> grid;
+    int colour; // +1 dark, -1 light
+};
+
+// Six clusters of three, one per 60 degrees round the bull's-eye.
+constexpr std::array<OrientationModule, 18> orientationModules = {{
+    {{11, 10}, 1},   {{10.5f, 9}, 1},  {{11.5f, 9}, 1},  {{17, 10}, -1}, {{17.5f, 9}, -1}, {{18, 10}, -1},
+    {{20, 16}, 1},   {{21, 16}, -1},   {{20.5f, 17}, 1}, {{17, 22}, 1},  {{17.5f, 23}, 1}, {{16.5f, 23}, -1},
+    {{11, 22}, -1},  {{10.5f, 23}, 1}, {{10, 22}, 1},    {{8, 16}, 1},   {{7, 16}, -1},    {{7.5f, 15}, 1},
+}};
+
+// The dark orientation modules for each turn by 60 degrees; bit 17 is module 0.
+constexpr std::array<uint32_t, 6> rotationPatterns = {0x38B9D, 0x2F173, 0x1DE2E, 0x33BC5, 0x2E778, 0x05CEF};
+constexpr int allowedPatternErrors = 2;
+
+constexpr int coarseAngleSteps = 12;
+// Small symbols' outer modules reach into the lines along the outline; a second
+// walk tolerates that much dark.
+constexpr float looseFineThreshold = 0.06f;
+// Printers draw the bull's-eye somewhat larger or smaller than nominal relative to
+// the modules; the nominal size is tried first and wins ties.
+constexpr std::array<float, 5> ringScaleSteps = {1.0f, 1.06f, 0.94f, 1.12f, 0.88f};
+// Modules used to fit the grid: spread round the bull's-eye, never three in a row.
+constexpr std::array<int, 4> anchorModules = {0, 6, 9, 13};
+
+bool isInside(const BitMatrix& image, KbVector2<float> p) {
+    return p.x >= 0 && p.y >= 0 && p.x < float(image.getWidth()) && p.y < float(image.getHeight());
+}
+
+Ref<PerspectiveTransform> quadToQuad(const std::array<KbVector2<float>, 4>& from, const std::array<KbVector2<float>, 4>& to) {
+    return PerspectiveTransform::quadrilateralToQuadrilateral(from[0].x, from[0].y, from[1].x, from[1].y, from[2].x,
+                                                              from[2].y, from[3].x, from[3].y, to[0].x, to[0].y,
+                                                              to[1].x, to[1].y, to[2].x, to[2].y, to[3].x, to[3].y);
+}
+
+KbVector2<float> lerp(KbVector2<float> a, float wa, KbVector2<float> b, float wb) {
+    return {a.x * wa + b.x * wb, a.y * wa + b.y * wb};
+}
+
+} // namespace
+
+std::optional<Points> fitRing(const Points& contour) {
+    KbEllipse ellipse;
+    if (contour.size() < 5 || !kbFitEllipseToContour(contour, ellipse))
+        return std::nullopt;
+    const KbVector2<float> m{ellipse.centerX, ellipse.centerY};
+    const float theta = ellipse.angleDegrees;
+    return Points{pointOnCircle(m, -theta, ellipse.minorDiameter / 2), pointOnCircle(m, 90 - theta, ellipse.majorDiameter / 2),
+                  pointOnCircle(m, 180 - theta, ellipse.minorDiameter / 2),
+                  pointOnCircle(m, 270 - theta, ellipse.majorDiameter / 2)};
+}
+
+std::optional<BullsEye> findBullsEye(const BitMatrix& image, KbVector2<float> hint) {
+    // The region round the hint is one of the bull's-eye's concentric areas; the
+    // mean of its border is the centre whichever area it is.
+    aztec::AztecBullsEyeDetector probe(image, hint);
+    probe.searchWidth = int(float(image.getWidth()) * searchShare);
+    probe.searchHeight = int(float(image.getHeight()) * searchShare);
+    const auto contour = probe.findInnermostContour(hint);
+    if (!contour || contour->empty())
+        return std::nullopt;
+    KbVector2<float> centre{0, 0};
+    for (const auto& p : *contour)
+        centre = {centre.x + p.x, centre.y + p.y};
+    centre = {centre.x / float(contour->size()), centre.y / float(contour->size())};
+    if (!isInside(image, centre) || image.get(int(centre.x), int(centre.y)))
+        return std::nullopt;
+
+    const PixelLine ray(image, centre, {float(image.getWidth()), centre.y});
+    const auto beforeChange = ray.findFirstTransition(ringTransition);
+    if (!beforeChange)
+        return std::nullopt;
+    common::detector::BinaryEdgeTracer tracer(image, false);
+    const auto border = tracer.traceFrom({int(std::lround(beforeChange->x)), int(std::lround(beforeChange->y))});
+    if (!border)
+        return std::nullopt;
+    const auto ring = fitRing(*border);
+    if (!ring)
+        return std::nullopt;
+    return BullsEye{centre, *ring};
+}
+
+Ref<PerspectiveTransform> ringTransform(const BullsEye& bullsEye, float angle, KbVector2<float> scale) {
+    const Points circle = pointsOnCircle(4, {0, 0}, angle, ringRadius);
+    std::array<KbVector2<float>, 4> grid;
+    std::array<KbVector2<float>, 4> ring;
+    for (size_t i = 0; i < 4; ++i) {
+        grid[i] = {circle[i].x * scale.x + bullsEyeCentre.x, circle[i].y * scale.y * rowsPerModule + bullsEyeCentre.y};
+        ring[i] = bullsEye.ring[i];
+    }
+    return quadToQuad(grid, ring);
+}
+
+std::vector<float> hexPatchPoints(KbVector2<float> p, const PerspectiveTransform& transform, int n) {
+    std::vector<float> points;
+    if (n == 0) {
+        points = {p.x, p.y};
+    } else {
+        const float s = (float(n - 1) / float(n)) * 0.5f / float(n);
+        for (int i = -n; i <= n; ++i)
+            for (int j = -n; j <= n; ++j)
+                if (i + j >= -n && i + j <= n) {
+                    points.push_back(p.x + s * float(i));
+                    points.push_back(p.y + s * (float(j) + 0.5f * float(i)));
+                }
+    }
+    transform.transformPoints(points);
+    return points;
+}
+
+int patchScore(const BitMatrix& image, KbVector2<float> p, const PerspectiveTransform& transform) {
+    const std::vector<float> points = hexPatchPoints(p, transform, 2);
+    int score = 0;
+    for (size_t i = 0; i + 1 < points.size(); i += 2) {
+        if (!std::isfinite(points[i]) || !std::isfinite(points[i + 1]))
+            continue;
+        const int x = kbRoundToInt(points[i]);
+        const int y = kbRoundToInt(points[i + 1]);
+        if (x >= 0 && y >= 0 && x < image.getWidth() && y < image.getHeight())
+            score += image.get(x, y) ? 1 : -1;
+    }
+    return score;
+}
+
+bool OrientationFinder::find(const BullsEye& bullsEye) {
+    const auto pose = findCoarseAngle(bullsEye);
+    if (!pose)
+        return false;
+    const Ref<PerspectiveTransform> transform = ringTransform(bullsEye, pose->angle, pose->scale);
+    // The strict pattern check fails on small symbols whose outer orientation modules
+    // the coarse pose misses by a fraction; the best agreement still names the
+    // rotation, and the codewords' correction rejects a wrong fit.
+    if (!findRotation(*transform))
+        rotation = pose->rotation;
+    refinePoints(*transform);
+    return true;
+}
+
+std::optional<CoarsePose> OrientationFinder::findCoarseAngle(const BullsEye& bullsEye) const {
+    // Every turn and ring scale is scored by how well all 18 orientation modules
+    // agree with the best of the six rotation patterns.
+    std::optional<CoarsePose> best;
+    int bestAgreement = 0;
+    std::array<int, 18> scores;
+    for (const float sx : ringScaleSteps)
+        for (const float sy : ringScaleSteps)
+            for (int k = 0; k < coarseAngleSteps; ++k) {
+                const float angle = float(k) * 60.0f / float(coarseAngleSteps);
+                const KbVector2<float> scale{sx, sy};
+                const Ref<PerspectiveTransform> transform = ringTransform(bullsEye, angle, scale);
+                for (size_t m = 0; m < scores.size(); ++m)
+                    scores[m] = patchScore(image, orientationModules[m].grid, *transform);
+                for (int r = 0; r < int(rotationPatterns.size()); ++r) {
+                    const uint32_t pattern = rotationPatterns[size_t(r)];
+                    int agreement = 0;
+                    for (size_t m = 0; m < scores.size(); ++m)
+                        agreement += ((pattern >> (17 - m)) & 1) ? scores[m] : -scores[m];
+                    if (agreement > bestAgreement) {
+                        bestAgreement = agreement;
+                        best = CoarsePose{angle, scale, r};
+                    }
+                }
+            }
+    return best;
+}
+
+bool OrientationFinder::findRotation(const PerspectiveTransform& transform) {
+    uint32_t bits = 0;
+    for (size_t k = 0; k < orientationModules.size(); ++k) {
+        const KbVector2<float> p = transform.transform(orientationModules[k].grid);
+        if (!isInside(image, p))
+            return false;
+        // A patch rather than one pixel: small modules are drawn as dots that a
+        // slightly offset centre misses.
+        if (patchScore(image, orientationModules[k].grid, transform) > 0)
+            bits |= 1u << (17 - k);
+    }
+    for (int r = 0; r < int(rotationPatterns.size()); ++r)
+        if (std::popcount(rotationPatterns[size_t(r)] ^ bits) <= allowedPatternErrors) {
+            rotation = r;
+            return true;
+        }
+    return false;
+}
+
+void OrientationFinder::refinePoints(const PerspectiveTransform& transform) {
+    constexpr float step = 0.1f;
+    Points grid;
+    for (size_t a = 0; a < orientationModules.size(); ++a) {
+        const KbVector2<float> p = orientationModules[(a + 3 * size_t(rotation)) % orientationModules.size()].grid;
+        const int colour = orientationModules[a].colour;
+        float sx = 0, sy = 0, s = 0;
+        for (int c = -2; c <= 2; ++c)
+            for (int i = -2; i <= 2; ++i) {
+                const int h = patchScore(image, {p.x + step * float(c), p.y + step * float(i)}, transform);
+                // Cubing lets the patches that clearly show the expected colour dominate.
+                const int w = (colour * h) * (colour * h) * (colour * h);
+                sx += step * float(c) * float(w);
+                sy += step * float(i) * float(w);
+                s += float(std::abs(w));
+            }
+        grid.push_back(s == 0 ? p : KbVector2<float>{p.x + sx / s, p.y + sy / s});
+    }
+    transform.transformPoints(grid, points);
+}
+
+Ref<PerspectiveTransform> OrientationFinder::gridTransform() const {
+    std::array<KbVector2<float>, 4> grid;
+    std::array<KbVector2<float>, 4> found;
+    for (size_t i = 0; i < anchorModules.size(); ++i) {
+        grid[i] = orientationModules[size_t(anchorModules[i])].grid;
+        found[i] = points[size_t(anchorModules[i])];
+    }
+    return quadToQuad(grid, found);
+}
+
+bool BoundingBoxDetector::walk(KbVector2<float>& p, KbVector2<float> q, const Points& neighbours, float threshold,
+                               bool push) const {
+    const PixelLine line(image_, p, q);
+    for (int i = 0; i < line.stepCount(); ++i) {
+        const KbVector2<float> candidate{float(line.getXAt(i)), float(line.getYAt(i))};
+        int dark = 0;
+        int length = 0;
+        for (const KbVector2<float>& m : neighbours) {
+            const PixelLine side(image_, candidate, lerp(m, 0.5f, candidate, 0.5f));
+            for (int k = 0; k < side.stepCount(); ++k)
+                dark += side.isBlackAt(k);
+            length += side.stepCount();
+        }
+        if (length == 0)
+            return false;
+        const bool mostlyLight = float(dark) / float(length) <= threshold;
+        if (mostlyLight == push) {
+            p = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool BoundingBoxDetector::pushCorner(KbVector2<float>& p, KbVector2<float> q, const Points& neighbours,
+                                     float threshold) const {
+    return walk(p, q, neighbours, threshold, true);
+}
+
+bool BoundingBoxDetector::pullCorner(KbVector2<float>& p, KbVector2<float> q, const Points& neighbours,
+                                     float threshold) const {
+    return walk(p, q, neighbours, threshold, false);
+}
+
+bool BoundingBoxDetector::detect(const PerspectiveTransform& transform, float fineThreshold) {
+    constexpr float roughThreshold = 0.15f;
+    Points inner(4), outer(4);
+    for (size_t k = 0; k < 4; ++k) {
+        inner[k] = transform.transform(lerp(gridCorners[k], 0.9f, gridCentroid, 0.1f));
+        outer[k] = transform.transform(lerp(gridCorners[k], 1.1f, gridCentroid, -0.1f));
+    }
+    const auto pushAll = [&](float threshold, bool mustSucceed) {
+        for (size_t k = 0; k < 4; ++k)
+            if (!pushCorner(inner[k], outer[k], {inner[(k + 1) % 4], inner[(k + 3) % 4]}, threshold) && mustSucceed)
+                return false;
+        return true;
+    };
+    pushAll(roughThreshold, false);
+    if (!pushAll(fineThreshold, true))
+        return false;
+    for (size_t k = 0; k < 4; ++k) {
+        const KbVector2<float> previous = inner[(k + 3) % 4];
+        const KbVector2<float> next = inner[(k + 1) % 4];
+        pullCorner(inner[k], previous, {next}, fineThreshold);
+        pullCorner(inner[k], next, {previous}, fineThreshold);
+    }
+    corners_ = inner;
+    return true;
+}
+
+Ref<PerspectiveTransform> BoundingBoxDetector::gridTransform() const {
+    return quadToQuad(gridCorners, {corners_[0], corners_[1], corners_[2], corners_[3]});
+}
+
+Ref<DetectorResult> Detector::detect() const {
+    const auto bullsEye = findBullsEye(image_, hint_);
+    if (!bullsEye)
+        return {};
+    OrientationFinder orientation(image_);
+    if (!orientation.find(*bullsEye))
+        return {};
+    const Ref<PerspectiveTransform> aroundBullsEye = orientation.gridTransform();
+    BoundingBoxDetector outline(image_);
+    // An outline that cannot be walked (modules touching a neighbouring print, a
+    // ragged edge) leaves the fit on the orientation modules, which still spans
+    // the symbol well enough for the codewords' correction.
+    const bool outlined = outline.detect(*aroundBullsEye) || outline.detect(*aroundBullsEye, looseFineThreshold);
+    const Ref<PerspectiveTransform> transform = outlined ? outline.gridTransform() : aroundBullsEye;
+    GridSampler sampler;
+    const Ref<BitMatrix> bits = sampler.sampleGridRect(image_, symbolColumns, symbolRows, *transform);
+    if (!bits)
+        return {};
+    ArrayRef<Ref<ResultPoint>> points(4);
+    for (int i = 0; i < 4; ++i) {
+        const KbVector2<float> corner = transform->transform(gridCorners[size_t(i)]);
+        points[i] = Ref<ResultPoint>(new ResultPoint(corner.x, corner.y));
+    }
+    return Ref<DetectorResult>(new DetectorResult(bits, points, 1));
+}
+
+} // namespace zxing::maxicode

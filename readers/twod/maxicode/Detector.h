@@ -1,0 +1,100 @@
+#pragma once
+
+#include "base/KbVector2.h"
+#include "readers/twod/BitMatrix.h"
+#include "readers/twod/DetectorResult.h"
+#include "readers/twod/PerspectiveTransform.h"
+
+#include <optional>
+#include <vector>
+
+// Finds a MaxiCode symbol around its bull's-eye and samples its 30 x 33 hexagonal
+// modules. Grid point (x, y) is column x of row y with odd rows half a module to
+// the right; rows are one unit apart although they lie sqrt(3)/2 modules apart.
+namespace zxing::maxicode {
+
+using Points = std::vector<KbVector2<float>>;
+
+// The light centre and four ends of the axes of the bull's-eye's outer ring border.
+struct BullsEye {
+    KbVector2<float> centre;
+    Points ring;
+};
+
+// Looks for the bull's-eye from a hint point, within 31 % of the image around it.
+std::optional<BullsEye> findBullsEye(const BitMatrix& image, KbVector2<float> hint);
+// The four axis ends of the ellipse fitted to a closed contour; nothing below 5 points.
+std::optional<Points> fitRing(const Points& contour);
+
+// The grid-to-image map that puts the ring border on the bull's-eye, the symbol
+// turned by angle degrees about the centre; a scale above 1 stands for a ring drawn
+// wider (x) or taller (y) than the nominal one relative to the modules.
+Ref<PerspectiveTransform> ringTransform(const BullsEye& bullsEye, float angle, KbVector2<float> scale = {1, 1});
+
+// A turn and ring scale under which the orientation modules look right.
+struct CoarsePose {
+    float angle = 0;
+    KbVector2<float> scale{1, 1};
+    // The rotation pattern that agrees best.
+    int rotation = 0;
+};
+// The 19 points (n = 2) of a small hexagonal patch around a grid point, in the image.
+std::vector<float> hexPatchPoints(KbVector2<float> gridPoint, const PerspectiveTransform& transform, int n);
+// Dark minus light points of the patch; points outside the image count nothing.
+int patchScore(const BitMatrix& image, KbVector2<float> gridPoint, const PerspectiveTransform& transform);
+
+// Fixes the symbol's rotation from the 18 orientation modules round the bull's-eye.
+struct OrientationFinder {
+    explicit OrientationFinder(const BitMatrix& image) : image(image) {}
+
+    bool find(const BullsEye& bullsEye);
+    std::optional<CoarsePose> findCoarseAngle(const BullsEye& bullsEye) const;
+    bool findRotation(const PerspectiveTransform& transform);
+    void refinePoints(const PerspectiveTransform& transform);
+    Ref<PerspectiveTransform> gridTransform() const;
+
+    const BitMatrix& image;
+    // Image positions of the orientation modules in canonical order.
+    Points points;
+    int rotation = 0;
+};
+
+// Walks the symbol's four corners out to its outline.
+class BoundingBoxDetector {
+public:
+    explicit BoundingBoxDetector(const BitMatrix& image) : image_(image) {}
+
+    // fineThreshold: the dark share the final walks tolerate on the outline.
+    bool detect(const PerspectiveTransform& transform, float fineThreshold = 0.015f);
+    // Moves p toward q to the first point whose lines toward the neighbours are
+    // mostly light (dark share at most threshold).
+    bool pushCorner(KbVector2<float>& p, KbVector2<float> q, const Points& neighbours, float threshold) const;
+    // The opposite walk: to the first point whose lines are darker than threshold.
+    bool pullCorner(KbVector2<float>& p, KbVector2<float> q, const Points& neighbours, float threshold) const;
+    Ref<PerspectiveTransform> gridTransform() const;
+    // Top-right, bottom-right, bottom-left, top-left in the image; empty until detect succeeds.
+    const Points& corners() const { return corners_; }
+
+private:
+    bool walk(KbVector2<float>& p, KbVector2<float> q, const Points& neighbours, float threshold, bool push) const;
+
+    const BitMatrix& image_;
+    Points corners_;
+};
+
+class Detector : public Counted {
+public:
+    // The image must outlive the detector; the search starts at its centre.
+    explicit Detector(const BitMatrix& image)
+        : image_(image), hint_{float(image.getWidth() / 2), float(image.getHeight() / 2)} {}
+
+    // The sampled modules and the four corners, top-right first; null when no
+    // symbol is found.
+    Ref<DetectorResult> detect() const;
+
+private:
+    const BitMatrix& image_;
+    KbVector2<float> hint_;
+};
+
+} // namespace zxing::maxicode

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "readers/twod/Reader.h"
+#include "readers/twod/maxicode/Decoder.h"
+
+class BcActiveSymbologyManager;
+
+namespace zxing::maxicode {
+
+// Reads one MaxiCode symbol per call round the bull's-eye nearest the region's centre.
+class MaxiCodeReader : public Reader {
+public:
+    // The registry must outlive the reader.
+    explicit MaxiCodeReader(const BcActiveSymbologyManager& registry) : registry_(&registry) {}
+
+    // Null when no symbol was read. Throws std::out_of_range when the registry has
+    // no MaxiCode settings. With the "mirrored" extension only the mirror image is
+    // searched, and the corners are positions in it.
+    Ref<Result> decode(const BitMatrix& image) override;
+
+private:
+    Decoder decoder_;
+    const BcActiveSymbologyManager* registry_;
+};
+
+} // namespace zxing::maxicode
