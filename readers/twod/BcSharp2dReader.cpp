@@ -249,7 +249,9 @@ void BcSharp2dReaderImpl::decodeWithLinker(BcIZXingReaderLinker& linker, const z
     int32_t status = NEARLY_RECOGNIZED_WITH_LOCATION;
     if (!result->isLocatedOnly()) {
         const std::shared_ptr<BcIBarcode> barcode = linker.makeBarcode(result);
-        if (!barcode)
+        // A symbol that decodes to no data at all is a misread of something else (a
+        // small Micro QR has few check codewords to refuse it): no code.
+        if (!barcode || barcode->data().empty())
             return;
         found_ = true;
         barcode->setColorInverted(inverted || result->isColorInverted());

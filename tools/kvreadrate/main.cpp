@@ -230,6 +230,7 @@ bool sameText(std::string a, std::string b) {
 struct Reading {
     bool right = false;
     bool wrong = false;
+    std::string wrongText; // the kit's last wrong text, for the report
 };
 
 class KitReader {
@@ -279,7 +280,10 @@ public:
                 const KvByteArray data = kv_barcode_get_data(kv_barcode_array_get_item_at(codes, k));
                 const std::string text(reinterpret_cast<const char*>(kv_byte_array_get_data(data)),
                                        kv_byte_array_get_size(data));
-                (sameText(text, expected) ? reading.right : reading.wrong) = true;
+                if (sameText(text, expected))
+                    reading.right = true;
+                else
+                    reading.wrong = true, reading.wrongText = text;
             }
             kv_barcode_array_release(codes);
         }
@@ -393,7 +397,12 @@ int main(int argc, char** argv) {
                     blur(frame, p.blurSigma);
                     addNoise(frame, p.backgroundKind == Background::noisy ? 14 : p.noise, random);
                     ++tally.frames;
-                    tally.add(0, kit.read(frame, c.text));
+                    const Reading own = kit.read(frame, c.text);
+                    tally.add(0, own);
+                    // A wrong text is worse than none: name the frame that gave it.
+                    if (own.wrong)
+                        std::fprintf(stderr, "wrong: %s at %.0f degrees, %.1f px, background %d: \"%s\"\n", c.name,
+                                     angle, m, b, own.wrongText.c_str());
                     KbImageGray8U image(frame.data(), kWidth, kHeight, false);
                     if (!keep.empty())
                         kbWriteGrayPng(image, keep + "/" + c.name + "_" + std::to_string(int(angle)) + "_" +

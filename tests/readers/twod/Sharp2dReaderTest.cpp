@@ -22,7 +22,7 @@ using zxing::Ref;
 using zxing::Result;
 
 // What a stand-in reader answers.
-enum class Answer { Nothing, Decoded, LocatedOnly, DecodedWhenInverted, ThrowsNotFound, ThrowsOther };
+enum class Answer { Nothing, Decoded, DecodedEmpty, LocatedOnly, DecodedWhenInverted, ThrowsNotFound, ThrowsOther };
 
 // Every offer to a stand-in linker, as "name" or "name inverted": the stand-ins see
 // the polarity in pixel (0, 0), which is dark in the test image.
@@ -41,6 +41,8 @@ public:
             return {};
         case Answer::Decoded:
             return decoded();
+        case Answer::DecodedEmpty:
+            return new Result(new zxing::String(""), zxing::ArrayRef<char>(0), 0, points_);
         case Answer::DecodedWhenInverted:
             return inverted ? decoded() : Ref<Result>();
         case Answer::LocatedOnly:
@@ -178,6 +180,19 @@ TEST(Sharp2dReaderTest, FirstDecodedCodeWinsAndCarriesItsPoints) {
     EXPECT_EQ(result->refinedLocation()->corner(1), (KbVector2<int>{10, 50}));
     EXPECT_EQ(result->refinedLocation()->corner(3), (KbVector2<int>{40, 20}));
     EXPECT_EQ(result->refinedLocation()->meanResponse(), 17);
+}
+
+TEST(Sharp2dReaderTest, ASymbolWithoutDataIsNoCodeAndTheNextLinkerGetsItsTurn) {
+    Fixture f;
+    f.plug(f.components.qrLinker, BcSymbology::qr, "QR", Answer::DecodedEmpty);
+    BcSharp2dReader emptyOnly(f.manager, f.components);
+    EXPECT_FALSE(f.read(emptyOnly)->isRecognized());
+
+    f.plug(f.components.dataMatrixLinker, BcSymbology::dataMatrix, "DM", Answer::Decoded);
+    BcSharp2dReader reader(f.manager, f.components);
+    const auto result = f.read(reader);
+    ASSERT_TRUE(result->isRecognized());
+    EXPECT_EQ(result->barcode()->data(), "DM text");
 }
 
 TEST(Sharp2dReaderTest, LocatedOnlyResultsCarryOverUntilADecode) {
