@@ -213,6 +213,10 @@ TEST(DataMatrixBitStream, DecodesCodewordSequences) {
         {{230, (1 * 1600 + 28 * 40 + 3 + 1) / 256, (1 * 1600 + 28 * 40 + 3 + 1) % 256}, std::nullopt},
         // X12: values 0, 1, 2 give CR, '*', '>'.
         {{238, (0 * 1600 + 1 * 40 + 2 + 1) / 256, (0 * 1600 + 1 * 40 + 2 + 1) % 256}, "\r*>"},
+        // Two zero codewords pack no valid triple: rejected, never read before a set.
+        {{238, 0, 0, 66}, std::nullopt},
+        {{230, 1, 0, 0, 0, 66}, std::nullopt},
+        {{239, 1, 0, 0, 0, 66}, std::nullopt},
         // Structured append and ECI codewords carry no text.
         {{233, 0x12, 1, 1, 66}, "A"},
         {{241, 27, 66}, "A"},
