@@ -8,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <random>
 #include <vector>
 
 using zxing::ArrayRef;
@@ -242,6 +243,20 @@ TEST(DataMatrixBitStream, TextShiftThreeAndEdifactUnlatch) {
     // 6-bit values 1, 2, 31, then the rest of the byte is dropped: 000001 000010 011111 (+6 bits).
     const int packed = (1 << 18) | (2 << 12) | (31 << 6);
     EXPECT_EQ(parseCodewords({240, packed >> 16, (packed >> 8) & 0xFF, packed & 0xFF, 66, 67}), "ABAB");
+}
+
+// Random codewords, mostly behind a latch to each encodation, give a result or none, never a fault.
+TEST(DataMatrixBitStream, RandomCodewordsNeverFault) {
+    const int latches[] = {230, 231, 238, 239, 240, 241, 233};
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<int> codewords(1 + random() % 24);
+        for (int& codeword : codewords)
+            codeword = int(random() % 256);
+        if (round % 4 != 0)
+            codewords[0] = latches[random() % std::size(latches)];
+        parseCodewords(codewords, round % 2 == 0);
+    }
 }
 
 TEST(DataMatrixBitStream, Base256TakesTheRestWhenLengthIsZero) {
