@@ -101,6 +101,10 @@ bool BcDirectPartMarkingStage::prepare(const KbIImage& image, const KbRectangle<
         return false;
     if (workingSize_.x < 1 || workingSize_.y < 1)
         return false;
+    // The region is copied unchecked: one reaching past the image would read outside it.
+    if (region.x < 0 || region.y < 0 || region.x > image.width() - workingSize_.x ||
+        region.y > image.height() - workingSize_.y)
+        return false;
     if (!working_ || working_->width() != workingSize_.x || working_->height() != workingSize_.y)
         working_ = std::make_unique<KbImageGray8U>(workingSize_.x, workingSize_.y);
     KbConvertImage::extractGrayRegion(image, {region.x, region.y, workingSize_.x, workingSize_.y}, *working_);
