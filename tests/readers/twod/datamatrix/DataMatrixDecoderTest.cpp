@@ -245,8 +245,8 @@ TEST(DataMatrixBitStream, TextShiftThreeAndEdifactUnlatch) {
     EXPECT_EQ(parseCodewords({240, packed >> 16, (packed >> 8) & 0xFF, packed & 0xFF, 66, 67}), "ABAB");
 }
 
-// Random codewords, mostly behind a latch to each encodation, give a result or none, never a fault.
-TEST(DataMatrixBitStream, RandomCodewordsNeverFault) {
+// Random codewords (mostly behind a latch to each encodation) and random modules give a result or none, never a fault.
+TEST(DataMatrixDecoder, RandomCodewordsAndModulesNeverFault) {
     const int latches[] = {230, 231, 238, 239, 240, 241, 233};
     std::mt19937 random(11);
     for (int round = 0; round < 3000; ++round) {
@@ -257,6 +257,19 @@ TEST(DataMatrixBitStream, RandomCodewordsNeverFault) {
             codewords[0] = latches[random() % std::size(latches)];
         parseCodewords(codewords, round % 2 == 0);
     }
+    // Random modules in every symbol size, both ways round.
+    for (const auto* table : {&Version::standardVersions(), &Version::rectangularExtensionVersions()})
+        for (const Version& v : *table)
+            for (const bool turned : {false, true}) {
+                const int width = turned ? v.getSymbolSizeRows() : v.getSymbolSizeColumns();
+                const int height = turned ? v.getSymbolSizeColumns() : v.getSymbolSizeRows();
+                BitMatrix modules(width, height);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        if (random() & 1)
+                            modules.set(x, y);
+                decodeSymbol(modules);
+            }
 }
 
 TEST(DataMatrixBitStream, Base256TakesTheRestWhenLengthIsZero) {
