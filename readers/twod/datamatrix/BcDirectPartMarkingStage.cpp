@@ -2,6 +2,7 @@
 
 #include "base/KbConvertImage.h"
 #include "base/KbGrayImageOperations.h"
+#include "base/KbPixelMath.h"
 #include "imaging/KbBoxFilter.h"
 #include "imaging/KbGaussianBlurByBoxes.h"
 #include "imaging/KbLocalContrast.h"
@@ -11,10 +12,6 @@
 #include <cmath>
 
 namespace {
-
-int roundHalfAway(float value) {
-    return int(std::round(value));
-}
 
 std::unique_ptr<KbImageGray8U> blankLike(const KbIImage& image) {
     return std::make_unique<KbImageGray8U>(image.width(), image.height());
@@ -191,13 +188,13 @@ void BcDirectPartMarkingStage::binarizeWithThresholds(const KbIImage& ramp) {
         const int t = int(KbThresholdImageOtsu::computeThreshold(image));
         appendBitMatrix(image, t);
         for (const float factor : parameters_.thresholdFactors)
-            appendBitMatrix(image, roundHalfAway(factor * float(t)));
+            appendBitMatrix(image, kbRoundToInt(factor * float(t)));
     };
     if (parameters_.otsuPass)
         thresholds(ramp);
     if (parameters_.crossBoxPass) {
         const int w = parameters_.binarizeWindow;
-        int s = std::max(roundHalfAway(float(w) * parameters_.crossBoxFactor), 1);
+        int s = std::max(kbRoundToInt(float(w) * parameters_.crossBoxFactor), 1);
         if (s % 2 == 0)
             --s;
         auto across = blankLike(ramp);
