@@ -81,16 +81,11 @@ BcBlurrySymbologyEAN13UPCA::BcBlurrySymbologyEAN13UPCA()
 int32_t BcBlurrySymbologyEAN13UPCA::totalSamples(int32_t) const { return truncated(97); }
 
 int32_t BcBlurrySymbologyEAN13UPCA::positionStart(int32_t position, int32_t) const {
-    if (position == 0)
-        return 0;
-    if (position <= 5)
-        return rounded(7 * position - 1);
-    return rounded(7 * position + (position == 6 ? 6.5 : 4));
+    return eanPositionStart(position, 6);
 }
 
 int32_t BcBlurrySymbologyEAN13UPCA::positionEnd(int32_t position, int32_t count) const {
-    const double modules = position == 0 || position == 11 ? 16 : position == 5 || position == 6 ? 14.5 : 17;
-    return windowEnd(positionStart(position, count), modules, count);
+    return eanPositionEnd(position, count, 6);
 }
 
 BcBlurrySymbologyEAN8::BcBlurrySymbologyEAN8()
@@ -101,16 +96,11 @@ BcBlurrySymbologyEAN8::BcBlurrySymbologyEAN8()
 int32_t BcBlurrySymbologyEAN8::totalSamples(int32_t) const { return truncated(69); }
 
 int32_t BcBlurrySymbologyEAN8::positionStart(int32_t position, int32_t) const {
-    if (position == 0)
-        return 0;
-    if (position <= 3)
-        return rounded(7 * position - 1);
-    return rounded(7 * position + (position == 4 ? 6.5 : 4));
+    return eanPositionStart(position, 4);
 }
 
 int32_t BcBlurrySymbologyEAN8::positionEnd(int32_t position, int32_t count) const {
-    const double modules = position == 0 || position == 7 ? 16 : position == 3 || position == 4 ? 14.5 : 17;
-    return windowEnd(positionStart(position, count), modules, count);
+    return eanPositionEnd(position, count, 4);
 }
 
 BcBlurrySymbologyUPCE::BcBlurrySymbologyUPCE()

@@ -36,3 +36,18 @@ int32_t BcBlurrySymbologyGeometry::truncated(double modules) const {
 int32_t BcBlurrySymbologyGeometry::windowEnd(int32_t start, double modules, int32_t count) const {
     return std::max(0, std::min(totalSamples(count), start + truncated(modules)));
 }
+
+int32_t BcBlurrySymbologyGeometry::eanPositionStart(int32_t position, int32_t halfDigits) const {
+    if (position == 0)
+        return 0;
+    if (position < halfDigits)
+        return rounded(7 * position - 1);
+    return rounded(7 * position + (position == halfDigits ? 6.5 : 4));
+}
+
+int32_t BcBlurrySymbologyGeometry::eanPositionEnd(int32_t position, int32_t count, int32_t halfDigits) const {
+    const bool outer = position == 0 || position == 2 * halfDigits - 1;
+    const bool centre = position == halfDigits - 1 || position == halfDigits;
+    const double modules = outer ? 16 : centre ? 14.5 : 17;
+    return windowEnd(eanPositionStart(position, halfDigits), modules, count);
+}

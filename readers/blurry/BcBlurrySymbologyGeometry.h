@@ -53,4 +53,7 @@ protected:
     int32_t truncated(double modules) const;
     // EAN/UPC windows run a fixed number of modules from their start, cut at the waveform's end.
     int32_t windowEnd(int32_t start, double modules, int32_t count) const;
+    // EAN-13/UPC-A and EAN-8 windows: halfDigits digits each side of the centre guard.
+    int32_t eanPositionStart(int32_t position, int32_t halfDigits) const;
+    int32_t eanPositionEnd(int32_t position, int32_t count, int32_t halfDigits) const;
 };

@@ -1,6 +1,8 @@
 #include "readers/twod/RingSampling.h"
 
+#include "base/KbFitPolygon.h"
 #include "base/KbPixelMath.h"
+#include "readers/twod/BinaryEdgeTracer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +24,31 @@ KbVector2<float> firstAndLast(const PixelLine& line, bool last) {
 }
 
 } // namespace
+
+std::optional<std::vector<KbVector2<float>>> fitQuadrilateralRing(const std::vector<KbVector2<float>>& contour) {
+    constexpr float maximumFitError = 2.0f;
+    if (contour.size() < 4)
+        return std::nullopt;
+    KbPolygon<float> polygon;
+    if (!KbFitPolygon::fit(contour, polygon, 4) || polygon.size() != 4)
+        return std::nullopt;
+    if (!(KbFitPolygon::fitError(contour, polygon) <= maximumFitError))
+        return std::nullopt;
+    return polygon.corners();
+}
+
+std::optional<std::vector<KbVector2<float>>> traceQuadrilateralRing(const BitMatrix& image, KbVector2<float> start,
+                                                                    int n) {
+    const PixelLine line(image, start, {float(image.getWidth()), start.y});
+    const auto beforeChange = line.findFirstTransition(n);
+    if (!beforeChange)
+        return std::nullopt;
+    common::detector::BinaryEdgeTracer tracer(image, false);
+    const auto border = tracer.traceFrom({int(std::lround(beforeChange->x)), int(std::lround(beforeChange->y))});
+    if (!border)
+        return std::nullopt;
+    return fitQuadrilateralRing(*border);
+}
 
 KbVector2<float> pointOnCircle(KbVector2<float> centre, float angle, float radius) {
     const float a = radians(angle);

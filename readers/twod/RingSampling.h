@@ -3,6 +3,7 @@
 #include "base/KbVector2.h"
 #include "readers/twod/PixelLine.h"
 
+#include <optional>
 #include <vector>
 
 // Tools for reading bulls-eye symbols from the centre outwards. Angles are in degrees
@@ -12,6 +13,13 @@ namespace zxing {
 KbVector2<float> pointOnCircle(KbVector2<float> centre, float angle, float radius);
 // count points at angles startAngle + i * 360 / count; empty for count <= 0.
 std::vector<KbVector2<float>> pointsOnCircle(int count, KbVector2<float> centre, float startAngle, float radius);
+
+// The four corners of a quadrilateral fitted to the contour within two pixels; nothing otherwise.
+std::optional<std::vector<KbVector2<float>>> fitQuadrilateralRing(const std::vector<KbVector2<float>>& contour);
+// The border reached just before the n-th colour change on start's row to the right, fitted
+// as above. start must lie where a PixelLine can begin.
+std::optional<std::vector<KbVector2<float>>> traceQuadrilateralRing(const BitMatrix& image, KbVector2<float> start,
+                                                                    int n);
 
 // Walks a ray module by module and reports module boundaries; missing transitions
 // are replaced by positions extrapolated from the mean module length so far.

@@ -1,8 +1,8 @@
 #include "readers/twod/aztec/AztecBullsEyeDetector.h"
 
-#include "base/KbFitPolygon.h"
 #include "readers/twod/BinaryEdgeTracer.h"
 #include "readers/twod/PixelLine.h"
+#include "readers/twod/RingSampling.h"
 
 #include <cmath>
 #include <limits>
@@ -11,7 +11,6 @@ namespace zxing::aztec {
 
 namespace {
 
-constexpr float maximumFitError = 2.0f;
 constexpr float darkEdgeShare = 0.9f;
 // Ring borders as colour changes from a dark centre: the second dark ring's outer
 // edge (3), the third's inner (4), and the third's two edges (5, 6).
@@ -70,26 +69,11 @@ std::optional<AztecBullsEyeDetector::Ring> AztecBullsEyeDetector::traceRingFromR
                                                                                    KbVector2<float> point) const {
     if (!isInside(image, point))
         return std::nullopt;
-    const PixelLine line(image, point, {float(image.getWidth()), point.y});
-    const auto beforeChange = line.findFirstTransition(n);
-    if (!beforeChange)
-        return std::nullopt;
-    common::detector::BinaryEdgeTracer tracer(image, false);
-    const auto border = tracer.traceFrom({int(std::lround(beforeChange->x)), int(std::lround(beforeChange->y))});
-    if (!border)
-        return std::nullopt;
-    return fitRing(*border);
+    return traceQuadrilateralRing(image, point, n);
 }
 
 std::optional<AztecBullsEyeDetector::Ring> AztecBullsEyeDetector::fitRing(const Ring& contour) const {
-    if (contour.size() < 4)
-        return std::nullopt;
-    KbPolygon<float> polygon;
-    if (!KbFitPolygon::fit(contour, polygon, 4) || polygon.size() != 4)
-        return std::nullopt;
-    if (!(KbFitPolygon::fitError(contour, polygon) <= maximumFitError))
-        return std::nullopt;
-    return polygon.corners();
+    return fitQuadrilateralRing(contour);
 }
 
 AztecBullsEyeDetector::Ring AztecBullsEyeDetector::averageRings(const Ring& a, const Ring& b) {

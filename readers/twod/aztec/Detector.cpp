@@ -136,14 +136,7 @@ Ref<AztecDetectorResult> Detector::detect(bool mirrored, bool wholeImage) {
             return {};
     }
     modeCorners_ = corners;
-    const Ref<PerspectiveTransform> transform = computeTransform(corners);
-    if (!transform)
-        return {};
-    const Ref<BitMatrix> bits = sampleSymbol(*transform);
-    if (!bits)
-        return {};
-    return Ref<AztecDetectorResult>(
-        new AztecDetectorResult(bits, symbolCorners(*transform), compact_, dataCodewords_, layers_));
+    return resultThrough(computeTransform(corners));
 }
 
 KbVector2<float> Detector::firstDifferent(KbVector2<float> start, bool colour, int dx, int dy) const {
@@ -433,7 +426,10 @@ Ref<PerspectiveTransform> Detector::ringTransform(const Corners& corners) const 
 }
 
 Ref<AztecDetectorResult> Detector::resampleFromRing() const {
-    const Ref<PerspectiveTransform> transform = ringTransform(modeCorners_);
+    return resultThrough(ringTransform(modeCorners_));
+}
+
+Ref<AztecDetectorResult> Detector::resultThrough(const Ref<PerspectiveTransform>& transform) const {
     if (!transform)
         return {};
     const Ref<BitMatrix> bits = sampleSymbol(*transform);

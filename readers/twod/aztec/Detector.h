@@ -57,6 +57,8 @@ public:
     std::vector<GridLine> findGridLines(int dimension, KbVector2<float> centre, float alongAngle, float alongModule,
                                         float acrossAngle, float acrossModule) const;
     Ref<BitMatrix> sampleSymbol(const PerspectiveTransform& transform) const;
+    // The symbol sampled through transform with the mode message read last; null when either is missing.
+    Ref<AztecDetectorResult> resultThrough(const Ref<PerspectiveTransform>& transform) const;
     // Top-right, bottom-right, bottom-left, top-left of the module grid.
     ArrayRef<Ref<ResultPoint>> symbolCorners(const PerspectiveTransform& transform) const;
 

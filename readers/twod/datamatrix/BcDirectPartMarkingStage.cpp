@@ -2,6 +2,7 @@
 
 #include "base/KbConvertImage.h"
 #include "base/KbGrayImageOperations.h"
+#include "base/KbPixelMath.h"
 #include "imaging/KbBoxFilter.h"
 #include "imaging/KbGaussianBlurByBoxes.h"
 #include "imaging/KbLocalContrast.h"
@@ -11,10 +12,6 @@
 #include <cmath>
 
 namespace {
-
-int roundHalfAway(float value) {
-    return int(std::round(value));
-}
 
 std::unique_ptr<KbImageGray8U> blankLike(const KbIImage& image) {
     return std::make_unique<KbImageGray8U>(image.width(), image.height());
@@ -100,6 +97,10 @@ bool BcDirectPartMarkingStage::prepare(const KbIImage& image, const KbRectangle<
     if (mode_ < 1 || mode_ > 3 || pool_.empty())
         return false;
     if (workingSize_.x < 1 || workingSize_.y < 1)
+        return false;
+    // The region is copied unchecked: one reaching past the image would read outside it.
+    if (region.x < 0 || region.y < 0 || region.x > image.width() - workingSize_.x ||
+        region.y > image.height() - workingSize_.y)
         return false;
     if (!working_ || working_->width() != workingSize_.x || working_->height() != workingSize_.y)
         working_ = std::make_unique<KbImageGray8U>(workingSize_.x, workingSize_.y);
@@ -187,13 +188,13 @@ void BcDirectPartMarkingStage::binarizeWithThresholds(const KbIImage& ramp) {
         const int t = int(KbThresholdImageOtsu::computeThreshold(image));
         appendBitMatrix(image, t);
         for (const float factor : parameters_.thresholdFactors)
-            appendBitMatrix(image, roundHalfAway(factor * float(t)));
+            appendBitMatrix(image, kbRoundToInt(factor * float(t)));
     };
     if (parameters_.otsuPass)
         thresholds(ramp);
     if (parameters_.crossBoxPass) {
         const int w = parameters_.binarizeWindow;
-        int s = std::max(roundHalfAway(float(w) * parameters_.crossBoxFactor), 1);
+        int s = std::max(kbRoundToInt(float(w) * parameters_.crossBoxFactor), 1);
         if (s % 2 == 0)
             --s;
         auto across = blankLike(ramp);

@@ -44,7 +44,7 @@ class BcDirectPartMarkingStage : public BcIDirectPartMarkingStage {
 public:
     void configure(int mode, bool colorInvertedEnabled) override;
     void setRegionSize(int width, int height) override;
-    // False in mode 0. Matrices past those the region yields are left empty (0 x 0),
+    // False in mode 0 and for a region (of the set size) not inside the image. Matrices past those the region yields are left empty (0 x 0),
     // so that nothing of an earlier region is read again.
     bool prepare(const KbIImage& image, const KbRectangle<int>& region) override;
     const std::vector<zxing::BitMatrix>& levels() const override { return pool_; }

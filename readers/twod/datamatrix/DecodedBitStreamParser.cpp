@@ -29,6 +29,25 @@ std::array<int, 3> DecodedBitStreamParser::parseTwoBytes(int firstByte, int seco
     return {value / 1600, (value % 1600) / 40, value % 40};
 }
 
+DecodedBitStreamParser::PairRead DecodedBitStreamParser::readPair(BitSource& bits, std::array<int, 3>& values) {
+    // A lone last codeword goes back to ASCII, as does the unlatch codeword.
+    if (bits.available() == 8)
+        return PairRead::end;
+    int first = 0;
+    if (!bits.readBits(8, first))
+        return PairRead::malformed;
+    if (first == unlatch)
+        return PairRead::end;
+    int second = 0;
+    if (!bits.readBits(8, second))
+        return PairRead::malformed;
+    // Two zero codewords pack -1, which no three values make; it would index before the sets.
+    if (first == 0 && second == 0)
+        return PairRead::malformed;
+    values = parseTwoBytes(first, second);
+    return PairRead::values;
+}
+
 void DecodedBitStreamParser::writeFnc1(std::string& result) const {
     if (debugControlCharacters_)
         result += "{FNC1}";
@@ -176,17 +195,11 @@ bool DecodedBitStreamParser::decodeC40OrTextSegment(BitSource& bits, std::string
     bool upperShift = false;
     int shift = 0;
     do {
-        if (bits.available() == 8)
-            return true;
-        int first = 0;
-        if (!bits.readBits(8, first))
-            return false;
-        if (first == unlatch)
-            return true;
-        int second = 0;
-        if (!bits.readBits(8, second))
-            return false;
-        for (const int value : parseTwoBytes(first, second)) {
+        std::array<int, 3> values{};
+        const PairRead read = readPair(bits, values);
+        if (read != PairRead::values)
+            return read == PairRead::end;
+        for (const int value : values) {
             switch (shift) {
             case 0:
                 if (value < 3) {
@@ -234,17 +247,11 @@ bool DecodedBitStreamParser::decodeC40OrTextSegment(BitSource& bits, std::string
 bool DecodedBitStreamParser::decodeAnsiX12Segment(BitSource& bits, std::string& result) {
     static constexpr char specials[] = {'\r', '*', '>', ' '};
     do {
-        if (bits.available() == 8)
-            return true;
-        int first = 0;
-        if (!bits.readBits(8, first))
-            return false;
-        if (first == unlatch)
-            return true;
-        int second = 0;
-        if (!bits.readBits(8, second))
-            return false;
-        for (const int value : parseTwoBytes(first, second)) {
+        std::array<int, 3> values{};
+        const PairRead read = readPair(bits, values);
+        if (read != PairRead::values)
+            return read == PairRead::end;
+        for (const int value : values) {
             if (value < 4)
                 result += specials[value];
             else if (value < 14)

@@ -38,6 +38,9 @@ public:
     static std::array<int, 3> parseTwoBytes(int firstByte, int secondByte);
 
 private:
+    enum class PairRead { values, end, malformed };
+    // Reads the two codewords that pack three C40, Text or ANSI X12 values.
+    static PairRead readPair(BitSource& bits, std::array<int, 3>& values);
     bool decodeC40OrTextSegment(BitSource& bits, std::string& result, bool text);
     void writeFnc1(std::string& result) const;
     // Reads the codewords that follow an ECI or structured-append codeword.

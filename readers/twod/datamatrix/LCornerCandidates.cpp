@@ -1,6 +1,7 @@
 #include "readers/twod/datamatrix/LCornerCandidates.h"
 
 #include "base/KbFitLine.h"
+#include "base/KbPixelMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -325,7 +326,7 @@ bool probeForColour(const BitMatrix& image, KbVector2<float> point, bool wantSet
                 return true;
             continue;
         }
-        if (pixel(image, int(std::floor(p.x)), int(std::floor(p.y))) == wantSet)
+        if (pixel(image, kbTruncateToInt(std::floor(p.x)), kbTruncateToInt(std::floor(p.y))) == wantSet)
             return true;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "readers/twod/datamatrix/SymbolCandidate.h"
 
+#include "base/KbPixelMath.h"
 #include "readers/twod/datamatrix/LCornerArms.h"
 #include "readers/twod/datamatrix/SymbolGridFitter.h"
 
@@ -24,8 +25,9 @@ bool isUsableTransform(const PerspectiveTransform& t) {
     return true;
 }
 
+// Corners far outside the frame saturate rather than overflow the int.
 KbVector2<int> roundedAwayFromZero(Vec p) {
-    return {int(std::round(p.x)), int(std::round(p.y))};
+    return {kbRoundToInt(p.x), kbRoundToInt(p.y)};
 }
 
 bool darkAt(const BitMatrix& image, float x, float y, bool darkBit) {

@@ -1,15 +1,12 @@
 #include "readers/twod/qrcode/BcQrBullseyeDetector.h"
 
-#include "base/KbFitPolygon.h"
-#include "readers/twod/BinaryEdgeTracer.h"
-#include "readers/twod/PixelLine.h"
+#include "readers/twod/RingSampling.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr float maximumFitError = 2.0f;
 constexpr int whiteRingBorder = 2;
 constexpr int blackRingBorder = 3;
 
@@ -34,28 +31,12 @@ bool BcQrBullseyeDetector::detect() {
 std::optional<BcQrBullseyeDetector::Ring> BcQrBullseyeDetector::traceRingFromRay(int n, KbVector2<float> start) const {
     if (!(std::abs(start.x) < 1e7f && std::abs(start.y) < 1e7f))
         return std::nullopt;
-    const zxing::PixelLine line(image, start, {float(image.getWidth()), start.y});
-    const auto beforeChange = line.findFirstTransition(n);
-    if (!beforeChange)
-        return std::nullopt;
-    zxing::common::detector::BinaryEdgeTracer tracer(image, false);
-    const auto border =
-        tracer.traceFrom({int(std::round(beforeChange->x)), int(std::round(beforeChange->y))});
-    if (!border)
-        return std::nullopt;
-    return fitRing(*border);
+    return zxing::traceQuadrilateralRing(image, start, n);
 }
 
 std::optional<BcQrBullseyeDetector::Ring> BcQrBullseyeDetector::fitRing(
     const std::vector<KbVector2<float>>& contour) const {
-    if (contour.size() < 4)
-        return std::nullopt;
-    KbPolygon<float> polygon;
-    if (!KbFitPolygon::fit(contour, polygon, 4) || polygon.size() != 4)
-        return std::nullopt;
-    if (!(KbFitPolygon::fitError(contour, polygon) <= maximumFitError))
-        return std::nullopt;
-    return polygon.corners();
+    return zxing::fitQuadrilateralRing(contour);
 }
 
 void BcQrBullseyeDetector::alignCornerOrder(KbVector2<float> reference, Ring& corners) {

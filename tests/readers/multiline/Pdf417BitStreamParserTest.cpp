@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,23 @@ TEST(Pdf417BitStreamParser, RefusesWhatItCannotDecode) {
         EXPECT_FALSE(parse(data)) << data.front();
     EXPECT_FALSE(BcPdf417BitStreamParser::decode(std::vector<int32_t>{2, 1, 0}));
     EXPECT_FALSE(BcPdf417BitStreamParser::decode(std::vector<int32_t>{40, 1, 0}));
+}
+
+// Random codewords, often behind a mode latch or macro codeword, give a result or none, never a fault.
+TEST(Pdf417BitStreamParser, RandomCodewordsNeverFault) {
+    const int32_t modeCodewords[] = {900, 901, 902, 913, 924, 925, 926, 927, 928, 922, 923};
+    std::mt19937 random(5);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<int32_t> data(1 + random() % 30);
+        for (int32_t& codeword : data)
+            codeword = round % 3 == 0 ? static_cast<int32_t>(random() % 929)
+                                      : modeCodewords[random() % std::size(modeCodewords)];
+        for (size_t i = 0; i < data.size(); i += 2)
+            data[i] = static_cast<int32_t>(random() % 929);
+        parse(data);
+        // A length descriptor of any value too.
+        BcPdf417BitStreamParser::decode(data);
+    }
 }
 
 } // namespace

@@ -153,6 +153,37 @@ TEST(AztecDecoderBits, MalformedFlagsFailTheSymbol) {
     EXPECT_TRUE(message(3, 2).malformed);  // designator cut short
 }
 
+// Any bits, any module matrix and any mode-message values give a result or none, never a fault.
+TEST(AztecDecoderBits, RandomInputsNeverFault) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 500; ++round) {
+        Decoder::Bits bits(random() % 300);
+        for (size_t i = 0; i < bits.size(); ++i)
+            bits[i] = (random() & 1) != 0;
+        // A Punct shift and FLG up front reach the designator paths often.
+        if (round % 2 == 0 && bits.size() > 13)
+            for (int i = 0; i < 10; ++i)
+                bits[size_t(i)] = false;
+        Decoder::decodeString(bits);
+    }
+    for (int round = 0; round < 60; ++round) {
+        const bool compact = (random() & 1) != 0;
+        const int layers = int(random() % 36);
+        // Matrices of about the size the layers need, so the layers are read.
+        const int base = (compact ? 11 : 14) + 4 * layers;
+        const int size = (compact ? base : base + 1 + 2 * ((base / 2 - 1) / 15)) + int(random() % 3) - 1;
+        zxing::Ref<zxing::BitMatrix> modules(new zxing::BitMatrix(size, size));
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (random() & 1)
+                    modules->set(x, y);
+        const int dataCodewords = int(random() % 2100) - 10;
+        Decoder decoder;
+        decoder.decode(zxing::Ref<zxing::aztec::AztecDetectorResult>(new zxing::aztec::AztecDetectorResult(
+            modules, zxing::ArrayRef<zxing::Ref<zxing::ResultPoint>>(), compact, dataCodewords, layers)));
+    }
+}
+
 TEST_F(AztecDecoderTest, CorrectsErasedCodewordsOnlyWithSpareCheckWords) {
     const auto modules = twodtest::zintMatrix("-b 92 --vers=2 -d 'ERASURES ARE MENDED HERE X'");
     const auto detected = aztectest::detectorResultFromModules(modules, true);

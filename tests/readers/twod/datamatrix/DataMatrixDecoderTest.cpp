@@ -8,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <random>
 #include <vector>
 
 using zxing::ArrayRef;
@@ -213,6 +214,10 @@ TEST(DataMatrixBitStream, DecodesCodewordSequences) {
         {{230, (1 * 1600 + 28 * 40 + 3 + 1) / 256, (1 * 1600 + 28 * 40 + 3 + 1) % 256}, std::nullopt},
         // X12: values 0, 1, 2 give CR, '*', '>'.
         {{238, (0 * 1600 + 1 * 40 + 2 + 1) / 256, (0 * 1600 + 1 * 40 + 2 + 1) % 256}, "\r*>"},
+        // Two zero codewords pack no valid triple: rejected, never read before a set.
+        {{238, 0, 0, 66}, std::nullopt},
+        {{230, 1, 0, 0, 0, 66}, std::nullopt},
+        {{239, 1, 0, 0, 0, 66}, std::nullopt},
         // Structured append and ECI codewords carry no text.
         {{233, 0x12, 1, 1, 66}, "A"},
         {{241, 27, 66}, "A"},
@@ -238,6 +243,33 @@ TEST(DataMatrixBitStream, TextShiftThreeAndEdifactUnlatch) {
     // 6-bit values 1, 2, 31, then the rest of the byte is dropped: 000001 000010 011111 (+6 bits).
     const int packed = (1 << 18) | (2 << 12) | (31 << 6);
     EXPECT_EQ(parseCodewords({240, packed >> 16, (packed >> 8) & 0xFF, packed & 0xFF, 66, 67}), "ABAB");
+}
+
+// Random codewords (mostly behind a latch to each encodation) and random modules give a result or none, never a fault.
+TEST(DataMatrixDecoder, RandomCodewordsAndModulesNeverFault) {
+    const int latches[] = {230, 231, 238, 239, 240, 241, 233};
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<int> codewords(1 + random() % 24);
+        for (int& codeword : codewords)
+            codeword = int(random() % 256);
+        if (round % 4 != 0)
+            codewords[0] = latches[random() % std::size(latches)];
+        parseCodewords(codewords, round % 2 == 0);
+    }
+    // Random modules in every symbol size, both ways round.
+    for (const auto* table : {&Version::standardVersions(), &Version::rectangularExtensionVersions()})
+        for (const Version& v : *table)
+            for (const bool turned : {false, true}) {
+                const int width = turned ? v.getSymbolSizeRows() : v.getSymbolSizeColumns();
+                const int height = turned ? v.getSymbolSizeColumns() : v.getSymbolSizeRows();
+                BitMatrix modules(width, height);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        if (random() & 1)
+                            modules.set(x, y);
+                decodeSymbol(modules);
+            }
 }
 
 TEST(DataMatrixBitStream, Base256TakesTheRestWhenLengthIsZero) {

@@ -143,3 +143,18 @@ TEST(DirectPartMarking, SmallRegionLeavesNoStaleMatrices) {
         }
     }
 }
+
+// The region is copied without bounds checks, so one not wholly inside the image is refused.
+TEST(DirectPartMarking, RefusesRegionsReachingPastTheImage) {
+    BcDirectPartMarkingStage stage;
+    stage.configure(2, false);
+    KbImageGray8U image(50, 40);
+    const KbRectangle<int> cases[] = {{-1, 0, 10, 10}, {0, -1, 10, 10}, {41, 0, 10, 10}, {0, 31, 10, 10}};
+    for (const KbRectangle<int>& region : cases) {
+        SCOPED_TRACE(testing::Message() << region.x << "," << region.y);
+        stage.setRegionSize(region.width, region.height);
+        EXPECT_FALSE(stage.prepare(image, region));
+    }
+    stage.setRegionSize(10, 10);
+    EXPECT_TRUE(stage.prepare(image, {40, 30, 10, 10}));
+}

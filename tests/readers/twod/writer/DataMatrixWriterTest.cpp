@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 
 namespace zxing::datamatrix {
 namespace {
@@ -362,6 +363,27 @@ TEST(DataMatrixWriter, ReadersReadEveryEncodationShapeAndLimit) {
             std::remove(path.c_str());
         }
         ++index;
+    }
+}
+
+// Random mixes of the characters each encodation favours, so the look-ahead switches often and
+// segments end at every offset; every symbol written must read back to its text.
+TEST(DataMatrixWriter, RandomMixedTextsReadBack) {
+    const std::string alphabet = "ABCXYZ019 abcxyz*>\r.@&\xc8\xe9\x01\x7f[)";
+    std::mt19937 random(2024);
+    for (int round = 0; round < 300; ++round) {
+        std::string text(1 + random() % 60, ' ');
+        for (char& c : text)
+            c = alphabet[random() % alphabet.size()];
+        const auto shape = static_cast<DataMatrixShape>(random() % 3);
+        const DataMatrixWriteResult result = encodeDataMatrixSymbol(wide(text), shape);
+        // Rectangles hold only 49 codewords: what does not fit must say so.
+        if (!result.image && shape == DataMatrixShape::rectangle) {
+            EXPECT_FALSE(result.error.empty());
+            continue;
+        }
+        ASSERT_NE(result.image, nullptr) << testing::PrintToString(text);
+        EXPECT_EQ(decodedText(*result.image), text) << testing::PrintToString(text);
     }
 }
 
