@@ -5,7 +5,7 @@
 #include "readers/twod/BcSharp2dComponents.h"
 #include "readers/twod/BitSource.h"
 #include "readers/twod/qrcode/Detector.h"
-#include "readers/twod/qrcode/EncodedText.h"
+#include "readers/twod/qrcode/BcBarcodeText.h"
 #include "readers/twod/qrcode/Mode.h"
 
 BcZXingQRReaderLinker::BcZXingQRReaderLinker(const BcActiveSymbologyManager& manager)
@@ -25,18 +25,9 @@ bool BcZXingQRReaderLinker::decode(const zxing::BitMatrix& image, zxing::Ref<zxi
 
 std::shared_ptr<BcIBarcode> BcZXingQRReaderLinker::makeBarcode(const zxing::Ref<zxing::Result>& result) {
     const bool micro = result->getFormat() == zxing::Result::microQrFormat;
-    const zxing::Ref<zxing::String>& text = result->getText();
-    auto barcode = std::make_shared<BcIBarcode>(micro ? BcSymbology::microQr : BcSymbology::qr,
-                                                text ? text->getText() : std::string());
+    auto barcode = bcBarcodeWithText(micro ? BcSymbology::microQr : BcSymbology::qr, result->getText());
     if (!micro)
         barcode->setGs1DataCarrier(isGs1Stream(*result));
-    if (text) {
-        std::vector<BcEncodingRange> ranges;
-        for (const auto& segment : zxing::encodingSegmentsOf(*text))
-            ranges.push_back({segment.charset, segment.begin, segment.end});
-        if (!ranges.empty())
-            barcode->setDataEncodings(std::move(ranges));
-    }
     return barcode;
 }
 

@@ -101,8 +101,9 @@ TEST_F(AztecReaderTest, ReadsTurnedTiltedAndInvertedSymbols) {
                 EXPECT_EQ(read(*frame.image, false), symbol.text);
                 // The whole-image centre search averages the outer corners, which
                 // perspective moves off the bull's-eye.
-                if (tilt == 0)
+                if (tilt == 0) {
                     EXPECT_EQ(read(*frame.image, true), symbol.text);
+                }
             }
         }
     }

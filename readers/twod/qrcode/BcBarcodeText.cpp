@@ -1,0 +1,19 @@
+#include "readers/twod/qrcode/BcBarcodeText.h"
+
+#include "engine/BcIBarcode.h"
+#include "readers/twod/qrcode/EncodedText.h"
+
+#include <string>
+#include <vector>
+
+std::shared_ptr<BcIBarcode> bcBarcodeWithText(BcSymbology symbology, const zxing::Ref<zxing::String>& text) {
+    auto barcode = std::make_shared<BcIBarcode>(symbology, text ? text->getText() : std::string());
+    if (!text)
+        return barcode;
+    std::vector<BcEncodingRange> ranges;
+    for (const auto& segment : zxing::encodingSegmentsOf(*text))
+        ranges.push_back({segment.charset, segment.begin, segment.end});
+    if (!ranges.empty())
+        barcode->setDataEncodings(std::move(ranges));
+    return barcode;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/BcSymbology.h"
+#include "readers/twod/Counted.h"
+#include "readers/twod/String.h"
+
+#include <memory>
+
+class BcIBarcode;
+
+// A barcode of the symbology holding the decoded text, with the character set of each
+// of its segments as the data's encoding ranges.
+std::shared_ptr<BcIBarcode> bcBarcodeWithText(BcSymbology symbology, const zxing::Ref<zxing::String>& text);
