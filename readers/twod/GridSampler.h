@@ -1,7 +1,7 @@
 #pragma once
 
 #include "readers/twod/BitMatrix.h"
-#include "readers/twod/PerspectiveTransform.h"
+#include "readers/twod/ProjectiveTransform.h"
 
 #include <vector>
 

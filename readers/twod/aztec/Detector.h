@@ -2,7 +2,7 @@
 
 #include "base/KbVector2.h"
 #include "readers/twod/GridSampler.h"
-#include "readers/twod/PerspectiveTransform.h"
+#include "readers/twod/ProjectiveTransform.h"
 #include "readers/twod/aztec/AztecDetectorResult.h"
 
 #include <optional>

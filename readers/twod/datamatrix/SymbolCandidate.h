@@ -2,7 +2,7 @@
 
 #include "base/KbVector2.h"
 #include "readers/twod/BitMatrix.h"
-#include "readers/twod/PerspectiveTransform.h"
+#include "readers/twod/ProjectiveTransform.h"
 #include "readers/twod/datamatrix/LCornerCandidates.h"
 #include "readers/twod/datamatrix/Version.h"
 

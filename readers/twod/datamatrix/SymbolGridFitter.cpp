@@ -1,6 +1,6 @@
 #include "readers/twod/datamatrix/SymbolGridFitter.h"
 
-#include "readers/twod/PerspectiveTransform.h"
+#include "readers/twod/ProjectiveTransform.h"
 #include "readers/twod/PixelLine.h"
 
 #include <cmath>

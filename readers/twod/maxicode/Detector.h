@@ -3,7 +3,7 @@
 #include "base/KbVector2.h"
 #include "readers/twod/BitMatrix.h"
 #include "readers/twod/DetectorResult.h"
-#include "readers/twod/PerspectiveTransform.h"
+#include "readers/twod/ProjectiveTransform.h"
 
 #include <optional>
 #include <vector>

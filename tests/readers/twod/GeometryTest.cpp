@@ -1,5 +1,5 @@
 #include "readers/twod/GridSampler.h"
-#include "readers/twod/PerspectiveTransform.h"
+#include "readers/twod/ProjectiveTransform.h"
 #include "readers/twod/PixelLine.h"
 #include "readers/twod/ZintDump.h"
 

@@ -1,4 +1,4 @@
-#include "readers/twod/PerspectiveTransform.h"
+#include "readers/twod/ProjectiveTransform.h"
 
 #include "base/KbPixelMath.h"
 #include "readers/twod/BitMatrix.h"
