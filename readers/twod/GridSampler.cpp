@@ -60,19 +60,25 @@ bool GridSampler::checkAndNudgePoints(const BitMatrix& image, std::vector<float>
     for (size_t i = 0; i + 1 < points.size(); i += 2) {
         if (!std::isfinite(points[i]) || !std::isfinite(points[i + 1]))
             return false;
-        const int x = kbRoundToInt(points[i]);
-        const int y = kbRoundToInt(points[i + 1]);
-        if (x < -1 || y < -1 || x > width || y > height)
+        if (!nudgeOntoImage(points[i], points[i + 1], width, height))
             return false;
-        if (x == -1)
-            points[i] = 0.0f;
-        else if (x == width)
-            points[i] = float(width - 1);
-        if (y == -1)
-            points[i + 1] = 0.0f;
-        else if (y == height)
-            points[i + 1] = float(height - 1);
     }
+    return true;
+}
+
+bool GridSampler::nudgeOntoImage(float& x, float& y, int width, int height) {
+    const int column = kbRoundToInt(x);
+    const int row = kbRoundToInt(y);
+    if (column < -1 || row < -1 || column > width || row > height)
+        return false;
+    if (column == -1)
+        x = 0.0f;
+    else if (column == width)
+        x = float(width - 1);
+    if (row == -1)
+        y = 0.0f;
+    else if (row == height)
+        y = float(height - 1);
     return true;
 }
 

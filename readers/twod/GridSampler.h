@@ -34,6 +34,11 @@ public:
     // further out or is not finite. points holds x, y pairs.
     virtual bool checkAndNudgePoints(const BitMatrix& image, std::vector<float>& points) const;
 
+protected:
+    // Pulls the point at (x, y) onto the border when it lies one pixel outside a width x
+    // height image; false, and the point left, when it lies further out.
+    static bool nudgeOntoImage(float& x, float& y, int width, int height);
+
 private:
     Ref<BitMatrix> sample(const BitMatrix& image, int width, int height, const PerspectiveTransform& transform,
                           bool shiftOddRows);

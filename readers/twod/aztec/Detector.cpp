@@ -28,20 +28,8 @@ bool AztecGridSampler::checkAndNudgePoints(const BitMatrix& image, std::vector<f
             points[i] = points[i + 1] = 0;
             continue;
         }
-        const int x = kbRoundToInt(points[i]);
-        const int y = kbRoundToInt(points[i + 1]);
-        if (x < -1 || x > width || y < -1 || y > height) {
+        if (!nudgeOntoImage(points[i], points[i + 1], width, height))
             points[i] = points[i + 1] = 0;
-            continue;
-        }
-        if (x == -1)
-            points[i] = 0;
-        else if (x == width)
-            points[i] = float(width - 1);
-        if (y == -1)
-            points[i + 1] = 0;
-        else if (y == height)
-            points[i + 1] = float(height - 1);
     }
     return true;
 }
