@@ -11,6 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 # Paths relative to the checkout, so that clones in other folders share the compiler cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# The test programs use precompiled headers, which the cache accepts only with these.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libjsoncpp-dev libdlib-dev libpolyclipping-dev libmbedtls-dev
@@ -48,11 +50,12 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    # -g1: line tables are all the sanitizers' reports need, at a third less compile time.
     configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=address \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
     ctest --test-dir build/test --output-on-failure -j "$jobs"
     configure_and_build build/tsan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=thread -DKV_BUILD_BENCH=OFF \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" --target test_concurrency
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" --target test_concurrency
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/test_concurrency
     ;;
   fuzz)
