@@ -155,6 +155,7 @@ TEST(BlurProfiles, KernelsOfTheProfiles) {
     EXPECT_EQ(std::accumulate(generic.kernels()[0].begin(), generic.kernels()[0].end(), 0), 1868);
     // Taps 140, 192, 231, 252, 252, 231, 192, 140 reach half the peak of 252.
     EXPECT_EQ(generic.halfMaximumWidth(0), 8);
+    EXPECT_EQ(generic.halfMaximumWidth(6), 0);
     const SettingsBlurryiPad3 iPad3;
     EXPECT_EQ(iPad3.kernels()[4], (std::vector<int32_t>{66, 118, 181, 234, 253, 234, 181, 118, 66}));
 
