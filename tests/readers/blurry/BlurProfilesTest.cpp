@@ -165,7 +165,14 @@ TEST(BlurProfiles, KernelsOfTheProfiles) {
         EXPECT_TRUE(std::equal(kernel.begin(), kernel.end(), kernel.rbegin())) << name;
     }
     EXPECT_LE(blurProfileKernel("F50").front(), 1);
-    EXPECT_EQ(blurProfileKernel("M66to28").size(), 28u);
+    // Every measured profile keeps exactly the taps its name says, scaled to 2^19.
+    for (const auto name : blurProfileKernelNames()) {
+        if (name.front() != 'M')
+            continue;
+        const auto kernel = blurProfileKernel(name);
+        EXPECT_EQ(std::to_string(kernel.size()), name.substr(name.find("to") + 2)) << name;
+        EXPECT_NEAR(std::accumulate(kernel.begin(), kernel.end(), 0), 524288, 16) << name;
+    }
     EXPECT_TRUE(blurProfileKernel("G15").empty());
 }
 
