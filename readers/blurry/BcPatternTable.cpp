@@ -4,6 +4,7 @@
 #include "base/KbDecompressData.h"
 #include "base/KbDigest.h"
 #include "base/KbScramble.h"
+#include "readers/blurry/BcPatternTableDerivativeCache.h"
 
 #include <cstring>
 #include <random>
@@ -144,11 +145,18 @@ bool BcPatternTable::hasConsistentEntries() const {
     return true;
 }
 
+void BcPatternTable::buildDerivativeCache() {
+    derivativeCache_ = std::make_shared<const BcPatternTableDerivativeCache>(*this);
+}
+
 std::string BcPatternTable::rowName(size_t rowIndex) const {
     const auto& row = rows_[rowIndex];
     std::string name;
-    for (size_t i = 0; i < row.valueCount && i < row.values.size(); ++i)
-        name += (i ? "_" : "") + std::to_string(row.values[i]);
+    for (size_t i = 0; i < row.valueCount && i < row.values.size(); ++i) {
+        if (i > 0)
+            name += '_';
+        name += std::to_string(row.values[i]);
+    }
     return name;
 }
 
