@@ -15,34 +15,9 @@ std::shared_ptr<PreviewLayer> PreviewLayer::create(std::shared_ptr<CaptureSessio
     return std::shared_ptr<PreviewLayer>(new PreviewLayer(std::move(session)));
 }
 
-Rect PreviewLayer::frame() const {
-    std::lock_guard lock(mutex_);
-    return frame_;
-}
-
-void PreviewLayer::setFrame(const Rect& frame) {
-    std::lock_guard lock(mutex_);
-    frame_ = frame;
-}
-
-VideoGravity PreviewLayer::videoGravity() const {
-    std::lock_guard lock(mutex_);
-    return gravity_;
-}
-
-void PreviewLayer::setVideoGravity(VideoGravity gravity) {
-    std::lock_guard lock(mutex_);
-    gravity_ = gravity;
-}
-
-AffineTransform PreviewLayer::transform() const {
-    std::lock_guard lock(mutex_);
-    return transform_;
-}
-
-void PreviewLayer::setTransform(const AffineTransform& transform) {
-    std::lock_guard lock(mutex_);
-    transform_ = transform;
+void PreviewLayer::renderOwnContent(Canvas& canvas) const {
+    canvas.setFillColor(Color::black());
+    canvas.fillRect(bounds());
 }
 
 bool PreviewLayer::placement(Placement& placed) const {
