@@ -53,8 +53,8 @@ CaptureDeviceTraits frontCameraTraits();
 // One camera and its settings. Every setter needs the configuration lock and checks
 // what the camera supports and the ranges it allows, refusing (false, and nothing
 // changed) what the platform refuses. Completions run on the device's own serial
-// queue and receive the sync time of the change on the device's clock. Safe to use
-// from several threads.
+// queue and receive the sync time of the change: the device's clock read by the
+// thread that made the change. Safe to use from several threads.
 class CaptureDevice {
 public:
     using TimeCompletion = std::function<void(const MediaTime& syncTime)>;

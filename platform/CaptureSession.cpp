@@ -62,8 +62,24 @@ std::shared_ptr<CaptureDeviceInput> CaptureDeviceInput::create(std::shared_ptr<C
 // so a block still queued when the session goes does nothing.
 struct CaptureSession::Delivery : std::enable_shared_from_this<Delivery> {
     explicit Delivery(const KbClock& clock)
-        : timers(clock, &clock == &kbSteadyClock() ? DispatchTimers::Firing::byOwnThread
-                                                   : DispatchTimers::Firing::byCaller) {}
+        : clock(clock), realTime(&clock == &kbSteadyClock()),
+          timers(clock, realTime ? DispatchTimers::Firing::byOwnThread : DispatchTimers::Firing::byCaller) {}
+
+    // On the steady clock an output that discards late frames drops a frame whose
+    // successor is already due (its delegate was busy) and goes on with the next
+    // frame on the grid, instead of catching up in a burst. A manual clock belongs to
+    // the test and is not read here.
+    bool isLate(long long deadline, long long duration, bool discardsLate) const {
+        return realTime && discardsLate && clock.nanoseconds() >= deadline + duration;
+    }
+
+    long long nextDeadline(long long deadline, long long duration, bool discardsLate) const {
+        long long next = deadline + duration;
+        if (realTime && discardsLate)
+            if (const long long now = clock.nanoseconds(); next <= now)
+                next += ((now - next) / duration + 1) * duration;
+        return next;
+    }
 
     // Under the mutex: sets the timer of the frame due at the deadline.
     void scheduleLocked(long long deadline) {
@@ -89,10 +105,15 @@ struct CaptureSession::Delivery : std::enable_shared_from_this<Delivery> {
             frameOutput = output;
             frameDevice = device;
             frameSource = source;
+            duration = frameDevice->activeVideoMinFrameDuration();
+            const long long step = durationNanoseconds(duration);
+            const bool discardsLate = frameOutput->alwaysDiscardsLateVideoFrames();
+            const bool late = isLate(deadline, step, discardsLate);
+            scheduleLocked(nextDeadline(deadline, step, discardsLate));
+            if (late)
+                return;
             index = nextIndex++;
             ++delivered;
-            duration = frameDevice->activeVideoMinFrameDuration();
-            scheduleLocked(deadline + durationNanoseconds(duration));
         }
         const CaptureFormat format = frameDevice->activeFormat();
         SampleBuffer sample;
@@ -104,6 +125,8 @@ struct CaptureSession::Delivery : std::enable_shared_from_this<Delivery> {
             delegate->captureOutputDidOutputSampleBuffer(*frameOutput, sample, frameOutput->connection());
     }
 
+    const KbClock& clock;
+    const bool realTime;
     DispatchTimers timers;
     std::mutex mutex;
     // Counts starts and stops; a timer of an older run delivers nothing.

@@ -40,10 +40,12 @@ public:
         seen.push_back({sample.presentationTime.value(), sample.duration, header, buffer.width(), buffer.height(),
                         luma[cy * header.lumaBytesPerRow + cx], luma[0], chroma[cy / 2 * header.chromaBytesPerRow]});
         buffer.unlockBaseAddress();
-        ++count;
+        if (count++ == 0 && stallFirst.count() > 0)
+            std::this_thread::sleep_for(stallFirst);
     }
     std::vector<Seen> seen;
     std::atomic<int> count{0};
+    std::chrono::milliseconds stallFirst{0};
 };
 
 void writeGrayPng(const std::string& path, int width, int height, uint8_t value) {
@@ -151,8 +153,9 @@ TEST(CaptureSession, StartsOnlyWhenJoinedAndReportsItsRunningState) {
     NotificationCenter::resetDefaultForTests();
 }
 
-TEST(CaptureSessionRealTime, DeliversOnItsOwnThreadUntilStopped) {
+TEST(CaptureSessionRealTime, DeliversOnItsOwnThreadSkippingLateFramesUntilStopped) {
     Rig rig(kbSteadyClock());
+    rig.delegate->stallFirst = std::chrono::milliseconds(60);
     {
         CaptureConfigurationLock lock(rig.device);
         ASSERT_TRUE(rig.device->setActiveVideoMinFrameDuration(MediaTime::make(1, 60)));
@@ -167,8 +170,15 @@ TEST(CaptureSessionRealTime, DeliversOnItsOwnThreadUntilStopped) {
     rig.queue->sync([] {});
     EXPECT_EQ(rig.delegate->count, stoppedAt);
     rig.queue->sync([&] {
-        for (size_t i = 1; i < rig.delegate->seen.size(); ++i)
-            EXPECT_EQ(rig.delegate->seen[i].presentationNs - rig.delegate->seen[i - 1].presentationNs, 16666666);
+        const auto& seen = rig.delegate->seen;
+        // Frames stay on the grid of the frame duration; those due while the first
+        // one was handled are dropped, not delivered late in a burst.
+        for (size_t i = 1; i < seen.size(); ++i) {
+            const long long gap = seen[i].presentationNs - seen[i - 1].presentationNs;
+            EXPECT_GT(gap, 0);
+            EXPECT_EQ(gap % 16666666, 0) << gap;
+        }
+        EXPECT_GE(seen[1].presentationNs - seen[0].presentationNs, 60000000);
     });
 }
 
