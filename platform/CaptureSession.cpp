@@ -292,8 +292,8 @@ void CaptureSession::simulateInterruption() {
     post(captureSessionWasInterruptedNotification, nullptr);
 }
 
-void CaptureSession::simulateInterruptionEnded() {
-    post(captureSessionInterruptionEndedNotification, nullptr);
+void CaptureSession::simulateInterruptionEnded(const PlatformError* error) {
+    post(captureSessionInterruptionEndedNotification, error);
 }
 
 void CaptureSession::simulateRuntimeError(const PlatformError& error) {

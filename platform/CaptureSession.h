@@ -86,7 +86,8 @@ public:
 
     // What the platform reports of its own, for tests.
     void simulateInterruption();
-    void simulateInterruptionEnded();
+    // With an error, the notification carries it under captureSessionErrorKey.
+    void simulateInterruptionEnded(const PlatformError* error = nullptr);
     void simulateRuntimeError(const PlatformError& error);
 
     struct Delivery;

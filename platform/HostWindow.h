@@ -50,6 +50,7 @@ public:
     // view under it. False when no view is there.
     bool tap(Point point);
 
+    // The window drawn at one pixel per point.
     std::shared_ptr<Image> snapshot() const;
     bool snapshotToPng(const std::string& path) const;
 

@@ -75,7 +75,9 @@ public:
     virtual Size intrinsicContentSize() const { return {-1, -1}; }
 
     // Layout: resolves this view's constraints, lays out the view (layoutSubviews)
-    // and then its subviews, and tells the owning controller.
+    // and then its subviews, and tells the owning controller. It always runs, since a
+    // constraint's constant may change without the view hearing of it; needsLayout()
+    // only says whether anything the view knows of changed since.
     void setNeedsLayout() { needsLayout_ = true; }
     bool needsLayout() const { return needsLayout_; }
     void layoutIfNeeded();

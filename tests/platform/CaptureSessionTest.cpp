@@ -137,19 +137,21 @@ TEST(CaptureSession, StartsOnlyWhenJoinedAndReportsItsRunningState) {
     rig.session->running().observe([&](bool running) { states.push_back(running); });
     std::vector<std::string> names;
     for (const char* name : {captureSessionDidStartRunningNotification, captureSessionDidStopRunningNotification,
-                             captureSessionRuntimeErrorNotification})
+                             captureSessionRuntimeErrorNotification, captureSessionInterruptionEndedNotification})
         NotificationCenter::defaultCenter().addObserver(
             name, [&](const Notification& n) { names.push_back(n.name + " " + n.userInfo.toStyledString()); },
             rig.session.get());
     rig.session->startRunning();
     rig.session->startRunning();
     rig.session->simulateRuntimeError({"capture", 7, "lost"});
+    rig.session->simulateInterruptionEnded();
     rig.session->stopRunning();
     EXPECT_EQ(states, (std::vector<bool>{false, true, false}));
-    ASSERT_EQ(names.size(), 3u);
+    ASSERT_EQ(names.size(), 4u);
     EXPECT_EQ(names[0].rfind(captureSessionDidStartRunningNotification, 0), 0u);
     EXPECT_NE(names[1].find("\"code\" : 7"), std::string::npos) << names[1];
-    EXPECT_EQ(names[2].rfind(captureSessionDidStopRunningNotification, 0), 0u);
+    EXPECT_EQ(names[2].find(captureSessionErrorKey), std::string::npos) << names[2];
+    EXPECT_EQ(names[3].rfind(captureSessionDidStopRunningNotification, 0), 0u);
     NotificationCenter::resetDefaultForTests();
 }
 
