@@ -81,6 +81,7 @@ bool compress(jpeg_compress_struct& info, ErrorJump& errors, const Image& image,
               unsigned long& size, unsigned char* row) {
     if (setjmp(errors.jump) != 0)
         return false;
+    jpeg_create_compress(&info);
     jpeg_mem_dest(&info, &out, &size);
     info.image_width = image.width();
     info.image_height = image.height();
@@ -111,7 +112,6 @@ std::vector<uint8_t> encodeJpeg(const Image& image, double quality) {
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = jumpBack;
     errors.manager.emit_message = stayQuiet;
-    jpeg_create_compress(&info);
     unsigned char* out = nullptr;
     unsigned long size = 0;
     const bool encoded = compress(info, errors, image, std::max(percent, 1), out, size, row.data());

@@ -26,6 +26,10 @@ bool Layer::insertSublayer(const std::shared_ptr<Layer>& layer, size_t index) {
     if (!layer || isAncestorOrSelf(*layer))
         return false;
     const auto keep = layer;
+    // Moving within this layer: the index counts the layers without it.
+    const auto old = std::find(sublayers_.begin(), sublayers_.end(), keep);
+    if (old != sublayers_.end() && static_cast<size_t>(old - sublayers_.begin()) < index)
+        --index;
     layer->removeFromSuperlayer();
     index = std::min(index, sublayers_.size());
     sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), keep);

@@ -22,6 +22,9 @@ Loop& loop() {
     return instance;
 }
 
+// A repeating timer fires at most every tenth of a millisecond, as on the platform.
+constexpr long long shortestRepeat = 100000;
+
 long long nanosecondsOf(double seconds) {
     return static_cast<long long>(std::clamp(seconds, 0.0, 1e9) * 1e9);
 }
@@ -81,7 +84,7 @@ void tick(const std::shared_ptr<MainTimer::State>& state, long long deadline) {
     if (!state->valid)
         return;
     if (state->repeats)
-        scheduleTick(state, deadline + std::max(state->intervalNs, 1LL));
+        scheduleTick(state, deadline + std::max(state->intervalNs, shortestRepeat));
     else
         state->valid = false;
     state->block();

@@ -53,7 +53,13 @@ Path Path::roundedRect(const Rect& r, double radius) {
 }
 
 bool Path::hasCurrentPoint() const {
-    return !elements_.empty() && elements_.back().verb != Verb::close;
+    return !elements_.empty();
+}
+
+void Path::continueAfterClose() {
+    // A closed subpath leaves its start as the current point of the next one.
+    if (!elements_.empty() && elements_.back().verb == Verb::close)
+        elements_.push_back({Verb::move, {start_}});
 }
 
 void Path::moveTo(Point p) {
@@ -66,6 +72,7 @@ void Path::lineTo(Point p) {
         moveTo(p);
         return;
     }
+    continueAfterClose();
     elements_.push_back({Verb::line, {p}});
 }
 
@@ -74,6 +81,7 @@ void Path::curveTo(Point control1, Point control2, Point end) {
         moveTo(end);
         return;
     }
+    continueAfterClose();
     elements_.push_back({Verb::curve, {control1, control2, end}});
 }
 
@@ -105,7 +113,7 @@ void Path::addArc(Point centre, double radius, double startAngle, double endAngl
 }
 
 void Path::close() {
-    if (hasCurrentPoint())
+    if (hasCurrentPoint() && elements_.back().verb != Verb::close)
         elements_.push_back({Verb::close, {start_}});
 }
 

@@ -27,7 +27,8 @@ public:
     static Path roundedRect(const Rect& rect, double radius);
 
     void moveTo(Point p);
-    // Without a current point a line or curve starts a subpath at its end instead.
+    // Without a current point a line or curve starts a subpath at its end instead;
+    // after close() it continues from the closed subpath's start.
     void lineTo(Point p);
     void curveTo(Point control1, Point control2, Point end);
     // An arc of a circle from the start to the end angle (radians, y down, so
@@ -50,6 +51,7 @@ public:
 
 private:
     bool hasCurrentPoint() const;
+    void continueAfterClose();
 
     std::vector<Element> elements_;
     Point start_;

@@ -61,6 +61,10 @@ bool View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
     if (!view || isDescendantOf(*view))
         return false;
     const auto keep = view;
+    // Moving within this view: the index counts the subviews without it.
+    const auto old = std::find(subviews_.begin(), subviews_.end(), keep);
+    if (old != subviews_.end() && static_cast<size_t>(old - subviews_.begin()) < index)
+        --index;
     keep->removeFromSuperview();
     index = std::min(index, subviews_.size());
     // The layer goes below the layer of the subview it is put below, so that layers

@@ -135,6 +135,34 @@ TEST(Canvas, ImagesAreScaledFlippedAndTinted) {
     EXPECT_EQ(tinted->pixel(1, 0)[3], 26);
 }
 
+TEST(Path, SubpathsContinueFromTheClosedStartAndArcsStayOnTheCircle) {
+    Path path;
+    path.moveTo({0, 0});
+    path.lineTo({10, 0});
+    path.lineTo({10, 10});
+    path.close();
+    path.close();
+    path.lineTo({0, 10});
+    const auto lines = path.flatten();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].closed);
+    EXPECT_EQ(lines[0].points, (std::vector<Point>{{0, 0}, {10, 0}, {10, 10}, {0, 0}}));
+    EXPECT_EQ(lines[1].points, (std::vector<Point>{{0, 0}, {0, 10}}));
+
+    // A clockwise quarter from 12 o'clock to 3 o'clock, then the long way back.
+    for (const auto& [clockwise, maxX] : {std::pair{true, 5.0}, std::pair{false, 5.0}}) {
+        Path arc;
+        arc.addArc({0, 0}, 5, -std::numbers::pi / 2, 0, clockwise);
+        for (const Path::Polyline& line : arc.flatten(0.01))
+            for (const Point& p : line.points)
+                EXPECT_NEAR(std::hypot(p.x, p.y), 5, 0.02);
+        const Rect bounds = arc.bounds();
+        EXPECT_NEAR(bounds.maxX(), maxX, 1e-9);
+        // Clockwise stays in the upper right quarter; the other way sweeps three.
+        EXPECT_EQ(bounds.minX() < -1, !clockwise);
+    }
+}
+
 TEST(Canvas, TextBecomesOneBoxPerCharacter) {
     const auto image = Image::create(40, 10, Color::white());
     auto canvas = Canvas::create(image);

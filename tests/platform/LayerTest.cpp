@@ -74,6 +74,14 @@ TEST(Layer, TreeKeepsOneParentAndRefusesCycles) {
     EXPECT_TRUE(b->sublayers().empty());
     EXPECT_EQ(a->sublayers(), (std::vector<std::shared_ptr<Layer>>{c, b}));
     EXPECT_EQ(c->superlayer(), a);
+    // Moving within the same layer lands where asked among the others.
+    const auto d = Layer::create();
+    a->addSublayer(d);
+    EXPECT_TRUE(a->insertSublayer(c, 2));
+    EXPECT_EQ(a->sublayers(), (std::vector<std::shared_ptr<Layer>>{b, c, d}));
+    a->addSublayer(c);
+    EXPECT_EQ(a->sublayers(), (std::vector<std::shared_ptr<Layer>>{b, d, c}));
+    d->removeFromSuperlayer();
     c->removeFromSuperlayer();
     EXPECT_EQ(c->superlayer(), nullptr);
     EXPECT_EQ(a->sublayers(), (std::vector<std::shared_ptr<Layer>>{b}));
