@@ -1,5 +1,7 @@
 #include "platform/Button.h"
 
+#include "platform/Utf8.h"
+
 namespace korvane::platform {
 
 namespace {
@@ -82,7 +84,7 @@ Size Button::intrinsicContentSize() const {
     const std::string title = currentTitle();
     if (title.empty())
         return {-1, -1};
-    return {title.size() * titleFontSize * 0.6, titleFontSize * 1.2};
+    return {utf8CharacterCount(title) * titleFontSize * 0.6, titleFontSize * 1.2};
 }
 
 void Button::draw(Canvas& canvas, const Rect& bounds) {

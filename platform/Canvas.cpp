@@ -1,5 +1,7 @@
 #include "platform/Canvas.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -237,7 +239,7 @@ void Canvas::drawTextBoxes(const std::string& text, const Rect& rect, double fon
     size_t column = 0;
     for (const char c : text) {
         // UTF-8 continuation bytes belong to the character before them.
-        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80)
+        if (isUtf8Continuation(c))
             continue;
         const double x = rect.origin.x + column++ * advance;
         if (x + advance > rect.maxX() + 1e-9)

@@ -1,5 +1,7 @@
 #include "platform/Label.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,8 +46,7 @@ void Label::setPreferredMaxLayoutWidth(double width) {
 }
 
 size_t Label::characterCount() const {
-    return static_cast<size_t>(
-        std::count_if(text_.begin(), text_.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return utf8CharacterCount(text_);
 }
 
 Size Label::intrinsicContentSize() const {
@@ -78,7 +79,7 @@ void Label::draw(Canvas& canvas, const Rect& bounds) {
         size_t end = start, taken = 0;
         while (end < text_.size() && taken < perLine) {
             ++end;
-            while (end < text_.size() && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80)
+            while (end < text_.size() && isUtf8Continuation(text_[end]))
                 ++end;
             ++taken;
         }

@@ -1,5 +1,7 @@
 #include "platform/Toolbar.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 
 namespace korvane::platform {
@@ -10,7 +12,7 @@ constexpr double spacing = 8;
 constexpr double itemFontSize = 17;
 
 double titleWidth(const std::string& title) {
-    return title.size() * itemFontSize * 0.6;
+    return utf8CharacterCount(title) * itemFontSize * 0.6;
 }
 
 } // namespace
