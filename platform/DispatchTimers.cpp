@@ -26,7 +26,13 @@ DispatchTimers::TimerId DispatchTimers::after(double delaySeconds, const std::we
     if (!block)
         return 0;
     const auto delay = static_cast<long long>(std::clamp(delaySeconds, 0.0, 1e9) * 1e9);
-    const long long deadline = clock_.nanoseconds() + delay;
+    return at(clock_.nanoseconds() + delay, queue, std::move(block));
+}
+
+DispatchTimers::TimerId DispatchTimers::at(long long deadline, const std::weak_ptr<DispatchQueue>& queue,
+                                           Block block) {
+    if (!block)
+        return 0;
     TimerId id;
     {
         std::lock_guard lock(mutex_);

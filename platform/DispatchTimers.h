@@ -33,6 +33,11 @@ public:
     // for cancel(); 0 when there is no block.
     TimerId after(double delaySeconds, const std::weak_ptr<DispatchQueue>& queue, Block block);
 
+    // The same at a deadline in the clock's nanoseconds, for a caller that keeps its
+    // own schedule; it does not read the clock, so a block may call it while a test
+    // owns a manual clock.
+    TimerId at(long long deadlineNanoseconds, const std::weak_ptr<DispatchQueue>& queue, Block block);
+
     // True when the timer was still waiting and now never fires.
     bool cancel(TimerId id);
 

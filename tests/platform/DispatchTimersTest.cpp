@@ -31,6 +31,7 @@ TEST_F(DispatchTimersTest, FireInVirtualTimeOrderOnlyOnceDue) {
     timers.after(0.1, main, [&] { fired.push_back(1); });
     timers.after(0.2, main, [&] { fired.push_back(21); });
     timers.after(0.2, main, [&] { fired.push_back(22); });
+    timers.at(200000000, main, [&] { fired.push_back(23); });
     timers.after(-5, main, [&] { fired.push_back(0); });
 
     EXPECT_EQ(timers.fireDue(), 1u);
@@ -43,9 +44,9 @@ TEST_F(DispatchTimersTest, FireInVirtualTimeOrderOnlyOnceDue) {
     EXPECT_EQ(fired, (std::vector<int>{0, 1}));
 
     clock.advanceSeconds(1);
-    EXPECT_EQ(timers.fireDue(), 3u);
+    EXPECT_EQ(timers.fireDue(), 4u);
     main->drain();
-    EXPECT_EQ(fired, (std::vector<int>{0, 1, 21, 22, 3}));
+    EXPECT_EQ(fired, (std::vector<int>{0, 1, 21, 22, 23, 3}));
     EXPECT_EQ(timers.waitingCount(), 0u);
 }
 
