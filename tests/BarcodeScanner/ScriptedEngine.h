@@ -185,6 +185,32 @@ public:
         session_.localized.clear();
     }
 
+    // Applying settings stays real; the script notes each applied direction hint.
+    void barcode_scanner_apply_settings(KvOpaqueBarcodeScanner* scanner,
+                                        const KvOpaqueBarcodeScannerSettings* settings) override {
+        {
+            std::lock_guard lock(mutex_);
+            appliedHints_.push_back(kv_barcode_scanner_settings_get_code_direction_hint(settings));
+        }
+        KVEngineInterface::barcode_scanner_apply_settings(scanner, settings);
+    }
+    std::vector<KvCodeDirection> appliedHints() {
+        std::lock_guard lock(mutex_);
+        return appliedHints_;
+    }
+    // Releasing the scanner stays real; the script notes how many frames were done then.
+    void barcode_scanner_release(KvOpaqueBarcodeScanner* scanner) override {
+        {
+            std::lock_guard lock(mutex_);
+            framesAtScannerRelease_ = framesProcessed_;
+        }
+        KVEngineInterface::barcode_scanner_release(scanner);
+    }
+    int framesAtScannerRelease() {
+        std::lock_guard lock(mutex_);
+        return framesAtScannerRelease_;
+    }
+
     // The scanner's session is the script's, whatever scanner asks.
     KvOpaqueBarcodeScannerSession* barcode_scanner_get_session(const KvOpaqueBarcodeScanner*) override {
         return session();
@@ -223,4 +249,6 @@ private:
     std::deque<uint32_t> statuses_;
     std::function<void(const KvOpaqueImageDescription*, const uint8_t*)> frameHook_;
     int framesProcessed_ = 0;
+    std::vector<KvCodeDirection> appliedHints_;
+    int framesAtScannerRelease_ = -1;
 };
