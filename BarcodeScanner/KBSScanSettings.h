@@ -68,6 +68,8 @@ public:
     void setActiveScanningAreaLandscape(const KBSRect& area);
     void setActiveScanningArea(const KBSRect& area);
     KBSPoint scanningHotSpot() const { return scanningHotSpot_; }
+    // The same point under the name hosts of earlier releases call.
+    KBSPoint scannningHotSpot() const { return scanningHotSpot_; }
     // Centres both active areas vertically on the hot spot, across the full width.
     void setScanningHotSpot(const KBSPoint& hotSpot);
 
