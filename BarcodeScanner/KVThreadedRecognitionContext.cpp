@@ -12,6 +12,13 @@ namespace {
 constexpr const char* kQueueLabel = "com.korvane.recognition-queue";
 constexpr float kInitialFramesPerSecond = 60;
 
+// The engine form of the settings to start from; the engine's defaults without any.
+KvOpaqueBarcodeScannerSettings* initialSettings(const KVEngineSetupParams& params) {
+    if (!params.scanSettings)
+        return kvEngine().barcode_scanner_settings_new();
+    return kvEngine().barcode_scanner_settings_clone(params.scanSettings->engineSettings());
+}
+
 } // namespace
 
 KVThreadedRecognitionContext& KVThreadedRecognitionContext::getContext(const KVEngineSetupParams& params) {
@@ -22,7 +29,7 @@ KVThreadedRecognitionContext& KVThreadedRecognitionContext::getContext(const KVE
 KVThreadedRecognitionContext::KVThreadedRecognitionContext(const KVEngineSetupParams& params)
     : queue_(korvane::platform::DispatchQueue::createSerial(kQueueLabel)),
       context_(KBSContextFactory::context()),
-      settings_(kvEngine().barcode_scanner_settings_clone(params.scanSettings->engineSettings())),
+      settings_(initialSettings(params)),
       scanner_(kvEngine().barcode_scanner_new_with_settings(context_, settings_)),
       scanSession_(std::make_shared<KBSScanSession>(kvEngine().barcode_scanner_get_session(scanner_))),
       rateLimit_(kvEngine().rate_limit_new(kInitialFramesPerSecond)),

@@ -284,6 +284,14 @@ TEST(ThreadedRecognitionContextShutdown, DrainsTheQueueBeforeReleasingTheEngine)
     EXPECT_EQ(engine.sessionReferences(), 0);
 }
 
+TEST(ThreadedRecognitionContextInstance, StartsFromTheEngineDefaultsWithoutSettings) {
+    ScriptedEngine engine;
+    KVThreadedRecognitionContext context({nullptr, nullptr});
+    context.applySettingsAsync(*KBSScanSettings::defaultSettings());
+    context.queue()->sync([] {});
+    EXPECT_EQ(engine.appliedHints().size(), 1u);
+}
+
 TEST(ThreadedRecognitionContextInstance, IsBuiltOnceFromTheFirstParameters) {
     auto first = KBSScanSettings::defaultSettings();
     auto second = KBSScanSettings::defaultSettings();
