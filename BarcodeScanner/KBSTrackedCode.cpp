@@ -1,0 +1,3 @@
+#include "BarcodeScanner/KBSTrackedCode.h"
+
+KBSTrackedCode::KBSTrackedCode(KvOpaqueBarcode* barcode, long identifier) : KBSCode(barcode), identifier_(identifier) {}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "BarcodeScanner/KBSScanSettings.h"
+#include "BarcodeScanner/KVSessionObjectTracker.h"
+
+#include <memory>
+
+// What the process-wide recognition context is built from, once.
+struct KVEngineSetupParams {
+    std::shared_ptr<KBSScanSettings> scanSettings;
+    // Makes the multi-code tracker when settings switch tracking on; without it tracking
+    // has no tracker.
+    KVSessionObjectTrackerFactory objectTrackerFactory;
+};
