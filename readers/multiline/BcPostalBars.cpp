@@ -53,7 +53,10 @@ std::vector<int>& BcPostalBarTracker::cell(int alongIndex, int acrossIndex) {
 
 void BcPostalBarTracker::sweepAlongLine(const zxing::BitMatrix& image, const BcPostalFrame& frame,
                                         KbVector2<float> lineStart, KbVector2<float> lineEnd, int bandWidth) {
-    const int linesPerDirection = 4 * bandWidth / 3;
+    // Two lines more than 4/3 of the band: on a thin band the rounding of the band line
+    // alone can otherwise keep one sweep from passing the third of a band beyond its
+    // edge that marks an ascender or a descender.
+    const int linesPerDirection = 4 * bandWidth / 3 + 2;
     const KbVector2<float> v = frame.across();
     const auto sweep = [&](KbVector2<float> start, KbVector2<float> end, KbVector2<float> step) {
         for (int swept = 0; swept < linesPerDirection && inside(image, start); ++swept) {
