@@ -37,14 +37,26 @@ BcPostalBar formBar(std::vector<BcPostalBarSample> samples) {
 
 } // namespace
 
-BcPostalBarTracker::BcPostalBarTracker(int length, int height)
-    : alongCells_(cellsFor(length)), acrossCells_(cellsFor(height)),
-      bins_(size_t(alongCells_) * size_t(acrossCells_)) {}
-
-void BcPostalBarTracker::clear() {
-    for (std::vector<int>& bin : bins_)
-        bin.clear();
-    tracks_.clear();
+BcPostalBarTracker::BcPostalBarTracker(const zxing::BitMatrix& image, const BcPostalFrame& frame) {
+    const float right = float(image.getWidth());
+    const float bottom = float(image.getHeight());
+    float minAlong = 0, maxAlong = 0, minAcross = 0, maxAcross = 0;
+    bool first = true;
+    for (const KbVector2<float> corner : {KbVector2<float>{0, 0}, {right, 0}, {right, bottom}, {0, bottom}}) {
+        const KbVector2<float> offset = corner - frame.origin;
+        const float along = kbDot(frame.along, offset);
+        const float across = kbDot(frame.across(), offset);
+        minAlong = first ? along : std::min(minAlong, along);
+        maxAlong = first ? along : std::max(maxAlong, along);
+        minAcross = first ? across : std::min(minAcross, across);
+        maxAcross = first ? across : std::max(maxAcross, across);
+        first = false;
+    }
+    alongStart_ = int(std::floor(minAlong)) - 1;
+    acrossStart_ = int(std::floor(minAcross)) - 1;
+    alongCells_ = cellsFor(int(std::ceil(maxAlong)) + 2 - alongStart_);
+    acrossCells_ = cellsFor(int(std::ceil(maxAcross)) + 2 - acrossStart_);
+    bins_.resize(size_t(alongCells_) * size_t(acrossCells_));
 }
 
 std::vector<int>& BcPostalBarTracker::cell(int alongIndex, int acrossIndex) {
@@ -52,7 +64,9 @@ std::vector<int>& BcPostalBarTracker::cell(int alongIndex, int acrossIndex) {
 }
 
 void BcPostalBarTracker::sweepAlongLine(const zxing::BitMatrix& image, const BcPostalFrame& frame,
-                                        KbVector2<float> lineStart, KbVector2<float> lineEnd, int bandWidth) {
+                                        const BcBarBand& band) {
+    const int bandWidth = band.bandWidth;
+    const int widestBar = 2 * band.barWidth + 1;
     // Two lines more than 4/3 of the band: on a thin band the rounding of the band line
     // alone can otherwise keep one sweep from passing the third of a band beyond its
     // edge that marks an ascender or a descender.
@@ -61,20 +75,20 @@ void BcPostalBarTracker::sweepAlongLine(const zxing::BitMatrix& image, const BcP
     const auto sweep = [&](KbVector2<float> start, KbVector2<float> end, KbVector2<float> step) {
         for (int swept = 0; swept < linesPerDirection && inside(image, start); ++swept) {
             const zxing::PixelLine line(image, start, end);
-            if (!collectRunsOnLine(line, frame))
+            if (!collectRunsOnLine(line, frame, widestBar))
                 return;
             start = start + step;
             end = end + step;
         }
     };
-    sweep(lineStart, lineEnd, v);
+    sweep(band.firstEnd, band.secondEnd, v);
     // The backward sweep continues each track from the sample next to the band line.
     for (BcPostalBar& track : tracks_)
         std::reverse(track.samples.begin(), track.samples.end());
-    sweep(lineStart - v, lineEnd - v, v * -1.0f);
+    sweep(band.firstEnd - v, band.secondEnd - v, v * -1.0f);
 }
 
-bool BcPostalBarTracker::collectRunsOnLine(const zxing::PixelLine& line, const BcPostalFrame& frame) {
+bool BcPostalBarTracker::collectRunsOnLine(const zxing::PixelLine& line, const BcPostalFrame& frame, int widestBar) {
     const KbVector2<float> v = frame.across();
     int runs = 0;
     const int steps = line.stepCount();
@@ -86,19 +100,23 @@ bool BcPostalBarTracker::collectRunsOnLine(const zxing::PixelLine& line, const B
         int width = 1;
         while (first + width < steps && line.isBlackAt(first + width))
             ++width;
+        ++runs;
+        if (width > widestBar) {
+            first += width;
+            continue;
+        }
         const int middle = first + width / 2;
         const KbVector2<float> offset =
             KbVector2<float>{float(line.getXAt(middle)), float(line.getYAt(middle))} - frame.origin;
         addBarSample(int32_t(kbDot(frame.along, offset)), int32_t(kbDot(v, offset)), width);
-        ++runs;
         first += width;
     }
     return runs > minimumRunsOnLine;
 }
 
 void BcPostalBarTracker::addBarSample(int32_t along, int32_t across, int32_t width) {
-    const int alongIndex = along / binSize;
-    const int acrossIndex = across / binSize;
+    const int alongIndex = (along - alongStart_) / binSize;
+    const int acrossIndex = (across - acrossStart_) / binSize;
     if (alongIndex < 0 || acrossIndex < 0 || alongIndex >= alongCells_ || acrossIndex >= acrossCells_)
         return;
     int best = -1;
@@ -112,7 +130,8 @@ void BcPostalBarTracker::addBarSample(int32_t along, int32_t across, int32_t wid
                 const int64_t da = last.along - along;
                 const int64_t dc = last.across - across;
                 const int64_t distance = da * da + dc * dc;
-                if (distance > int64_t(width) * width)
+                const int64_t reach = std::max(width, last.width);
+                if (distance > reach * reach)
                     continue;
                 if (best < 0 || distance <= bestDistance) {
                     best = index;

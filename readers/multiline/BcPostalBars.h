@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/KbVector2.h"
+#include "readers/multiline/BcBarBandScan.h"
 #include "readers/twod/BitMatrix.h"
 
 #include <array>
@@ -60,17 +61,20 @@ struct BcPostalFrame {
 // compared only with the tracks of the nine cells around it.
 class BcPostalBarTracker {
 public:
-    // Bins covering length x height pixels from the origin, in along and across cells.
-    BcPostalBarTracker(int length, int height);
+    // Bins covering the whole image in the frame's coordinates: a band turned against
+    // the location would otherwise carry the ends of the bars out of bins sized by the
+    // location, and lose them.
+    BcPostalBarTracker(const zxing::BitMatrix& image, const BcPostalFrame& frame);
 
-    void clear();
-    // Sweeps lines from the band line outwards in both directions, 4/3 of the band's
+    // Sweeps lines from the band's line outwards in both directions, 4/3 of the band's
     // width each way, stopping early at the first line that crosses 8 bars or fewer.
-    void sweepAlongLine(const zxing::BitMatrix& image, const BcPostalFrame& frame, KbVector2<float> lineStart,
-                        KbVector2<float> lineEnd, int bandWidth);
-    // Adds a sample for each black run on the line; true when it held more than 8.
-    bool collectRunsOnLine(const zxing::PixelLine& line, const BcPostalFrame& frame);
-    // Adds the sample to the nearest track it continues, or starts a new track.
+    void sweepAlongLine(const zxing::BitMatrix& image, const BcPostalFrame& frame, const BcBarBand& band);
+    // Adds a sample for each black run on the line up to widestBar pixels wide; true
+    // when the line held more than 8 runs. A wider run is bars run together by the
+    // binarization, whose middle would pull the tracks of two bars into one.
+    bool collectRunsOnLine(const zxing::PixelLine& line, const BcPostalFrame& frame, int widestBar);
+    // Adds the sample to the nearest track whose last sample is about as wide and lies
+    // within the wider of the two widths, or starts a new track.
     void addBarSample(int32_t along, int32_t across, int32_t width);
     // The tracks of at least two samples as bars ordered along the band, fragments of
     // one bar merged and bars crowding a neighbour thinned; empty below two bars.
@@ -81,8 +85,11 @@ public:
 private:
     std::vector<int>& cell(int alongIndex, int acrossIndex);
 
-    int alongCells_;
-    int acrossCells_;
+    int alongCells_ = 0;
+    int acrossCells_ = 0;
+    // Frame coordinates of the first cell's corner.
+    int alongStart_ = 0;
+    int acrossStart_ = 0;
     // Indices into tracks_, one list per cell, cells stored row by row across.
     std::vector<std::vector<int>> bins_;
     std::vector<BcPostalBar> tracks_;

@@ -51,7 +51,6 @@ std::optional<BcSharpRM4SCCReader::Results> BcSharpRM4SCCReader::read(const zxin
     const KbVector2<int> size = regionLocation.getSize();
     if (size.x < 2 || size.y < 2)
         return std::nullopt;
-    BcPostalBarTracker tracker(size.x, size.y);
     const KbVector2<float> direction = regionLocation.getDirection();
     const KbVector2<float> first{float(regionLocation.corner(0).x), float(regionLocation.corner(0).y)};
     const KbVector2<float> second{float(regionLocation.corner(1).x), float(regionLocation.corner(1).y)};
@@ -59,13 +58,13 @@ std::optional<BcSharpRM4SCCReader::Results> BcSharpRM4SCCReader::read(const zxin
                                                                    direction, {-direction.y, direction.x});
     const BcBarcodeLocation location = movedBy(regionLocation, origin);
     for (const BcBarBand& band : bands) {
-        tracker.clear();
         const KbVector2<float> line = band.secondEnd - band.firstEnd;
         const float length = std::sqrt(kbSquaredLength(line));
         if (length <= 0)
             continue;
         const BcPostalFrame frame{first, line * (1.0f / length)};
-        tracker.sweepAlongLine(region, frame, band.firstEnd, band.secondEnd, band.bandWidth);
+        BcPostalBarTracker tracker(region, frame);
+        tracker.sweepAlongLine(region, frame, band);
         const std::vector<BcPostalBar> bars = tracker.extractBars();
         if (bars.empty())
             continue;

@@ -195,4 +195,49 @@ TEST(PostalReader, FindsNothingWithoutEnoughBars) {
     EXPECT_FALSE(reader.read(bits, {}, BcBarcodeLocation()));
 }
 
+BcPostalBar barAt(int32_t position, int32_t width, int32_t top, int32_t bottom) {
+    BcPostalBar bar;
+    for (int32_t across = top; across <= bottom; ++across)
+        bar.samples.push_back({width, position, across});
+    bar.position = position;
+    bar.meanWidth = width;
+    return bar;
+}
+
+TEST(PostalBars, MergesFragmentsAndThinsCrowdedBars) {
+    // Fragments 1 apart with widths 2 and 3 (a quarter of 5 is 1) become one bar; 2 apart
+    // they stay two.
+    std::vector<BcPostalBar> merged = mergeBarFragments({barAt(10, 2, 0, 3), barAt(11, 3, 5, 8), barAt(13, 2, 9, 9)});
+    ASSERT_EQ(merged.size(), 2U);
+    EXPECT_EQ(merged[0].samples.size(), 8U);
+    EXPECT_EQ(merged[0].position, 10);  // (10 * 4 + 11 * 4) / 8
+    EXPECT_EQ(merged[0].samples.front().across, 0);
+    EXPECT_EQ(merged[0].samples.back().across, 8);
+
+    // Gaps 10, 2, 8, 10: half the median is 5, so of the two bars 2 apart the one
+    // with fewer samples goes.
+    const std::vector<BcPostalBar> thinned =
+        removeCrowdedBars({barAt(0, 2, 0, 5), barAt(10, 2, 0, 2), barAt(12, 2, 0, 6), barAt(20, 2, 0, 5),
+                           barAt(30, 2, 0, 5)});
+    ASSERT_EQ(thinned.size(), 4U);
+    EXPECT_EQ(thinned[1].position, 12);
+}
+
+TEST(PostalBars, ClassifiesAgainstTheBandOfTheNeighbours) {
+    // Tracker band from -2 to 4 (bars reaching above the origin), ascenders up to -8,
+    // descenders down to 10; the last five bars share one window.
+    const std::vector<BcPostalBar> bars = {barAt(0, 2, -8, 4),  barAt(4, 2, -2, 10), barAt(8, 2, -2, 4),
+                                           barAt(12, 2, -8, 10), barAt(16, 2, -2, 4), barAt(20, 2, -8, 4)};
+    const std::vector<BcTrackerBand> bands = trackerBands(bars);
+    ASSERT_EQ(bands.size(), bars.size());
+    for (const BcTrackerBand& band : bands) {
+        EXPECT_EQ(band.top, -2);
+        EXPECT_EQ(band.bottom, 4);
+    }
+    const std::vector<BcBarState> expected = {{1, 0}, {0, 1}, {0, 0}, {1, 1}, {0, 0}, {1, 0}};
+    EXPECT_EQ(classifyBars(bars, bands), expected);
+    EXPECT_TRUE(trackerBands({bars.begin(), bars.begin() + 4}).empty());
+    EXPECT_TRUE(classifyBars(bars, {bands.begin(), bands.begin() + 5}).empty());
+}
+
 } // namespace
