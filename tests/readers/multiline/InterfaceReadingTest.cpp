@@ -346,6 +346,40 @@ TEST_F(DataBarThroughTheInterface, DISABLED_MeasureStackedShares) {
     }
 }
 
+// Washes out rows of a symbol drawn square by frameOf at 3 px per module: a band of a
+// fifth of the contrast on a shade that darkens across the symbol, as a smear leaves it.
+void defaceRows(codeframe::Gray& frame, const stackedframe::Symbol& symbol, int firstRow, int rowCount) {
+    const float moduleSize = 3.0f;
+    const float top = codeframe::kHeight / 2.0f - static_cast<float>(symbol.height()) * moduleSize / 2.0f;
+    const int y0 = static_cast<int>(top + static_cast<float>(3 * firstRow) * moduleSize);
+    const int y1 = static_cast<int>(top + static_cast<float>(3 * (firstRow + rowCount)) * moduleSize);
+    const int symbolWidth = static_cast<int>(static_cast<float>(symbol.width()) * moduleSize);
+    const int x0 = (frame.width - symbolWidth) / 2;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x0 + symbolWidth; ++x) {
+            unsigned char& pixel = frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                                                static_cast<std::size_t>(x)];
+            const int wash = 60 + 140 * (x - x0) / symbolWidth;
+            pixel = static_cast<unsigned char>(wash + (pixel - 128) / 10);
+        }
+}
+
+TEST_F(DataBarThroughTheInterface, ReadsPdf417WithADefacedRow) {
+    const Pdf417Case c{"defaced", "--cols=4 --secure=0", "One row of this symbol is washed out", ""};
+    const stackedframe::Symbol symbol = pdf417Symbol(c);
+    ASSERT_FALSE(symbol.rows.empty());
+    for (int firstRow = 1; firstRow + 1 < static_cast<int>(symbol.rows.size()); firstRow += 3) {
+        codeframe::Gray frame;
+        stackedframe::drawSymbol(frame, symbol, 3.0f, 0.0f, codeframe::kWidth / 2.0f, codeframe::kHeight / 2.0f);
+        defaceRows(frame, symbol, firstRow, 1);
+        codeframe::degrade(frame, {0.6f, 3.0f, 11});
+        const std::vector<Reported> codes =
+            InterfaceReader({KV_SYMBOLOGY_PDF417}).read(frame, cornersAt(symbol, 3.0f, 0.0f));
+        ASSERT_EQ(codes.size(), 1U) << "row " << firstRow;
+        EXPECT_EQ(codes[0].data, c.data);
+    }
+}
+
 struct PostalCase {
     int type;
     const char* data;
