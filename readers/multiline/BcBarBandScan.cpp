@@ -122,7 +122,7 @@ bool collectRegularRunSegments(const zxing::PixelLine& line, std::vector<BcBarSe
         const int end = j + 1;
         if (end - i >= minimumSegmentRuns) {
             segments.push_back({pixelAt(line, int(runs.sumOfFirstRuns(size_t(i)))),
-                                pixelAt(line, int(runs.sumOfFirstRuns(size_t(end)))), meanBar, meanSpace, 0});
+                                pixelAt(line, int(runs.sumOfFirstRuns(size_t(end)))), meanBar, meanSpace});
             added = true;
         }
         i = j + 2;

@@ -18,7 +18,6 @@ struct BcBarSegment {
     KbVector2<float> end;
     int barWidth = 0;
     int spaceWidth = 0;
-    int reserved = 0;
 };
 
 // A band of regularly spaced bars, such as the tracker band of a 4-state postal code:

@@ -80,8 +80,6 @@ public:
     // one bar merged and bars crowding a neighbour thinned; empty below two bars.
     std::vector<BcPostalBar> extractBars() const;
 
-    const std::vector<BcPostalBar>& tracks() const { return tracks_; }
-
 private:
     std::vector<int>& cell(int alongIndex, int acrossIndex);
 
