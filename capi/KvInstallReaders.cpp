@@ -25,6 +25,7 @@ void kvInstallReaders() {
         kbInstallAztecReading(BcSharp2dComponents::installed());
         kbInstallDataMatrixReading(BcSharp2dComponents::installed());
         kbInstallMaxiCodeReading(BcSharp2dComponents::installed());
+        kbInstallPostalReading(BcSharp2dComponents::installed());
         kbInstallObjectTracking(BcEngineComponents::installed());
     });
 }

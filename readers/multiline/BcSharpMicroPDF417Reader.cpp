@@ -2,9 +2,14 @@
 
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcReaderResult.h"
+#include "readers/multiline/BcPdf417Location.h"
 #include "readers/multiline/BcStackedDataParser.h"
+#include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
+#include "readers/sharp1d/BcBinarizeWaveformLocalPeaks.h"
+#include "base/KbIImage.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 #include "readers/sharp1d/BcScanline.h"
+#include "readers/sharp1d/BcScanlineCollectionDefault.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorMicroPDF417.h"
 #include "symbologies/decoders/BcSymbologyDecoderMicroPDF417.h"
 #include "symbologies/descriptions/BcSymbologyDescriptionMicroPDF417.h"
@@ -203,7 +208,11 @@ bool microPdf417CollectCodewords(const MicroPdf417Grid& grid, int32_t columns, i
 BcSharpMicroPDF417Reader::BcSharpMicroPDF417Reader(const BcActiveSymbologyManager& manager)
     : BcISharpMultiScanlineSymbologyReader(manager, symbologyBit(BcSymbology::microPdf417)),
       detector_(std::make_unique<BcSharpSymbologyDetectorMicroPDF417>()),
-      decoder_(std::make_unique<BcSymbologyDecoderMicroPDF417>(std::make_shared<BcStackedDataParser>())) {}
+      decoder_(std::make_unique<BcSymbologyDecoderMicroPDF417>(std::make_shared<BcStackedDataParser>())) {
+    for (const int mode : {1, 0, 2})
+        binarizers_.push_back(std::make_unique<BcBinarizeWaveformHistogram>(false, mode));
+    binarizers_.push_back(std::make_unique<BcBinarizeWaveformLocalPeaks>());
+}
 
 BcSharpMicroPDF417Reader::~BcSharpMicroPDF417Reader() = default;
 
@@ -291,7 +300,47 @@ bool BcSharpMicroPDF417Reader::run() {
         if (entry.scanline != nullptr)
             readRow(entry.runs, *entry.scanline, shape);
     bool decoded = false;
+    if (!decodeGrid(shape, decoded))
+        return false;
+    if (decoded)
+        return true;
+
+    // The undecoded result gives way to the rescan's.
+    results_.clear();
+    const std::shared_ptr<BcBarcodeLocation> location = locateFromGrid();
+    if (!location)
+        return true;
+    rescanLocation(location, shape);
     return decodeGrid(shape, decoded);
+}
+
+std::shared_ptr<BcBarcodeLocation> BcSharpMicroPDF417Reader::locateFromGrid() const {
+    int32_t firstRow = -1;
+    int32_t lastRow = -1;
+    const std::shared_ptr<BcBarcodeLocation> rows = gridQuadrilateral(firstRow, lastRow);
+    if (!rows)
+        return nullptr;
+    const std::array<KbVector2<int>, 4> corners{rows->corner(0), rows->corner(1), rows->corner(2), rows->corner(3)};
+    return pdf417LocationFromRowQuadrilateral(corners, KbRectangle<int>{0, 0, image_->width(), image_->height()},
+                                              firstRow, lastRow, firstRow, lastRow, kRowAddresses);
+}
+
+void BcSharpMicroPDF417Reader::rescanLocation(const std::shared_ptr<BcBarcodeLocation>& location, const Shape& shape) {
+    const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
+    const BcScanlineCollectionDefault collection(image_, location, 1, kRescanScanlineCount, bandWidth);
+    // Rows are read the way the new scanlines run, whatever way the first ones did.
+    Shape rescanShape = shape;
+    rescanShape.reversed = false;
+    for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
+        binarizer->reset();
+        for (const BcScanline& scanline : collection.scanlines()) {
+            BcBinarizedWaveform runs;
+            binarizer->binarize(scanline.samples(), runs);
+            if (runs.runCount() < kMinRunCount)
+                continue;
+            readRow(runs, scanline, rescanShape);
+        }
+    }
 }
 
 bool BcSharpMicroPDF417Reader::decodeGrid(const Shape& shape, bool& decoded) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class BcBinarizedWaveform;
+class BcIBinarizeWaveform;
 class BcScanline;
 class BcSharpSymbologyDetectorMicroPDF417;
 class BcSymbologyDecoderMicroPDF417;
@@ -49,7 +50,8 @@ bool microPdf417CollectCodewords(const MicroPdf417Grid& grid, int32_t columns, i
 
 // Reads MicroPDF417, composite components included: the scanlines vote for the shape
 // (columns, row address distance, direction), then for the codewords next to the row
-// address patterns of every row, and the best codeword of every cell is decoded.
+// address patterns of every row, and the best codeword of every cell is decoded. When
+// that fails, denser scanlines over the location the grid's rows span add their votes.
 class BcSharpMicroPDF417Reader : public BcISharpMultiScanlineSymbologyReader {
 public:
     struct Shape {
@@ -68,6 +70,15 @@ public:
 
     bool detectSymbolShape(Shape& shape);
     const MicroPdf417Grid& grid() const { return grid_; }
+    // The whole symbol's location from the first and last rows in the grid, the sides
+    // extended over all 52 row addresses; none without two rows.
+    std::shared_ptr<BcBarcodeLocation> locateFromGrid() const;
+    // Adds the rows read on up to 54 scanlines of its own over the location, each
+    // binarized by every binarizer in turn.
+    void rescanLocation(const std::shared_ptr<BcBarcodeLocation>& location, const Shape& shape);
+
+    static constexpr std::size_t kMinRunCount = 14;
+    static constexpr int kRescanScanlineCount = 54;
 
 private:
     bool decodeGrid(const Shape& shape, bool& decoded);
@@ -77,5 +88,6 @@ private:
 
     std::unique_ptr<BcSharpSymbologyDetectorMicroPDF417> detector_;
     std::unique_ptr<BcSymbologyDecoderMicroPDF417> decoder_;
+    std::vector<std::unique_ptr<BcIBinarizeWaveform>> binarizers_;
     MicroPdf417Grid grid_;
 };

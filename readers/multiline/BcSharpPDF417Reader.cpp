@@ -4,6 +4,7 @@
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcReaderResult.h"
 #include "readers/multiline/BcPDF417CodewordGrid.h"
+#include "readers/multiline/BcPDF417ColumnAligner.h"
 #include "readers/multiline/BcPdf417Location.h"
 #include "readers/multiline/BcStackedDataParser.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
@@ -100,7 +101,8 @@ KbVector2<int> pointOfRun(const BcBinarizedWaveform& runs, const BcScanline& sca
 BcSharpPDF417Reader::BcSharpPDF417Reader(const BcActiveSymbologyManager& manager)
     : BcISharpMultiScanlineSymbologyReader(manager, symbologyBit(BcSymbology::pdf417)),
       detector_(std::make_unique<BcSharpSymbologyDetectorPDF417>()),
-      decoder_(std::make_unique<BcSymbologyDecoderPDF417>(std::make_shared<BcStackedDataParser>())) {
+      decoder_(std::make_unique<BcSymbologyDecoderPDF417>(std::make_shared<BcStackedDataParser>())),
+      columnAligner_(std::make_unique<BcPDF417ColumnAligner>()) {
     for (const int mode : {1, 0, 2})
         binarizers_.push_back(std::make_unique<BcBinarizeWaveformHistogram>(false, mode));
     binarizers_.push_back(std::make_unique<BcBinarizeWaveformLocalPeaks>());
@@ -235,6 +237,13 @@ void BcSharpPDF417Reader::rescanLocation(const std::shared_ptr<BcBarcodeLocation
             binarizer->binarize(waveform, binarized);
             readRowsOnScanline(narrowRunWidth, scanline, binarized, grid);
         }
+    }
+    // Start pattern, row indicators, data and stop pattern.
+    if (!columnAligner_->setup(*location, scanlines, waveforms, grid.columns() + 2))
+        return;
+    while (columnAligner_->hasNext()) {
+        const BcScanline& scanline = columnAligner_->next(binarized);
+        readRowsOnScanline(narrowRunWidth, scanline, binarized, grid);
     }
 }
 

@@ -11,6 +11,7 @@
 class BcBarcodeLocation;
 class BcBinarizedWaveform;
 class BcIBinarizeWaveform;
+class BcPDF417ColumnAligner;
 class BcPDF417CodewordGrid;
 class BcScanline;
 class BcSharpSymbologyDetectorPDF417;
@@ -56,7 +57,8 @@ public:
     // a code came out. False only when the decoder's run fails.
     bool decodeGrid(const BcPDF417CodewordGrid& grid, int64_t ecCodewordCount, bool& decoded);
     // Adds the rows read on scanlines of its own across the location, each upsampled
-    // and binarized by every rescan binarizer; moduleWidth sets the narrow-run width.
+    // and binarized by every rescan binarizer and then column by column along aligned
+    // codeword boundaries; moduleWidth sets the narrow-run width.
     void rescanLocation(const std::shared_ptr<BcBarcodeLocation>& location, BcPDF417CodewordGrid& grid,
                         float moduleWidth);
     void readRowsOnScanline(uint16_t narrowRunWidth, const BcScanline& scanline, BcBinarizedWaveform& binarized,
@@ -71,4 +73,5 @@ private:
     std::unique_ptr<BcSharpSymbologyDetectorPDF417> detector_;
     std::unique_ptr<BcSymbologyDecoderPDF417> decoder_;
     std::vector<std::unique_ptr<BcIBinarizeWaveform>> binarizers_;
+    std::unique_ptr<BcPDF417ColumnAligner> columnAligner_;
 };

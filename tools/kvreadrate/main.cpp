@@ -68,6 +68,9 @@ constexpr Case kCases[] = {
     {"maxicode", KV_SYMBOLOGY_MAXICODE, "-b 57 --mode=4", "KORVANE MAXICODE 42", "KORVANE MAXICODE 42", true},
     {"pdf417", KV_SYMBOLOGY_PDF417, "-b 55", "Korvane PDF417", "Korvane PDF417", true},
     {"micropdf417", KV_SYMBOLOGY_MICRO_PDF417, "-b 84", "Korvane Micro", "Korvane Micro", true},
+    // Postal codes come one pixel per module: a bar and a space per two.
+    {"rm4scc", KV_SYMBOLOGY_RM4SCC, "-b 70", "SN34RD1A", "SN34RD1AK", false},
+    {"kix", KV_SYMBOLOGY_KIX, "-b 90", "2500GG30250", "2500GG30250", false},
 };
 
 using Gray = std::vector<uint8_t>;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <span>
 
 namespace {
 
@@ -44,6 +45,13 @@ public:
     }
     InterfaceReader(const InterfaceReader&) = delete;
     InterfaceReader& operator=(const InterfaceReader&) = delete;
+
+    void setActiveSymbolCounts(KvSymbology symbology, std::span<const uint16_t> counts) {
+        kv_symbology_settings_set_active_symbol_counts(
+            kv_barcode_scanner_settings_get_symbology_settings(settings_, symbology), counts.data(),
+            static_cast<uint16_t>(counts.size()));
+        kv_barcode_scanner_apply_settings(scanner_, settings_);
+    }
 
     // The codes the session found in three showings of the frame; at the given location
     // instead of the search area when there is one.
@@ -334,6 +342,115 @@ TEST_F(DataBarThroughTheInterface, DISABLED_MeasureStackedShares) {
             }
             const auto share = [&](int n) { return 100.0 * n / static_cast<double>(std::size(angles)); };
             std::printf("%-24s %3.0f px %5.0f%% %5.0f%% located\n", name, moduleSize, share(read), share(located));
+        }
+    }
+}
+
+// Washes out rows of a symbol drawn square by frameOf at 3 px per module: a band of a
+// fifth of the contrast on a shade that darkens across the symbol, as a smear leaves it.
+void defaceRows(codeframe::Gray& frame, const stackedframe::Symbol& symbol, int firstRow, int rowCount) {
+    const float moduleSize = 3.0f;
+    const float top = codeframe::kHeight / 2.0f - static_cast<float>(symbol.height()) * moduleSize / 2.0f;
+    const int y0 = static_cast<int>(top + static_cast<float>(3 * firstRow) * moduleSize);
+    const int y1 = static_cast<int>(top + static_cast<float>(3 * (firstRow + rowCount)) * moduleSize);
+    const int symbolWidth = static_cast<int>(static_cast<float>(symbol.width()) * moduleSize);
+    const int x0 = (frame.width - symbolWidth) / 2;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x0 + symbolWidth; ++x) {
+            unsigned char& pixel = frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                                                static_cast<std::size_t>(x)];
+            const int wash = 60 + 140 * (x - x0) / symbolWidth;
+            pixel = static_cast<unsigned char>(wash + (pixel - 128) / 10);
+        }
+}
+
+TEST_F(DataBarThroughTheInterface, ReadsPdf417WithADefacedRow) {
+    const Pdf417Case c{"defaced", "--cols=4 --secure=0", "One row of this symbol is washed out", ""};
+    const stackedframe::Symbol symbol = pdf417Symbol(c);
+    ASSERT_FALSE(symbol.rows.empty());
+    for (int firstRow = 1; firstRow + 1 < static_cast<int>(symbol.rows.size()); firstRow += 3) {
+        codeframe::Gray frame;
+        stackedframe::drawSymbol(frame, symbol, 3.0f, 0.0f, codeframe::kWidth / 2.0f, codeframe::kHeight / 2.0f);
+        defaceRows(frame, symbol, firstRow, 1);
+        codeframe::degrade(frame, {0.6f, 3.0f, 11});
+        const std::vector<Reported> codes =
+            InterfaceReader({KV_SYMBOLOGY_PDF417}).read(frame, cornersAt(symbol, 3.0f, 0.0f));
+        ASSERT_EQ(codes.size(), 1U) << "row " << firstRow;
+        EXPECT_EQ(codes[0].data, c.data);
+    }
+}
+
+struct PostalCase {
+    int type;
+    const char* data;
+    KvSymbology symbology;
+    const char* text;  // RM4SCC reports its check character
+};
+
+constexpr PostalCase kPostalCases[] = {
+    {70, "SN34RD1A", KV_SYMBOLOGY_RM4SCC, "SN34RD1AK"},
+    {90, "2500GG30250", KV_SYMBOLOGY_KIX, "2500GG30250"},
+};
+
+// Ascenders and descenders three bar widths long, the tracker band two, as zint draws them.
+stackedframe::Symbol postalSymbol(const PostalCase& c) {
+    return stackedframe::zintSymbol(c.type, std::string("-d ") + c.data, {3, 2, 3});
+}
+
+bool readsPostal(const std::vector<Reported>& codes, const PostalCase& c) {
+    return codes.size() == 1 && codes[0].symbology == c.symbology && codes[0].data == c.text;
+}
+
+TEST_F(DataBarThroughTheInterface, ReadsPostalCodesOfSeveralSizesEitherWayUp) {
+    for (const PostalCase& c : kPostalCases) {
+        const stackedframe::Symbol symbol = postalSymbol(c);
+        ASSERT_EQ(symbol.rows.size(), 3U) << c.text;
+        for (const float barWidth : {2.0f, 3.0f, 4.0f})
+            for (const float angle : {0.0f, 180.0f}) {
+                const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_RM4SCC, KV_SYMBOLOGY_KIX})
+                                                        .read(frameOf(symbol, barWidth, angle),
+                                                              stackedframe::cornersOf(symbol, barWidth, angle,
+                                                                                      codeframe::kWidth / 2.0f,
+                                                                                      codeframe::kHeight / 2.0f, 4.0f));
+                EXPECT_TRUE(readsPostal(codes, c)) << c.text << " at " << barWidth << " px, " << angle << " degrees";
+            }
+    }
+}
+
+TEST_F(DataBarThroughTheInterface, LeavesPostalCodesUnreadWhenDisabledOrOfAnInactiveLength) {
+    const PostalCase& kix = kPostalCases[1];
+    const stackedframe::Symbol symbol = postalSymbol(kix);
+    const codeframe::Gray frame = frameOf(symbol, 3.0f, 0.0f);
+    const auto corners =
+        stackedframe::cornersOf(symbol, 3.0f, 0.0f, codeframe::kWidth / 2.0f, codeframe::kHeight / 2.0f, 4.0f);
+    EXPECT_TRUE(InterfaceReader({KV_SYMBOLOGY_RM4SCC}).read(frame, corners).empty());
+    InterfaceReader shorter({KV_SYMBOLOGY_KIX});
+    const uint16_t counts[] = {7, 8, 9, 10};
+    shorter.setActiveSymbolCounts(KV_SYMBOLOGY_KIX, counts);
+    EXPECT_TRUE(shorter.read(frame, corners).empty());
+}
+
+// Run by hand: shares of the postal codes read at 1 to 3 px bar width and turns up to 20
+// degrees either way up, on the search area alone and at the code's location.
+TEST_F(DataBarThroughTheInterface, DISABLED_MeasurePostalShares) {
+    const float angles[] = {-20, -10, -5, 0, 5, 10, 20, 160, 170, 180, 190, 200};
+    for (const PostalCase& c : kPostalCases) {
+        const stackedframe::Symbol symbol = postalSymbol(c);
+        for (const float barWidth : {1.0f, 1.5f, 2.0f, 3.0f}) {
+            int read = 0;
+            int located = 0;
+            for (const float angle : angles) {
+                const codeframe::Gray frame = frameOf(symbol, barWidth, angle);
+                read += readsPostal(InterfaceReader({c.symbology}).read(frame), c) ? 1 : 0;
+                const auto corners = stackedframe::cornersOf(symbol, barWidth, angle, codeframe::kWidth / 2.0f,
+                                                             codeframe::kHeight / 2.0f, 4.0f);
+                const bool locatedRead = readsPostal(InterfaceReader({c.symbology}).read(frame, corners), c);
+                located += locatedRead ? 1 : 0;
+                if (!locatedRead)
+                    std::printf("  missed at its location: %s at %.1f px, %.0f degrees\n", c.text, barWidth, angle);
+            }
+            const auto share = [&](int n) { return 100.0 * n / static_cast<double>(std::size(angles)); };
+            std::printf("%-12s %3.1f px %5.0f%% %5.0f%% located\n", c.text, barWidth, share(read), share(located));
         }
     }
 }

@@ -1,0 +1,249 @@
+#include "readers/multiline/BcPostalBars.h"
+
+#include "base/KbPixelMath.h"
+#include "readers/twod/PixelLine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int binSize = 16;
+// A sweep line crossing no more black runs than this has left the code.
+constexpr int minimumRunsOnLine = 8;
+constexpr int bandWindow = 5;
+
+int cellsFor(int pixels) {
+    return std::max(0, (pixels + binSize - 1) / binSize);
+}
+
+bool inside(const zxing::BitMatrix& image, KbVector2<float> point) {
+    const int x = kbRoundToInt(point.x);
+    const int y = kbRoundToInt(point.y);
+    return x >= 0 && y >= 0 && x < image.getWidth() && y < image.getHeight();
+}
+
+BcPostalBar formBar(std::vector<BcPostalBarSample> samples) {
+    BcPostalBar bar;
+    int64_t widthSum = 0;
+    for (const BcPostalBarSample& sample : samples)
+        widthSum += sample.width;
+    bar.position = samples[samples.size() / 2].along;
+    bar.meanWidth = int32_t(widthSum / int64_t(samples.size()));
+    bar.samples = std::move(samples);
+    return bar;
+}
+
+} // namespace
+
+BcPostalBarTracker::BcPostalBarTracker(const zxing::BitMatrix& image, const BcPostalFrame& frame) {
+    const float right = float(image.getWidth());
+    const float bottom = float(image.getHeight());
+    float minAlong = 0, maxAlong = 0, minAcross = 0, maxAcross = 0;
+    bool first = true;
+    for (const KbVector2<float> corner : {KbVector2<float>{0, 0}, {right, 0}, {right, bottom}, {0, bottom}}) {
+        const KbVector2<float> offset = corner - frame.origin;
+        const float along = kbDot(frame.along, offset);
+        const float across = kbDot(frame.across(), offset);
+        minAlong = first ? along : std::min(minAlong, along);
+        maxAlong = first ? along : std::max(maxAlong, along);
+        minAcross = first ? across : std::min(minAcross, across);
+        maxAcross = first ? across : std::max(maxAcross, across);
+        first = false;
+    }
+    alongStart_ = int(std::floor(minAlong)) - 1;
+    acrossStart_ = int(std::floor(minAcross)) - 1;
+    alongCells_ = cellsFor(int(std::ceil(maxAlong)) + 2 - alongStart_);
+    acrossCells_ = cellsFor(int(std::ceil(maxAcross)) + 2 - acrossStart_);
+    bins_.resize(size_t(alongCells_) * size_t(acrossCells_));
+}
+
+std::vector<int>& BcPostalBarTracker::cell(int alongIndex, int acrossIndex) {
+    return bins_[size_t(acrossIndex) * size_t(alongCells_) + size_t(alongIndex)];
+}
+
+void BcPostalBarTracker::sweepAlongLine(const zxing::BitMatrix& image, const BcPostalFrame& frame,
+                                        const BcBarBand& band) {
+    const int bandWidth = band.bandWidth;
+    const int widestBar = 2 * band.barWidth + 1;
+    // Two lines more than 4/3 of the band: on a thin band the rounding of the band line
+    // alone can otherwise keep one sweep from passing the third of a band beyond its
+    // edge that marks an ascender or a descender.
+    const int linesPerDirection = 4 * bandWidth / 3 + 2;
+    const KbVector2<float> v = frame.across();
+    const auto sweep = [&](KbVector2<float> start, KbVector2<float> end, KbVector2<float> step) {
+        for (int swept = 0; swept < linesPerDirection && inside(image, start); ++swept) {
+            const zxing::PixelLine line(image, start, end);
+            if (!collectRunsOnLine(line, frame, widestBar))
+                return;
+            start = start + step;
+            end = end + step;
+        }
+    };
+    sweep(band.firstEnd, band.secondEnd, v);
+    // The backward sweep continues each track from the sample next to the band line.
+    for (BcPostalBar& track : tracks_)
+        std::reverse(track.samples.begin(), track.samples.end());
+    sweep(band.firstEnd - v, band.secondEnd - v, v * -1.0f);
+}
+
+bool BcPostalBarTracker::collectRunsOnLine(const zxing::PixelLine& line, const BcPostalFrame& frame, int widestBar) {
+    const KbVector2<float> v = frame.across();
+    int runs = 0;
+    const int steps = line.stepCount();
+    for (int first = 0; first < steps;) {
+        if (!line.isBlackAt(first)) {
+            ++first;
+            continue;
+        }
+        int width = 1;
+        while (first + width < steps && line.isBlackAt(first + width))
+            ++width;
+        ++runs;
+        if (width > widestBar) {
+            first += width;
+            continue;
+        }
+        const int middle = first + width / 2;
+        const KbVector2<float> offset =
+            KbVector2<float>{float(line.getXAt(middle)), float(line.getYAt(middle))} - frame.origin;
+        addBarSample(int32_t(kbDot(frame.along, offset)), int32_t(kbDot(v, offset)), width);
+        first += width;
+    }
+    return runs > minimumRunsOnLine;
+}
+
+void BcPostalBarTracker::addBarSample(int32_t along, int32_t across, int32_t width) {
+    const int alongIndex = (along - alongStart_) / binSize;
+    const int acrossIndex = (across - acrossStart_) / binSize;
+    if (alongIndex < 0 || acrossIndex < 0 || alongIndex >= alongCells_ || acrossIndex >= acrossCells_)
+        return;
+    int best = -1;
+    int64_t bestDistance = 0;
+    for (int a = std::max(0, alongIndex - 1); a <= std::min(alongCells_ - 1, alongIndex + 1); ++a)
+        for (int c = std::max(0, acrossIndex - 1); c <= std::min(acrossCells_ - 1, acrossIndex + 1); ++c)
+            for (const int index : cell(a, c)) {
+                const BcPostalBarSample& last = tracks_[size_t(index)].samples.back();
+                if (std::abs(last.width - width) > width)
+                    continue;
+                const int64_t da = last.along - along;
+                const int64_t dc = last.across - across;
+                const int64_t distance = da * da + dc * dc;
+                const int64_t reach = std::max(width, last.width);
+                if (distance > reach * reach)
+                    continue;
+                if (best < 0 || distance <= bestDistance) {
+                    best = index;
+                    bestDistance = distance;
+                }
+            }
+    if (best >= 0) {
+        tracks_[size_t(best)].samples.push_back({width, along, across});
+        return;
+    }
+    cell(alongIndex, acrossIndex).push_back(int(tracks_.size()));
+    tracks_.push_back({{{width, along, across}}, 0, 0});
+}
+
+std::vector<BcPostalBar> BcPostalBarTracker::extractBars() const {
+    std::vector<BcPostalBar> bars;
+    for (const BcPostalBar& track : tracks_)
+        if (track.samples.size() >= 2)
+            bars.push_back(formBar(track.samples));
+    std::stable_sort(bars.begin(), bars.end(),
+                     [](const BcPostalBar& a, const BcPostalBar& b) { return a.position < b.position; });
+    if (bars.size() < 2)
+        return {};
+    bars = mergeBarFragments(std::move(bars));
+    if (bars.size() >= 2)
+        bars = removeCrowdedBars(std::move(bars));
+    if (bars.size() < 2)
+        return {};
+    return bars;
+}
+
+std::vector<BcPostalBar> mergeBarFragments(std::vector<BcPostalBar> bars) {
+    std::vector<BcPostalBar> retained;
+    for (BcPostalBar& bar : bars) {
+        if (retained.empty() || bar.position - retained.back().position > (retained.back().meanWidth + bar.meanWidth) / 4) {
+            retained.push_back(std::move(bar));
+            continue;
+        }
+        BcPostalBar& last = retained.back();
+        const int64_t lastCount = int64_t(last.samples.size());
+        const int64_t count = int64_t(bar.samples.size());
+        last.position = int32_t((int64_t(last.position) * lastCount + int64_t(bar.position) * count) / (lastCount + count));
+        last.meanWidth =
+            int32_t((int64_t(last.meanWidth) * lastCount + int64_t(bar.meanWidth) * count) / (lastCount + count));
+        last.samples.insert(last.samples.end(), bar.samples.begin(), bar.samples.end());
+    }
+    for (BcPostalBar& bar : retained)
+        std::stable_sort(bar.samples.begin(), bar.samples.end(),
+                         [](const BcPostalBarSample& a, const BcPostalBarSample& b) { return a.across < b.across; });
+    return retained;
+}
+
+std::vector<BcPostalBar> removeCrowdedBars(std::vector<BcPostalBar> bars) {
+    if (bars.size() < 2)
+        return bars;
+    std::vector<int32_t> gaps;
+    for (size_t i = 1; i < bars.size(); ++i)
+        gaps.push_back(bars[i].position - bars[i - 1].position);
+    std::sort(gaps.begin(), gaps.end());
+    const int32_t halfMedianGap = gaps[gaps.size() / 2] / 2;
+    std::vector<BcPostalBar> retained;
+    for (BcPostalBar& bar : bars) {
+        if (retained.empty() || bar.position - retained.back().position >= halfMedianGap) {
+            retained.push_back(std::move(bar));
+            continue;
+        }
+        if (bar.samples.size() > retained.back().samples.size())
+            retained.back() = std::move(bar);
+    }
+    return retained;
+}
+
+std::vector<BcTrackerBand> trackerBands(const std::vector<BcPostalBar>& bars) {
+    if (bars.size() < size_t(bandWindow))
+        return {};
+    std::vector<BcTrackerBand> bands;
+    const size_t lastWindowStart = bars.size() - bandWindow;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const size_t start = std::min(i < 2 ? 0 : i - 2, lastWindowStart);
+        BcTrackerBand band{bars[start].samples.front().across, bars[start].samples.back().across};
+        for (size_t k = start + 1; k < start + bandWindow; ++k) {
+            band.top = std::max(band.top, bars[k].samples.front().across);
+            band.bottom = std::min(band.bottom, bars[k].samples.back().across);
+        }
+        bands.push_back(band);
+    }
+    return bands;
+}
+
+std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const std::vector<BcTrackerBand>& bands) {
+    if (bands.size() != bars.size())
+        return {};
+    std::vector<BcBarState> states;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        // At least a pixel: truncated coordinates of neighbouring bars differ by one
+        // where the band runs slightly askew, which a thin band cannot absorb.
+        const int32_t third = std::max<int32_t>(1, (bands[i].bottom - bands[i].top) / 3);
+        states.push_back({uint8_t(bars[i].samples.front().across < bands[i].top - third),
+                          uint8_t(bars[i].samples.back().across > bands[i].bottom + third)});
+    }
+    return states;
+}
+
+std::array<KbVector2<int>, 4> barRegionQuadrilateral(const std::vector<BcPostalBar>& bars,
+                                                     const std::vector<BcTrackerBand>& bands,
+                                                     const BcPostalFrame& frame, KbVector2<int> offset) {
+    const auto corner = [&](size_t bar, float side) {
+        const float centre = float(bands[bar].top + bands[bar].bottom) * 0.5f;
+        const float reach = float(bands[bar].top - bands[bar].bottom) * 2.0f;
+        const KbVector2<float> p = frame.pointAt(float(bars[bar].position), centre + side * reach);
+        return KbVector2<int>{int(std::lround(p.x)) + offset.x, int(std::lround(p.y)) + offset.y};
+    };
+    const size_t last = bars.size() - 1;
+    return {corner(0, 1.0f), corner(last, 1.0f), corner(last, -1.0f), corner(0, -1.0f)};
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "base/KbVector2.h"
+#include "readers/multiline/BcBarBandScan.h"
+#include "readers/twod/BitMatrix.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace zxing {
+class PixelLine;
+}
+
+// The bars of a 4-state postal code, found by sweeping lines parallel to the code's
+// tracker band and following each bar from line to line. Coordinates are along the
+// band (u) and across it (v = (-u.y, u.x), growing towards the descenders), measured
+// from an origin o; both are signed, since bars may reach beyond the location given.
+
+// One black run on one sweep line.
+struct BcPostalBarSample {
+    int32_t width = 0;
+    int32_t along = 0;
+    int32_t across = 0;
+};
+
+// A tracked bar: its samples, the along coordinate of its middle sample and the mean
+// sample width.
+struct BcPostalBar {
+    std::vector<BcPostalBarSample> samples;
+    int32_t position = 0;
+    int32_t meanWidth = 0;
+};
+
+// The tracker band of a bar: the across span its neighbours all share.
+struct BcTrackerBand {
+    int32_t top = 0;
+    int32_t bottom = 0;
+};
+
+// Ascender and descender flag of one bar.
+struct BcBarState {
+    uint8_t ascender = 0;
+    uint8_t descender = 0;
+    friend bool operator==(const BcBarState&, const BcBarState&) = default;
+};
+
+// The along/across frame of one sweep.
+struct BcPostalFrame {
+    KbVector2<float> origin;
+    KbVector2<float> along;
+
+    KbVector2<float> across() const { return {-along.y, along.x}; }
+    KbVector2<float> pointAt(float alongCoordinate, float acrossCoordinate) const {
+        return origin + along * alongCoordinate + across() * acrossCoordinate;
+    }
+};
+
+// Tracks bars across sweep lines through 16 x 16 pixel bins, so that each sample is
+// compared only with the tracks of the nine cells around it.
+class BcPostalBarTracker {
+public:
+    // Bins covering the whole image in the frame's coordinates: a band turned against
+    // the location would otherwise carry the ends of the bars out of bins sized by the
+    // location, and lose them.
+    BcPostalBarTracker(const zxing::BitMatrix& image, const BcPostalFrame& frame);
+
+    // Sweeps lines from the band's line outwards in both directions, 4/3 of the band's
+    // width each way, stopping early at the first line that crosses 8 bars or fewer.
+    void sweepAlongLine(const zxing::BitMatrix& image, const BcPostalFrame& frame, const BcBarBand& band);
+    // Adds a sample for each black run on the line up to widestBar pixels wide; true
+    // when the line held more than 8 runs. A wider run is bars run together by the
+    // binarization, whose middle would pull the tracks of two bars into one.
+    bool collectRunsOnLine(const zxing::PixelLine& line, const BcPostalFrame& frame, int widestBar);
+    // Adds the sample to the nearest track whose last sample is about as wide and lies
+    // within the wider of the two widths, or starts a new track.
+    void addBarSample(int32_t along, int32_t across, int32_t width);
+    // The tracks of at least two samples as bars ordered along the band, fragments of
+    // one bar merged and bars crowding a neighbour thinned; empty below two bars.
+    std::vector<BcPostalBar> extractBars() const;
+
+private:
+    std::vector<int>& cell(int alongIndex, int acrossIndex);
+
+    int alongCells_ = 0;
+    int acrossCells_ = 0;
+    // Frame coordinates of the first cell's corner.
+    int alongStart_ = 0;
+    int acrossStart_ = 0;
+    // Indices into tracks_, one list per cell, cells stored row by row across.
+    std::vector<std::vector<int>> bins_;
+    std::vector<BcPostalBar> tracks_;
+};
+
+// Merges bars whose positions lie within a quarter of their summed mean widths.
+std::vector<BcPostalBar> mergeBarFragments(std::vector<BcPostalBar> bars);
+// Of two bars closer than half the median gap, keeps the one with more samples.
+std::vector<BcPostalBar> removeCrowdedBars(std::vector<BcPostalBar> bars);
+// For each bar, the overlap of the five bars around it; empty below five bars.
+std::vector<BcTrackerBand> trackerBands(const std::vector<BcPostalBar>& bars);
+// Empty unless there is a band per bar.
+std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const std::vector<BcTrackerBand>& bands);
+// The corners of the code, two band heights either side of the band's centre at the
+// first and the last bar, rounded and moved by the offset.
+std::array<KbVector2<int>, 4> barRegionQuadrilateral(const std::vector<BcPostalBar>& bars,
+                                                     const std::vector<BcTrackerBand>& bands,
+                                                     const BcPostalFrame& frame, KbVector2<int> offset);

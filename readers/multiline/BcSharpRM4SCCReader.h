@@ -1,0 +1,37 @@
+#pragma once
+
+#include "readers/multiline/BcPostalBars.h"
+#include "readers/twod/BcSharp2dStages.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class BcActiveSymbologyManager;
+class BcBarcodeLocation;
+class BcBarcodeSymbologySettings;
+class BcReaderResult;
+
+// Reads the 4-state postal codes RM4SCC and KIX: finds the code's tracker band, follows
+// every bar across it and classifies the bars against the band; the bar count tells
+// the two codes apart. A code that does not decode is tried again as seen upside down.
+class BcSharpRM4SCCReader : public BcIPostalCodeReader {
+public:
+    using Results = std::vector<std::shared_ptr<BcReaderResult>>;
+
+    BcSharpRM4SCCReader(const BcBarcodeSymbologySettings& kix, const BcBarcodeSymbologySettings& rm4scc);
+    // Takes the settings of both symbologies from the manager, which must hold them.
+    explicit BcSharpRM4SCCReader(const BcActiveSymbologyManager& manager);
+
+    std::optional<Results> read(const zxing::BitMatrix& region, KbVector2<int> origin,
+                                const BcBarcodeLocation& regionLocation) override;
+
+    // The code of the bar states in reading order, with the location it was found at
+    // and the one its bars span; nothing when the bars form no enabled code.
+    std::optional<Results> decode(const std::vector<BcBarState>& states, const BcBarcodeLocation& location,
+                                  const BcBarcodeLocation& refinedLocation) const;
+
+private:
+    const BcBarcodeSymbologySettings& kix_;
+    const BcBarcodeSymbologySettings& rm4scc_;
+};

@@ -1,0 +1,243 @@
+#include "readers/multiline/BcSharpRM4SCCReader.h"
+
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcBarcodeSymbologySettings.h"
+#include "engine/BcIBarcode.h"
+#include "engine/BcReaderResult.h"
+#include "symbologies/ZintDump.h"
+#include "symbologies/decoders/ZintFourStateCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<BcBarState> barStates(const zintcodes::FourStateCode& code) {
+    const std::vector<bool> top = zintdump::modules(code.rows[0]);
+    const std::vector<bool> tracker = zintdump::modules(code.rows[1]);
+    const std::vector<bool> bottom = zintdump::modules(code.rows[2]);
+    std::vector<BcBarState> states;
+    for (size_t i = 0; i < tracker.size(); ++i)
+        if (tracker[i])
+            states.push_back({uint8_t(i < top.size() && top[i]), uint8_t(i < bottom.size() && bottom[i])});
+    return states;
+}
+
+const zintcodes::FourStateCode& rm4scc() { return zintcodes::kRm4scc[0]; }
+const zintcodes::FourStateCode& kix() { return zintcodes::kKix[0]; }
+
+struct Postal {
+    BcActiveSymbologyManager manager;
+    Postal() {
+        manager.setSymbologyEnabled(BcSymbology::rm4scc, true);
+        manager.setSymbologyEnabled(BcSymbology::kix, true);
+    }
+    BcBarcodeSymbologySettings& settings(BcSymbology symbology) { return *manager.findSymbologySettings(symbology); }
+};
+
+// How the bars of a code are drawn into a bit matrix, in pixels.
+struct Drawing {
+    int barWidth = 2;
+    int ascender = 6;
+    int tracker = 4;
+    int descender = 6;
+    bool upsideDown = false;
+};
+
+constexpr int kMargin = 20;
+
+zxing::BitMatrix draw(const std::vector<BcBarState>& states, const Drawing& d) {
+    const int width = 2 * kMargin + int(states.size()) * 2 * d.barWidth;
+    const int height = 2 * kMargin + d.ascender + d.tracker + d.descender;
+    zxing::BitMatrix bits(width, height);
+    for (size_t i = 0; i < states.size(); ++i) {
+        const BcBarState state = states[i];
+        const int top = kMargin + (state.ascender ? 0 : d.ascender);
+        const int bottom = kMargin + d.ascender + d.tracker + (state.descender ? d.descender : 0);
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < d.barWidth; ++x) {
+                const int column = kMargin + int(i) * 2 * d.barWidth + x;
+                if (d.upsideDown)
+                    bits.set(width - 1 - column, height - 1 - y);
+                else
+                    bits.set(column, y);
+            }
+    }
+    return bits;
+}
+
+// A location around the code, `top` pixels below the matrix's top edge.
+BcBarcodeLocation locationOf(const zxing::BitMatrix& bits, int top) {
+    BcBarcodeLocation location(std::vector<KbVector2<int>>{{kMargin / 2, top},
+                                                           {bits.getWidth() - kMargin / 2, top},
+                                                           {bits.getWidth() - kMargin / 2, bits.getHeight() - kMargin / 2},
+                                                           {kMargin / 2, bits.getHeight() - kMargin / 2}});
+    location.setKind(BcBarcodeLocation::kKind1d);
+    return location;
+}
+
+std::string readText(BcSharpRM4SCCReader& reader, const zxing::BitMatrix& bits, const BcBarcodeLocation& location) {
+    const auto results = reader.read(bits, {100, 50}, location);
+    if (!results || results->empty() || !results->front()->barcode())
+        return {};
+    return results->front()->barcode()->data();
+}
+
+TEST(PostalReader, DecodesBarStatesOfBothShapes) {
+    const auto withBar = [](std::vector<BcBarState> states, BcBarState bar) {
+        states.push_back(bar);
+        return states;
+    };
+    std::vector<BcBarState> threeAscenders = barStates(rm4scc());
+    threeAscenders[1] = {1, 0};
+    threeAscenders[2] = {1, 0};
+    threeAscenders[3] = {1, 0};
+    std::vector<BcBarState> noStop = barStates(rm4scc());
+    noStop.pop_back();
+    struct Case {
+        const char* name;
+        std::vector<BcBarState> states;
+        std::string text;
+        BcSymbology symbology;
+    };
+    const Case cases[] = {
+        {"rm4scc", barStates(rm4scc()), rm4scc().text, BcSymbology::rm4scc},
+        {"kix", barStates(kix()), kix().text, BcSymbology::kix},
+        // A trailing descender is all an odd KIX bar count may add.
+        {"kix and a descender", withBar(barStates(kix()), {0, 1}), kix().text, BcSymbology::kix},
+        {"kix and an ascender", withBar(barStates(kix()), {1, 0}), "", BcSymbology::none},
+        {"kix and a tracker pair", withBar(withBar(barStates(kix()), {0, 0}), {0, 0}), "", BcSymbology::none},
+        {"rm4scc without its stop bar", noStop, "", BcSymbology::none},
+        {"three ascenders in a character", threeAscenders, "", BcSymbology::none},
+    };
+    Postal postal;
+    const BcSharpRM4SCCReader reader(postal.manager);
+    const BcBarcodeLocation location;
+    for (const Case& c : cases) {
+        const auto results = reader.decode(c.states, location, location);
+        ASSERT_EQ(results.has_value(), !c.text.empty()) << c.name;
+        if (!results)
+            continue;
+        ASSERT_EQ(results->size(), 1U);
+        const BcReaderResult& result = *results->front();
+        EXPECT_EQ(result.barcode()->data(), c.text) << c.name;
+        EXPECT_EQ(result.barcode()->symbology(), c.symbology) << c.name;
+        EXPECT_EQ(result.status(), RECOGNIZED_WITH_LOCATION);
+        EXPECT_EQ(result.kind(), BcIResult::kKindSharp2d);
+        EXPECT_TRUE(result.hasRefinedLocation());
+    }
+}
+
+TEST(PostalReader, RefusesDisabledSymbologiesAndInactiveLengths) {
+    Postal postal;
+    const BcSharpRM4SCCReader reader(postal.manager);
+    const BcBarcodeLocation location;
+    // Without KIX a KIX bar count is not read as RM4SCC either.
+    postal.settings(BcSymbology::kix).enabled().set(false);
+    EXPECT_FALSE(reader.decode(barStates(kix()), location, location));
+    EXPECT_TRUE(reader.decode(barStates(rm4scc()), location, location));
+    postal.settings(BcSymbology::rm4scc).enabled().set(false);
+    EXPECT_FALSE(reader.decode(barStates(rm4scc()), location, location));
+
+    postal.settings(BcSymbology::rm4scc).enabled().set(true);
+    const uint16_t length = uint16_t(std::string(rm4scc().text).size());
+    postal.settings(BcSymbology::rm4scc).activeSymbolCounts().assign({uint16_t(length + 1)});
+    EXPECT_FALSE(reader.decode(barStates(rm4scc()), location, location));
+    postal.settings(BcSymbology::rm4scc).activeSymbolCounts().assign({length});
+    EXPECT_TRUE(reader.decode(barStates(rm4scc()), location, location));
+}
+
+TEST(PostalReader, ReadsDrawnCodesOfSeveralSizesEitherWayUp) {
+    Postal postal;
+    BcSharpRM4SCCReader reader(postal.manager);
+    for (const auto* code : {&rm4scc(), &kix(), &zintcodes::kRm4scc[1], &zintcodes::kKix[2]})
+        for (const Drawing drawing : {Drawing{1, 3, 2, 3, false}, Drawing{2, 6, 4, 6, false}, Drawing{3, 9, 6, 9, true},
+                                      Drawing{2, 6, 4, 6, true}}) {
+            const zxing::BitMatrix bits = draw(barStates(*code), drawing);
+            EXPECT_EQ(readText(reader, bits, locationOf(bits, kMargin / 2)), code->text)
+                << code->text << " at " << drawing.barWidth << " px" << (drawing.upsideDown ? " upside down" : "");
+        }
+}
+
+TEST(PostalReader, ReadsWhenTheLocationCutsThroughTheAscenders) {
+    Postal postal;
+    BcSharpRM4SCCReader reader(postal.manager);
+    const Drawing drawing{2, 8, 6, 8, false};
+    const zxing::BitMatrix bits = draw(barStates(rm4scc()), drawing);
+    // The top edge just above the tracker band: the sweeps reach above the location.
+    const int top = kMargin + drawing.ascender - 1;
+    const BcBarcodeLocation tight = locationOf(bits, top);
+    const auto results = reader.read(bits, {100, 50}, tight);
+    ASSERT_TRUE(results);
+    const BcReaderResult& result = *results->front();
+    EXPECT_EQ(result.barcode()->data(), rm4scc().text);
+    // Frame coordinates: the location moved by the region's origin; the refined one spans
+    // the bars from the first to the last.
+    EXPECT_EQ(result.location()->corner(0), (KbVector2<int>{100 + kMargin / 2, 50 + top}));
+    const BcBarcodeLocation& refined = *result.refinedLocation();
+    EXPECT_NEAR(refined.corner(0).x, 100 + kMargin, 2);
+    EXPECT_NEAR(refined.corner(1).x, 100 + bits.getWidth() - kMargin - 2 * drawing.barWidth, 2);
+    EXPECT_LT(refined.corner(0).y, 50 + kMargin + drawing.ascender);
+    EXPECT_GT(refined.corner(3).y, 50 + kMargin + drawing.ascender + drawing.tracker);
+}
+
+TEST(PostalReader, FindsNothingWithoutEnoughBars) {
+    Postal postal;
+    BcSharpRM4SCCReader reader(postal.manager);
+    const std::vector<BcBarState> four(4, BcBarState{1, 1});
+    const zxing::BitMatrix bits = draw(four, Drawing{});
+    EXPECT_FALSE(reader.read(bits, {}, locationOf(bits, kMargin / 2)));
+    const zxing::BitMatrix empty(60, 40);
+    EXPECT_FALSE(reader.read(empty, {}, locationOf(empty, 0)));
+    EXPECT_FALSE(reader.read(bits, {}, BcBarcodeLocation()));
+}
+
+BcPostalBar barAt(int32_t position, int32_t width, int32_t top, int32_t bottom) {
+    BcPostalBar bar;
+    for (int32_t across = top; across <= bottom; ++across)
+        bar.samples.push_back({width, position, across});
+    bar.position = position;
+    bar.meanWidth = width;
+    return bar;
+}
+
+TEST(PostalBars, MergesFragmentsAndThinsCrowdedBars) {
+    // Fragments 1 apart with widths 2 and 3 (a quarter of 5 is 1) become one bar; 2 apart
+    // they stay two.
+    std::vector<BcPostalBar> merged = mergeBarFragments({barAt(10, 2, 0, 3), barAt(11, 3, 5, 8), barAt(13, 2, 9, 9)});
+    ASSERT_EQ(merged.size(), 2U);
+    EXPECT_EQ(merged[0].samples.size(), 8U);
+    EXPECT_EQ(merged[0].position, 10);  // (10 * 4 + 11 * 4) / 8
+    EXPECT_EQ(merged[0].samples.front().across, 0);
+    EXPECT_EQ(merged[0].samples.back().across, 8);
+
+    // Gaps 10, 2, 8, 10: half the median is 5, so of the two bars 2 apart the one
+    // with fewer samples goes.
+    const std::vector<BcPostalBar> thinned =
+        removeCrowdedBars({barAt(0, 2, 0, 5), barAt(10, 2, 0, 2), barAt(12, 2, 0, 6), barAt(20, 2, 0, 5),
+                           barAt(30, 2, 0, 5)});
+    ASSERT_EQ(thinned.size(), 4U);
+    EXPECT_EQ(thinned[1].position, 12);
+}
+
+TEST(PostalBars, ClassifiesAgainstTheBandOfTheNeighbours) {
+    // Tracker band from -2 to 4 (bars reaching above the origin), ascenders up to -8,
+    // descenders down to 10; the last five bars share one window.
+    const std::vector<BcPostalBar> bars = {barAt(0, 2, -8, 4),  barAt(4, 2, -2, 10), barAt(8, 2, -2, 4),
+                                           barAt(12, 2, -8, 10), barAt(16, 2, -2, 4), barAt(20, 2, -8, 4)};
+    const std::vector<BcTrackerBand> bands = trackerBands(bars);
+    ASSERT_EQ(bands.size(), bars.size());
+    for (const BcTrackerBand& band : bands) {
+        EXPECT_EQ(band.top, -2);
+        EXPECT_EQ(band.bottom, 4);
+    }
+    const std::vector<BcBarState> expected = {{1, 0}, {0, 1}, {0, 0}, {1, 1}, {0, 0}, {1, 0}};
+    EXPECT_EQ(classifyBars(bars, bands), expected);
+    EXPECT_TRUE(trackerBands({bars.begin(), bars.begin() + 4}).empty());
+    EXPECT_TRUE(classifyBars(bars, {bands.begin(), bands.begin() + 5}).empty());
+}
+
+} // namespace
