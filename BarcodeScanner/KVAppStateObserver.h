@@ -1,13 +1,10 @@
 #pragma once
 
+#include "platform/Application.h"
 #include "platform/NotificationCenter.h"
 
 #include <atomic>
 #include <memory>
-
-// The application's notifications of leaving for and returning from the background.
-inline constexpr const char* KVApplicationDidEnterBackgroundNotification = "ApplicationDidEnterBackground";
-inline constexpr const char* KVApplicationDidBecomeActiveNotification = "ApplicationDidBecomeActive";
 
 // Follows the application into and out of the background, so that frames can be
 // skipped there. Notifications arrive on the main thread; the flag is read on the

@@ -86,8 +86,8 @@ TEST(RecognitionQueueThreads, CameraPickerAndApplicationEventsMeetOnTheQueue) {
         std::thread applicationThread([] {
             auto& center = korvane::platform::NotificationCenter::defaultCenter();
             for (int i = 0; i < 50; ++i) {
-                center.post({KVApplicationDidEnterBackgroundNotification, nullptr, {}});
-                center.post({KVApplicationDidBecomeActiveNotification, nullptr, {}});
+                center.post({korvane::platform::applicationDidEnterBackgroundNotification, nullptr, {}});
+                center.post({korvane::platform::applicationDidBecomeActiveNotification, nullptr, {}});
             }
         });
         for (int round = 0; round < 40; ++round) {
@@ -105,7 +105,7 @@ TEST(RecognitionQueueThreads, CameraPickerAndApplicationEventsMeetOnTheQueue) {
         applicationThread.join();
         // Frames flow again however the notifications interleaved.
         korvane::platform::NotificationCenter::defaultCenter().post(
-            {KVApplicationDidBecomeActiveNotification, nullptr, {}});
+            {korvane::platform::applicationDidBecomeActiveNotification, nullptr, {}});
         context.resumeScanningAsync();
         cameraThread.join();
         context.releaseSync(owners[1], 0);

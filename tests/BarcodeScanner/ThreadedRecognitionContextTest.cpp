@@ -235,12 +235,12 @@ TEST_F(ThreadedRecognitionContextTest, RefusedFramesStillApplySettingsAndAskForM
 TEST_F(ThreadedRecognitionContextTest, BackgroundFramesAreSkipped) {
     scanning();
     using korvane::platform::NotificationCenter;
-    NotificationCenter::defaultCenter().post({KVApplicationDidEnterBackgroundNotification, nullptr, {}});
+    NotificationCenter::defaultCenter().post({korvane::platform::applicationDidEnterBackgroundNotification, nullptr, {}});
     frame();
     flush();
     EXPECT_EQ(engine.framesProcessed(), 0);
     EXPECT_EQ(source->requests, 1);
-    NotificationCenter::defaultCenter().post({KVApplicationDidBecomeActiveNotification, nullptr, {}});
+    NotificationCenter::defaultCenter().post({korvane::platform::applicationDidBecomeActiveNotification, nullptr, {}});
     frame();
     flush();
     EXPECT_EQ(engine.framesProcessed(), 1);
@@ -359,9 +359,9 @@ TEST(AppStateObserver, FollowsTheLastNotification) {
     using korvane::platform::NotificationCenter;
     KVAppStateObserver observer;
     EXPECT_FALSE(observer.isInBackground());
-    NotificationCenter::defaultCenter().post({KVApplicationDidEnterBackgroundNotification, nullptr, {}});
+    NotificationCenter::defaultCenter().post({korvane::platform::applicationDidEnterBackgroundNotification, nullptr, {}});
     EXPECT_TRUE(observer.isInBackground());
-    NotificationCenter::defaultCenter().post({KVApplicationDidBecomeActiveNotification, nullptr, {}});
+    NotificationCenter::defaultCenter().post({korvane::platform::applicationDidBecomeActiveNotification, nullptr, {}});
     EXPECT_FALSE(observer.isInBackground());
 }
 
