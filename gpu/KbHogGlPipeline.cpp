@@ -17,9 +17,7 @@ std::vector<uint16_t> kbFactorize(uint16_t n) {
     return factors;
 }
 
-namespace {
-
-bool usableLevels(const std::vector<uint16_t>& levels) {
+bool KbHogGlPipeline::followsLevels(const std::vector<uint16_t>& levels) {
     if (levels.empty() || levels[0] < 2)
         return false;
     for (size_t k = 1; k < levels.size(); ++k)
@@ -28,11 +26,9 @@ bool usableLevels(const std::vector<uint16_t>& levels) {
     return true;
 }
 
-}  // namespace
-
 KbHogGlPipeline::KbHogGlPipeline(std::shared_ptr<KbOpenGlesContext> context, const std::vector<uint16_t>& levels,
                                  uint16_t binCount) {
-    if (!usableLevels(levels) || binCount == 0)
+    if (!followsLevels(levels) || binCount == 0)
         return;
     const auto addStages = [&](const std::vector<uint16_t>& factors) {
         for (const uint16_t factor : factors) {

@@ -26,6 +26,10 @@ public:
     // stages' own framebuffers, which the next run overwrites.
     bool run(KbIGLInputImage& input, std::vector<std::shared_ptr<KbFramebufferHog>>& results);
 
+    // Whether a level list is one the passes can follow: a first cell size of at
+    // least 2, every later one a larger multiple of the one before.
+    static bool followsLevels(const std::vector<uint16_t>& levels);
+
     // The factor of every pass in order, the cell pass first, for checks.
     std::vector<uint64_t> passFactors() const;
     // Which passes hand their result out, in the same order.

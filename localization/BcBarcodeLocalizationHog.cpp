@@ -178,7 +178,9 @@ bool BcBarcodeLocalizationHog::computeHogDescriptors(const std::shared_ptr<KbIIm
     grids.clear();
     if (width <= cellSizes_[0] || height <= cellSizes_[0])
         return true;
-    if (gpuEnabled_ && scale_ == kGpuScale && !gpuFailed_) {
+    // Levels the GPU passes cannot follow (cells of 1 pixel, a level repeated) take
+    // the CPU pass without giving the GPU up.
+    if (gpuEnabled_ && scale_ == kGpuScale && !gpuFailed_ && KbHogGlPipeline::followsLevels(cellSizes_)) {
         if (computeHogGpu(searchImage, grids) && KbGlFilter::checkError() == GL_NO_ERROR)
             return true;
         gpuFailed_ = true;

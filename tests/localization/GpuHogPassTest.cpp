@@ -188,6 +188,37 @@ TEST(GpuLocalization, ASubAreaIsCopiedIntoAPackedImageFirst) {
     EXPECT_NEAR(localizer.result()->locations.front()->getCenter().x, 900, 40);
 }
 
+TEST(GpuLocalization, LevelsTheGpuCannotFollowTakeTheCpuPassWithoutGivingItUp) {
+    ASSERT_TRUE(glContext());
+    const Frame frame = locfixture::codeFrame(45.0f, {640.0f, 360.0f}, 4.0f);
+    BcBarcodeLocalizationHog localizer;
+    localizer.setGpuEnabled(true);
+    for (const std::vector<uint16_t>& levels : {std::vector<uint16_t>{4, 4}, std::vector<uint16_t>{8}}) {
+        localizer.setLocalizationLevels(levels);
+        ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
+        EXPECT_FALSE(localizer.result()->locations.empty()) << levels.size();
+        EXPECT_EQ(localizer.status(), 0) << levels.size();
+    }
+}
+
+TEST(GpuLocalization, AGlErrorAfterThePassHandsTheFramesToTheCpu) {
+    ASSERT_TRUE(glContext());
+    const Frame frame = locfixture::codeFrame(45.0f, {640.0f, 360.0f}, 4.0f);
+    korvane::platform::LogCapture log;
+    BcBarcodeLocalizationHog localizer;
+    localizer.setGpuEnabled(true);
+    ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
+    EXPECT_EQ(localizer.status(), 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glEnable(0x1234);  // not a capability: the error stays pending through the next pass
+    ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
+    EXPECT_FALSE(localizer.result()->locations.empty());
+    EXPECT_EQ(localizer.status(), -1);
+    EXPECT_EQ(log.lines().size(), 1u);
+    KbGlFilter::clearRecordedError();
+}
+
 // A platform context that cannot be made current.
 class RefusingContext final : public korvane::platform::GlContext {
 public:
