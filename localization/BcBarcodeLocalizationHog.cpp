@@ -181,7 +181,12 @@ bool BcBarcodeLocalizationHog::computeHogDescriptors(const std::shared_ptr<KbIIm
     // Levels the GPU passes cannot follow (cells of 1 pixel, a level repeated) take
     // the CPU pass without giving the GPU up.
     if (gpuEnabled_ && scale_ == kGpuScale && !gpuFailed_ && KbHogGlPipeline::followsLevels(cellSizes_)) {
-        if (computeHogGpu(searchImage, grids) && KbGlFilter::checkError() == GL_NO_ERROR)
+        const bool computed = computeHogGpu(searchImage, grids) && KbGlFilter::checkError() == GL_NO_ERROR;
+        // Frames may come from another thread next time, which can only take the
+        // context once this one has let it go.
+        if (gpuStages_->context)
+            gpuStages_->context->releaseCurrent();
+        if (computed)
             return true;
         gpuFailed_ = true;
         gpuStages_.reset();

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -201,7 +203,7 @@ TEST(GpuLocalization, LevelsTheGpuCannotFollowTakeTheCpuPassWithoutGivingItUp) {
     }
 }
 
-TEST(GpuLocalization, AGlErrorAfterThePassHandsTheFramesToTheCpu) {
+TEST(GpuLocalization, ARecordedGlErrorHandsTheFramesToTheCpu) {
     ASSERT_TRUE(glContext());
     const Frame frame = locfixture::codeFrame(45.0f, {640.0f, 360.0f}, 4.0f);
     korvane::platform::LogCapture log;
@@ -209,14 +211,41 @@ TEST(GpuLocalization, AGlErrorAfterThePassHandsTheFramesToTheCpu) {
     localizer.setGpuEnabled(true);
     ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
     EXPECT_EQ(localizer.status(), 0);
+    // The first error is kept for the whole process, whichever context it came from.
+    glContext();
     while (glGetError() != GL_NO_ERROR) {
     }
-    glEnable(0x1234);  // not a capability: the error stays pending through the next pass
+    glEnable(0x1234);  // not a capability
+    KbGlFilter::pollError();
     ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
     EXPECT_FALSE(localizer.result()->locations.empty());
     EXPECT_EQ(localizer.status(), -1);
     EXPECT_EQ(log.lines().size(), 1u);
     KbGlFilter::clearRecordedError();
+}
+
+TEST(GpuLocalization, FramesFromAnotherThreadKeepTheGpu) {
+    ASSERT_TRUE(glContext());
+    const Frame frame = locfixture::codeFrame(45.0f, {640.0f, 360.0f}, 4.0f);
+    BcBarcodeLocalizationHog localizer;
+    localizer.setGpuEnabled(true);
+    const auto localize = [&] {
+        ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
+        EXPECT_FALSE(localizer.result()->locations.empty());
+    };
+    // The first thread lives on while the second takes the next frame.
+    std::promise<void> firstDone;
+    std::promise<void> secondDone;
+    std::thread first([&] {
+        localize();
+        firstDone.set_value();
+        secondDone.get_future().wait();
+    });
+    firstDone.get_future().wait();
+    std::thread([&] { localize(); }).join();
+    secondDone.set_value();
+    first.join();
+    EXPECT_EQ(localizer.status(), 0);
 }
 
 // A platform context that cannot be made current.
