@@ -1,6 +1,7 @@
 #include "gpu/KbGlFilter.h"
 
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -40,7 +41,6 @@ bool KbGlFilter::prepare(KbIGLInputImage& input) {
     const std::pair<int, int> size = outputSize(input);
     if (size.first == 0 && size.second == 0)
         return false;
-    std::tie(outputWidth_, outputHeight_) = size;
     program_->use();
     const KbGlTextureFormat format = outputFormat(input);
     if (!setUniforms(size, format))

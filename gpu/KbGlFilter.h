@@ -45,7 +45,6 @@ protected:
 
     // Drops the program, so that the next render builds it again.
     void dropProgram() { program_.reset(); }
-    const std::shared_ptr<KbShader>& program() const { return program_; }
     const std::shared_ptr<KbFramebuffer>& output() const { return output_; }
     // Whether the held framebuffer already has that size (uniforms that depend
     // only on it need no new upload then).
@@ -59,8 +58,6 @@ private:
 
     int inputWidth_ = 0;
     int inputHeight_ = 0;
-    int outputWidth_ = 0;
-    int outputHeight_ = 0;
     std::shared_ptr<KbFramebuffer> output_;
     std::shared_ptr<KbShader> program_;
     std::shared_ptr<KbOpenGlesContext> context_;
