@@ -3,6 +3,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cstring>
+
 namespace korvane::platform {
 namespace {
 
@@ -55,6 +57,26 @@ std::shared_ptr<GlContext> createGlContext(int majorVersion) {
     if (context == EGL_NO_CONTEXT)
         return nullptr;
     return std::make_shared<EglSurfacelessContext>(display, context);
+}
+
+bool hasAcceleratedGles() {
+    static const bool accelerated = [] {
+        const EGLDisplay display = surfacelessDisplay();
+        if (display == EGL_NO_DISPLAY)
+            return false;
+        const auto queryDisplay =
+            reinterpret_cast<PFNEGLQUERYDISPLAYATTRIBEXTPROC>(eglGetProcAddress("eglQueryDisplayAttribEXT"));
+        const auto queryDevice =
+            reinterpret_cast<PFNEGLQUERYDEVICESTRINGEXTPROC>(eglGetProcAddress("eglQueryDeviceStringEXT"));
+        EGLAttrib device = 0;
+        // A driver that cannot name its device is taken at its word that it has one.
+        if (queryDisplay == nullptr || queryDevice == nullptr ||
+            queryDisplay(display, EGL_DEVICE_EXT, &device) != EGL_TRUE)
+            return true;
+        const char* extensions = queryDevice(reinterpret_cast<EGLDeviceEXT>(device), EGL_EXTENSIONS);
+        return extensions == nullptr || std::strstr(extensions, "EGL_MESA_device_software") == nullptr;
+    }();
+    return accelerated;
 }
 
 } // namespace korvane::platform

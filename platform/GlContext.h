@@ -24,4 +24,9 @@ public:
 // machine offers no OpenGL ES at all.
 std::shared_ptr<GlContext> createGlContext(int majorVersion);
 
+// Whether the machine's OpenGL ES renders on a GPU; false when there is none or
+// when it is Mesa's software rasterizer, which is slower than the CPU pass it
+// would replace. Asked once per process.
+bool hasAcceleratedGles();
+
 } // namespace korvane::platform
