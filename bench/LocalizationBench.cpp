@@ -2,6 +2,7 @@
 
 #include "base/KbFileSystem.h"
 #include "base/KbImageGray8U.h"
+#include "gpu/KbOpenGlesContext.h"
 #include "localization/BcBarcodeLocalizationHog.h"
 
 #include <benchmark/benchmark.h>
@@ -129,6 +130,33 @@ void BM_LocalizeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LocalizeFrame)
     ->ArgsProduct({{Turned45, Empty, Noise, Texture}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The HOG pass's paths on a 1280 x 720 frame, both at a quarter of its size:
+// range(1) 0 the CPU pass, 1 the GPU pass (Mesa's software rasterizer where there
+// is no GPU), 2 the GPU requested on a machine without OpenGL ES, which falls back
+// to the CPU pass on the first frame.
+void BM_LocalizeFrameOnEachPath(benchmark::State& state) {
+    std::vector<uint8_t> frame = makeFrame(static_cast<FrameKind>(state.range(0)));
+    const int64_t path = state.range(1);
+    KbOpenGlesContext::PlatformFactory previous;
+    if (path == 2)
+        previous = KbOpenGlesContext::setPlatformFactory([](int) { return nullptr; });
+    {
+        BcBarcodeLocalizationHog localizer;
+        localizer.setImage(std::make_shared<KbImageGray8U>(frame.data(), kWidth, kHeight, false));
+        localizer.setGpuEnabled(path != 0);
+        for (auto _ : state) {
+            localizer.run();
+            benchmark::DoNotOptimize(localizer.result()->locations.data());
+        }
+        state.counters["gpu_failed"] = localizer.status() != 0 ? 1 : 0;
+    }
+    if (path == 2)
+        KbOpenGlesContext::setPlatformFactory(previous);
+}
+BENCHMARK(BM_LocalizeFrameOnEachPath)
+    ->ArgsProduct({{Turned45, Texture}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

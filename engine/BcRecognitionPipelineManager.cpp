@@ -9,6 +9,7 @@
 #include "engine/BcEngineComponents.h"
 #include "engine/BcIBarcode.h"
 #include "engine/BcIBarcodeLocalization.h"
+#include "platform/GlContext.h"
 #include "engine/BcILocationHeightRefiner.h"
 #include "engine/BcISharp1dReader.h"
 #include "engine/BcISharp2dReader.h"
@@ -286,7 +287,12 @@ void BcRecognitionPipelineManager::setHighQualityGradients(bool enabled) {
 void BcRecognitionPipelineManager::setGpuLocalizationMode(int32_t mode) {
     if (!localizer_)
         return;
-    const bool enabled = mode == 0 ? false : mode == 1 ? true : deviceClassifier_->gpuLocalizationSupported();
+    // Automatic use also asks for a real GPU: on a software rasterizer the GPU pass
+    // costs twenty times the CPU pass.
+    const bool enabled = mode == 0   ? false
+                         : mode == 1 ? true
+                                     : deviceClassifier_->gpuLocalizationSupported() &&
+                                           korvane::platform::hasAcceleratedGles();
     localizer_->setGpuEnabled(enabled);
 }
 

@@ -1,14 +1,21 @@
 #include "localization/BcBarcodeLocalizationHog.h"
 
+#include "base/KbConvertImage.h"
 #include "base/KbSubImage.h"
 #include "engine/BcBarcodeLocation.h"
+#include "gpu/KbComputeGradientAnglesGl.h"
+#include "gpu/KbHogGlPipeline.h"
+#include "gpu/KbMaxFilterGl.h"
+#include "gpu/KbUploadGrayGl.h"
 #include "imaging/KbAggregateHog.h"
 #include "imaging/KbComputeGradientAngles.h"
 #include "imaging/KbComputeGradients.h"
 #include "imaging/KbComputeGradientsOptimal.h"
 #include "imaging/KbExtractHOGLight.h"
 #include "imaging/KbResizeImage.h"
+#include "localization/BcGpuHogReadback.h"
 #include "localization/BcLocationArea.h"
+#include "platform/PlatformLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,10 +48,51 @@ struct BcBarcodeLocalizationHog::CpuStages {
     BcExtractLocationCandidates extractor2d;
 };
 
+// The GL side of the HOG pass: the context, the filters on it and the buffers
+// the results are read back through. Without a context the filters stay null.
+struct BcBarcodeLocalizationHog::GpuStages {
+    std::shared_ptr<KbOpenGlesContext> context;
+    std::unique_ptr<KbUploadGrayGl> upload;
+    std::unique_ptr<KbComputeGradientAnglesGl> gradientAnglesFilter;
+    std::unique_ptr<KbMaxFilterGl> maxFilter;
+    std::unique_ptr<KbHogGlPipeline> hogPipeline;
+    std::unique_ptr<KbImageGray8U> grayCopy;
+    std::vector<unsigned char> hogBytes;
+    std::vector<unsigned char> gradientBytes;
+
+    GpuStages(const std::vector<uint16_t>& levels, uint16_t bins) : context(KbOpenGlesContext::create()) {
+        if (!context)
+            return;
+        upload = std::make_unique<KbUploadGrayGl>(context);
+        gradientAnglesFilter = std::make_unique<KbComputeGradientAnglesGl>(context);
+        maxFilter = std::make_unique<KbMaxFilterGl>(context);
+        hogPipeline = std::make_unique<KbHogGlPipeline>(context, levels, bins);
+    }
+
+    ~GpuStages() {
+        if (!context)
+            return;
+        // The GL names belong to this context; with another one current they would
+        // delete that one's objects. Where it cannot be made current the names go
+        // with the context itself.
+        if (!context->makeCurrent())
+            context->releaseCurrent();
+        hogPipeline.reset();
+        maxFilter.reset();
+        gradientAnglesFilter.reset();
+        upload.reset();
+    }
+    GpuStages(const GpuStages&) = delete;
+    GpuStages& operator=(const GpuStages&) = delete;
+};
+
 BcBarcodeLocalizationHog::BcBarcodeLocalizationHog() = default;
 BcBarcodeLocalizationHog::~BcBarcodeLocalizationHog() = default;
 
-void BcBarcodeLocalizationHog::dropStages() { cpuStages_.reset(); }
+void BcBarcodeLocalizationHog::dropStages() {
+    gpuStages_.reset();
+    cpuStages_.reset();
+}
 
 void BcBarcodeLocalizationHog::setHighQualityGradients(bool enabled) {
     if (enabled == highQualityGradients_)
@@ -122,14 +170,72 @@ void BcBarcodeLocalizationHog::ensureCpuStages() {
     stages.extractor2d.minMeanProbability = gpuEnabled_ ? 12 : 63;
 }
 
-bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, std::vector<KbDescriptorHog>& grids) {
-    CpuStages& stages = *cpuStages_;
-    const int width = static_cast<int>(static_cast<float>(searchImage.width()) * scale_);
-    const int height = static_cast<int>(static_cast<float>(searchImage.height()) * scale_);
+bool BcBarcodeLocalizationHog::computeHogDescriptors(const std::shared_ptr<KbIImage>& searchImage,
+                                                     std::vector<KbDescriptorHog>& grids) {
+    const int width = static_cast<int>(static_cast<float>(searchImage->width()) * scale_);
+    const int height = static_cast<int>(static_cast<float>(searchImage->height()) * scale_);
     // A working image without a single whole cell holds no code: no grids, and no failure.
     grids.clear();
     if (width <= cellSizes_[0] || height <= cellSizes_[0])
         return true;
+    // Levels the GPU passes cannot follow (cells of 1 pixel, a level repeated) take
+    // the CPU pass without giving the GPU up.
+    if (gpuEnabled_ && scale_ == kGpuScale && !gpuFailed_ && KbHogGlPipeline::followsLevels(cellSizes_)) {
+        const bool computed = computeHogGpu(searchImage, grids) && KbGlFilter::checkError() == GL_NO_ERROR;
+        // Frames may come from another thread next time, which can only take the
+        // context once this one has let it go.
+        if (gpuStages_->context)
+            gpuStages_->context->releaseCurrent();
+        if (computed)
+            return true;
+        gpuFailed_ = true;
+        gpuStages_.reset();
+        korvane::platform::platformLog("Localization: the GPU pass failed; the CPU pass runs from now on");
+    }
+    return computeHogCpu(*searchImage, grids);
+}
+
+bool BcBarcodeLocalizationHog::computeHogGpu(const std::shared_ptr<KbIImage>& searchImage,
+                                             std::vector<KbDescriptorHog>& grids) {
+    if (!gpuStages_)
+        gpuStages_ = std::make_unique<GpuStages>(cellSizes_, orientationBins_);
+    GpuStages& gpu = *gpuStages_;
+    if (!gpu.context || !gpu.context->makeCurrent())
+        return false;
+    const KbIImage* gray = searchImage.get();
+    if (searchImage->stride() != searchImage->width() || !searchImage->isGray()) {
+        if (!gpu.grayCopy || gpu.grayCopy->width() != searchImage->width() ||
+            gpu.grayCopy->height() != searchImage->height())
+            gpu.grayCopy = std::make_unique<KbImageGray8U>(searchImage->width(), searchImage->height());
+        if (!KbConvertImage(searchImage.get(), gpu.grayCopy.get()).run())
+            return false;
+        gray = gpu.grayCopy.get();
+    }
+    gpu.upload->setInput(gray);
+    gpu.upload->run();
+    if (!gpu.upload->output())
+        return false;
+    const std::shared_ptr<KbFramebuffer> angles = gpu.gradientAnglesFilter->apply(*gpu.upload->output());
+    if (!angles)
+        return false;
+    const std::shared_ptr<KbFramebuffer> reduced = gpu.maxFilter->apply(*angles);
+    if (!reduced)
+        return false;
+    std::vector<std::shared_ptr<KbFramebufferHog>> framebuffers;
+    if (!gpu.hogPipeline->run(*reduced, framebuffers))
+        return false;
+    readFramebufferBytes(gpu.gradientBytes, *reduced, cpuStages_->gradients);
+    grids.resize(framebuffers.size());
+    for (size_t i = 0; i < framebuffers.size(); ++i)
+        unpackFramebufferHog(gpu.hogBytes, *framebuffers[i], grids[i]);
+    return true;
+}
+
+bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, std::vector<KbDescriptorHog>& grids) {
+    CpuStages& stages = *cpuStages_;
+    const int width = static_cast<int>(static_cast<float>(searchImage.width()) * scale_);
+    const int height = static_cast<int>(static_cast<float>(searchImage.height()) * scale_);
+    grids.clear();
     // The stages are dropped whenever the frame size, search area or scale changes, so images made
     // once keep fitting.
     if (!stages.workingImage) {
@@ -178,12 +284,8 @@ bool BcBarcodeLocalizationHog::run() {
     stages.extractor1d.imageRect = image_->rect();
     stages.extractor2d.imageRect = image_->rect();
 
-    // There is no GL context on this platform: a GPU request falls back to the CPU
-    // pass for good.
-    if (gpuEnabled_ && scale_ == kGpuScale)
-        gpuFailed_ = true;
     std::vector<KbDescriptorHog> grids;
-    if (!computeHogCpu(*searchImage, grids))
+    if (!computeHogDescriptors(searchImage, grids))
         return false;
     if (grids.empty())
         return true;

@@ -47,8 +47,13 @@ public:
 
 private:
     struct CpuStages;
+    struct GpuStages;
 
     void ensureCpuStages();
+    // The grids of every level on the GPU when it is enabled and has not failed,
+    // else on the CPU. False when the CPU pass fails.
+    bool computeHogDescriptors(const std::shared_ptr<KbIImage>& searchImage, std::vector<KbDescriptorHog>& grids);
+    bool computeHogGpu(const std::shared_ptr<KbIImage>& searchImage, std::vector<KbDescriptorHog>& grids);
     bool computeHogCpu(const KbIImage& searchImage, std::vector<KbDescriptorHog>& grids);
     void filter1dCandidates(Locations& locations) const;
     void filter2dCandidates(Locations& locations) const;
@@ -75,4 +80,5 @@ private:
     int32_t strengthRampHigh_ = 50;
     int32_t maxOrientationBinDistance_ = 2;
     std::unique_ptr<CpuStages> cpuStages_;
+    std::unique_ptr<GpuStages> gpuStages_;
 };

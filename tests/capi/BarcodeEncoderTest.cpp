@@ -336,6 +336,9 @@ TEST_F(OwnReader, ReadsTheImagesThroughTheInterface) {
 TEST_F(OwnReader, CodesOutsideTheSearchedAreaAreReadAtTheLocationsGiven) {
     if (!BcEngineComponents::installed().sharp1dReader)
         GTEST_SKIP() << "no 1D reader is installed";
+    // The lower three quarters of the frame are searched; the code lies in the top one.
+    kv_barcode_scanner_settings_set_search_area(settings_, {0.0f, 0.25f, 1.0f, 0.75f});
+    kv_barcode_scanner_apply_settings(scanner_, settings_);
     const Picture ean13 = drawSample(kSamples[0]);
     const std::vector<uint8_t> frame = frameWith(ean13, 10);
     EXPECT_TRUE(read(frame).empty());

@@ -2,6 +2,7 @@
 
 #include "base/KbThreadingConfig.h"
 #include "engine/BcEngineProperties.h"
+#include "platform/GlContext.h"
 
 #include <climits>
 #include <functional>
@@ -137,7 +138,8 @@ TEST_F(SettingsApplication, TwoDReaderModesAreMapped) {
 TEST_F(SettingsApplication, LocalizerOptions) {
     buildWithSettings();
     EXPECT_EQ(made.localizer->preScalingMaxSize, 320u);
-    EXPECT_TRUE(made.localizer->gpuEnabled);  // automatic: the classifier allows it
+    // Automatic: the classifier allows it, so a real GPU decides.
+    EXPECT_EQ(made.localizer->gpuEnabled, korvane::platform::hasAcceleratedGles());
     EXPECT_FALSE(made.localizer->svm2dBlockClassification);
     EXPECT_EQ(made.localizer->levels, (std::vector<uint16_t>{8}));
 
@@ -151,6 +153,10 @@ TEST_F(SettingsApplication, LocalizerOptions) {
     EXPECT_FALSE(made.localizer->gpuEnabled);
     EXPECT_TRUE(made.localizer->svm2dBlockClassification);
     EXPECT_EQ(made.localizer->levels, (std::vector<uint16_t>{4, 100}));
+
+    settings->setProperty("gpu_localization_enabled", 1);
+    manager->applySettings(*settings);
+    EXPECT_TRUE(made.localizer->gpuEnabled);
 
     settings->setProperty("localization_level_0", 0);
     settings->setProperty("localization_level_1", 12);
