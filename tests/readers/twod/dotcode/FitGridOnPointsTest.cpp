@@ -58,8 +58,9 @@ TEST(FitGridOnPoints, FitsTurnedAndAxisAlignedCheckerboards) {
         EXPECT_NEAR(fitter.spacing(), c.pitch * std::sqrt(2.0f), 0.25f * c.pitch) << c.degrees;
         EXPECT_GE(fitter.angle(), 0.0f);
         EXPECT_LT(fitter.angle(), pi / 2);
-        if (c.degrees == 0)
+        if (c.degrees == 0) {
             EXPECT_EQ(fitter.angle(), 0.0f);
+        }
         // The grid's axes are those of the board up to quarter turns.
         const float turned = std::fmod(c.degrees * pi / 180 + 2 * pi, pi / 2);
         const float error = std::fabs(fitter.angle() - turned);
