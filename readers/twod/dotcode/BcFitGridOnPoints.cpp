@@ -455,7 +455,7 @@ void BcFitGridOnPoints::markCells(const KbMatrix<PointInfo>& cells, const KbRect
             if (!marked && dotImage_) {
                 const long x = std::lround(info.predictedX), y = std::lround(info.predictedY);
                 marked = x >= 0 && y >= 0 && x < dotImage_->width && y < dotImage_->height &&
-                         dotImage_->get(int(x), int(y));
+                         !dotImage_->get(int(x), int(y));
             }
             if (marked)
                 marks.set(c, r);

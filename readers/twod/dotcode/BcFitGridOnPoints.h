@@ -28,7 +28,8 @@ public:
 
     BcFitGridOnPoints();
 
-    // dotImage (a set bit is a dot pixel) must outlive the next fit. The second grid,
+    // dotImage (a clear bit is a dot pixel) must outlive the next fit; cells whose
+    // predicted centre falls on a dot pixel are marked even without a matched dot. The second grid,
     // once asked for, stays on.
     void setPoints(float maxRadius, std::vector<KbVector2<float>> points, const KbBitMatrix* dotImage,
                    bool secondGrid);

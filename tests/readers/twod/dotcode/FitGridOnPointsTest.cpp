@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -69,14 +70,15 @@ TEST(FitGridOnPoints, FitsTurnedAndAxisAlignedCheckerboards) {
     }
 }
 
-// The dots as discs of the given radius in an image of the given size.
+// The dots as discs of the given radius (clear bits) in an image of the given size.
 KbBitMatrix dotImage(const std::vector<KbVector2<float>>& points, int size, float radius) {
     KbBitMatrix image(size, size);
+    std::fill(image.bits.begin(), image.bits.end(), ~0u);
     for (const KbVector2<float> p : points)
         for (int y = int(p.y - radius); y <= int(p.y + radius) + 1; ++y)
             for (int x = int(p.x - radius); x <= int(p.x + radius) + 1; ++x)
                 if (x >= 0 && y >= 0 && x < size && y < size && std::hypot(float(x) - p.x, float(y) - p.y) <= radius)
-                    image.set(x, y);
+                    image.unset(x, y);
     return image;
 }
 
