@@ -21,19 +21,31 @@ namespace {
 constexpr int smallDotPeriod = 5;
 constexpr int32_t locationKind2d = 2;
 
-// Dot pixels (clear bits) are those at or below the grey level that completes the
-// darkest (1 - percentile) of the histogram, or for light dots at or above the level
-// where the brightest (1 - percentile) begins.
-void percentileDots(const KbImageGray8U& image, const BcGrayHistogram& histogram, bool normal, float percentile,
-                    KbBitMatrix& dots) {
-    const float share = normal ? 1 - percentile : percentile;
+// The first grey level at which the histogram's cumulative count reaches share of its pixels.
+int levelReaching(const BcGrayHistogram& histogram, float share) {
     const int target = int(std::lround(share * float(histogram.total)));
-    int level = 0;
-    for (int cumulative = 0; level < 256; ++level) {
+    int cumulative = 0;
+    for (int level = 0; level < 255; ++level) {
         cumulative += histogram.bins[size_t(level)];
         if (cumulative >= target)
-            break;
+            return level;
     }
+    return 255;
+}
+
+// Dot pixels (clear bits) are those at or below the grey level that completes the
+// darkest (1 - percentile) of the histogram, or for light dots at or above the level
+// where the brightest (1 - percentile) begins. On clean ground the dots may cover less
+// than that share, and the level would reach the ground itself: it stops halfway
+// between the ink and the ground (the median).
+void percentileDots(const KbImageGray8U& image, const BcGrayHistogram& histogram, bool normal, float percentile,
+                    KbBitMatrix& dots) {
+    constexpr float inkShare = 0.02f;
+    const int ground = levelReaching(histogram, 0.5f);
+    const int ink = levelReaching(histogram, normal ? inkShare : 1 - inkShare);
+    const int halfway = (ink + ground + (normal ? 0 : 1)) / 2;
+    const int level = normal ? std::min(levelReaching(histogram, 1 - percentile), halfway)
+                             : std::max(levelReaching(histogram, percentile), halfway);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const int value = image.getPixel(x, y);
@@ -193,8 +205,8 @@ bool BcDotCodeStage::decodeCandidate(const KbBitMatrix& grid, const KbQuadrilate
     characters.setSymbolValues(std::vector<int32_t>(data->data->begin(), data->data->end()));
     characters.run();
     // Codewords that pass the check but spell no characters are no code: the search
-    // goes on rather than ending with nothing.
-    if (!characters.barcode())
+    // goes on rather than ending with nothing (and nothing is marked on a missing barcode).
+    if (!characters.barcode() || characters.barcode()->data().empty())
         return false;
     barcode = characters.barcode();
     location = std::make_shared<BcBarcodeLocation>(locationKind2d, corners);
