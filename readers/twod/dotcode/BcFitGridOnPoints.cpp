@@ -121,7 +121,6 @@ KbVector2<float> BcFitGridOnPoints::pixelToCell(KbVector2<float> pixel) const {
 void BcFitGridOnPoints::setPitches(float p1, float p2) {
     pitch1_ = p1;
     pitch2_ = p2;
-    directionDegrees_ = std::numeric_limits<float>::quiet_NaN();
 }
 
 void BcFitGridOnPoints::setAngle(float theta, bool normalise) {
@@ -135,7 +134,6 @@ void BcFitGridOnPoints::setAngle(float theta, bool normalise) {
     }
     axis1_ = {std::cos(theta), std::sin(theta)};
     axis2_ = {-std::sin(theta), std::cos(theta)};
-    directionDegrees_ = std::numeric_limits<float>::quiet_NaN();
 }
 
 KbRectangle<int> BcFitGridOnPoints::squareAroundCentre(int halfSide) {
@@ -230,7 +228,8 @@ bool BcFitGridOnPoints::estimateDirections() {
                 continue;
             const float degrees = v.x == 0 ? 90.0f : std::atan(v.y / v.x) * 57.2958f;
             const int bin = kbPositiveModulo(int(std::lround((degrees + 90) * angleBins / 180)), angleBins);
-            const float weight = weightByDistance_ ? std::min(nnMean_ / (d + 1e-8f), 1.0f) : 1.0f;
+            // Farther neighbours count less: the nearest ones carry the diagonals.
+            const float weight = std::min(nnMean_ / (d + 1e-8f), 1.0f);
             directionHistograms_[i * angleBins + size_t(bin)] += weight;
             directionHistograms_[j * angleBins + size_t(bin)] += weight;
             global[size_t(bin)] += 2 * weight;
@@ -284,7 +283,6 @@ bool BcFitGridOnPoints::estimateDirections() {
     const float theta2 = std::trunc(float(bestB) * 180 / angleBins - 90) * pi / 180;
     direction1_ = {std::cos(theta1), std::sin(theta1)};
     direction2_ = {std::cos(theta2), std::sin(theta2)};
-    directionDegrees_ = std::trunc(float(bestA) * 180 / angleBins - 90);
 
     std::vector<float> scores(m, 0.0f);
     for (size_t i = 0; i < m; ++i) {

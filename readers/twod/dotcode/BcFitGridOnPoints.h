@@ -90,14 +90,13 @@ private:
     std::vector<KbVector2<float>> goodPointPositions() const;
 
     float maxRadius_ = 0;
-    const int weightByDistance_ = 1;
     KbVector2<float> seedPoint_;
     std::vector<GoodPoint> goodPoints_;
     std::vector<KbVector2<float>> filteredPoints_;
     std::vector<KbVector2<float>> inputPoints_;
     float nnMean_ = -1, nnSpread_ = -1;
+    // The two dominant neighbour directions, unit vectors.
     KbVector2<float> direction1_, direction2_;
-    float directionDegrees_ = -1;
     float spacing_ = 0;
     KbVector2<float> origin_;
     KbVector2<float> axis1_{1, 0}, axis2_{0, 1};
