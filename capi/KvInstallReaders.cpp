@@ -7,6 +7,7 @@
 #include "readers/twod/BcSharp2dComponents.h"
 #include "readers/twod/aztec/BcZXingAztecReaderLinker.h"
 #include "readers/twod/datamatrix/BcZXingDatamatrixReaderLinker.h"
+#include "readers/twod/dotcode/BcDotCodeStage.h"
 #include "readers/twod/maxicode/BcZXingMaxiCodeReaderLinker.h"
 #include "readers/twod/qrcode/BcZXingQRReaderLinker.h"
 #include "tracking/KbTrackingComponents.h"
@@ -26,6 +27,7 @@ void kvInstallReaders() {
         kbInstallDataMatrixReading(BcSharp2dComponents::installed());
         kbInstallMaxiCodeReading(BcSharp2dComponents::installed());
         kbInstallPostalReading(BcSharp2dComponents::installed());
+        kbInstallDotCodeReading(BcSharp2dComponents::installed());
         kbInstallObjectTracking(BcEngineComponents::installed());
     });
 }

@@ -66,6 +66,7 @@ constexpr Case kCases[] = {
     {"aztec-f16", KV_SYMBOLOGY_AZTEC, "-b 92 --vers=20", "Full range sixteen layers", "Full range sixteen layers",
      true},
     {"maxicode", KV_SYMBOLOGY_MAXICODE, "-b 57 --mode=4", "KORVANE MAXICODE 42", "KORVANE MAXICODE 42", true},
+    {"dotcode", KV_SYMBOLOGY_DOTCODE, "-b 115", "Korvane DotCode 42", "Korvane DotCode 42", true},
     {"pdf417", KV_SYMBOLOGY_PDF417, "-b 55", "Korvane PDF417", "Korvane PDF417", true},
     {"micropdf417", KV_SYMBOLOGY_MICRO_PDF417, "-b 84", "Korvane Micro", "Korvane Micro", true},
     // Postal codes come one pixel per module: a bar and a space per two.
@@ -89,13 +90,46 @@ std::string run(const std::string& command) {
 }
 
 // The code at one pixel per module, white where zint draws no bar, without quiet zone.
+// Dot codes print each dark module as a round dot smaller than the module.
 struct Modules {
     int width = 0;
     int height = 0;
     std::vector<bool> dark;
+    bool dots = false;
 };
 
+// zint's drawing of DotCode as SVG: a circle per dot, two units per module.
+Modules drawDotsWithZint(const Case& c, const std::string& folder) {
+    const std::string svg = folder + "/modules.svg";
+    Modules modules;
+    modules.dots = true;
+    const std::string command =
+        std::string("zint ") + c.zintArguments + " -o '" + svg + "' -d '" + c.data + "' > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return modules;
+    std::istringstream lines(run("cat '" + svg + "'"));
+    std::vector<std::pair<int, int>> centres;
+    for (std::string line; std::getline(lines, line);) {
+        double x = 0, y = 0, w = 0, h = 0;
+        if (std::sscanf(line.c_str(), "<svg width=\"%lf\" height=\"%lf\"", &w, &h) == 2) {
+            modules.width = int(w / 2);
+            modules.height = int(h / 2);
+        }
+        const size_t circle = line.find("<circle");
+        if (circle != std::string::npos &&
+            std::sscanf(line.c_str() + circle, "<circle cx=\"%lf\" cy=\"%lf\"", &x, &y) == 2)
+            centres.emplace_back(int(x / 2), int(y / 2));
+    }
+    modules.dark.assign(size_t(modules.width) * modules.height, false);
+    for (const auto& [x, y] : centres)
+        if (x < modules.width && y < modules.height)
+            modules.dark[size_t(y) * modules.width + x] = true;
+    return modules;
+}
+
 Modules drawWithZint(const Case& c, const std::string& folder) {
+    if (c.symbology == KV_SYMBOLOGY_DOTCODE)
+        return drawDotsWithZint(c, folder);
     const std::string png = folder + "/modules.png";
     const std::string command = std::string("zint ") + c.zintArguments + " --notext --scale=0.5 -o '" + png +
                                 "' -d '" + c.data + "' > /dev/null 2>&1";
@@ -174,6 +208,9 @@ bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, s
                     if (u < 0 || v < 0 || u >= modules.width || v >= codeHeight)
                         continue;
                     const int row = modules.height > 1 ? int(v) : int(v / rowScale);
+                    // Dots are 0.8 modules across.
+                    if (modules.dots && std::hypot(u - std::floor(u) - 0.5, v - std::floor(v) - 0.5) > 0.4)
+                        continue;
                     dark += modules.dark[size_t(row) * modules.width + int(u)];
                 }
             if (inside == 0)

@@ -26,12 +26,6 @@ constexpr float ringRadius = (symbolColumns - 1) * 3.2f / 25.5f;
 constexpr float searchShare = 0.31f;
 constexpr int ringTransition = 5;
 
-constexpr std::array<KbVector2<float>, 4> gridCorners = {
-    KbVector2<float>{symbolColumns - 0.5f, -0.5f},
-    KbVector2<float>{symbolColumns - 0.5f, symbolRows - 0.5f},
-    KbVector2<float>{-0.5f, symbolRows - 0.5f},
-    KbVector2<float>{-0.5f, -0.5f},
-};
 constexpr KbVector2<float> gridCentroid{14.5f, 16};
 
 struct OrientationModule {
@@ -289,8 +283,8 @@ bool BoundingBoxDetector::detect(const PerspectiveTransform& transform, float fi
     constexpr float roughThreshold = 0.15f;
     Points inner(4), outer(4);
     for (size_t k = 0; k < 4; ++k) {
-        inner[k] = transform.transform(lerp(gridCorners[k], 0.9f, gridCentroid, 0.1f));
-        outer[k] = transform.transform(lerp(gridCorners[k], 1.1f, gridCentroid, -0.1f));
+        inner[k] = transform.transform(lerp(symbolGridCorners[k], 0.9f, gridCentroid, 0.1f));
+        outer[k] = transform.transform(lerp(symbolGridCorners[k], 1.1f, gridCentroid, -0.1f));
     }
     const auto pushAll = [&](float threshold, bool mustSucceed) {
         for (size_t k = 0; k < 4; ++k)
@@ -312,7 +306,23 @@ bool BoundingBoxDetector::detect(const PerspectiveTransform& transform, float fi
 }
 
 Ref<PerspectiveTransform> BoundingBoxDetector::gridTransform() const {
-    return quadToQuad(gridCorners, {corners_[0], corners_[1], corners_[2], corners_[3]});
+    return quadToQuad(symbolGridCorners, {corners_[0], corners_[1], corners_[2], corners_[3]});
+}
+
+Ref<PerspectiveTransform> nudgedCornerTransform(const Points& corners, float scale, float degrees,
+                                                KbVector2<float> shift) {
+    if (corners.size() != symbolGridCorners.size())
+        return {};
+    KbVector2<float> centre;
+    for (const KbVector2<float>& corner : corners)
+        centre = centre + corner * 0.25f;
+    const float radians = degrees * 3.1415927f / 180, c = std::cos(radians), s = std::sin(radians);
+    std::array<KbVector2<float>, 4> moved;
+    for (size_t i = 0; i < moved.size(); ++i) {
+        const KbVector2<float> d = corners[i] - centre;
+        moved[i] = centre + KbVector2<float>{(c * d.x - s * d.y) * scale, (s * d.x + c * d.y) * scale} + shift;
+    }
+    return quadToQuad(symbolGridCorners, moved);
 }
 
 Ref<DetectorResult> Detector::detect() const {
@@ -335,7 +345,7 @@ Ref<DetectorResult> Detector::detect() const {
         return {};
     ArrayRef<Ref<ResultPoint>> points(4);
     for (int i = 0; i < 4; ++i) {
-        const KbVector2<float> corner = transform->transform(gridCorners[size_t(i)]);
+        const KbVector2<float> corner = transform->transform(symbolGridCorners[size_t(i)]);
         points[i] = Ref<ResultPoint>(new ResultPoint(corner.x, corner.y));
     }
     return Ref<DetectorResult>(new DetectorResult(bits, points, 1));

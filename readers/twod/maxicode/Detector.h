@@ -4,7 +4,9 @@
 #include "readers/twod/BitMatrix.h"
 #include "readers/twod/DetectorResult.h"
 #include "readers/twod/ProjectiveTransform.h"
+#include "readers/twod/maxicode/BitMatrixParser.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -14,6 +16,15 @@
 namespace zxing::maxicode {
 
 using Points = std::vector<KbVector2<float>>;
+
+// The grid positions of the symbol's outer corners: top-right, bottom-right,
+// bottom-left, top-left.
+inline constexpr std::array<KbVector2<float>, 4> symbolGridCorners = {
+    KbVector2<float>{symbolColumns - 0.5f, -0.5f},
+    KbVector2<float>{symbolColumns - 0.5f, symbolRows - 0.5f},
+    KbVector2<float>{-0.5f, symbolRows - 0.5f},
+    KbVector2<float>{-0.5f, -0.5f},
+};
 
 // The light centre and four ends of the axes of the bull's-eye's outer ring border.
 struct BullsEye {
@@ -81,6 +92,11 @@ private:
     const BitMatrix& image_;
     Points corners_;
 };
+
+// The grid-to-image map through the four symbol corners of a detection (top-right
+// first), the corners turned by degrees and scaled about their centre, then shifted.
+Ref<PerspectiveTransform> nudgedCornerTransform(const Points& corners, float scale, float degrees,
+                                                KbVector2<float> shift);
 
 class Detector : public Counted {
 public:

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "base/KbVector2.h"
 #include "readers/twod/Reader.h"
 #include "readers/twod/maxicode/Decoder.h"
+
+#include <vector>
 
 class BcActiveSymbologyManager;
 
@@ -19,6 +22,10 @@ public:
     Ref<Result> decode(const BitMatrix& image) override;
 
 private:
+    // Decodes the symbol sampled through grids moved a little from the detected
+    // corners (top-right first), which become those of the grid that decoded.
+    Ref<DecoderResult> decodeNudged(const BitMatrix& image, std::vector<KbVector2<float>>& corners) const;
+
     Decoder decoder_;
     const BcActiveSymbologyManager* registry_;
 };

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -35,11 +36,13 @@ constexpr float drawnPixelsPerModule = 20;
 
 // The drawing shrunk to pixelsPerModule, turned by angle degrees about its centre
 // and set in a light frame twice its size: each frame pixel averages 2 x 2 samples,
-// the grey result thresholded at the middle. mirrored flips it left to right first.
-Ref<BitMatrix> placeInFrame(const KbImageGray8U& symbol, float pixelsPerModule, float angle, bool mirrored = false) {
+// the grey result (softened by a 3 x 3 binomial blur on request, as a lens would)
+// thresholded at the middle. mirrored flips it left to right first.
+Ref<BitMatrix> placeInFrame(const KbImageGray8U& symbol, float pixelsPerModule, float angle, bool mirrored = false,
+                            bool softened = false) {
     const float zoom = drawnPixelsPerModule / pixelsPerModule;
     const int size = 2 * int(float(std::max(symbol.width(), symbol.height())) / zoom);
-    Ref<BitMatrix> frame(new BitMatrix(size, size));
+    std::vector<int> grey(size_t(size) * size);
     const float c = std::cos(angle * float(M_PI) / 180), s = std::sin(angle * float(M_PI) / 180);
     const float cx = float(symbol.width()) / 2, cy = float(symbol.height()) / 2;
     for (int y = 0; y < size; ++y)
@@ -56,9 +59,24 @@ Ref<BitMatrix> placeInFrame(const KbImageGray8U& symbol, float pixelsPerModule, 
                 const bool inside = ix >= 0 && iy >= 0 && ix < symbol.width() && iy < symbol.height();
                 sum += inside ? symbol.getPixel(ix, iy) : 255;
             }
-            if (sum < 4 * 128)
-                frame->set(x, y);
+            grey[size_t(y) * size + x] = sum / 4;
         }
+    if (softened) {
+        const std::vector<int> sharp = grey;
+        for (int y = 1; y + 1 < size; ++y)
+            for (int x = 1; x + 1 < size; ++x) {
+                int sum = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        sum += sharp[size_t(y + dy) * size + x + dx] * (dx == 0 ? 2 : 1) * (dy == 0 ? 2 : 1);
+                grey[size_t(y) * size + x] = sum / 16;
+            }
+    }
+    Ref<BitMatrix> frame(new BitMatrix(size, size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (grey[size_t(y) * size + x] < 128)
+                frame->set(x, y);
     return frame;
 }
 
@@ -94,6 +112,15 @@ TEST_F(MaxiCodeReaderTest, ReadsTurnedSymbolsAtSeveralSizes) {
             }
         }
     EXPECT_EQ(failures, 0);
+}
+
+TEST_F(MaxiCodeReaderTest, ReadsSoftenedSymbolsOfThreePixelsAModule) {
+    const std::string text = "SMALL MAXICODE";
+    const auto symbol = renderZint("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(symbol);
+    // Turns at which the fitted grid lies a fraction of a module off at this size.
+    for (const float angle : {75.0f, 165.0f, 210.0f, 255.0f, 300.0f, 345.0f})
+        EXPECT_EQ(read(placeInFrame(*symbol, 3, angle, false, true)), text) << angle;
 }
 
 TEST_F(MaxiCodeReaderTest, MirroredSymbolsReadOnlyWithTheOption) {

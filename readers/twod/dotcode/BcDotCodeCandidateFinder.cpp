@@ -1,0 +1,215 @@
+#include "readers/twod/dotcode/BcDotCodeCandidateFinder.h"
+
+#include "readers/twod/dotcode/BcFitGridOnPoints.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int anchor = BcFitGridOnPoints::centre;
+constexpr int shortSide = 7;
+constexpr int minLongSide = 54;
+constexpr int maxLongSide = 60;
+constexpr int quietZone = 2;
+// The share of a symbol's dot positions that hold a dot.
+constexpr float typicalFill = 0.56f;
+
+bool rowHasMark(const KbBitMatrix& marks, int row, int first, int end) {
+    if (row < 0 || row >= marks.height)
+        return false;
+    for (int c = std::max(first, 0); c < std::min(end, marks.width); ++c)
+        if (marks.get(c, row))
+            return true;
+    return false;
+}
+
+bool columnHasMark(const KbBitMatrix& marks, int column, int first, int end) {
+    if (column < 0 || column >= marks.width)
+        return false;
+    for (int r = std::max(first, 0); r < std::min(end, marks.height); ++r)
+        if (marks.get(column, r))
+            return true;
+    return false;
+}
+
+KbQuadrilateral<int> cornerQuad(const KbRectangle<int>& r, const KbMatrix<BcFitGridOnPoints::PointInfo>& cells) {
+    const auto at = [&](int c, int row) {
+        c = std::clamp(c, 0, int(cells.cols()) - 1);
+        row = std::clamp(row, 0, int(cells.rows()) - 1);
+        const auto& info = cells(size_t(row), size_t(c));
+        return KbVector2<int>{int(std::lround(info.predictedX)), int(std::lround(info.predictedY))};
+    };
+    const int right = r.x + r.width - 1, bottom = r.y + r.height - 1;
+    return {at(r.x, r.y), at(right, r.y), at(right, bottom), at(r.x, bottom)};
+}
+
+} // namespace
+
+void BcDotCodeCandidateFinder::buildIntegral(const KbBitMatrix& image, KbMatrix<unsigned int>& table) {
+    if (table.rows() != size_t(image.height) || table.cols() != size_t(image.width))
+        table = KbMatrix<unsigned int>(size_t(image.height), size_t(image.width));
+    for (int r = 0; r < image.height; ++r) {
+        unsigned int rowSum = 0;
+        for (int c = 0; c < image.width; ++c) {
+            rowSum += image.get(c, r);
+            table(size_t(r), size_t(c)) = rowSum + (r > 0 ? table(size_t(r - 1), size_t(c)) : 0u);
+        }
+    }
+}
+
+unsigned int BcDotCodeCandidateFinder::count(const KbMatrix<unsigned int>& table, int x, int y, int width,
+                                             int height) {
+    if (width <= 0 || height <= 0)
+        return 0;
+    const auto at = [&](int c, int r) { return c < 0 || r < 0 ? 0u : table(size_t(r), size_t(c)); };
+    const int right = x + width - 1, bottom = y + height - 1;
+    return at(right, bottom) - at(x - 1, bottom) - at(right, y - 1) + at(x - 1, y - 1);
+}
+
+void BcDotCodeCandidateFinder::prepareTables(const KbBitMatrix& marks) {
+    buildIntegral(marks, allCells_);
+    KbBitMatrix dots(marks.width, marks.height), others(marks.width, marks.height);
+    for (int r = 0; r < marks.height; ++r)
+        for (int c = 0; c < marks.width; ++c)
+            if (marks.get(c, r))
+                (BcFitGridOnPoints::isDotCell(c, r) ? dots : others).set(c, r);
+    buildIntegral(dots, dotCells_);
+    buildIntegral(others, offCells_);
+}
+
+KbRectangle<int> BcDotCodeCandidateFinder::growSymbolRegion(const KbBitMatrix& marks) {
+    const int w = marks.width, h = marks.height;
+    int left = std::max(anchor - 1, 0), right = std::min(anchor + 2, w);
+    int top = std::max(anchor - 1, 0), bottom = std::min(anchor + 2, h);
+    enum Side { topSide, leftSide, bottomSide, rightSide };
+    // Dots fill every other cell, so each side looks two cells ahead.
+    for (int misses = 0, side = topSide; misses < 4; side = (side + 1) % 4) {
+        bool outOfReach = false, atEdge = false, grown = false;
+        switch (side) {
+        case topSide:
+            outOfReach = top - 2 < 0;
+            atEdge = top < 1;
+            if (!outOfReach && (rowHasMark(marks, top - 2, left, right) || rowHasMark(marks, top - 1, left, right))) {
+                --top;
+                grown = true;
+                atEdge = top < 1;
+            }
+            break;
+        case leftSide:
+            outOfReach = left - 2 < 0;
+            atEdge = left < 1;
+            if (!outOfReach &&
+                (columnHasMark(marks, left - 2, top, bottom) || columnHasMark(marks, left - 1, top, bottom))) {
+                --left;
+                grown = true;
+                atEdge = left < 1;
+            }
+            break;
+        case bottomSide:
+            outOfReach = bottom + 2 > h;
+            atEdge = bottom >= h;
+            if (!outOfReach && (rowHasMark(marks, bottom, left, right) || rowHasMark(marks, bottom + 1, left, right))) {
+                ++bottom;
+                grown = true;
+                atEdge = bottom >= h;
+            }
+            break;
+        default:
+            outOfReach = right + 2 > w;
+            atEdge = right >= w;
+            if (!outOfReach &&
+                (columnHasMark(marks, right, top, bottom) || columnHasMark(marks, right + 1, top, bottom))) {
+                ++right;
+                grown = true;
+                atEdge = right >= w;
+            }
+            break;
+        }
+        if ((grown || outOfReach) && atEdge)
+            break;
+        misses = grown ? 0 : misses + 1;
+    }
+    while (right > left && !columnHasMark(marks, right - 1, top, bottom))
+        --right;
+    while (left < right && !columnHasMark(marks, left, top, bottom))
+        ++left;
+    while (bottom > top && !rowHasMark(marks, bottom - 1, left, right))
+        --bottom;
+    while (top < bottom && !rowHasMark(marks, top, left, right))
+        ++top;
+    return {left, top, right - left, bottom - top};
+}
+
+float BcDotCodeCandidateFinder::scoreCandidate(int x, int y, int width, int height, int margin) const {
+    const float on = float(count(dotCells_, x, y, width, height));
+    const float off = float(count(offCells_, x, y, width, height));
+    const float half = float(width * height) / 2;
+    const int outerWidth = width + 2 * margin, outerHeight = height + 2 * margin;
+    const float border = float(count(allCells_, x - margin, y - margin, margin, outerHeight) +
+                               count(allCells_, x + width, y - margin, margin, outerHeight) +
+                               count(allCells_, x, y - margin, width, margin) +
+                               count(allCells_, x, y + height, width, margin));
+    const float empty = 1 - border / float(outerWidth * outerHeight - width * height);
+    return 2 * (1 - off / half) + 4 * (1 - std::fabs(typicalFill - on / half) / typicalFill) + 1.5f * empty * empty;
+}
+
+std::vector<BcDotCodeCandidateFinder::Ranked> BcDotCodeCandidateFinder::rankFixedSizeCandidates(
+    int minWidth, int maxWidth, int minHeight, int maxHeight, int margin) const {
+    const int w = int(allCells_.cols()), h = int(allCells_.rows());
+    std::vector<Ranked> ranked;
+    for (int height = minHeight; height <= maxHeight; ++height)
+        for (int width = minWidth; width <= maxWidth; ++width) {
+            // A symbol has one odd and one even side.
+            if ((width + height) % 2 == 0)
+                continue;
+            for (int y = std::max(margin, anchor - height); y < std::min(h - height - margin, anchor + 1 + height); ++y)
+                for (int x = std::max(margin, anchor - width); x < std::min(w - width - margin, anchor + 1 + width);
+                     ++x)
+                    ranked.push_back({x, y, width, height, scoreCandidate(x, y, width, height, margin)});
+        }
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
+    return ranked;
+}
+
+KbBitMatrix BcDotCodeCandidateFinder::extractSubGrid(const KbBitMatrix& marks, const KbRectangle<int>& r) {
+    KbBitMatrix grid(std::max(r.width, 0), std::max(r.height, 0));
+    for (int row = 0; row < r.height; ++row)
+        for (int c = 0; c < r.width; ++c) {
+            const int column = r.x + c, markRow = r.y + row;
+            if (column >= 0 && markRow >= 0 && column < marks.width && markRow < marks.height &&
+                marks.get(column, markRow) && BcFitGridOnPoints::isDotCell(column, markRow))
+                grid.set(c, row);
+        }
+    return grid;
+}
+
+bool BcDotCodeCandidateFinder::findCandidates(const BcFitGridOnPoints& fitter, int budget) {
+    grids_.clear();
+    corners_.clear();
+    const bool two = fitter.hasSecondGrid();
+    const int rankedPerGrid = (two ? budget / 2 : budget) - 1;
+    struct Grid {
+        const KbBitMatrix* marks;
+        const KbMatrix<BcFitGridOnPoints::PointInfo>* cells;
+    };
+    std::vector<Grid> lattice{{&fitter.cellMarks1(), &fitter.cells1()}};
+    if (two)
+        lattice.push_back({&fitter.cellMarks2(), &fitter.cells2()});
+    for (const Grid& grid : lattice) {
+        prepareTables(*grid.marks);
+        const KbRectangle<int> region = growSymbolRegion(*grid.marks);
+        corners_.push_back(cornerQuad(region, *grid.cells));
+        grids_.push_back(extractSubGrid(*grid.marks, region));
+        const bool wide = region.width > region.height;
+        const std::vector<Ranked> ranked =
+            wide ? rankFixedSizeCandidates(minLongSide, maxLongSide, shortSide, shortSide, quietZone)
+                 : rankFixedSizeCandidates(shortSide, shortSide, minLongSide, maxLongSide, quietZone);
+        for (size_t i = 0; i < ranked.size() && int(i) < rankedPerGrid; ++i) {
+            const KbRectangle<int> r{ranked[i].x, ranked[i].y, ranked[i].width, ranked[i].height};
+            corners_.push_back(cornerQuad(r, *grid.cells));
+            grids_.push_back(extractSubGrid(*grid.marks, r));
+        }
+    }
+    return true;
+}

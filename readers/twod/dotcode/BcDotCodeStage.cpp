@@ -1,0 +1,220 @@
+#include "readers/twod/dotcode/BcDotCodeStage.h"
+
+#include "base/KbConvertImage.h"
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcIBarcode.h"
+#include "engine/BcReaderResult.h"
+#include "engine/BcRecognitionStatus.h"
+#include "imaging/KbComponentLabels.h"
+#include "readers/twod/BcSharp2dComponents.h"
+#include "symbologies/decoders/BcSymbolDecoderDotCode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+// Every fifth read also accepts dots of a single pixel, which are mostly noise.
+constexpr int smallDotPeriod = 5;
+constexpr int32_t locationKind2d = 2;
+
+// The first grey level at which the histogram's cumulative count reaches share of its pixels.
+int levelReaching(const BcGrayHistogram& histogram, float share) {
+    const int target = int(std::lround(share * float(histogram.total)));
+    int cumulative = 0;
+    for (int level = 0; level < 255; ++level) {
+        cumulative += histogram.bins[size_t(level)];
+        if (cumulative >= target)
+            return level;
+    }
+    return 255;
+}
+
+// Dot pixels (clear bits) are those at or below the grey level that completes the
+// darkest (1 - percentile) of the histogram, or for light dots at or above the level
+// where the brightest (1 - percentile) begins. On clean ground the dots may cover less
+// than that share, and the level would reach the ground itself: it stops halfway
+// between the ink and the ground (the median).
+void percentileDots(const KbImageGray8U& image, const BcGrayHistogram& histogram, bool normal, float percentile,
+                    KbBitMatrix& dots) {
+    constexpr float inkShare = 0.02f;
+    const int ground = levelReaching(histogram, 0.5f);
+    const int ink = levelReaching(histogram, normal ? inkShare : 1 - inkShare);
+    const int halfway = (ink + ground + (normal ? 0 : 1)) / 2;
+    const int level = normal ? std::min(levelReaching(histogram, 1 - percentile), halfway)
+                             : std::max(levelReaching(histogram, percentile), halfway);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int value = image.getPixel(x, y);
+            const bool background = normal ? value > level : value < level;
+            if (background)
+                dots.set(x, y);
+            else
+                dots.unset(x, y);
+        }
+}
+
+float length(KbVector2<float> v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+} // namespace
+
+BcDotCodeStage::BcDotCodeStage(const BcActiveSymbologyManager& manager) : manager_(manager) {}
+
+std::shared_ptr<BcReaderResult> BcDotCodeStage::read(const KbIImage& image, const KbRectangle<int>& region,
+                                                     const BcBarcodeLocation&) {
+    const bool inverted = manager_.isColorInvertedEnabled(BcSymbology::dotCode);
+    const BcDotCodeCandidates candidates = detectCandidates(image, region, true, inverted);
+    std::shared_ptr<BcIBarcode> barcode;
+    std::shared_ptr<BcBarcodeLocation> location;
+    const auto firstDecoded = [&](const std::vector<KbBitMatrix>& grids,
+                                  const std::vector<KbQuadrilateral<int>>& corners) {
+        for (size_t i = 0; i < grids.size(); ++i)
+            if (decodeCandidate(grids[i], corners[i], barcode, location))
+                return true;
+        return false;
+    };
+    bool found = firstDecoded(candidates.normalGrids, candidates.normalCorners);
+    if (!found && inverted && firstDecoded(candidates.invertedGrids, candidates.invertedCorners)) {
+        found = true;
+        barcode->setColorInverted(true);
+    }
+    if (!found) {
+        auto empty = std::make_shared<BcReaderResult>(BcIResult::kKindSharp2d, std::make_shared<BcBarcodeLocation>(),
+                                                      nullptr);
+        empty->setStatus(NO_BARCODE);
+        return empty;
+    }
+    auto result = std::make_shared<BcReaderResult>(BcIResult::kKindSharp2d, location, barcode);
+    result->setStatus(RECOGNIZED_WITH_LOCATION);
+    return result;
+}
+
+BcDotCodeCandidates BcDotCodeStage::detectCandidates(const KbIImage& image, const KbRectangle<int>& region,
+                                                     bool normal, bool inverted) {
+    BcDotCodeCandidates candidates;
+    if (++readCount_ % smallDotPeriod != 0) {
+        minDotSize_ = 2;
+    } else {
+        readCount_ = 0;
+        minDotSize_ = 1;
+    }
+    if (region.width <= 0 || region.height <= 0 || region.x < 0 || region.y < 0 ||
+        region.x + region.width > image.width() || region.y + region.height > image.height())
+        return candidates;
+    if (regionImage_.width() != region.width || regionImage_.height() != region.height)
+        regionImage_ = KbImageGray8U(region.width, region.height);
+    KbConvertImage::extractGrayRegion(image, region, regionImage_);
+    BcGrayHistogram histogram;
+    regionHistogramCentered(histogram, regionImage_, histogramHalfSize);
+    if (normal) {
+        binarizeRegion(true, histogram);
+        detectPass(region, true, candidates);
+    }
+    if (inverted) {
+        binarizeRegion(false, histogram);
+        detectPass(region, false, candidates);
+    }
+    return candidates;
+}
+
+void BcDotCodeStage::binarizeRegion(bool normal, const BcGrayHistogram& histogram) {
+    for (KbBitMatrix* dots : {&looseDots_, &strictDots_})
+        if (dots->width != regionImage_.width() || dots->height != regionImage_.height())
+            *dots = KbBitMatrix(regionImage_.width(), regionImage_.height());
+    percentileDots(regionImage_, histogram, normal, loosePercentile, looseDots_);
+    percentileDots(regionImage_, histogram, normal, strictPercentile, strictDots_);
+}
+
+void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, BcDotCodeCandidates& candidates) {
+    KbComponentLabels labels;
+    kbLabelConnectedComponents(strictDots_, labels, maxLabels, true);
+    gridFitter_.setPoints(maxNeighbourRadius, selectDotCentres(labels.boxes, maxDotCentres), &looseDots_, secondGrid);
+    if (!gridFitter_.fit())
+        return;
+    candidateFinder_.findCandidates(gridFitter_, maxCandidates);
+    auto& grids = normal ? candidates.normalGrids : candidates.invertedGrids;
+    auto& corners = normal ? candidates.normalCorners : candidates.invertedCorners;
+    grids = candidateFinder_.grids();
+    corners = candidateFinder_.corners();
+    for (KbQuadrilateral<int>& quad : corners)
+        for (size_t i = 0; i < quad.size(); ++i)
+            quad[i] = quad[i] + KbVector2<int>{region.x, region.y};
+}
+
+std::vector<KbVector2<float>> BcDotCodeStage::selectDotCentres(const std::vector<KbRectangle<float>>& boxes,
+                                                               size_t largestCount) const {
+    const size_t n = boxes.size();
+    std::vector<float> scores(n, -std::numeric_limits<float>::infinity());
+    std::vector<bool> isDot(n, false);
+    float sizeSum = 0;
+    int dots = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int w = int(boxes[i].width), h = int(boxes[i].height);
+        if (w < minDotSize_ || h < minDotSize_ || w > maxDotSize || h > maxDotSize)
+            continue;
+        if (std::max(float(w) / float(h), float(h) / float(w)) >= maxDotAspect)
+            continue;
+        isDot[i] = true;
+        sizeSum += float(w + h) / 2;
+        ++dots;
+    }
+    if (dots == 0)
+        return {};
+    const float typical = sizeSum / float(dots);
+    float squares = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (isDot[i]) {
+            const float dw = std::trunc(boxes[i].width - typical), dh = std::trunc(boxes[i].height - typical);
+            squares += (dw * dw + dh * dh) / 2;
+        }
+    const float spread = std::sqrt(squares / float(dots)) + 1;
+    const KbVector2<float> centre{float(regionImage_.width()) / 2, float(regionImage_.height()) / 2};
+    const float reach = length(centre) + 0.1f;
+    std::vector<KbVector2<float>> centres(n);
+    for (size_t i = 0; i < n; ++i) {
+        const KbRectangle<float>& b = boxes[i];
+        centres[i] = {b.x + b.width / 2, b.y + b.height / 2};
+        if (isDot[i])
+            scores[i] = -3 * length(centres[i] - centre) / reach - std::fabs(b.width - typical) / spread -
+                        std::fabs(b.height - typical) / spread;
+    }
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return scores[a] > scores[b]; });
+    std::vector<KbVector2<float>> selected;
+    for (const size_t i : order) {
+        if (selected.size() >= largestCount || !std::isfinite(scores[i]))
+            break;
+        selected.push_back(centres[i]);
+    }
+    return selected;
+}
+
+bool BcDotCodeStage::decodeCandidate(const KbBitMatrix& grid, const KbQuadrilateral<int>& corners,
+                                     std::shared_ptr<BcIBarcode>& barcode,
+                                     std::shared_ptr<BcBarcodeLocation>& location) const {
+    const auto data = decoder_.decode(grid);
+    if (!data->valid)
+        return false;
+    BcSymbolDecoderDotCode characters(true, false);
+    characters.setSymbolValues(std::vector<int32_t>(data->data->begin(), data->data->end()));
+    characters.run();
+    // Codewords that pass the check but spell no characters are no code: the search
+    // goes on rather than ending with nothing (and nothing is marked on a missing barcode).
+    if (!characters.barcode() || characters.barcode()->data().empty())
+        return false;
+    barcode = characters.barcode();
+    location = std::make_shared<BcBarcodeLocation>(locationKind2d, corners);
+    return true;
+}
+
+void kbInstallDotCodeReading(BcSharp2dComponents& components) {
+    components.dotCodeStage = [](const BcActiveSymbologyManager& manager) {
+        return std::make_unique<BcDotCodeStage>(manager);
+    };
+}

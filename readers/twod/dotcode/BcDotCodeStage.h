@@ -1,0 +1,80 @@
+#pragma once
+
+#include "base/KbBitMatrix.h"
+#include "base/KbImageGray8U.h"
+#include "base/KbQuadrilateral.h"
+#include "base/KbRectangle.h"
+#include "readers/twod/BcGrayHistogram.h"
+#include "readers/twod/BcSharp2dStages.h"
+#include "readers/twod/dotcode/BcDotCodeCandidateFinder.h"
+#include "readers/twod/dotcode/BcDotCodeDecoder.h"
+#include "readers/twod/dotcode/BcFitGridOnPoints.h"
+
+#include <memory>
+#include <vector>
+
+class BcActiveSymbologyManager;
+class BcBarcodeLocation;
+class BcIBarcode;
+struct BcSharp2dComponents;
+
+// The candidates of one read: per pass, dot grids and their corner cells in frame pixels.
+struct BcDotCodeCandidates {
+    std::vector<KbBitMatrix> normalGrids;
+    std::vector<KbQuadrilateral<int>> normalCorners;
+    std::vector<KbBitMatrix> invertedGrids;
+    std::vector<KbQuadrilateral<int>> invertedCorners;
+};
+
+// Reads DotCode in the grey region of a location: DotCode has no finder pattern, so
+// the stage finds the single dots, fits a grid to their centres, cuts candidate
+// symbols out of the grid and decodes them until one yields a code. A second pass
+// reads light dots on dark ground when colour-inverted reading is on for DotCode.
+// Buffers are kept from call to call; one stage serves one thread.
+class BcDotCodeStage : public BcIDotCodeStage {
+public:
+    explicit BcDotCodeStage(const BcActiveSymbologyManager& manager);
+
+    std::shared_ptr<BcReaderResult> read(const KbIImage& image, const KbRectangle<int>& region,
+                                         const BcBarcodeLocation& location) override;
+
+    BcDotCodeCandidates detectCandidates(const KbIImage& image, const KbRectangle<int>& region, bool normal,
+                                         bool inverted);
+    // The centres of the boxes that look like dots, best first: near the region's
+    // centre and close to the typical dot size.
+    std::vector<KbVector2<float>> selectDotCentres(const std::vector<KbRectangle<float>>& boxes,
+                                                   size_t largestCount) const;
+    // False when the grid yields no code.
+    bool decodeCandidate(const KbBitMatrix& grid, const KbQuadrilateral<int>& corners,
+                         std::shared_ptr<BcIBarcode>& barcode, std::shared_ptr<BcBarcodeLocation>& location) const;
+
+private:
+    void binarizeRegion(bool normal, const BcGrayHistogram& histogram);
+    void detectPass(const KbRectangle<int>& region, bool normal, BcDotCodeCandidates& candidates);
+
+    const BcActiveSymbologyManager& manager_;
+    BcDotCodeDecoder decoder_;
+    KbImageGray8U regionImage_{0, 0};
+    // Clear bits are dot pixels: the loose image marks grid cells, the strict one
+    // separates the dots.
+    KbBitMatrix looseDots_;
+    KbBitMatrix strictDots_;
+    BcFitGridOnPoints gridFitter_;
+    BcDotCodeCandidateFinder candidateFinder_;
+    int readCount_ = 0;
+    int minDotSize_ = -1;
+
+    static constexpr int histogramHalfSize = 30;
+    static constexpr float loosePercentile = 0.8f;
+    static constexpr float strictPercentile = 0.9f;
+    static constexpr int maxDotSize = 25;
+    static constexpr size_t maxDotCentres = 500;
+    static constexpr float maxDotAspect = 2.2f;
+    static constexpr uint32_t maxLabels = 5000;
+    static constexpr int maxCandidates = 60;
+    static constexpr float maxNeighbourRadius = 300.0f;
+    static constexpr bool secondGrid = true;
+};
+
+// Fills the DotCode slot of the sharp 2D reader.
+void kbInstallDotCodeReading(BcSharp2dComponents& components);

@@ -1,0 +1,691 @@
+#include "readers/twod/dotcode/BcFitGridOnPoints.h"
+
+#include "base/KbNumeric.h"
+
+#include <dlib/matrix.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+constexpr float pi = 3.1415927f;
+constexpr int angleBins = 500;
+constexpr int directionKernelTaps = 51;
+// Peaks closer than this (18 degrees) are one direction.
+constexpr int peakSeparation = 50;
+constexpr int spacingBins = 512;
+constexpr int spacingKernelTaps = 11;
+constexpr int shortestPeriod = 2;
+constexpr int longestPeriod = 170;
+constexpr int refineStep = 5;
+constexpr int refineIterations = 1000;
+constexpr int seedSize = 4;
+constexpr int listRadius = 3;
+
+// n normalised weights of a normal density with standard deviation 0.3 n, centred
+// on tap n / 2.
+std::vector<float> gaussianKernel(int taps) {
+    std::vector<float> kernel(static_cast<size_t>(taps), 0.0f);
+    const double sd = taps * 0.3;
+    for (int i = 0; i < taps; ++i) {
+        const double x = i - taps / 2;
+        kernel[size_t(i)] = float(std::exp(-x * x / (2 * sd * sd)) / (std::sqrt(2 * M_PI) * sd));
+    }
+    const float sum = std::accumulate(kernel.begin(), kernel.end(), 0.0f);
+    for (float& w : kernel)
+        w /= sum;
+    return kernel;
+}
+
+// The period of the histogram, in bins, with the strongest cosine response.
+int strongestPeriod(const std::vector<float>& histogram) {
+    int best = shortestPeriod;
+    double bestResponse = -std::numeric_limits<double>::infinity();
+    for (int period = shortestPeriod; period <= longestPeriod; ++period) {
+        double response = 0;
+        for (size_t j = 0; j < histogram.size(); ++j)
+            response += std::cos(2 * M_PI * double(j) / period) * histogram[j];
+        response /= double(histogram.size());
+        if (response > bestResponse) {
+            bestResponse = response;
+            best = period;
+        }
+    }
+    return best;
+}
+
+float length(KbVector2<float> v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+float dot(KbVector2<float> a, KbVector2<float> b) {
+    return a.x * b.x + a.y * b.y;
+}
+
+// Whole-grid rectangle.
+constexpr KbRectangle<int> wholeGrid{0, 0, BcFitGridOnPoints::gridSize, BcFitGridOnPoints::gridSize};
+
+float positiveAngle(float theta) {
+    return theta < 0 ? theta + pi : theta;
+}
+
+} // namespace
+
+BcFitGridOnPoints::BcFitGridOnPoints()
+    : cells1_(gridSize, gridSize), cellMarks1_(gridSize, gridSize) {
+    for (int r = 0; r < gridSize; ++r)
+        for (int c = 0; c < gridSize; ++c) {
+            PointInfo info;
+            info.dotCell = isDotCell(c, r);
+            cells1_(size_t(r), size_t(c)) = info;
+        }
+}
+
+void BcFitGridOnPoints::setPoints(float maxRadius, std::vector<KbVector2<float>> points, const KbBitMatrix* dotImage,
+                                  bool secondGrid) {
+    maxRadius_ = maxRadius;
+    dotImage_ = dotImage;
+    inputPoints_ = std::move(points);
+    if (secondGrid && !secondGrid_) {
+        secondGrid_ = true;
+        if (cells2_.rows() != size_t(gridSize)) {
+            cells2_ = KbMatrix<PointInfo>(gridSize, gridSize);
+            std::fill_n(cells2_.data(), gridSize * gridSize, PointInfo{});
+        }
+        if (cellMarks2_.width != gridSize)
+            cellMarks2_ = KbBitMatrix(gridSize, gridSize);
+    }
+}
+
+float BcFitGridOnPoints::angle() const {
+    return std::atan2(axis1_.y, axis1_.x);
+}
+
+KbVector2<float> BcFitGridOnPoints::gridOffsetToPixel(KbVector2<float> offset) const {
+    return origin_ + axis1_ * (offset.x * pitch1_) + axis2_ * (offset.y * pitch2_);
+}
+
+KbVector2<float> BcFitGridOnPoints::pixelToGridOffset(KbVector2<float> pixel) const {
+    const KbVector2<float> d = pixel - origin_;
+    return {dot(d, axis1_) / pitch1_, dot(d, axis2_) / pitch2_};
+}
+
+KbVector2<float> BcFitGridOnPoints::pixelToCell(KbVector2<float> pixel) const {
+    const KbVector2<float> offset = pixelToGridOffset(pixel);
+    return {float(centre) + offset.x, float(centre) + offset.y};
+}
+
+void BcFitGridOnPoints::setPitches(float p1, float p2) {
+    pitch1_ = p1;
+    pitch2_ = p2;
+}
+
+void BcFitGridOnPoints::setAngle(float theta, bool normalise) {
+    if (normalise) {
+        theta = positiveAngle(theta);
+        // A quarter turn of the axes with the pitches swapped is the same grid.
+        if (theta >= pi / 2) {
+            std::swap(pitch1_, pitch2_);
+            theta -= pi / 2;
+        }
+    }
+    axis1_ = {std::cos(theta), std::sin(theta)};
+    axis2_ = {-std::sin(theta), std::cos(theta)};
+}
+
+KbRectangle<int> BcFitGridOnPoints::squareAroundCentre(int halfSide) {
+    const int first = std::max(0, centre - halfSide);
+    const int end = std::min(gridSize, centre + halfSide + 1);
+    return {first, first, end - first, end - first};
+}
+
+bool BcFitGridOnPoints::fit() {
+    if (inputPoints_.empty())
+        return false;
+    filterPoints();
+    if (!estimateDirections() || !estimateSpacing())
+        return false;
+    computeAxes();
+    initialOrigin_ = origin_;
+    initialAngle_ = angle();
+    initialPitch1_ = pitch1_;
+    initialPitch2_ = pitch2_;
+
+    if (!refineAffine(goodPointPositions(), refineStep, refineIterations, true))
+        return false;
+    predictPositions(wholeGrid);
+    assignPoints(filteredPoints_, wholeGrid, matchTolerance);
+    markCells(cells1_, wholeGrid, cellMarks1_);
+    if (!secondGrid_)
+        return true;
+
+    // The second grid grows from the unrefined model, which follows local
+    // distortion rather than the best affine compromise.
+    const KbVector2<float> refinedOrigin = origin_;
+    const float refinedAngle = angle();
+    const float refinedPitch1 = pitch1_, refinedPitch2 = pitch2_;
+    origin_ = initialOrigin_;
+    setPitches(initialPitch1_, initialPitch2_);
+    setAngle(initialAngle_, true);
+    predictPositions(wholeGrid);
+    growGrid(goodPointPositions(), seedSize);
+    markCells(cells2_, wholeGrid, cellMarks2_);
+
+    origin_ = refinedOrigin;
+    setPitches(refinedPitch1, refinedPitch2);
+    setAngle(refinedAngle, true);
+    predictPositions(wholeGrid);
+    return true;
+}
+
+void BcFitGridOnPoints::filterPoints() {
+    const size_t n = inputPoints_.size();
+    std::vector<float> nearest(n, std::numeric_limits<float>::infinity());
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            const float d = length(inputPoints_[j] - inputPoints_[i]);
+            nearest[i] = std::min(nearest[i], d);
+            nearest[j] = std::min(nearest[j], d);
+        }
+    nnMean_ = std::accumulate(nearest.begin(), nearest.end(), 0.0f) / float(n);
+    float squares = 0;
+    for (const float d : nearest)
+        squares += (d - nnMean_) * (d - nnMean_);
+    nnSpread_ = std::sqrt(squares / float(n));
+    const float radius = std::min(maxRadius_, nnSpread_ + radiusFactor * nnMean_);
+
+    filteredPoints_.clear();
+    for (size_t i = 0; i < n; ++i) {
+        int neighbours = 0;
+        for (size_t j = 0; j < n; ++j)
+            if (j != i && length(inputPoints_[j] - inputPoints_[i]) <= radius)
+                ++neighbours;
+        if (neighbours >= minNeighbours)
+            filteredPoints_.push_back(inputPoints_[i]);
+    }
+}
+
+bool BcFitGridOnPoints::estimateDirections() {
+    const size_t m = filteredPoints_.size();
+    if (m == 0)
+        return false;
+    directionHistograms_.assign(m * angleBins, 0.0f);
+    std::vector<float> global(angleBins, 0.0f);
+    std::vector<int> neighbours(m, 0);
+    const float reach = std::min(maxRadius_, directionRadiusFactor * nnMean_);
+    for (size_t i = 0; i < m; ++i)
+        for (size_t j = i + 1; j < m; ++j) {
+            const KbVector2<float> v = filteredPoints_[j] - filteredPoints_[i];
+            const float d = length(v);
+            if (d < neighbourFactor * nnMean_) {
+                ++neighbours[i];
+                ++neighbours[j];
+            }
+            if (d < 0.5f || d > reach)
+                continue;
+            const float degrees = v.x == 0 ? 90.0f : std::atan(v.y / v.x) * 57.2958f;
+            const int bin = kbPositiveModulo(int(std::lround((degrees + 90) * angleBins / 180)), angleBins);
+            // Farther neighbours count less: the nearest ones carry the diagonals.
+            const float weight = std::min(nnMean_ / (d + 1e-8f), 1.0f);
+            directionHistograms_[i * angleBins + size_t(bin)] += weight;
+            directionHistograms_[j * angleBins + size_t(bin)] += weight;
+            global[size_t(bin)] += 2 * weight;
+        }
+
+    const std::vector<float> kernel = gaussianKernel(directionKernelTaps);
+    const int half = directionKernelTaps / 2;
+    std::vector<float> smoothed(angleBins, 0.0f);
+    for (int k = 0; k < angleBins; ++k)
+        for (int t = -half; t <= half; ++t)
+            smoothed[size_t(k)] += kernel[size_t(t + half)] * global[size_t(kbPositiveModulo(k + t, angleBins))];
+
+    std::vector<int> peaks;
+    for (int k = 0; k < angleBins; ++k) {
+        const float s = smoothed[size_t(k)];
+        if (s > smoothed[size_t(kbPositiveModulo(k - 1, angleBins))] &&
+            s > smoothed[size_t(kbPositiveModulo(k + 1, angleBins))])
+            peaks.push_back(k);
+    }
+    std::stable_sort(peaks.begin(), peaks.end(),
+                     [&](int a, int b) { return smoothed[size_t(a)] > smoothed[size_t(b)]; });
+    std::vector<int> kept;
+    for (size_t p = 0; p < peaks.size(); ++p) {
+        bool separate = true;
+        for (size_t q = 0; q < p; ++q)
+            if (kbCircularDistance(peaks[p], peaks[q], angleBins) <= peakSeparation)
+                separate = false;
+        if (separate)
+            kept.push_back(peaks[p]);
+    }
+    if (kept.size() < 2)
+        return false;
+
+    // The two directions whose bisector (or its normal) is itself a strong direction:
+    // the diagonals of the checkerboard, bisected by the grid axes.
+    int bestA = kept[0], bestB = kept[1];
+    float bestScore = -1;
+    for (size_t a = 0; a < kept.size(); ++a)
+        for (size_t b = a + 1; b < kept.size(); ++b) {
+            const int ka = kept[a], kb = kept[b];
+            const float bisector = std::max(smoothed[size_t(((ka + kb + angleBins) / 2) % angleBins)],
+                                            smoothed[size_t(((ka + kb) / 2) % angleBins)]);
+            const float score = bisector * smoothed[size_t(ka)] * smoothed[size_t(kb)];
+            if (score > bestScore) {
+                bestScore = score;
+                bestA = ka;
+                bestB = kb;
+            }
+        }
+    const float theta1 = std::trunc(float(bestA) * 180 / angleBins - 90) * pi / 180;
+    const float theta2 = std::trunc(float(bestB) * 180 / angleBins - 90) * pi / 180;
+    direction1_ = {std::cos(theta1), std::sin(theta1)};
+    direction2_ = {std::cos(theta2), std::sin(theta2)};
+
+    std::vector<float> scores(m, 0.0f);
+    for (size_t i = 0; i < m; ++i) {
+        if (neighbours[i] < minNeighboursForScore)
+            continue;
+        for (const int peak : {bestA, bestB})
+            for (int t = -half; t <= half; ++t)
+                scores[i] += kernel[size_t(t + half)] *
+                             directionHistograms_[i * angleBins + size_t(kbPositiveModulo(peak + t, angleBins))];
+    }
+    std::vector<size_t> order(m);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return scores[a] > scores[b]; });
+    seedPoint_ = filteredPoints_[order[0]];
+    origin_ = seedPoint_;
+
+    const float reachFromSeed = std::min(maxRadius_ * originRadiusFactor, originRadiusFactor * nnMean_);
+    const float bestPointScore = scores[order[0]];
+    goodPoints_.clear();
+    for (const size_t i : order) {
+        if (goodPoints_.size() >= maxGoodPoints)
+            break;
+        const KbVector2<float> p = filteredPoints_[i];
+        if (length(p - seedPoint_) <= reachFromSeed && scores[i] >= bestPointScore / 10)
+            goodPoints_.push_back({p.x, p.y, scores[i], 0, 0});
+    }
+    return true;
+}
+
+bool BcFitGridOnPoints::estimateSpacing() {
+    const float sin1 = direction1_.y, cos1 = direction1_.x;
+    const float sin2 = direction2_.y, cos2 = direction2_.x;
+    float largest = 0;
+    for (GoodPoint& q : goodPoints_) {
+        const float dx = q.x - seedPoint_.x, dy = q.y - seedPoint_.y;
+        q.e1 = std::fabs(dy * cos1 - dx * sin1);
+        q.e2 = std::fabs(dy * cos2 - dx * sin2);
+        largest = std::max({largest, q.e1, q.e2});
+    }
+    if (largest == 0)
+        return false;
+    std::vector<float> histogram(spacingBins, 0.0f);
+    for (const GoodPoint& q : goodPoints_)
+        for (const float e : {q.e1, q.e2})
+            histogram[size_t(std::lround(e * (spacingBins - 1) / largest))] += 1;
+    const std::vector<float> kernel = gaussianKernel(spacingKernelTaps);
+    const int half = spacingKernelTaps / 2;
+    std::vector<float> smoothed(spacingBins, 0.0f);
+    for (int j = 0; j < spacingBins; ++j)
+        for (int t = -half; t <= half; ++t)
+            if (j + t >= 0 && j + t < spacingBins)
+                smoothed[size_t(j)] += kernel[size_t(t + half)] * histogram[size_t(j + t)];
+    spacing_ = largest * float(strongestPeriod(smoothed)) / spacingBins;
+    return true;
+}
+
+void BcFitGridOnPoints::computeAxes() {
+    const KbVector2<float> difference = direction1_ - direction2_;
+    const KbVector2<float> sum = direction1_ + direction2_;
+    setPitches(length(difference) / 2 * spacing_, length(sum) / 2 * spacing_);
+    const float norm = length(difference);
+    setAngle(positiveAngle(std::atan2(difference.y / norm, difference.x / norm)), false);
+    origin_ = seedPoint_;
+}
+
+std::vector<KbVector2<float>> BcFitGridOnPoints::goodPointPositions() const {
+    std::vector<KbVector2<float>> positions;
+    positions.reserve(goodPoints_.size());
+    for (const GoodPoint& q : goodPoints_)
+        positions.push_back({q.x, q.y});
+    return positions;
+}
+
+bool BcFitGridOnPoints::refineAffine(const std::vector<KbVector2<float>>& points, int step, int maxIterations,
+                                     bool correctAngle) {
+    for (int k = 1; k <= maxIterations; ++k) {
+        const int half = step * k;
+        const bool last = 2 * half + 1 >= gridSize;
+        const KbRectangle<int> area = last ? wholeGrid : squareAroundCentre(half);
+        predictPositions(area);
+        assignPoints(points, area, matchTolerance);
+        float p1 = 0, p2 = 0;
+        KbVector2<float> shift;
+        if (!fitPitchesAndOrigin(p1, p2, shift) || !(p1 > 0) || !(p2 > 0) || !std::isfinite(p1) ||
+            !std::isfinite(p2))
+            return false;
+        setPitches(p1, p2);
+        origin_ = origin_ + shift;
+        if (correctAngle) {
+            predictPositions(area);
+            assignPoints(points, area, matchTolerance);
+            float theta = 0;
+            if (!fitAngle(theta))
+                return false;
+            applyAngle(theta);
+        }
+        if (last)
+            return true;
+    }
+    return true;
+}
+
+void BcFitGridOnPoints::predictPositions(const KbRectangle<int>& area) {
+    for (int r = area.y; r < area.y + area.height; ++r)
+        for (int c = area.x; c < area.x + area.width; ++c) {
+            const KbVector2<float> p = gridOffsetToPixel({float(c - centre), float(r - centre)});
+            PointInfo& info = cells1_(size_t(r), size_t(c));
+            info.predictedX = p.x;
+            info.predictedY = p.y;
+        }
+}
+
+void BcFitGridOnPoints::assignPoints(const std::vector<KbVector2<float>>& points, const KbRectangle<int>& area,
+                                     float tolerance) {
+    const auto inside = [&](int c, int r) {
+        return c >= area.x && c < area.x + area.width && r >= area.y && r < area.y + area.height;
+    };
+    for (int r = area.y; r < area.y + area.height; ++r)
+        for (int c = area.x; c < area.x + area.width; ++c)
+            cells1_(size_t(r), size_t(c)).assigned = false;
+    for (const KbVector2<float> q : points) {
+        const KbVector2<float> cell = pixelToCell(q);
+        if (!std::isfinite(cell.x) || !std::isfinite(cell.y) || std::fabs(cell.x) > 1e6f || std::fabs(cell.y) > 1e6f)
+            continue;
+        const int c0 = int(std::floor(cell.x)), c1 = int(std::ceil(cell.x));
+        const int r0 = int(std::floor(cell.y)), r1 = int(std::ceil(cell.y));
+        const int candidates[4][2] = {{c0, r0}, {c0, r1}, {c1, r0}, {c1, r1}};
+        int bestC = -1, bestR = -1;
+        float bestDistance = std::numeric_limits<float>::infinity();
+        for (const auto& [c, r] : candidates) {
+            if (!inside(c, r) || !isDotCell(c, r))
+                continue;
+            const float d = length(cell - KbVector2<float>{float(c), float(r)});
+            if (d < bestDistance) {
+                bestDistance = d;
+                bestC = c;
+                bestR = r;
+            }
+        }
+        if (bestC < 0 || std::fabs(cell.x - float(bestC)) > tolerance || std::fabs(cell.y - float(bestR)) > tolerance)
+            continue;
+        PointInfo& info = cells1_(size_t(bestR), size_t(bestC));
+        const KbVector2<float> predicted{info.predictedX, info.predictedY};
+        if (!info.assigned || length(q - predicted) < length(KbVector2<float>{info.pointX, info.pointY} - predicted)) {
+            info.assigned = true;
+            info.pointX = q.x;
+            info.pointY = q.y;
+        }
+    }
+    matches_.clear();
+    for (int r = area.y; r < area.y + area.height; ++r)
+        for (int c = area.x; c < area.x + area.width; ++c) {
+            const PointInfo& info = cells1_(size_t(r), size_t(c));
+            if (!info.assigned)
+                continue;
+            const KbVector2<float> dotPosition{info.pointX, info.pointY};
+            matches_.push_back({dotPosition, pixelToGridOffset(dotPosition), c - centre, r - centre});
+        }
+}
+
+void BcFitGridOnPoints::markCells(const KbMatrix<PointInfo>& cells, const KbRectangle<int>& area,
+                                  KbBitMatrix& marks) const {
+    std::fill(marks.bits.begin(), marks.bits.end(), 0u);
+    for (int r = area.y; r < area.y + area.height; ++r)
+        for (int c = area.x; c < area.x + area.width; ++c) {
+            const PointInfo& info = cells(size_t(r), size_t(c));
+            bool marked = info.assigned;
+            if (!marked && dotImage_) {
+                const long x = std::lround(info.predictedX), y = std::lround(info.predictedY);
+                marked = x >= 0 && y >= 0 && x < dotImage_->width && y < dotImage_->height &&
+                         !dotImage_->get(int(x), int(y));
+            }
+            if (marked)
+                marks.set(c, r);
+        }
+}
+
+namespace {
+
+// Least squares y = slope * n + intercept; false when the samples do not fix a line.
+bool fitLine(const std::vector<float>& values, const std::vector<float>& positions, float defaultSlope, float& slope,
+             float& intercept) {
+    const size_t k = values.size();
+    if (k < 2)
+        return false;
+    double sn = 0, snn = 0, sy = 0, sny = 0;
+    for (size_t i = 0; i < k; ++i) {
+        sn += positions[i];
+        snn += double(positions[i]) * positions[i];
+        sy += values[i];
+        sny += double(positions[i]) * values[i];
+    }
+    const double d = double(k) * snn - sn * sn;
+    if (snn > 0 && d > 0) {
+        slope = float((double(k) * sny - sn * sy) / d);
+        intercept = float((sy * snn - sn * sny) / d);
+        return true;
+    }
+    if (sn != 0 && d == 0) {
+        slope = defaultSlope;
+        intercept = float((sny - slope * snn) / sn);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool BcFitGridOnPoints::fitPitchesAndOrigin(float& newPitch1, float& newPitch2, KbVector2<float>& shift) const {
+    if (matches_.size() < 2)
+        return false;
+    std::vector<float> values1, positions1, values2, positions2;
+    for (const Match& m : matches_) {
+        values1.push_back(m.offset.x * pitch1_);
+        positions1.push_back(float(m.column));
+        values2.push_back(m.offset.y * pitch2_);
+        positions2.push_back(float(m.row));
+    }
+    float b1 = 0, b2 = 0;
+    if (!fitLine(values1, positions1, pitch1_, newPitch1, b1) || !fitLine(values2, positions2, pitch2_, newPitch2, b2))
+        return false;
+    shift = axis1_ * b1 + axis2_ * b2;
+    return true;
+}
+
+bool BcFitGridOnPoints::fitAngle(float& newAngle) const {
+    if (matches_.size() < 2)
+        return false;
+    const float theta = angle();
+    const float s = std::sin(theta), c = std::cos(theta);
+    const long rows = long(2 * matches_.size());
+    dlib::matrix<double> jacobian(rows, 1);
+    dlib::matrix<double> residual(rows, 1);
+    for (size_t i = 0; i < matches_.size(); ++i) {
+        const Match& m = matches_[i];
+        const float cc = float(m.column), rr = float(m.row);
+        const KbVector2<float> predicted = gridOffsetToPixel({cc, rr});
+        jacobian(long(2 * i), 0) = -cc * pitch1_ * s - rr * pitch2_ * c;
+        jacobian(long(2 * i + 1), 0) = cc * pitch1_ * c - rr * pitch2_ * s;
+        residual(long(2 * i), 0) = m.dot.x - predicted.x;
+        residual(long(2 * i + 1), 0) = m.dot.y - predicted.y;
+    }
+    const dlib::matrix<double> step = dlib::pinv(jacobian) * residual;
+    const double delta = step(0, 0);
+    if (!std::isfinite(delta))
+        return false;
+    // An exactly horizontal axis (angle 0) is a valid result.
+    newAngle = std::atan2(s, c) + float(delta);
+    return true;
+}
+
+float BcFitGridOnPoints::meanSquaredResidual() const {
+    if (matches_.empty())
+        return 0;
+    double sum = 0;
+    for (const Match& m : matches_) {
+        const KbVector2<float> d = m.dot - gridOffsetToPixel({float(m.column), float(m.row)});
+        sum += double(d.x) * d.x + double(d.y) * d.y;
+    }
+    return float(sum / double(matches_.size()));
+}
+
+void BcFitGridOnPoints::applyAngle(float newAngle) {
+    const float before = meanSquaredResidual();
+    const float oldAngle = angle();
+    setAngle(positiveAngle(newAngle), false);
+    const float after = meanSquaredResidual();
+    setAngle(before > after ? positiveAngle(newAngle) : positiveAngle(oldAngle), true);
+}
+
+void BcFitGridOnPoints::growGrid(const std::vector<KbVector2<float>>& points, int seed) {
+    std::fill_n(cells2_.data(), gridSize * gridSize, PointInfo{});
+    const int first = centre - seed / 2, end = centre + seed / 2 + 1;
+    for (int r = first; r < end; ++r)
+        for (int c = first; c < end; ++c) {
+            PointInfo& info = cells2_(size_t(r), size_t(c));
+            const PointInfo& source = cells1_(size_t(r), size_t(c));
+            info.pointX = source.pointX;
+            info.pointY = source.pointY;
+            info.predictedX = source.predictedX;
+            info.predictedY = source.predictedY;
+            info.assigned = false;
+        }
+
+    if (pointLists_.rows() != size_t(gridSize))
+        pointLists_ = KbMatrix<std::vector<KbVector2<float>>>(gridSize, gridSize);
+    for (size_t i = 0; i < size_t(gridSize * gridSize); ++i)
+        pointLists_.data()[i].clear();
+    auto& lists = pointLists_;
+    for (const KbVector2<float> q : points) {
+        const KbVector2<float> offset = pixelToGridOffset(q);
+        if (!std::isfinite(offset.x) || !std::isfinite(offset.y) || std::fabs(offset.x) > 1e6f ||
+            std::fabs(offset.y) > 1e6f)
+            continue;
+        const int cc = int(std::lround(float(centre) + offset.x)), rr = int(std::lround(float(centre) + offset.y));
+        for (int r = std::max(0, rr - listRadius); r < std::min(rr + listRadius, gridSize - 1); ++r)
+            for (int c = std::max(0, cc - listRadius); c < std::min(cc + listRadius, gridSize - 1); ++c)
+                lists(size_t(r), size_t(c)).push_back(offset);
+    }
+
+    const KbVector2<float> up = axis2_ * -pitch2_, down = axis2_ * pitch2_;
+    const KbVector2<float> left = axis1_ * -pitch1_, right = axis1_ * pitch1_;
+    int top = first, bottom = end, leftEdge = first, rightEdge = end;  // [leftEdge, rightEdge) x [top, bottom)
+    for (bool grown = true; grown;) {
+        grown = false;
+        if (growSide(Side::top, leftEdge, rightEdge, top, up, lists)) {
+            --top;
+            grown = true;
+        }
+        if (growSide(Side::left, top, bottom, leftEdge, left, lists)) {
+            --leftEdge;
+            grown = true;
+        }
+        if (growSide(Side::bottom, leftEdge, rightEdge, bottom - 1, down, lists)) {
+            ++bottom;
+            grown = true;
+        }
+        if (growSide(Side::right, top, bottom, rightEdge - 1, right, lists)) {
+            ++rightEdge;
+            grown = true;
+        }
+    }
+
+    // The outermost ring repeats the ring inside it.
+    const auto copy = [&](int c, int r, int fromC, int fromR) {
+        cells2_(size_t(r), size_t(c)) = cells2_(size_t(fromR), size_t(fromC));
+    };
+    const int last = gridSize - 1;
+    for (int r = 1; r < last; ++r) {
+        copy(0, r, 1, r);
+        copy(last, r, last - 1, r);
+    }
+    for (int c = 0; c <= last; ++c) {
+        copy(c, 0, c, 1);
+        copy(c, last, c, last - 1);
+    }
+    copy(0, 0, 1, 1);
+    copy(last, 0, last - 1, 1);
+    copy(0, last, 1, last - 1);
+    copy(last, last, last - 1, last - 1);
+}
+
+bool BcFitGridOnPoints::growSide(Side side, int first, int end, int line, KbVector2<float> step,
+                                 const KbMatrix<std::vector<KbVector2<float>>>& pointLists) {
+    const bool backwards = side == Side::top || side == Side::left;
+    const int newLine = backwards ? line - 1 : line + 1;
+    if (first < 0 || end < 0 || newLine < 0 || newLine >= gridSize || end >= gridSize)
+        return false;
+    const bool horizontal = side == Side::top || side == Side::bottom;
+    const auto cellAt = [&](int along, int across) -> PointInfo& {
+        return horizontal ? cells2_(size_t(across), size_t(along)) : cells2_(size_t(along), size_t(across));
+    };
+    const int n = end - first;
+    std::vector<KbVector2<float>> predicted(static_cast<size_t>(n)), found(static_cast<size_t>(n));
+    std::vector<bool> isFound(size_t(n), false);
+    for (int i = 0; i < n; ++i) {
+        const int along = first + i;
+        const PointInfo& neighbour = cellAt(along, line);
+        const KbVector2<float> p = pixelToGridOffset(KbVector2<float>{neighbour.predictedX, neighbour.predictedY} + step);
+        predicted[size_t(i)] = p;
+        const int column = horizontal ? along : newLine, row = horizontal ? newLine : along;
+        if (!isDotCell(column, row))
+            continue;
+        float bestDistance = std::numeric_limits<float>::infinity();
+        KbVector2<float> best;
+        for (const KbVector2<float> candidate : pointLists(size_t(row), size_t(column))) {
+            const KbVector2<float> d = candidate - p;
+            const float distance = d.x * d.x + d.y * d.y;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = candidate;
+            }
+        }
+        if (std::isfinite(bestDistance) && std::fabs(best.x - p.x) < growTolerance &&
+            std::fabs(best.y - p.y) < growTolerance) {
+            found[size_t(i)] = best;
+            isFound[size_t(i)] = true;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const int v = std::min({smoothWindow / 2, i, n - 1 - i});
+        float weights = 0;
+        KbVector2<float> mean, pull;
+        for (int k = i - v; k <= i + v; ++k) {
+            const float w = v == 0 ? 1.0f : 1.0f - float(std::abs(k - i)) / (float(v) * windowFactor);
+            weights += w;
+            mean = mean + predicted[size_t(k)] * w;
+            if (isFound[size_t(k)])
+                pull = pull + (found[size_t(k)] - predicted[size_t(k)]) * w;
+        }
+        mean = mean * (1.0f / weights);
+        const KbVector2<float> p = predicted[size_t(i)];
+        const KbVector2<float> adjusted = p + (mean - p) * smoothPull + pull * residualGain;
+        PointInfo& info = cellAt(first + i, newLine);
+        const KbVector2<float> pixel = gridOffsetToPixel(adjusted);
+        info.predictedX = pixel.x;
+        info.predictedY = pixel.y;
+        info.assigned = isFound[size_t(i)];
+        if (info.assigned) {
+            const KbVector2<float> dotPixel = gridOffsetToPixel(found[size_t(i)]);
+            info.pointX = dotPixel.x;
+            info.pointY = dotPixel.y;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "base/KbBitMatrix.h"
+#include "base/KbMatrix.h"
+#include "base/KbRectangle.h"
+#include "base/KbVector2.h"
+
+#include <vector>
+
+// Fits a regular grid of square cells to the centres of the dots of a DotCode
+// symbol. Dots sit on one colour of a checkerboard, so a dot's nearest neighbours lie
+// along the grid's diagonals and the grid axes bisect them. The grid is a fixed
+// lattice of 151 x 151 cells whose centre cell is anchored on one dot; the first grid
+// is affine, refined by least squares on growing squares around the anchor, and the
+// optional second grid is grown ring by ring from the anchor, following the dots, for
+// symbols on curved or skewed ground. Points and images are in region pixels.
+class BcFitGridOnPoints {
+public:
+    struct PointInfo {
+        float pointX = 0, pointY = 0;          // the dot assigned to the cell
+        float predictedX = 0, predictedY = 0;  // where the model puts the cell
+        bool assigned = false;
+        bool dotCell = false;
+    };
+
+    static constexpr int gridSize = 151;
+    static constexpr int centre = 75;
+
+    BcFitGridOnPoints();
+
+    // dotImage (a clear bit is a dot pixel) must outlive the next fit; cells whose
+    // predicted centre falls on a dot pixel are marked even without a matched dot. The second grid,
+    // once asked for, stays on.
+    void setPoints(float maxRadius, std::vector<KbVector2<float>> points, const KbBitMatrix* dotImage,
+                   bool secondGrid);
+    // False when no grid fits the points; the results must then not be used.
+    bool fit();
+
+    // Whether the cell lies on the anchor's checkerboard colour.
+    static bool isDotCell(int column, int row) { return (column + row - 2 * centre) % 2 == 0; }
+
+    bool hasSecondGrid() const { return secondGrid_; }
+    const KbMatrix<PointInfo>& cells1() const { return cells1_; }
+    const KbBitMatrix& cellMarks1() const { return cellMarks1_; }
+    const KbMatrix<PointInfo>& cells2() const { return cells2_; }
+    const KbBitMatrix& cellMarks2() const { return cellMarks2_; }
+
+    // The refined model of the first grid.
+    KbVector2<float> origin() const { return origin_; }
+    float angle() const;  // radians, in [0, pi/2) after a fit
+    float pitch1() const { return pitch1_; }
+    float pitch2() const { return pitch2_; }
+    float spacing() const { return spacing_; }
+
+    // Pixel position of grid offsets (cells from the anchor) under the current model.
+    KbVector2<float> gridOffsetToPixel(KbVector2<float> offset) const;
+    KbVector2<float> pixelToGridOffset(KbVector2<float> pixel) const;
+    // Fractional column and row of a pixel.
+    KbVector2<float> pixelToCell(KbVector2<float> pixel) const;
+
+private:
+    struct GoodPoint {
+        float x = 0, y = 0, score = 0, e1 = 0, e2 = 0;
+    };
+    struct Match {
+        KbVector2<float> dot;
+        KbVector2<float> offset;  // grid offsets of the dot
+        int column = 0, row = 0;  // relative to the anchor cell
+    };
+    enum class Side { top, left, bottom, right };
+
+    void filterPoints();
+    bool estimateDirections();
+    bool estimateSpacing();
+    void computeAxes();
+    bool refineAffine(const std::vector<KbVector2<float>>& points, int step, int maxIterations, bool correctAngle);
+    void predictPositions(const KbRectangle<int>& cells);
+    void assignPoints(const std::vector<KbVector2<float>>& points, const KbRectangle<int>& cells, float tolerance);
+    void markCells(const KbMatrix<PointInfo>& cells, const KbRectangle<int>& area, KbBitMatrix& marks) const;
+    void growGrid(const std::vector<KbVector2<float>>& points, int seedSize);
+    bool growSide(Side side, int first, int end, int line, KbVector2<float> step,
+                  const KbMatrix<std::vector<KbVector2<float>>>& pointLists);
+    bool fitPitchesAndOrigin(float& newPitch1, float& newPitch2, KbVector2<float>& shift) const;
+    bool fitAngle(float& newAngle) const;
+    void applyAngle(float newAngle);
+    void setPitches(float p1, float p2);
+    void setAngle(float theta, bool normalise);
+    float meanSquaredResidual() const;
+    static KbRectangle<int> squareAroundCentre(int halfSide);
+    std::vector<KbVector2<float>> goodPointPositions() const;
+
+    float maxRadius_ = 0;
+    KbVector2<float> seedPoint_;
+    std::vector<GoodPoint> goodPoints_;
+    std::vector<KbVector2<float>> filteredPoints_;
+    std::vector<KbVector2<float>> inputPoints_;
+    float nnMean_ = -1, nnSpread_ = -1;
+    // The two dominant neighbour directions, unit vectors.
+    KbVector2<float> direction1_, direction2_;
+    float spacing_ = 0;
+    KbVector2<float> origin_;
+    KbVector2<float> axis1_{1, 0}, axis2_{0, 1};
+    float pitch1_ = 0, pitch2_ = 0;
+
+    static constexpr float matchTolerance = 0.9f;
+    static constexpr int minNeighbours = 4;
+    static constexpr int minNeighboursForScore = 4;
+    static constexpr float radiusFactor = 3.0f;
+    static constexpr float neighbourFactor = 2.0f;
+    static constexpr float directionRadiusFactor = 3.0f;
+    static constexpr float originRadiusFactor = 20;
+    static constexpr size_t maxGoodPoints = 1000;
+
+    std::vector<float> directionHistograms_;  // 500 angle bins per filtered point
+    KbMatrix<PointInfo> cells1_;
+    KbBitMatrix cellMarks1_;
+    const KbBitMatrix* dotImage_ = nullptr;
+    std::vector<Match> matches_;
+    bool secondGrid_ = false;
+    KbBitMatrix cellMarks2_;
+    KbMatrix<PointInfo> cells2_;
+    // Per cell, the grid offsets of the points near it, for growing the second grid.
+    KbMatrix<std::vector<KbVector2<float>>> pointLists_;
+    KbVector2<float> initialOrigin_;
+    float initialAngle_ = 0, initialPitch1_ = 0, initialPitch2_ = 0;
+
+    static constexpr float smoothPull = 0.4f;
+    static constexpr float residualGain = 0.5f;
+    static constexpr float growTolerance = 0.4f;
+    static constexpr int smoothWindow = 13;
+    static constexpr float windowFactor = 1.7f;
+};

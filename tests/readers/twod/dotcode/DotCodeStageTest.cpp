@@ -1,0 +1,125 @@
+#include "readers/twod/dotcode/BcDotCodeStage.h"
+
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcIBarcode.h"
+#include "engine/BcReaderResult.h"
+#include "engine/BcRecognitionStatus.h"
+#include "engine/BcSymbology.h"
+#include "tests/readers/twod/dotcode/DotCodeSymbols.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using dotcodetest::draw;
+
+class DotCodeStageTest : public ::testing::Test {
+protected:
+    DotCodeStageTest() { manager_.setSymbologyEnabled(BcSymbology::dotCode, true); }
+
+    std::shared_ptr<BcReaderResult> read(const KbImageGray8U& image) {
+        return stage_.read(image, {0, 0, image.width(), image.height()}, BcBarcodeLocation());
+    }
+    static std::string textOf(const std::shared_ptr<BcReaderResult>& result) {
+        return result && result->barcode() ? result->barcode()->data() : "<none>";
+    }
+
+    BcActiveSymbologyManager manager_;
+    BcDotCodeStage stage_{manager_};
+};
+
+TEST_F(DotCodeStageTest, ReadsDrawnSymbolsAtEveryPitchAndTurnWithTheirCorners) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    const std::string text = "DotCode 2026";
+    const KbBitMatrix grid = dotcodetest::zintGrid("-d '" + text + "'", 22);
+    ASSERT_GT(grid.height, 0);
+    struct Case {
+        float pitch;
+        float degrees;
+    };
+    for (const Case c : {Case{3, 0}, Case{4, 33}, Case{5, 90}, Case{6, 150}, Case{8, 215}, Case{10, 300}}) {
+        const auto drawing = draw(grid, c.pitch, c.degrees);
+        const auto result = read(drawing.image);
+        ASSERT_EQ(textOf(result), text) << c.pitch << " px at " << c.degrees;
+        EXPECT_EQ(result->status(), RECOGNIZED_WITH_LOCATION);
+        EXPECT_FALSE(result->barcode()->isColorInverted());
+        EXPECT_LE(dotcodetest::cornerError(drawing.corners, result->getLocation()->quadrilateral().corners()), 2.0f)
+            << c.pitch << " px at " << c.degrees;
+    }
+}
+
+TEST_F(DotCodeStageTest, LightDotsOnDarkGroundReadOnlyWithColourInversion) {
+    // Mask 0 and the data codewords 1, 2 ("0102") with their check codewords.
+    const KbBitMatrix grid = dotcodetest::gridOf(dotcodetest::withCheckCodewords({0, 1, 2}, 4), 16, 7);
+    const auto normal = draw(grid, 6, 20);
+    const auto reversed = draw(grid, 6, 20, true);
+    EXPECT_EQ(textOf(read(normal.image)), "0102");
+    EXPECT_EQ(textOf(read(reversed.image)), "<none>");
+
+    manager_.setColorInvertedEnabled(BcSymbology::dotCode, true);
+    const auto result = read(reversed.image);
+    ASSERT_EQ(textOf(result), "0102");
+    EXPECT_TRUE(result->barcode()->isColorInverted());
+    // A code read in the normal pass is not taken for an inverted one.
+    const auto direct = read(normal.image);
+    ASSERT_EQ(textOf(direct), "0102");
+    EXPECT_FALSE(direct->barcode()->isColorInverted());
+}
+
+TEST_F(DotCodeStageTest, CodewordsThatPassTheCheckButSpellNothingAreNoCode) {
+    // Binary latch and a lone codeword: correct check codewords, but no byte to read.
+    // Drawn light on dark, the inverted pass meets it and must not report it.
+    manager_.setColorInvertedEnabled(BcSymbology::dotCode, true);
+    const KbBitMatrix grid = dotcodetest::gridOf(dotcodetest::withCheckCodewords({0, 112, 5}, 4), 16, 7);
+    ASSERT_TRUE(BcDotCodeDecoder().decode(grid)->valid);
+    for (const bool inverted : {false, true}) {
+        const auto result = read(draw(grid, 6, 10, inverted).image);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(textOf(result), "<none>") << inverted;
+        EXPECT_EQ(result->status(), NO_BARCODE);
+    }
+}
+
+TEST_F(DotCodeStageTest, FindsNoCodeInPlainOrPatternlessRegions) {
+    KbImageGray8U uniform(120, 90);
+    for (int y = 0; y < uniform.height(); ++y)
+        for (int x = 0; x < uniform.width(); ++x)
+            uniform.setPixel(x, y, 128);
+    KbImageGray8U stripes(120, 90);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, (x / 4) % 2 ? 30 : 220);
+    for (const KbImageGray8U* image : {&uniform, &stripes}) {
+        const auto result = read(*image);
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->barcode());
+        EXPECT_EQ(result->status(), NO_BARCODE);
+    }
+}
+
+TEST(DotCodeStageDots, KeepsBoxesOfDotSizeAndShape) {
+    BcActiveSymbologyManager manager;
+    BcDotCodeStage stage(manager);
+    KbImageGray8U image(100, 100);
+    for (int i = 0; i < 100 * 100; ++i)
+        image.setPixel(i % 100, i / 100, 200);
+    // One read sets the smallest dot size of the calls that follow (2 pixels).
+    stage.detectCandidates(image, {0, 0, 100, 100}, true, false);
+    const std::vector<KbRectangle<float>> boxes = {
+        {10, 10, 26, 10},  // too wide
+        {40, 40, 20, 9},   // too elongated (20 / 9 >= 2.2)
+        {50, 50, 20, 10},  // accepted (ratio 2.0)
+        {60, 60, 1, 1},    // a single pixel
+        {45, 45, 6, 6},    // a typical dot near the centre
+    };
+    const auto centres = stage.selectDotCentres(boxes, 10);
+    ASSERT_EQ(centres.size(), 2u);
+    EXPECT_EQ(centres[0], (KbVector2<float>{48, 48}));
+    EXPECT_EQ(centres[1], (KbVector2<float>{60, 55}));
+}
+
+} // namespace

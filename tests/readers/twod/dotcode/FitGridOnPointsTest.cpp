@@ -1,0 +1,119 @@
+#include "readers/twod/dotcode/BcFitGridOnPoints.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr float pi = 3.14159265f;
+
+// Dot centres on the even checkerboard colour of a columns x rows grid of square cells,
+// turned by degrees about the first cell, with one dot left out in every `gap`.
+std::vector<KbVector2<float>> checkerboard(int columns, int rows, float pitch, float degrees,
+                                           KbVector2<float> at = {200, 200}, int gap = 0) {
+    const float c = std::cos(degrees * pi / 180), s = std::sin(degrees * pi / 180);
+    std::vector<KbVector2<float>> points;
+    int index = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < columns; ++k) {
+            if ((k + r) % 2 != 0 || (gap > 0 && ++index % gap == 0))
+                continue;
+            const float x = float(k) * pitch, y = float(r) * pitch;
+            points.push_back({at.x + c * x - s * y, at.y + s * x + c * y});
+        }
+    return points;
+}
+
+// The number of the points that lie at the predicted position of some dot cell.
+int pointsOnDotCells(const BcFitGridOnPoints& fitter, const std::vector<KbVector2<float>>& points, float tolerance) {
+    int hits = 0;
+    for (const KbVector2<float> p : points) {
+        const KbVector2<float> cell = fitter.pixelToCell(p);
+        const int c = int(std::lround(cell.x)), r = int(std::lround(cell.y));
+        if (c < 0 || r < 0 || c >= BcFitGridOnPoints::gridSize || r >= BcFitGridOnPoints::gridSize ||
+            !BcFitGridOnPoints::isDotCell(c, r))
+            continue;
+        const auto& info = fitter.cells1()(size_t(r), size_t(c));
+        if (std::hypot(info.predictedX - p.x, info.predictedY - p.y) <= tolerance && fitter.cellMarks1().get(c, r))
+            ++hits;
+    }
+    return hits;
+}
+
+TEST(FitGridOnPoints, FitsTurnedAndAxisAlignedCheckerboards) {
+    struct Case {
+        float pitch;
+        float degrees;
+    };
+    // 0 degrees leaves the refined axis exactly horizontal, which must not fail the fit.
+    for (const Case c : {Case{10, 30}, Case{10, 0}, Case{6, 75}, Case{4, 12}, Case{8, -20}}) {
+        const auto points = checkerboard(40, 11, c.pitch, c.degrees);
+        BcFitGridOnPoints fitter;
+        fitter.setPoints(300, points, nullptr, true);
+        ASSERT_TRUE(fitter.fit()) << c.pitch << " px at " << c.degrees;
+        EXPECT_NEAR(fitter.pitch1(), c.pitch, 0.05f * c.pitch) << c.degrees;
+        EXPECT_NEAR(fitter.pitch2(), c.pitch, 0.05f * c.pitch) << c.degrees;
+        EXPECT_NEAR(fitter.spacing(), c.pitch * std::sqrt(2.0f), 0.25f * c.pitch) << c.degrees;
+        EXPECT_GE(fitter.angle(), 0.0f);
+        EXPECT_LT(fitter.angle(), pi / 2);
+        if (c.degrees == 0) {
+            EXPECT_EQ(fitter.angle(), 0.0f);
+        }
+        // The grid's axes are those of the board up to quarter turns.
+        const float turned = std::fmod(c.degrees * pi / 180 + 2 * pi, pi / 2);
+        const float error = std::fabs(fitter.angle() - turned);
+        EXPECT_LT(std::min(error, pi / 2 - error), 0.01f) << c.degrees;
+        EXPECT_EQ(pointsOnDotCells(fitter, points, 0.2f * c.pitch), int(points.size())) << c.degrees;
+    }
+}
+
+// The dots as discs of the given radius (clear bits) in an image of the given size.
+KbBitMatrix dotImage(const std::vector<KbVector2<float>>& points, int size, float radius) {
+    KbBitMatrix image(size, size);
+    std::fill(image.bits.begin(), image.bits.end(), ~0u);
+    for (const KbVector2<float> p : points)
+        for (int y = int(p.y - radius); y <= int(p.y + radius) + 1; ++y)
+            for (int x = int(p.x - radius); x <= int(p.x + radius) + 1; ++x)
+                if (x >= 0 && y >= 0 && x < size && y < size && std::hypot(float(x) - p.x, float(y) - p.y) <= radius)
+                    image.unset(x, y);
+    return image;
+}
+
+TEST(FitGridOnPoints, SecondGridFollowsTheDotsAndRepeatsItsOuterRing) {
+    const auto points = checkerboard(30, 9, 7, 40, {300, 300}, 7);
+    const KbBitMatrix dots = dotImage(points, 600, 2);
+    BcFitGridOnPoints fitter;
+    fitter.setPoints(300, points, &dots, true);
+    ASSERT_TRUE(fitter.fit());
+    ASSERT_TRUE(fitter.hasSecondGrid());
+    int marked = 0;
+    for (int r = 0; r < BcFitGridOnPoints::gridSize; ++r)
+        for (int c = 0; c < BcFitGridOnPoints::gridSize; ++c)
+            marked += fitter.cellMarks2().get(c, r);
+    EXPECT_GE(marked, int(points.size()) * 9 / 10);
+    const auto& cells = fitter.cells2();
+    for (int r = 1; r < 150; ++r) {
+        EXPECT_EQ(cells(size_t(r), 150).predictedX, cells(size_t(r), 149).predictedX);
+        EXPECT_EQ(cells(size_t(r), 150).assigned, cells(size_t(r), 149).assigned);
+    }
+    for (int c = 0; c < 151; ++c)
+        EXPECT_EQ(cells(0, size_t(c)).predictedY, cells(1, size_t(c)).predictedY);
+}
+
+TEST(FitGridOnPoints, RefusesPointsThatFormNoGrid) {
+    const std::vector<std::vector<KbVector2<float>>> clouds = {
+        {},
+        {{10, 10}, {20, 10}, {10, 20}, {20, 20}},                   // too few to have four neighbours
+        {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}, {60, 0}},  // a single line
+    };
+    for (const auto& points : clouds) {
+        BcFitGridOnPoints fitter;
+        fitter.setPoints(300, points, nullptr, false);
+        EXPECT_FALSE(fitter.fit()) << points.size() << " points";
+    }
+}
+
+} // namespace
