@@ -1,5 +1,8 @@
 #include "readers/twod/datamatrix/LCornerArms.h"
 
+#include "readers/twod/datamatrix/ClampedPixel.h"
+#include "readers/twod/datamatrix/DetectionBand.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,14 +15,6 @@ float norm(Vec a) { return std::hypot(a.x, a.y); }
 Vec unit(Vec a) {
     const float n = norm(a);
     return n > 0 ? a * (1 / n) : Vec{0, 0};
-}
-
-bool bitAt(const BitMatrix& image, Vec p) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || image.getWidth() == 0 || image.getHeight() == 0)
-        return false;
-    const int x = std::clamp(int(std::floor(p.x)), 0, image.getWidth() - 1);
-    const int y = std::clamp(int(std::floor(p.y)), 0, image.getHeight() - 1);
-    return image.get(x, y);
 }
 
 float cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
@@ -57,7 +52,7 @@ std::optional<SideLine> refineTimingSide(const BitMatrix& image, Vec from, Vec t
             bool gap = false;
             for (float depth = -reach; depth <= reach; depth += 0.5f) {
                 const Vec probe = base - out * depth;
-                if (bitAt(image, probe) != colour) {
+                if (isSetAt(image, probe) != colour) {
                     gap = true;
                     continue;
                 }
@@ -144,11 +139,11 @@ std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec 
             int crossings = 0;
             for (int i = n * n / 1000; i < n; ++i) {
                 const Vec sample = t + step * float(i);
-                const bool bit = bitAt(image, sample);
+                const bool bit = isSetAt(image, sample);
                 ++samples;
                 if (bit == colour)
                     ++inside;
-                else if (bitAt(image, sample - q) == colour)
+                else if (isSetAt(image, sample - q) == colour)
                     ++crossings;
             }
             const long long score = inside > samples / 4 ? 0 : (long long)(samples - inside) * crossings;
@@ -165,14 +160,37 @@ std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec 
     return points;
 }
 
-BcLCornerArms findLCornerArms(const BitMatrix& image, const BcLCornerEstimate& estimate) {
+std::vector<Vec> refineSideSegments(const BitMatrix& image, const BcLCornerEstimate& estimate,
+                                    std::vector<Vec>& points) {
+    std::vector<Vec> refined;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const Vec a = points[i];
+        const Vec d = unit(points[i + 1] - a);
+        Vec normal{-d.y, d.x};
+        if ((a.x - estimate.c.x) * normal.x + (a.y - estimate.c.y) * normal.y < 0)
+            normal = normal * -1.0f;
+        const DetectionBand band{a, d, normal, 4, norm(points[i + 1] - a), uint8_t(estimate.inverted ? 1 : 0)};
+        const BandEdge edge = sampleBandProfile(image, band);
+        if (!edge.found)
+            return {};
+        refined.push_back(edge.start);
+        refined.push_back(edge.end);
+        // The last band follows the refined direction of the piece before it.
+        if (points.size() >= 3 && i == points.size() - 3)
+            points.back() = edge.end + unit(edge.end - edge.start) * norm(edge.end - points.back());
+    }
+    return refined;
+}
+
+std::optional<BcLCornerArms> findLCornerArms(const BitMatrix& image, const BcLCornerEstimate& estimate) {
     const Vec uA = unit(estimate.p - estimate.c);
     const Vec uB = unit(estimate.q - estimate.c);
     const bool colour = !estimate.inverted;
     BcLCornerArms arms{{}, {}, estimate.p, estimate.c, estimate.q, estimate.p + estimate.q - estimate.c,
                        estimate.inverted};
-    const auto one = traceSideFromArmEnd(image, estimate.p, uA, uB, colour, norm(estimate.p - estimate.c));
-    const auto two = traceSideFromArmEnd(image, estimate.q, uB, uA, colour, norm(estimate.q - estimate.c));
+    auto one = traceSideFromArmEnd(image, estimate.p, uA, uB, colour, norm(estimate.p - estimate.c));
+    auto two = traceSideFromArmEnd(image, estimate.q, uB, uA, colour, norm(estimate.q - estimate.c));
+    bool traced = false;
     if (one && two && one->size() >= 2 && two->size() >= 2) {
         const Vec s = (*one)[one->size() - 2];
         const Vec v = unit(one->back() - s);
@@ -181,17 +199,28 @@ BcLCornerArms findLCornerArms(const BitMatrix& image, const BcLCornerEstimate& e
         const float c = v.y * u.x - v.x * u.y;
         if (std::fabs(c) >= 1e-5f) {
             const float along = ((t.y - s.y) * u.x - u.y * (t.x - s.x)) / c;
-            const Vec d = s + v * along;
-            arms.sideOne = *one;
-            arms.sideTwo = *two;
-            arms.sideOne.back() = d;
-            arms.sideTwo.back() = d;
-            arms.fourthCorner = d;
-            return arms;
+            arms.fourthCorner = s + v * along;
+            one->back() = arms.fourthCorner;
+            two->back() = arms.fourthCorner;
+            traced = true;
         }
     }
-    arms.sideOne = {estimate.p, arms.fourthCorner};
-    arms.sideTwo = {estimate.q, arms.fourthCorner};
+    std::vector<Vec> sideOne = traced ? *one : std::vector<Vec>{estimate.p, arms.fourthCorner};
+    std::vector<Vec> sideTwo = traced ? *two : std::vector<Vec>{estimate.q, arms.fourthCorner};
+    arms.sideOne = refineSideSegments(image, estimate, sideOne);
+    if (arms.sideOne.empty())
+        return std::nullopt;
+    arms.sideTwo = refineSideSegments(image, estimate, sideTwo);
+    if (arms.sideTwo.empty())
+        return std::nullopt;
+    // Both refined sides end where their last border segments meet.
+    const size_t n1 = arms.sideOne.size();
+    const size_t n2 = arms.sideTwo.size();
+    Vec meeting;
+    if (intersect(arms.sideOne[n1 - 2], unit(arms.sideOne[n1 - 1] - arms.sideOne[n1 - 2]), arms.sideTwo[n2 - 2],
+                  unit(arms.sideTwo[n2 - 1] - arms.sideTwo[n2 - 2]), meeting))
+        arms.sideOne.back() = meeting;
+    arms.sideTwo.back() = arms.sideOne.back();
     return arms;
 }
 
