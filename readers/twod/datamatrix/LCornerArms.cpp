@@ -188,8 +188,13 @@ std::optional<BcLCornerArms> findLCornerArms(const BitMatrix& image, const BcLCo
     const bool colour = !estimate.inverted;
     BcLCornerArms arms{{}, {}, estimate.p, estimate.c, estimate.q, estimate.p + estimate.q - estimate.c,
                        estimate.inverted};
-    auto one = traceSideFromArmEnd(image, estimate.p, uA, uB, colour, norm(estimate.p - estimate.c));
-    auto two = traceSideFromArmEnd(image, estimate.q, uB, uA, colour, norm(estimate.q - estimate.c));
+    // Each side runs beside the other arm and is as long as it: on a rectangular
+    // symbol the shorter arm's length would stop one side halfway and send the other
+    // past the corner.
+    // The walks start a pixel outside the arm ends: an end found on the border's
+    // first dark row would make every straight piece run inside the timing modules.
+    auto one = traceSideFromArmEnd(image, estimate.p + uA, uA, uB, colour, norm(estimate.q - estimate.c));
+    auto two = traceSideFromArmEnd(image, estimate.q + uB, uB, uA, colour, norm(estimate.p - estimate.c));
     bool traced = false;
     if (one && two && one->size() >= 2 && two->size() >= 2) {
         const Vec s = (*one)[one->size() - 2];

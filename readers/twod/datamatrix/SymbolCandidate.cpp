@@ -150,7 +150,9 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
     const Vec a = arms->p;
     const Vec p = arms->c;
     const Vec b = arms->q;
-    const Vec d = arms->fourthCorner;
+    // Where the refined sides meet: the traced corner can be pixels off when a side's
+    // last traced piece runs at a slant.
+    const Vec d = arms->sideOne.back();
     const TimingEdgeInput corners{a, p, b, d, arms->inverted};
     const TimingModules columnCentres = locateTimingModules(image, corners, arms->sideOne);
     const TimingModules rowCentres = locateTimingModules(image, corners, arms->sideTwo);
@@ -194,7 +196,7 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
 std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
                                                              const BitMatrix& image) {
     for (LCornerCandidate candidate : findLCornerCandidates(parameters, image)) {
-        if (norm(candidate.a - candidate.p) < minimumArmLength)
+        if (std::max(norm(candidate.a - candidate.p), norm(candidate.b - candidate.p)) < minimumArmLength)
             continue;
         extendCornerArms(image, candidate);
         if (auto fitted = fitDataMatrixGrid(image, candidate))
