@@ -199,17 +199,20 @@ std::vector<LCornerCandidate> pairSegmentsIntoCorners(const LCornerParameters& p
             const float h = std::min(std::max((si.length + sj.length) * parameters.cornerGapFactor, 2.0f),
                                      parameters.cornerGapLimit);
             Vec p;
-            if (norm(si.start - sj.end) < h) {
-                if (!intersect(si.start, si.direction, sj.start, sj.direction, p))
-                    continue;
+            if (!intersect(si.start, si.direction, sj.start, sj.direction, p))
+                continue;
+            // A rotated edge breaks up in the binarized image where it steps two
+            // pixels at once, so its traced segment can stop short of the corner:
+            // ends near the arms' meeting point pair as well.
+            const float reach = std::min(std::max(h, 0.25f * std::min(si.length, sj.length)), parameters.cornerGapLimit);
+            auto meets = [&](Vec u, Vec v) { return norm(u - v) < h || (norm(u - p) < reach && norm(v - p) < reach); };
+            if (meets(si.start, sj.end)) {
                 const float d = cross(sj.start - p, si.end - p);
                 if (!(parameters.colorInverted || d > 0))
                     continue;
                 const bool k = parameters.mirrored ? d < 0 : d > 0;
                 candidates.push_back({k ? sj.start : si.end, p, k ? si.end : sj.start, !(d > 0)});
-            } else if (norm(si.end - sj.start) < h) {
-                if (!intersect(si.start, si.direction, sj.start, sj.direction, p))
-                    continue;
+            } else if (meets(si.end, sj.start)) {
                 const float d = cross(sj.end - p, si.start - p);
                 if (!(parameters.colorInverted || !(d > 0)))
                     continue;
