@@ -348,6 +348,18 @@ void extendCornerArms(const BitMatrix& image, LCornerCandidate& candidate) {
             if (!inside(image, rounded) || !probeForColour(image, point, wantSet, probe))
                 break;
         }
+        // Noise beyond a narrow quiet zone lets the ten-pixel probe carry the walk
+        // past the finder's end: step back to the last point with the finder
+        // right beside the edge, never behind where the walk began.
+        auto besideFinder = [&](Vec at) {
+            for (int k = 1; k <= 3; ++k)
+                if (pixel(image, kbTruncateToInt(std::floor(at.x + probe.x * float(k))),
+                          kbTruncateToInt(std::floor(at.y + probe.y * float(k)))) == wantSet)
+                    return true;
+            return false;
+        };
+        while (dot(point - end, u) >= 1 && !besideFinder(point))
+            point = point - u;
         return point;
     };
     const Vec uB = unit(candidate.b - candidate.p);
