@@ -350,12 +350,17 @@ void extendCornerArms(const BitMatrix& image, LCornerCandidate& candidate) {
         }
         // Noise beyond a narrow quiet zone lets the ten-pixel probe carry the walk
         // past the finder's end: step back to the last point with the finder
-        // right beside the edge, never behind where the walk began.
+        // right beside the edge (two neighbouring pixels of its colour, which lone
+        // noise rarely gives), never behind where the walk began.
         auto besideFinder = [&](Vec at) {
-            for (int k = 1; k <= 3; ++k)
-                if (pixel(image, kbTruncateToInt(std::floor(at.x + probe.x * float(k))),
-                          kbTruncateToInt(std::floor(at.y + probe.y * float(k)))) == wantSet)
+            bool previous = false;
+            for (int k = 1; k <= 4; ++k) {
+                const bool set = pixel(image, kbTruncateToInt(std::floor(at.x + probe.x * float(k))),
+                                       kbTruncateToInt(std::floor(at.y + probe.y * float(k)))) == wantSet;
+                if (set && previous)
                     return true;
+                previous = set;
+            }
             return false;
         };
         while (dot(point - end, u) >= 1 && !besideFinder(point))
