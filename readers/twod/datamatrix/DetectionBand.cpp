@@ -26,19 +26,24 @@ bool hasColour(const BitMatrix& image, Vec p, uint8_t colour) { return isSetAt(i
 void alignBandToLine(const BitMatrix& image, DetectionBand& band) {
     const int reach = int(std::lround(2 * band.width));
     const int points = band.length / 2 < 1 ? 0 : int(std::lround(band.length / 2));
-    int bestOffset = 0;
-    int bestCount = 0;
+    std::vector<int> counts;
     for (int i = -reach; i < reach; ++i) {
         int count = 0;
         for (int j = 0; j < points; ++j)
             if (hasColour(image, band.origin + band.across * float(i) + band.along * float(j), band.colour))
                 ++count;
-        if (count > bestCount) {
-            bestCount = count;
-            bestOffset = i;
-        }
+        counts.push_back(count);
     }
-    band.origin = band.origin + band.across * float(bestOffset);
+    const int best = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+    if (best == 0)
+        return;
+    // The first offset nearly as full as the best: on a turned line the fullest one
+    // can lie deep inside it, a pixel or two of rounding ahead of its outer edge.
+    for (size_t k = 0; k < counts.size(); ++k)
+        if (10 * counts[k] >= 9 * best) {
+            band.origin = band.origin + band.across * float(int(k) - reach);
+            return;
+        }
 }
 
 BandEdge sampleBandProfile(const BitMatrix& image, const DetectionBand& band) {
