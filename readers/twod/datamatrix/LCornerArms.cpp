@@ -29,79 +29,6 @@ bool intersect(Vec p, Vec u, Vec q, Vec v, Vec& out) {
 
 } // namespace
 
-std::optional<SideLine> refineTimingSide(const BitMatrix& image, Vec from, Vec to, Vec outward, bool colour) {
-    const float length = norm(to - from);
-    if (length < 4)
-        return std::nullopt;
-    const Vec along = unit(to - from);
-    const Vec out = unit(outward);
-    const float reach = 3 + 0.08f * length;
-    // Each stretch keeps its outermost edge point: a dark timing module's, not the
-    // deeper edge behind a light one.
-    const int stretches = std::clamp(int(length / 6), 2, 24);
-    std::vector<Vec> edges;
-    for (int s = 0; s < stretches; ++s) {
-        bool found = false;
-        float bestDepth = 0;
-        Vec best{};
-        for (float t = (float(s) + 0.1f) * length / float(stretches); t < (float(s) + 0.9f) * length / float(stretches);
-             t += 1) {
-            const Vec base = from + along * t;
-            // Dark ground beyond the quiet zone is skipped: the edge is the first
-            // pixel of the symbol's colour after a gap of the other colour.
-            bool gap = false;
-            for (float depth = -reach; depth <= reach; depth += 0.5f) {
-                const Vec probe = base - out * depth;
-                if (isSetAt(image, probe) != colour) {
-                    gap = true;
-                    continue;
-                }
-                if (!gap)
-                    continue;
-                if (!found || depth < bestDepth) {
-                    found = true;
-                    bestDepth = depth;
-                    best = probe + out * 0.5f;
-                }
-                break;
-            }
-        }
-        if (found)
-            edges.push_back(best);
-    }
-    // The line through two edge points that most others lie on.
-    size_t bestCount = 0;
-    std::vector<Vec> inliers;
-    for (size_t i = 0; i < edges.size(); ++i)
-        for (size_t j = i + 1; j < edges.size(); ++j) {
-            const Vec direction = unit(edges[j] - edges[i]);
-            std::vector<Vec> near;
-            for (const Vec& e : edges)
-                if (std::fabs(cross(direction, e - edges[i])) <= 1.0f)
-                    near.push_back(e);
-            if (near.size() > bestCount) {
-                bestCount = near.size();
-                inliers = std::move(near);
-            }
-        }
-    if (inliers.size() < 2)
-        return std::nullopt;
-    Vec mean{0, 0};
-    for (const Vec& e : inliers)
-        mean = mean + e * (1.0f / float(inliers.size()));
-    // Least squares along the side's own direction.
-    float sxx = 0, sxy = 0;
-    const Vec normal{-along.y, along.x};
-    for (const Vec& e : inliers) {
-        const float x = (e.x - mean.x) * along.x + (e.y - mean.y) * along.y;
-        const float y = (e.x - mean.x) * normal.x + (e.y - mean.y) * normal.y;
-        sxx += x * x;
-        sxy += x * y;
-    }
-    const float slope = sxx > 0 ? sxy / sxx : 0;
-    return SideLine{mean, unit(along + normal * slope)};
-}
-
 std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec start, Vec q, Vec walk, bool colour,
                                                     float length) {
     const float x = 1.025f * length;
@@ -227,27 +154,6 @@ std::optional<BcLCornerArms> findLCornerArms(const BitMatrix& image, const BcLCo
         arms.sideOne.back() = meeting;
     arms.sideTwo.back() = arms.sideOne.back();
     return arms;
-}
-
-RefinedCorners refineCorners(const BitMatrix& image, const BcLCornerArms& arms) {
-    const bool colour = !arms.inverted;
-    RefinedCorners traced{arms.p, arms.q, arms.fourthCorner};
-    const auto one = refineTimingSide(image, arms.p, arms.fourthCorner, arms.p - arms.c, colour);
-    const auto two = refineTimingSide(image, arms.q, arms.fourthCorner, arms.q - arms.c, colour);
-    if (!one || !two)
-        return traced;
-    RefinedCorners refined;
-    if (!intersect(one->point, one->direction, two->point, two->direction, refined.fourthCorner) ||
-        !intersect(arms.c, unit(arms.p - arms.c), one->point, one->direction, refined.firstArmEnd) ||
-        !intersect(arms.c, unit(arms.q - arms.c), two->point, two->direction, refined.secondArmEnd))
-        return traced;
-    // A refinement that wanders off by more than a tenth of the symbol is no refinement.
-    const float limit = 0.1f * std::max(norm(arms.p - arms.c), norm(arms.q - arms.c)) + 2;
-    if (norm(refined.fourthCorner - traced.fourthCorner) > limit ||
-        norm(refined.firstArmEnd - traced.firstArmEnd) > limit ||
-        norm(refined.secondArmEnd - traced.secondArmEnd) > limit)
-        return traced;
-    return refined;
 }
 
 } // namespace zxing::datamatrix

@@ -128,3 +128,27 @@ TEST(DataMatrixGridFit, ExtendedArmsStopAtTheFinderDespiteNoiseBeyondIt) {
     EXPECT_LT(distance(candidate.a, a), 1.5f);
     EXPECT_LT(distance(candidate.b, b), 1.5f);
 }
+
+TEST(DataMatrixGridFit, TracesSidesInPiecesScaledToTheirLength) {
+    // A solid dark block whose top edge runs along y = 50; the walk starts just above
+    // it, at x = 20, heading right.
+    Ref<BitMatrix> image(new BitMatrix(500, 100));
+    for (int y = 50; y < 100; ++y)
+        for (int x = 10; x < 490; ++x)
+            image->set(x, y);
+    struct Case {
+        float length;
+        size_t points;
+        float piece;
+    };
+    for (const Case c : {Case{40, 2, 41}, Case{200, 5, 50}, Case{400, 6, 82}}) {
+        SCOPED_TRACE(c.length);
+        const auto points = traceSideFromArmEnd(*image, {20, 49.5f}, {0, -1}, {1, 0}, true, c.length);
+        ASSERT_TRUE(points);
+        ASSERT_EQ(points->size(), c.points);
+        for (size_t i = 1; i < points->size(); ++i) {
+            EXPECT_NEAR(distance((*points)[i], (*points)[i - 1]), c.piece, 0.5f);
+            EXPECT_NEAR((*points)[i].y, 49.5f, 1.0f);
+        }
+    }
+}
