@@ -349,9 +349,9 @@ void extendCornerArms(const BitMatrix& image, LCornerCandidate& candidate) {
                 break;
         }
         // Noise beyond a narrow quiet zone lets the ten-pixel probe carry the walk
-        // past the finder's end: step back to the last point with the finder
-        // right beside the edge (two neighbouring pixels of its colour, which lone
-        // noise rarely gives), never behind where the walk began.
+        // past the finder's end. It goes no further than the finder lies right
+        // beside the edge: two neighbouring pixels of its colour, which lone noise
+        // rarely gives, with a gap of one step forgiven.
         auto besideFinder = [&](Vec at) {
             bool previous = false;
             for (int k = 1; k <= 4; ++k) {
@@ -363,9 +363,11 @@ void extendCornerArms(const BitMatrix& image, LCornerCandidate& candidate) {
             }
             return false;
         };
-        while (dot(point - end, u) >= 1 && !besideFinder(point))
-            point = point - u;
-        return point;
+        const float reach = dot(point - end, u);
+        Vec last = end;
+        while (dot(last - end, u) + 1 < reach && (besideFinder(last + u) || besideFinder(last + u * 2)))
+            last = last + u;
+        return dot(last - end, u) + 1 < reach ? last + u : point;
     };
     const Vec uB = unit(candidate.b - candidate.p);
     candidate.b = walk(candidate.b, uB, {uB.y, -uB.x});
