@@ -104,7 +104,7 @@ TEST(DataMatrixGridFit, TracesBothSidesOfRectangularSymbolsToTheFarCorner) {
     }
 }
 
-// Specks beyond a one-module quiet zone must not carry an arm past the finder.
+// Specks around the symbol must not carry an arm past the finder.
 TEST(DataMatrixGridFit, ExtendedArmsStopAtTheFinderDespiteNoiseBeyondIt) {
     if (!twodtest::zintAvailable())
         GTEST_SKIP() << "zint not installed";
@@ -114,14 +114,12 @@ TEST(DataMatrixGridFit, ExtendedArmsStopAtTheFinderDespiteNoiseBeyondIt) {
     const Vec a = imagePoint(*symbol, scale, 0, 0, 0);
     const Vec p = imagePoint(*symbol, scale, 0, 0, float(symbol->getHeight()));
     const Vec b = imagePoint(*symbol, scale, 0, float(symbol->getWidth()), float(symbol->getHeight()));
-    // Lone dark pixels on a four-pixel grid beyond a quiet zone of one module.
-    for (int y = 0; y < imageHeight; y += 4)
-        for (int x = 0; x < imageWidth; x += 4) {
-            const bool beyondQuietZone = float(x) < a.x - scale || float(x) > b.x + scale ||
-                                         float(y) < a.y - scale || float(y) > p.y + scale;
-            if (beyondQuietZone)
+    // Lone dark pixels everywhere off the symbol, one in every five of each row and
+    // column, none beside another.
+    for (int y = 0; y < imageHeight; ++y)
+        for (int x = 0; x < imageWidth; ++x)
+            if ((x + 2 * y) % 5 == 0 && (float(x) < a.x || float(x) >= b.x || float(y) < a.y || float(y) >= p.y))
                 image->set(x, y);
-        }
     // The L as a candidate sees it before the extension: both arms a module short.
     LCornerCandidate candidate{{a.x, a.y + 2 * scale}, p, {b.x - 2 * scale, b.y}, false};
     extendCornerArms(*image, candidate);
@@ -151,4 +149,23 @@ TEST(DataMatrixGridFit, TracesSidesInPiecesScaledToTheirLength) {
             EXPECT_NEAR((*points)[i].y, 49.5f, 1.0f);
         }
     }
+}
+
+// A turned edge breaks up in the binarized image, so the traced segments of an L can
+// stop short of its corner; they still pair where their lines meet.
+TEST(DataMatrixGridFit, PairsArmsThatStopShortOfTheirCorner) {
+    // A solid L, 12 pixels thick with 120-pixel arms, its outer corner at (40, 160)
+    // cut off by a diagonal 16 pixels along each arm.
+    Ref<BitMatrix> image(new BitMatrix(200, 200));
+    for (int y = 40; y < 160; ++y)
+        for (int x = 40; x < 160; ++x) {
+            const bool inL = x < 52 || y >= 148;
+            const bool cut = (x - 40) + (159 - y) < 16;
+            if (inL && !cut)
+                image->set(x, y);
+        }
+    bool found = false;
+    for (const LCornerCandidate& candidate : findLCornerCandidates(tightLCornerParameters(), *image))
+        found = found || distance(candidate.p, {40, 160}) < 2;
+    EXPECT_TRUE(found);
 }
