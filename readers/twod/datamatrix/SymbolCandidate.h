@@ -63,7 +63,8 @@ struct DataMatrixCandidate {
     }
 };
 
-// The first L-corner candidate whose arms reach 30 pixels and whose grid fits.
+// The first L-corner candidate whose longer arm reaches 30 pixels (at two pixels
+// a module the short side of a rectangular symbol is shorter) and whose grid fits.
 std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
                                                              const BitMatrix& image);
 std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate);
