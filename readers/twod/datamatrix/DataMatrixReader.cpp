@@ -13,6 +13,16 @@ Ref<Result> makeResult(const DecoderResult& decoded, std::vector<KbVector2<float
         new Result(decoded.getText(), decoded.getRawBytes(), Result::dataMatrixFormat, std::move(points)));
 }
 
+// The image inside a clear margin.
+BitMatrix withMargin(const BitMatrix& image, int margin) {
+    BitMatrix padded(image.getWidth() + 2 * margin, image.getHeight() + 2 * margin);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.get(x, y))
+                padded.set(x + margin, y + margin);
+    return padded;
+}
+
 } // namespace
 
 DataMatrixReader::DataMatrixReader(const BcActiveSymbologyManager& symbologyManager)
@@ -39,6 +49,17 @@ Ref<Result> DataMatrixReader::decode(const BitMatrix& image) {
 
 Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, bool mirrored, bool colorInverted,
                                                 bool debugControlCharacters) {
+    if (Ref<Result> result = decodeWithLFinder(image, mirrored, colorInverted, debugControlCharacters, 0);
+        !result.empty())
+        return result;
+    // A region cut close around the symbol leaves its sides no quiet zone to be
+    // traced in: read it again inside a clear margin.
+    constexpr int margin = 8;
+    return decodeWithLFinder(withMargin(image, margin), mirrored, colorInverted, debugControlCharacters, margin);
+}
+
+Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, bool mirrored, bool colorInverted,
+                                                bool debugControlCharacters, int margin) {
     LCornerParameters parameters = mode == 2 ? tightLCornerParameters() : tolerantLCornerParameters();
     parameters.mirrored = mirrored;
     parameters.colorInverted = colorInverted;
@@ -48,7 +69,7 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, bool mir
     points_ = ArrayRef<Ref<ResultPoint>>(4);
     std::vector<KbVector2<float>> corners;
     for (int i = 0; i < 4; ++i) {
-        const KbVector2<int> corner = candidate->corners[size_t(i)];
+        const KbVector2<int> corner{candidate->corners[size_t(i)].x - margin, candidate->corners[size_t(i)].y - margin};
         points_[i] = Ref<ResultPoint>(new ResultPoint(corner.x, corner.y));
         corners.push_back({float(corner.x), float(corner.y)});
     }

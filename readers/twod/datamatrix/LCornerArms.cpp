@@ -1,5 +1,8 @@
 #include "readers/twod/datamatrix/LCornerArms.h"
 
+#include "readers/twod/datamatrix/ClampedPixel.h"
+#include "readers/twod/datamatrix/DetectionBand.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,14 +17,6 @@ Vec unit(Vec a) {
     return n > 0 ? a * (1 / n) : Vec{0, 0};
 }
 
-bool bitAt(const BitMatrix& image, Vec p) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || image.getWidth() == 0 || image.getHeight() == 0)
-        return false;
-    const int x = std::clamp(int(std::floor(p.x)), 0, image.getWidth() - 1);
-    const int y = std::clamp(int(std::floor(p.y)), 0, image.getHeight() - 1);
-    return image.get(x, y);
-}
-
 float cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
 
 bool intersect(Vec p, Vec u, Vec q, Vec v, Vec& out) {
@@ -33,79 +28,6 @@ bool intersect(Vec p, Vec u, Vec q, Vec v, Vec& out) {
 }
 
 } // namespace
-
-std::optional<SideLine> refineTimingSide(const BitMatrix& image, Vec from, Vec to, Vec outward, bool colour) {
-    const float length = norm(to - from);
-    if (length < 4)
-        return std::nullopt;
-    const Vec along = unit(to - from);
-    const Vec out = unit(outward);
-    const float reach = 3 + 0.08f * length;
-    // Each stretch keeps its outermost edge point: a dark timing module's, not the
-    // deeper edge behind a light one.
-    const int stretches = std::clamp(int(length / 6), 2, 24);
-    std::vector<Vec> edges;
-    for (int s = 0; s < stretches; ++s) {
-        bool found = false;
-        float bestDepth = 0;
-        Vec best{};
-        for (float t = (float(s) + 0.1f) * length / float(stretches); t < (float(s) + 0.9f) * length / float(stretches);
-             t += 1) {
-            const Vec base = from + along * t;
-            // Dark ground beyond the quiet zone is skipped: the edge is the first
-            // pixel of the symbol's colour after a gap of the other colour.
-            bool gap = false;
-            for (float depth = -reach; depth <= reach; depth += 0.5f) {
-                const Vec probe = base - out * depth;
-                if (bitAt(image, probe) != colour) {
-                    gap = true;
-                    continue;
-                }
-                if (!gap)
-                    continue;
-                if (!found || depth < bestDepth) {
-                    found = true;
-                    bestDepth = depth;
-                    best = probe + out * 0.5f;
-                }
-                break;
-            }
-        }
-        if (found)
-            edges.push_back(best);
-    }
-    // The line through two edge points that most others lie on.
-    size_t bestCount = 0;
-    std::vector<Vec> inliers;
-    for (size_t i = 0; i < edges.size(); ++i)
-        for (size_t j = i + 1; j < edges.size(); ++j) {
-            const Vec direction = unit(edges[j] - edges[i]);
-            std::vector<Vec> near;
-            for (const Vec& e : edges)
-                if (std::fabs(cross(direction, e - edges[i])) <= 1.0f)
-                    near.push_back(e);
-            if (near.size() > bestCount) {
-                bestCount = near.size();
-                inliers = std::move(near);
-            }
-        }
-    if (inliers.size() < 2)
-        return std::nullopt;
-    Vec mean{0, 0};
-    for (const Vec& e : inliers)
-        mean = mean + e * (1.0f / float(inliers.size()));
-    // Least squares along the side's own direction.
-    float sxx = 0, sxy = 0;
-    const Vec normal{-along.y, along.x};
-    for (const Vec& e : inliers) {
-        const float x = (e.x - mean.x) * along.x + (e.y - mean.y) * along.y;
-        const float y = (e.x - mean.x) * normal.x + (e.y - mean.y) * normal.y;
-        sxx += x * x;
-        sxy += x * y;
-    }
-    const float slope = sxx > 0 ? sxy / sxx : 0;
-    return SideLine{mean, unit(along + normal * slope)};
-}
 
 std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec start, Vec q, Vec walk, bool colour,
                                                     float length) {
@@ -144,11 +66,11 @@ std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec 
             int crossings = 0;
             for (int i = n * n / 1000; i < n; ++i) {
                 const Vec sample = t + step * float(i);
-                const bool bit = bitAt(image, sample);
+                const bool bit = isSetAt(image, sample);
                 ++samples;
                 if (bit == colour)
                     ++inside;
-                else if (bitAt(image, sample - q) == colour)
+                else if (isSetAt(image, sample - q) == colour)
                     ++crossings;
             }
             const long long score = inside > samples / 4 ? 0 : (long long)(samples - inside) * crossings;
@@ -165,14 +87,42 @@ std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec 
     return points;
 }
 
-BcLCornerArms findLCornerArms(const BitMatrix& image, const BcLCornerEstimate& estimate) {
+std::vector<Vec> refineSideSegments(const BitMatrix& image, const BcLCornerEstimate& estimate,
+                                    std::vector<Vec>& points) {
+    std::vector<Vec> refined;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const Vec a = points[i];
+        const Vec d = unit(points[i + 1] - a);
+        Vec normal{-d.y, d.x};
+        if ((a.x - estimate.c.x) * normal.x + (a.y - estimate.c.y) * normal.y < 0)
+            normal = normal * -1.0f;
+        const DetectionBand band{a, d, normal, 4, norm(points[i + 1] - a), uint8_t(estimate.inverted ? 1 : 0)};
+        const BandEdge edge = sampleBandProfile(image, band);
+        if (!edge.found)
+            return {};
+        refined.push_back(edge.start);
+        refined.push_back(edge.end);
+        // The last band follows the refined direction of the piece before it.
+        if (points.size() >= 3 && i == points.size() - 3)
+            points.back() = edge.end + unit(edge.end - edge.start) * norm(edge.end - points.back());
+    }
+    return refined;
+}
+
+std::optional<BcLCornerArms> findLCornerArms(const BitMatrix& image, const BcLCornerEstimate& estimate) {
     const Vec uA = unit(estimate.p - estimate.c);
     const Vec uB = unit(estimate.q - estimate.c);
     const bool colour = !estimate.inverted;
     BcLCornerArms arms{{}, {}, estimate.p, estimate.c, estimate.q, estimate.p + estimate.q - estimate.c,
                        estimate.inverted};
-    const auto one = traceSideFromArmEnd(image, estimate.p, uA, uB, colour, norm(estimate.p - estimate.c));
-    const auto two = traceSideFromArmEnd(image, estimate.q, uB, uA, colour, norm(estimate.q - estimate.c));
+    // Each side runs beside the other arm and is as long as it: on a rectangular
+    // symbol the shorter arm's length would stop one side halfway and send the other
+    // past the corner.
+    // The walks start a pixel outside the arm ends: an end found on the border's
+    // first dark row would make every straight piece run inside the timing modules.
+    auto one = traceSideFromArmEnd(image, estimate.p + uA, uA, uB, colour, norm(estimate.q - estimate.c));
+    auto two = traceSideFromArmEnd(image, estimate.q + uB, uB, uA, colour, norm(estimate.p - estimate.c));
+    bool traced = false;
     if (one && two && one->size() >= 2 && two->size() >= 2) {
         const Vec s = (*one)[one->size() - 2];
         const Vec v = unit(one->back() - s);
@@ -181,39 +131,29 @@ BcLCornerArms findLCornerArms(const BitMatrix& image, const BcLCornerEstimate& e
         const float c = v.y * u.x - v.x * u.y;
         if (std::fabs(c) >= 1e-5f) {
             const float along = ((t.y - s.y) * u.x - u.y * (t.x - s.x)) / c;
-            const Vec d = s + v * along;
-            arms.sideOne = *one;
-            arms.sideTwo = *two;
-            arms.sideOne.back() = d;
-            arms.sideTwo.back() = d;
-            arms.fourthCorner = d;
-            return arms;
+            arms.fourthCorner = s + v * along;
+            one->back() = arms.fourthCorner;
+            two->back() = arms.fourthCorner;
+            traced = true;
         }
     }
-    arms.sideOne = {estimate.p, arms.fourthCorner};
-    arms.sideTwo = {estimate.q, arms.fourthCorner};
+    std::vector<Vec> sideOne = traced ? *one : std::vector<Vec>{estimate.p, arms.fourthCorner};
+    std::vector<Vec> sideTwo = traced ? *two : std::vector<Vec>{estimate.q, arms.fourthCorner};
+    arms.sideOne = refineSideSegments(image, estimate, sideOne);
+    if (arms.sideOne.empty())
+        return std::nullopt;
+    arms.sideTwo = refineSideSegments(image, estimate, sideTwo);
+    if (arms.sideTwo.empty())
+        return std::nullopt;
+    // Both refined sides end where their last border segments meet.
+    const size_t n1 = arms.sideOne.size();
+    const size_t n2 = arms.sideTwo.size();
+    Vec meeting;
+    if (intersect(arms.sideOne[n1 - 2], unit(arms.sideOne[n1 - 1] - arms.sideOne[n1 - 2]), arms.sideTwo[n2 - 2],
+                  unit(arms.sideTwo[n2 - 1] - arms.sideTwo[n2 - 2]), meeting))
+        arms.sideOne.back() = meeting;
+    arms.sideTwo.back() = arms.sideOne.back();
     return arms;
-}
-
-RefinedCorners refineCorners(const BitMatrix& image, const BcLCornerArms& arms) {
-    const bool colour = !arms.inverted;
-    RefinedCorners traced{arms.p, arms.q, arms.fourthCorner};
-    const auto one = refineTimingSide(image, arms.p, arms.fourthCorner, arms.p - arms.c, colour);
-    const auto two = refineTimingSide(image, arms.q, arms.fourthCorner, arms.q - arms.c, colour);
-    if (!one || !two)
-        return traced;
-    RefinedCorners refined;
-    if (!intersect(one->point, one->direction, two->point, two->direction, refined.fourthCorner) ||
-        !intersect(arms.c, unit(arms.p - arms.c), one->point, one->direction, refined.firstArmEnd) ||
-        !intersect(arms.c, unit(arms.q - arms.c), two->point, two->direction, refined.secondArmEnd))
-        return traced;
-    // A refinement that wanders off by more than a tenth of the symbol is no refinement.
-    const float limit = 0.1f * std::max(norm(arms.p - arms.c), norm(arms.q - arms.c)) + 2;
-    if (norm(refined.fourthCorner - traced.fourthCorner) > limit ||
-        norm(refined.firstArmEnd - traced.firstArmEnd) > limit ||
-        norm(refined.secondArmEnd - traced.secondArmEnd) > limit)
-        return traced;
-    return refined;
 }
 
 } // namespace zxing::datamatrix

@@ -27,28 +27,17 @@ struct BcLCornerArms {
     bool inverted = false;
 };
 
-// Falls back to the parallelogram corner P + Q - C when a side cannot be traced.
-BcLCornerArms findLCornerArms(const BitMatrix& image, const BcLCornerEstimate& estimate);
+// The sides traced from the arm ends and refined onto the symbol's outer border;
+// the fourth corner is where the traced sides meet, or the parallelogram corner
+// P + Q - C when a side cannot be traced. Nothing when a side's border is not found.
+std::optional<BcLCornerArms> findLCornerArms(const BitMatrix& image, const BcLCornerEstimate& estimate);
 
-// The outer edge of a timing side near the line from `from` to `to`: the first pixel
-// of the symbol's colour met walking inwards against `outward`, per stretch of the
-// side, and the line through most of those edge points. Nothing when fewer than two
-// stretches agree.
-struct SideLine {
-    KbVector2<float> point;
-    KbVector2<float> direction;
-};
-std::optional<SideLine> refineTimingSide(const BitMatrix& image, KbVector2<float> from, KbVector2<float> to,
-                                         KbVector2<float> outward, bool colour);
-
-// The arm ends and the fourth corner where the timing sides' outer edges meet each
-// other and the arms; the traced estimate when the sides cannot be measured.
-struct RefinedCorners {
-    KbVector2<float> firstArmEnd;
-    KbVector2<float> secondArmEnd;
-    KbVector2<float> fourthCorner;
-};
-RefinedCorners refineCorners(const BitMatrix& image, const BcLCornerArms& arms);
+// Each piece of a traced side replaced by the border segment found in a band 4
+// pixels wide beside it, away from the corner: two points per piece, the last
+// vertex first pulled onto the line of the piece before it. Empty when a piece has
+// no border.
+std::vector<KbVector2<float>> refineSideSegments(const BitMatrix& image, const BcLCornerEstimate& estimate,
+                                                 std::vector<KbVector2<float>>& points);
 
 // A polyline just outside the symbol, along its timing modules, from `start` in
 // pieces that follow the side's bends; nothing when it runs out of the image early.

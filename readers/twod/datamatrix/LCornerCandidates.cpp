@@ -199,17 +199,20 @@ std::vector<LCornerCandidate> pairSegmentsIntoCorners(const LCornerParameters& p
             const float h = std::min(std::max((si.length + sj.length) * parameters.cornerGapFactor, 2.0f),
                                      parameters.cornerGapLimit);
             Vec p;
-            if (norm(si.start - sj.end) < h) {
-                if (!intersect(si.start, si.direction, sj.start, sj.direction, p))
-                    continue;
+            if (!intersect(si.start, si.direction, sj.start, sj.direction, p))
+                continue;
+            // A rotated edge breaks up in the binarized image where it steps two
+            // pixels at once, so its traced segment can stop short of the corner:
+            // ends near the arms' meeting point pair as well.
+            const float reach = std::min(std::max(h, 0.25f * std::min(si.length, sj.length)), parameters.cornerGapLimit);
+            auto meets = [&](Vec u, Vec v) { return norm(u - v) < h || (norm(u - p) < reach && norm(v - p) < reach); };
+            if (meets(si.start, sj.end)) {
                 const float d = cross(sj.start - p, si.end - p);
                 if (!(parameters.colorInverted || d > 0))
                     continue;
                 const bool k = parameters.mirrored ? d < 0 : d > 0;
                 candidates.push_back({k ? sj.start : si.end, p, k ? si.end : sj.start, !(d > 0)});
-            } else if (norm(si.end - sj.start) < h) {
-                if (!intersect(si.start, si.direction, sj.start, sj.direction, p))
-                    continue;
+            } else if (meets(si.end, sj.start)) {
                 const float d = cross(sj.end - p, si.start - p);
                 if (!(parameters.colorInverted || !(d > 0)))
                     continue;
@@ -345,7 +348,26 @@ void extendCornerArms(const BitMatrix& image, LCornerCandidate& candidate) {
             if (!inside(image, rounded) || !probeForColour(image, point, wantSet, probe))
                 break;
         }
-        return point;
+        // Noise beyond a narrow quiet zone lets the ten-pixel probe carry the walk
+        // past the finder's end. It goes no further than the finder lies right
+        // beside the edge: two neighbouring pixels of its colour, which lone noise
+        // rarely gives, with a gap of one step forgiven.
+        auto besideFinder = [&](Vec at) {
+            bool previous = false;
+            for (int k = 1; k <= 4; ++k) {
+                const bool set = pixel(image, kbTruncateToInt(std::floor(at.x + probe.x * float(k))),
+                                       kbTruncateToInt(std::floor(at.y + probe.y * float(k)))) == wantSet;
+                if (set && previous)
+                    return true;
+                previous = set;
+            }
+            return false;
+        };
+        const float reach = dot(point - end, u);
+        Vec last = end;
+        while (dot(last - end, u) + 1 < reach && (besideFinder(last + u) || besideFinder(last + u * 2)))
+            last = last + u;
+        return dot(last - end, u) + 1 < reach ? last + u : point;
     };
     const Vec uB = unit(candidate.b - candidate.p);
     candidate.b = walk(candidate.b, uB, {uB.y, -uB.x});

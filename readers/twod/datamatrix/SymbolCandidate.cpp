@@ -1,8 +1,10 @@
 #include "readers/twod/datamatrix/SymbolCandidate.h"
 
 #include "base/KbPixelMath.h"
+#include "base/KbFitLine.h"
+#include "readers/twod/datamatrix/DataRegions.h"
 #include "readers/twod/datamatrix/LCornerArms.h"
-#include "readers/twod/datamatrix/SymbolGridFitter.h"
+#include "readers/twod/datamatrix/TimingModules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,15 +17,6 @@ using Vec = KbVector2<float>;
 float norm(Vec a) { return std::hypot(a.x, a.y); }
 
 constexpr float minimumArmLength = 30;
-
-bool isUsableTransform(const PerspectiveTransform& t) {
-    if (t.a13 == 0 && t.a23 == 0 && t.a33 == 0)
-        return false;
-    for (const float value : {t.a11, t.a12, t.a13, t.a21, t.a22, t.a23, t.a31, t.a32, t.a33})
-        if (!std::isfinite(value))
-            return false;
-    return true;
-}
 
 // Corners far outside the frame saturate rather than overflow the int.
 KbVector2<int> roundedAwayFromZero(Vec p) {
@@ -38,48 +31,172 @@ bool darkAt(const BitMatrix& image, float x, float y, bool darkBit) {
     return image.get(px, py) == darkBit;
 }
 
+// A value beyond either end of the list, extrapolated from the two nearest.
+float extended(const std::vector<float>& list, int index) {
+    const int n = int(list.size());
+    if (index < 0)
+        return 2 * list[0] - list[1];
+    if (index >= n)
+        return 2 * list[size_t(n - 1)] - list[size_t(n - 2)];
+    return list[size_t(index)];
+}
+
+void initialiseNodeCells(const PerspectiveTransform& toImage, DataMatrixCandidate& candidate,
+                         const std::vector<float>& xs, const std::vector<float>& ys, int sr, int sc) {
+    auto at = [&](float x, float y) { return toImage.transform({x, y}); };
+    for (int i = 0; i < candidate.regionRows; ++i)
+        for (int k = 0; k < candidate.regionColumns; ++k) {
+            const float xb = extended(xs, k * sc - 1);
+            const float xf = extended(xs, k * sc);
+            const float xl = extended(xs, k * sc + sc - 1);
+            const float xL = (xb + xf) / 2;
+            const float yb = extended(ys, i * sr - 1);
+            const float yf = extended(ys, i * sr);
+            const float yl = extended(ys, (i + 1) * sr - 1);
+            const float yB = (yb + yf) / 2;
+            NodeCell& node = candidate.node(i, k);
+            node.bottom = {at(xL, yB), at(xl, yB)};
+            node.below = {at(xb, yb), at(xl, yb)};
+            node.bottomCentre = {at(xf, yf), at(xl, yf)};
+            node.left = {at(xL, yB), at(xL, yl)};
+            node.leftOf = {at(xb, yb), at(xb, yl)};
+            node.leftCentre = {at(xf, yf), at(xf, yl)};
+        }
+}
+
+// The outer border points of one region row (or column), fitted as a line; two zero
+// points when the fit fails. Nothing when fewer than two points fall inside.
+std::optional<ImageSegment> fitOuterEdge(const std::vector<Vec>& border, const std::vector<float>& frameCoordinate,
+                                         float from, float to) {
+    std::vector<Vec> kept;
+    for (size_t i = 0; i < border.size(); ++i)
+        if (frameCoordinate[i] >= from && frameCoordinate[i] <= to)
+            kept.push_back(border[i]);
+    if (kept.size() < 2)
+        return std::nullopt;
+    const Vec d = kept.back() - kept.front();
+    const float n = norm(d);
+    const Vec u = n > 0 ? d * (1 / n) : Vec{0, 0};
+    KbFitLine::Segment<float> segment;
+    uint64_t inliers = 0;
+    if (!KbFitLine::fit(KbFitLine{{u.x, u.y, -u.y, u.x}, 3.0f}, kept, segment, inliers))
+        return ImageSegment{};
+    return ImageSegment{{segment.x1, segment.y1}, {segment.x2, segment.y2}};
+}
+
+std::vector<float> frameCoordinates(const PerspectiveTransform& toFrame, const std::vector<Vec>& points, bool wantX) {
+    std::vector<float> values;
+    for (const Vec& point : points) {
+        const Vec mapped = toFrame.transform(point);
+        values.push_back(wantX ? mapped.x : mapped.y);
+    }
+    return values;
+}
+
+// The symbol's right and top outer edges, one line per region row and column,
+// stored where the refinement of the outer regions looks for them.
+bool fitOuterTimingEdges(const BcLCornerArms& arms, const PerspectiveTransform& toFrame,
+                         const std::vector<float>& xs, const std::vector<float>& ys, int sr, int sc,
+                         DataMatrixCandidate& candidate) {
+    const std::vector<Vec> right = resamplePolyline(arms.sideTwo);
+    const std::vector<Vec> top = resamplePolyline(arms.sideOne);
+    const std::vector<float> rightY = frameCoordinates(toFrame, right, false);
+    const std::vector<float> topX = frameCoordinates(toFrame, top, true);
+    for (int i = 0; i < candidate.regionRows; ++i) {
+        const auto edge = fitOuterEdge(right, rightY, ys[size_t(i * sr)], ys[size_t((i + 1) * sr - 1)]);
+        if (!edge)
+            return false;
+        candidate.node(i, candidate.regionColumns).left = *edge;
+    }
+    for (int k = 0; k < candidate.regionColumns; ++k) {
+        const auto edge = fitOuterEdge(top, topX, xs[size_t(k * sc)], xs[size_t((k + 1) * sc - 1)]);
+        if (!edge)
+            return false;
+        candidate.node(candidate.regionRows, k).bottom = *edge;
+    }
+    return true;
+}
+
 } // namespace
 
+bool isUsableTransform(const PerspectiveTransform& t) {
+    if (t.a13 == 0 && t.a23 == 0 && t.a33 == 0)
+        return false;
+    for (const float value : {t.a11, t.a12, t.a13, t.a21, t.a22, t.a23, t.a31, t.a32, t.a33})
+        if (!std::isfinite(value))
+            return false;
+    return true;
+}
+
+std::vector<Vec> resamplePolyline(const std::vector<Vec>& polyline) {
+    std::vector<Vec> points;
+    for (size_t i = 0; i + 1 < polyline.size(); ++i) {
+        const Vec a = polyline[i];
+        const Vec b = polyline[i + 1];
+        const float length = norm(b - a);
+        if (!(length >= 1))
+            continue;
+        const int n = int(std::lround(length));
+        for (int j = 0; j < n; ++j)
+            points.push_back(a + (b - a) * (float(j) / length));
+    }
+    return points;
+}
+
 std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate) {
-    const BcLCornerArms arms = findLCornerArms(image, {candidate.a, candidate.p, candidate.b, candidate.inverted});
-    const RefinedCorners corners = refineCorners(image, arms);
-    const Vec a = corners.firstArmEnd;
-    const Vec p = candidate.p;
-    const Vec b = corners.secondArmEnd;
-    const Vec d = corners.fourthCorner;
-    // The size is the one whose two sides from D alternate best with the L at P.
-    SymbolGridFitter fitter(image, {p, a, d, b});
-    if (!fitter.fitAllVersions(0))
+    const auto arms = findLCornerArms(image, {candidate.a, candidate.p, candidate.b, candidate.inverted});
+    if (!arms)
         return std::nullopt;
-    const Version* version = Version::getVersionForDimensions(fitter.dimensionB(), fitter.dimensionA());
+    const Vec a = arms->p;
+    const Vec p = arms->c;
+    const Vec b = arms->q;
+    // Where the refined sides meet: the traced corner can be pixels off when a side's
+    // last traced piece runs at a slant.
+    const Vec d = arms->sideOne.back();
+    const TimingEdgeInput corners{a, p, b, d, arms->inverted};
+    const TimingModules columnCentres = locateTimingModules(image, corners, arms->sideOne);
+    const TimingModules rowCentres = locateTimingModules(image, corners, arms->sideTwo);
+    if (!columnCentres.found || !rowCentres.found)
+        return std::nullopt;
+    const Version* version =
+        Version::getVersionForDimensions(int(rowCentres.centres.size()), int(columnCentres.centres.size()));
     if (!version)
         return std::nullopt;
     const float l = norm(d - a);
     const float m = norm(b - d);
     const Ref<PerspectiveTransform> toImage = PerspectiveTransform::quadrilateralToQuadrilateral(
         0, 0, 0, m, l, m, l, 0, p.x, p.y, a.x, a.y, d.x, d.y, b.x, b.y);
-    if (!isUsableTransform(*toImage))
+    const Ref<PerspectiveTransform> toFrame = PerspectiveTransform::quadrilateralToQuadrilateral(
+        p.x, p.y, a.x, a.y, d.x, d.y, b.x, b.y, 0, 0, 0, m, l, m, l, 0);
+    if (!isUsableTransform(*toImage) || !isUsableTransform(*toFrame))
         return std::nullopt;
 
+    const int rows = version->getSymbolSizeRows();
+    const int columns = version->getSymbolSizeColumns();
+    const int sr = version->getDataRegionSizeRows() + 2;
+    const int sc = version->getDataRegionSizeColumns() + 2;
     DataMatrixCandidate result;
     result.version = version;
     result.corners = {roundedAwayFromZero(a), roundedAwayFromZero(p), roundedAwayFromZero(b), roundedAwayFromZero(d)};
-    result.inverted = candidate.inverted;
-    const int columns = version->getSymbolSizeColumns();
-    const int rows = version->getSymbolSizeRows();
-    SamplingBlock whole{0, rows - 1, columns, rows, toImage, {}, {}};
-    for (int j = 0; j < columns; ++j)
-        whole.xCentres.push_back((float(j) + 0.5f) * l / float(columns));
-    for (int k = 0; k < rows; ++k)
-        whole.yCentres.push_back((float(k) + 0.5f) * m / float(rows));
-    result.blocks.push_back(std::move(whole));
+    result.inverted = arms->inverted;
+    result.regionRows = rows / sr;
+    result.regionColumns = columns / sc;
+    result.cells.assign(size_t((result.regionRows + 1) * (result.regionColumns + 1)), NodeCell{});
+    const std::vector<float> xs = frameCoordinates(*toFrame, columnCentres.centres, true);
+    const std::vector<float> ys = frameCoordinates(*toFrame, rowCentres.centres, false);
+    initialiseNodeCells(*toImage, result, xs, ys, sr, sc);
+    if (!fitOuterTimingEdges(*arms, *toFrame, xs, ys, sr, sc, result))
+        return std::nullopt;
+    result.blocks.push_back({0, rows - 1, columns, rows, toImage, xs, ys});
+    if (!refineDataRegions(image, result))
+        return std::nullopt;
     return result;
 }
 
 std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
                                                              const BitMatrix& image) {
     for (LCornerCandidate candidate : findLCornerCandidates(parameters, image)) {
-        if (norm(candidate.a - candidate.p) < minimumArmLength)
+        if (std::max(norm(candidate.a - candidate.p), norm(candidate.b - candidate.p)) < minimumArmLength)
             continue;
         extendCornerArms(image, candidate);
         if (auto fitted = fitDataMatrixGrid(image, candidate))

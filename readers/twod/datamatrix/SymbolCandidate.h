@@ -25,6 +25,23 @@ struct SamplingBlock {
     std::vector<float> yCentres;
 };
 
+struct ImageSegment {
+    KbVector2<float> start;
+    KbVector2<float> end;
+};
+
+// The boundaries met at the bottom-left corner of one data region, in image points:
+// its bottom and left edges, the lines half a module outside them and the centre
+// lines of its solid row and column.
+struct NodeCell {
+    ImageSegment bottom;
+    ImageSegment below;
+    ImageSegment bottomCentre;
+    ImageSegment left;
+    ImageSegment leftOf;
+    ImageSegment leftCentre;
+};
+
 // A symbol found from its L finder.
 struct DataMatrixCandidate {
     const Version* version = nullptr;
@@ -33,14 +50,31 @@ struct DataMatrixCandidate {
     std::array<KbVector2<int>, 4> corners{};
     // The whole-symbol block first.
     std::vector<SamplingBlock> blocks;
+    // (regionRows + 1) x (regionColumns + 1) nodes, row by row from the bottom; the
+    // last column and row hold the symbol's right and top outer edges.
+    std::vector<NodeCell> cells;
+    int regionRows = 0;
+    int regionColumns = 0;
     // Light on dark.
     bool inverted = false;
+
+    NodeCell& node(int regionRow, int regionColumn) {
+        return cells[size_t(regionRow * (regionColumns + 1) + regionColumn)];
+    }
 };
 
-// The first L-corner candidate whose arms reach 30 pixels and whose grid fits.
+// The first L-corner candidate whose longer arm reaches 30 pixels (at two pixels
+// a module the short side of a rectangular symbol is shorter) and whose grid fits.
 std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
                                                              const BitMatrix& image);
 std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate);
+
+// A transform that maps every point somewhere: not all-zero in its denominator and
+// finite throughout.
+bool isUsableTransform(const PerspectiveTransform& transform);
+
+// The polyline's points one pixel apart along each segment, the last vertex left out.
+std::vector<KbVector2<float>> resamplePolyline(const std::vector<KbVector2<float>>& polyline);
 
 // Writes every module the blocks cover into output (set = dark, whatever the
 // symbol's polarity). Point sampling reads the module-centre pixel; box sampling

@@ -72,6 +72,25 @@ TEST(DataMatrixReader, ReportsCornersInReadingOrder) {
     }
 }
 
+// A region cut along the symbol's outline leaves no quiet zone; the corners still
+// come in the region's own coordinates.
+TEST(DataMatrixReader, ReadsRegionsCutAlongTheSymbol) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    ReaderFixture f;
+    const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("--vers=27 -d Tight");
+    // 26 x 12 modules of 4 pixels fill 104 x 48 pixels exactly.
+    const Ref<BitMatrix> image = dmtest::drawSymbol(*symbol, 104, 48, 4, 0);
+    const Ref<zxing::Result> result = f.reader->decode(*image);
+    ASSERT_FALSE(result.empty());
+    EXPECT_EQ(result->getText()->getText(), "Tight");
+    const std::vector<KbVector2<float>> expected = {{0, 0}, {0, 48}, {104, 48}, {104, 0}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(result->getPoints()[i].x, expected[i].x, 2.5) << i;
+        EXPECT_NEAR(result->getPoints()[i].y, expected[i].y, 2.5) << i;
+    }
+}
+
 TEST(DataMatrixReader, ModesChooseThePaths) {
     if (!twodtest::zintAvailable())
         GTEST_SKIP() << "zint not installed";

@@ -1,0 +1,171 @@
+#include "readers/twod/datamatrix/DataMatrixSymbols.h"
+#include "readers/twod/datamatrix/LCornerArms.h"
+#include "readers/twod/datamatrix/LCornerCandidates.h"
+#include "readers/twod/datamatrix/SymbolCandidate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using zxing::BitMatrix;
+using zxing::Ref;
+using namespace zxing::datamatrix;
+using Vec = KbVector2<float>;
+
+namespace {
+
+constexpr int imageWidth = 320;
+constexpr int imageHeight = 300;
+
+// Where dmtest::drawSymbol puts the symbol point (u, v), in module units from its
+// top-left corner, in continuous image coordinates.
+Vec imagePoint(const BitMatrix& symbol, float scale, float degrees, float u, float v) {
+    const float angle = degrees * 3.14159265f / 180;
+    const float du = (u - float(symbol.getWidth()) / 2) * scale;
+    const float dv = (v - float(symbol.getHeight()) / 2) * scale;
+    return {std::cos(angle) * du - std::sin(angle) * dv + float(imageWidth) / 2,
+            std::sin(angle) * du + std::cos(angle) * dv + float(imageHeight) / 2};
+}
+
+float distance(Vec a, Vec b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+} // namespace
+
+// The fit counts the modules on the timing edges, places every module and adds a
+// block per data region whose edges it measured; sampling gives back the symbol.
+TEST(DataMatrixGridFit, SamplesEveryModuleOfDrawnSymbols) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    struct Case {
+        std::string arguments;
+        float scale;
+        float degrees;
+        size_t blocks;
+    };
+    // 10 x 10 has one data region, 32 x 32 four, 12 x 26 one and 16 x 48 two.
+    const Case cases[] = {{"--vers=1 -d 1", 6, 0, 2},   {"--vers=10 -d Grid", 5, 0, 5},
+                          {"--vers=10 -d Grid", 4, 25, 5}, {"--vers=27 -d Grid", 4, 0, 2},
+                          {"--vers=27 -d Grid", 3, 160, 2}, {"--vers=30 -d Grid", 3, 0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments + " at " + std::to_string(c.degrees));
+        const Ref<BitMatrix> symbol = dmtest::zintDataMatrix(c.arguments);
+        const Ref<BitMatrix> image = dmtest::drawSymbol(*symbol, imageWidth, imageHeight, c.scale, c.degrees);
+        const std::optional<DataMatrixCandidate> fitted = detectDataMatrixCandidate(tightLCornerParameters(), *image);
+        ASSERT_TRUE(fitted);
+        ASSERT_EQ(fitted->version->getSymbolSizeColumns(), symbol->getWidth());
+        ASSERT_EQ(fitted->version->getSymbolSizeRows(), symbol->getHeight());
+        EXPECT_EQ(fitted->blocks.size(), c.blocks);
+        const float w = float(symbol->getWidth());
+        const float h = float(symbol->getHeight());
+        const Vec truth[4] = {imagePoint(*symbol, c.scale, c.degrees, 0, 0), imagePoint(*symbol, c.scale, c.degrees, 0, h),
+                              imagePoint(*symbol, c.scale, c.degrees, w, h), imagePoint(*symbol, c.scale, c.degrees, w, 0)};
+        for (int i = 0; i < 4; ++i) {
+            const KbVector2<int> corner = fitted->corners[size_t(i)];
+            EXPECT_LT(distance({float(corner.x), float(corner.y)}, truth[i]), 2.5f) << "corner " << i;
+        }
+        for (const bool firstBlockOnly : {true, false}) {
+            BitMatrix bits(symbol->getWidth(), symbol->getHeight());
+            sampleDataMatrixModules(*fitted, *image, false, firstBlockOnly, bits);
+            int wrong = 0;
+            for (int y = 0; y < symbol->getHeight(); ++y)
+                for (int x = 0; x < symbol->getWidth(); ++x)
+                    wrong += bits.get(x, y) != symbol->get(x, y);
+            // The regions' own blocks mend what one transform for the whole symbol
+            // misses by a pixel.
+            if (firstBlockOnly)
+                EXPECT_LE(wrong, 3) << "whole-symbol block";
+            else
+                EXPECT_EQ(wrong, 0) << "all blocks";
+        }
+    }
+}
+
+// Each traced side runs beside the other arm, so on a rectangular symbol both sides
+// reach the far corner and meet there.
+TEST(DataMatrixGridFit, TracesBothSidesOfRectangularSymbolsToTheFarCorner) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    for (const float degrees : {0.0f, 90.0f, 200.0f}) {
+        SCOPED_TRACE(degrees);
+        const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("--vers=28 -d Rectangle");
+        const float scale = 4;
+        const Ref<BitMatrix> image = dmtest::drawSymbol(*symbol, imageWidth, imageHeight, scale, degrees);
+        const float w = float(symbol->getWidth());
+        const float h = float(symbol->getHeight());
+        const Vec a = imagePoint(*symbol, scale, degrees, 0, 0);
+        const Vec p = imagePoint(*symbol, scale, degrees, 0, h);
+        const Vec b = imagePoint(*symbol, scale, degrees, w, h);
+        const Vec d = imagePoint(*symbol, scale, degrees, w, 0);
+        const auto arms = findLCornerArms(*image, {a, p, b, false});
+        ASSERT_TRUE(arms);
+        EXPECT_LT(distance(arms->sideOne.back(), d), 1.5f);
+        EXPECT_LT(distance(arms->sideTwo.back(), d), 1.5f);
+        EXPECT_LT(distance(arms->fourthCorner, d), 3.0f);
+    }
+}
+
+// Specks around the symbol must not carry an arm past the finder.
+TEST(DataMatrixGridFit, ExtendedArmsStopAtTheFinderDespiteNoiseBeyondIt) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("--vers=27 -d Noise");
+    const float scale = 3;
+    const Ref<BitMatrix> image = dmtest::drawSymbol(*symbol, imageWidth, imageHeight, scale, 0);
+    const Vec a = imagePoint(*symbol, scale, 0, 0, 0);
+    const Vec p = imagePoint(*symbol, scale, 0, 0, float(symbol->getHeight()));
+    const Vec b = imagePoint(*symbol, scale, 0, float(symbol->getWidth()), float(symbol->getHeight()));
+    // Lone dark pixels everywhere off the symbol, one in every five of each row and
+    // column, none beside another.
+    for (int y = 0; y < imageHeight; ++y)
+        for (int x = 0; x < imageWidth; ++x)
+            if ((x + 2 * y) % 5 == 0 && (float(x) < a.x || float(x) >= b.x || float(y) < a.y || float(y) >= p.y))
+                image->set(x, y);
+    // The L as a candidate sees it before the extension: both arms a module short.
+    LCornerCandidate candidate{{a.x, a.y + 2 * scale}, p, {b.x - 2 * scale, b.y}, false};
+    extendCornerArms(*image, candidate);
+    EXPECT_LT(distance(candidate.a, a), 1.5f);
+    EXPECT_LT(distance(candidate.b, b), 1.5f);
+}
+
+TEST(DataMatrixGridFit, TracesSidesInPiecesScaledToTheirLength) {
+    // A solid dark block whose top edge runs along y = 50; the walk starts just above
+    // it, at x = 20, heading right.
+    Ref<BitMatrix> image(new BitMatrix(500, 100));
+    for (int y = 50; y < 100; ++y)
+        for (int x = 10; x < 490; ++x)
+            image->set(x, y);
+    struct Case {
+        float length;
+        size_t points;
+        float piece;
+    };
+    for (const Case c : {Case{40, 2, 41}, Case{200, 5, 50}, Case{400, 6, 82}}) {
+        SCOPED_TRACE(c.length);
+        const auto points = traceSideFromArmEnd(*image, {20, 49.5f}, {0, -1}, {1, 0}, true, c.length);
+        ASSERT_TRUE(points);
+        ASSERT_EQ(points->size(), c.points);
+        for (size_t i = 1; i < points->size(); ++i) {
+            EXPECT_NEAR(distance((*points)[i], (*points)[i - 1]), c.piece, 0.5f);
+            EXPECT_NEAR((*points)[i].y, 49.5f, 1.0f);
+        }
+    }
+}
+
+// A turned edge breaks up in the binarized image, so the traced segments of an L can
+// stop short of its corner; they still pair where their lines meet.
+TEST(DataMatrixGridFit, PairsArmsThatStopShortOfTheirCorner) {
+    // A solid L, 12 pixels thick with 120-pixel arms, its outer corner at (40, 160)
+    // cut off by a diagonal 16 pixels along each arm.
+    Ref<BitMatrix> image(new BitMatrix(200, 200));
+    for (int y = 40; y < 160; ++y)
+        for (int x = 40; x < 160; ++x) {
+            const bool inL = x < 52 || y >= 148;
+            const bool cut = (x - 40) + (159 - y) < 16;
+            if (inL && !cut)
+                image->set(x, y);
+        }
+    bool found = false;
+    for (const LCornerCandidate& candidate : findLCornerCandidates(tightLCornerParameters(), *image))
+        found = found || distance(candidate.p, {40, 160}) < 2;
+    EXPECT_TRUE(found);
+}

@@ -1,0 +1,221 @@
+#include "readers/twod/datamatrix/DataRegions.h"
+#include "readers/twod/datamatrix/DetectionBand.h"
+#include "readers/twod/datamatrix/SymbolCandidate.h"
+#include "readers/twod/datamatrix/TimingModules.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using zxing::BitMatrix;
+using zxing::PerspectiveTransform;
+using zxing::Ref;
+using namespace zxing::datamatrix;
+using Vec = KbVector2<float>;
+
+namespace {
+
+ProfileRuns runs(std::vector<uint16_t> widths, bool firstIsColourOne = false) {
+    return {firstIsColourOne, std::move(widths)};
+}
+
+// Dark pixels wherever `dark` says so.
+template <typename Predicate>
+Ref<BitMatrix> paint(int width, int height, Predicate dark) {
+    Ref<BitMatrix> image(new BitMatrix(width, height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (dark(x, y))
+                image->set(x, y);
+    return image;
+}
+
+} // namespace
+
+TEST(DataMatrixProfileRuns, FindsOneCentrePerModule) {
+    struct Case {
+        const char* name;
+        ProfileRuns profile;
+        ProfileRunParameters parameters;
+        std::vector<float> centres;
+    };
+    std::vector<float> everyFour;
+    for (int k = 0; k < 14; ++k)
+        everyFour.push_back(2 + 4 * float(k));
+    const Case cases[] = {
+        {"regular modules of four", runs(std::vector<uint16_t>(14, 4)), {5, 0, 0}, everyFour},
+        {"regular, with the hints of a timing edge", runs(std::vector<uint16_t>(14, 4)), {5, 1, 2}, everyFour},
+        // Two light modules merged into one run of eight still give two centres.
+        {"merged neighbours", runs({4, 4, 4, 4, 4, 8, 4, 4, 4, 4, 4, 4, 4}), {5, 1, 2}, everyFour},
+        {"five runs are enough", runs({4, 4, 4, 4, 4}), {5, 0, 0}, {2, 6, 10, 14, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> centres;
+        ASSERT_TRUE(analyzeProfileRuns(c.parameters, c.profile, centres));
+        ASSERT_EQ(centres.size(), c.centres.size());
+        for (size_t i = 0; i < centres.size(); ++i)
+            EXPECT_NEAR(centres[i], c.centres[i], 0.5f) << i;
+    }
+}
+
+TEST(DataMatrixProfileRuns, EndHintsAddOrDropTheModuleAtTheirEnd) {
+    // Thirteen regular modules starting and ending with colour 0: an end hint that
+    // wants the module beyond the end to be of colour 0 asks for one more module of
+    // colour 1 there, or takes the last one away, never more.
+    std::vector<float> plain;
+    std::vector<float> hinted;
+    ASSERT_TRUE(analyzeProfileRuns({5, 0, 0}, runs(std::vector<uint16_t>(13, 4)), plain));
+    ASSERT_TRUE(analyzeProfileRuns({5, 0, 2}, runs(std::vector<uint16_t>(13, 4)), hinted));
+    ASSERT_EQ(plain.size(), 13u);
+    EXPECT_EQ(std::abs(int(hinted.size()) - 13), 1);
+    EXPECT_FLOAT_EQ(hinted.front(), plain.front());
+}
+
+TEST(DataMatrixProfileRuns, RefusesProfilesWithoutAPitch) {
+    struct Case {
+        const char* name;
+        ProfileRuns profile;
+    };
+    const Case cases[] = {
+        {"four runs", runs({4, 4, 4, 4})},
+        {"no runs", runs({})},
+        // Every inner pair is far from the median pair's length.
+        {"no inner pair near the median", runs({5, 5, 1, 1, 60, 60})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> centres{1, 2, 3};
+        EXPECT_FALSE(analyzeProfileRuns({5, 0, 0}, c.profile, centres));
+        EXPECT_TRUE(centres.empty());
+    }
+}
+
+TEST(DataMatrixTimingModules, CountsOnlySymbolDimensions) {
+    // A dotted edge of n modules of five pixels along y = 10..15, with its solid side
+    // (the inside of an L) below it; modules alternate dark first.
+    auto edge = [](int modules) {
+        return paint(200, 60, [modules](int x, int y) {
+            const int module = (x - 20) / 5;
+            return x >= 20 && module < modules && y >= 10 && y < 15 && module % 2 == 0;
+        });
+    };
+    const TimingEdgeInput corners{{20, 10}, {20, 50}, {0, 0}, {0, 0}, false};
+    for (const int modules : {12, 14, 18}) {
+        SCOPED_TRACE(modules);
+        const Ref<BitMatrix> image = edge(modules);
+        const TimingModules found =
+            locateTimingModules(*image, corners, {{20, 10}, {20 + 5 * float(modules), 10}});
+        ASSERT_TRUE(found.found);
+        ASSERT_EQ(found.centres.size(), size_t(modules));
+        for (int k = 0; k < modules; ++k) {
+            EXPECT_NEAR(found.centres[size_t(k)].x, 22.5f + 5 * float(k), 1.0f) << k;
+            EXPECT_NEAR(found.centres[size_t(k)].y, 10.5f, 1.0f) << k;
+        }
+    }
+    // 28 and 30 modules are the size of no symbol side.
+    for (const int modules : {28, 30}) {
+        const Ref<BitMatrix> image = edge(modules);
+        EXPECT_FALSE(locateTimingModules(*image, corners, {{20, 10}, {20 + 5 * float(modules), 10}}).found)
+            << modules;
+    }
+    EXPECT_FALSE(locateTimingModules(*edge(12), corners, {}).found);
+}
+
+TEST(DataMatrixDetectionBand, FitsTheEdgeWhereTheColourEnds) {
+    // Dark below the line y = 20 + x/10.
+    const Ref<BitMatrix> image = paint(100, 60, [](int x, int y) { return float(y) + 0.5f >= 20 + float(x) / 10; });
+    // A band along the edge, reaching from above the edge across it (the dark side),
+    // scanned back upwards from its middle.
+    const DetectionBand band{{10, 19}, {0.995037f, 0.0995037f}, {0, 1}, 4, 60, 1};
+    const BandEdge edge = sampleBandProfile(*image, band);
+    ASSERT_TRUE(edge.found);
+    auto lineY = [](Vec p) { return 20 + p.x / 10; };
+    EXPECT_NEAR(edge.start.x, 10, 0.01f);
+    EXPECT_NEAR(edge.start.y, lineY(edge.start), 1.0f);
+    EXPECT_NEAR(edge.end.y, lineY(edge.end), 1.0f);
+    EXPECT_GT(edge.end.x, 55);
+
+    struct Refused {
+        const char* name;
+        DetectionBand band;
+    };
+    const Refused refused[] = {
+        {"middle line shorter than a pixel", {{10, 19}, {1, 0}, {0, 1}, 4, 1.5f, 1}},
+        {"middle line off the band colour", {{10, 5}, {1, 0}, {0, 1}, 4, 60, 1}},
+    };
+    for (const Refused& r : refused)
+        EXPECT_FALSE(sampleBandProfile(*image, r.band).found) << r.name;
+}
+
+TEST(DataMatrixDetectionBand, AlignsOntoTheLineOfMostBandPixels) {
+    // A dark line two pixels wide at y = 30..31.
+    const Ref<BitMatrix> image = paint(80, 60, [](int, int y) { return y == 30 || y == 31; });
+    DetectionBand band{{10, 28.5f}, {1, 0}, {0, 1}, 1.5f, 40, 1};
+    alignBandToLine(*image, band);
+    EXPECT_FLOAT_EQ(band.origin.y, 30.5f);
+    EXPECT_FLOAT_EQ(band.origin.x, 10);
+    // Too narrow to move at all.
+    DetectionBand narrow{{10, 28.5f}, {1, 0}, {0, 1}, 0.2f, 40, 1};
+    alignBandToLine(*image, narrow);
+    EXPECT_FLOAT_EQ(narrow.origin.y, 28.5f);
+}
+
+TEST(DataMatrixDataRegions, NodeUpdatesRefuseEdgesThatChangeTooMuch) {
+    // Region frame to image: two pixels per module, shifted by (10, 20).
+    const PerspectiveTransform t(2, 0, 10, 0, 2, 20, 0, 0, 1);
+    NodeCell node{};
+    node.left = {{10, 20}, {10, 40}};
+    node.bottom = {{10, 20}, {30, 20}};
+    ASSERT_TRUE(updateNodeCell(t, {0, 10}, {0, 0}, {10, 0}, node));
+    EXPECT_FLOAT_EQ(node.left.end.y, 40);
+    EXPECT_FLOAT_EQ(node.leftOf.start.x, 9);
+    EXPECT_FLOAT_EQ(node.leftCentre.start.x, 11);
+    EXPECT_FLOAT_EQ(node.below.start.y, 19);
+    EXPECT_FLOAT_EQ(node.bottomCentre.end.y, 21);
+
+    struct Case {
+        const char* name;
+        Vec p2;
+        Vec p1;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"left edge 19% shorter", {0, 8.1f}, {10, 0}, true},
+        {"left edge 25% shorter", {0, 7.5f}, {10, 0}, false},
+        {"bottom edge a third longer", {0, 10}, {13.4f, 0}, false},
+    };
+    for (const Case& c : cases) {
+        NodeCell fresh{};
+        fresh.left = {{10, 20}, {10, 40}};
+        fresh.bottom = {{10, 20}, {30, 20}};
+        EXPECT_EQ(updateNodeCell(t, c.p2, {0, 0}, c.p1, fresh), c.accepted) << c.name;
+    }
+    // Two zero lengths have no ratio to fail; a measured edge against a zero one fails.
+    NodeCell empty{};
+    EXPECT_TRUE(updateNodeCell(t, {0, 0}, {0, 0}, {0, 0}, empty));
+    EXPECT_FALSE(updateNodeCell(t, {0, 10}, {0, 0}, {10, 0}, empty));
+}
+
+TEST(DataMatrixGridFit, ResamplesPolylinesAndChecksTransforms) {
+    struct Case {
+        const char* name;
+        std::vector<Vec> polyline;
+        size_t points;
+    };
+    const Case cases[] = {
+        {"one point", {{3, 3}}, 0},
+        {"segment of three", {{0, 0}, {3, 0}}, 3},
+        {"short segment skipped", {{0, 0}, {0.5f, 0}, {0.5f, 4}}, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(resamplePolyline(c.polyline).size(), c.points) << c.name;
+    const std::vector<Vec> points = resamplePolyline({{0, 0}, {3, 0}});
+    EXPECT_FLOAT_EQ(points.back().x, 2);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(isUsableTransform(PerspectiveTransform(1, 0, 0, 0, 1, 0, 0, 0, 1)));
+    EXPECT_FALSE(isUsableTransform(PerspectiveTransform(1, 0, 0, 0, 1, 0, 0, 0, 0)));
+    EXPECT_FALSE(isUsableTransform(PerspectiveTransform(1, 0, nan, 0, 1, 0, 0, 0, 1)));
+}
