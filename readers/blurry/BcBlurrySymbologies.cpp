@@ -1,6 +1,7 @@
 #include "readers/blurry/BcBlurrySymbologies.h"
 
 #include "engine/BcSymbology.h"
+#include "readers/blurry/BcIPatternTableAccessor.h"
 #include "symbologies/descriptions/BcSymbologyDescriptionMSIPlessey.h"
 
 namespace {
@@ -45,6 +46,11 @@ int32_t BcBlurrySymbologyCode128::positionEnd(int32_t position, int32_t count) c
     if (position == 0)
         return rounded(11);
     return rounded(11 * position + (position == count - 1 ? 15 : 11));
+}
+
+// Code 128 has three start codes; its stop is one pattern.
+int32_t BcBlurrySymbologyCode128::startVariantCount(const BcIPatternTableAccessor& accessor, bool atStart) const {
+    return atStart ? static_cast<int32_t>(accessor.startRows().size()) : 1;
 }
 
 BcBlurrySymbologyCode39::BcBlurrySymbologyCode39()
@@ -136,6 +142,11 @@ int32_t BcBlurrySymbologyITF::positionEnd(int32_t position, int32_t count) const
     return rounded(startWidth + 1 + (position + 1) * double{pairWidth} - 1);
 }
 
+// Both edges of an ITF code are matched with every start row.
+int32_t BcBlurrySymbologyITF::startVariantCount(const BcIPatternTableAccessor& accessor, bool) const {
+    return static_cast<int32_t>(accessor.startRows().size());
+}
+
 BcBlurrySymbologyMSIPlessey::BcBlurrySymbologyMSIPlessey()
     : BcBlurrySymbologyGeometry(symbologyBit(BcSymbology::msiPlessey), msiParameters) {}
 
@@ -157,4 +168,8 @@ int32_t BcBlurrySymbologyMSIPlessey::positionEnd(int32_t position, int32_t count
         return rounded(description.startWidth() + 1 + position * double{description.symbolWidth()} +
                        description.stopWidth() + 1);
     return rounded(description.startWidth() + 1 + (position + 1) * double{description.symbolWidth()} - 1);
+}
+
+int32_t BcBlurrySymbologyMSIPlessey::startVariantCount(const BcIPatternTableAccessor& accessor, bool) const {
+    return static_cast<int32_t>(accessor.startRows().size());
 }

@@ -14,6 +14,8 @@ public:
     int32_t totalSamples(int32_t count) const override;
     int32_t positionStart(int32_t position, int32_t count) const override;
     int32_t positionEnd(int32_t position, int32_t count) const override;
+    int32_t startVariantCount(const BcIPatternTableAccessor& accessor, bool atStart) const override;
+    bool searchesStartEndEdges() const override { return true; }
 };
 
 // Code 39: a position covers two neighbouring characters and the gap between them, so k
@@ -27,6 +29,7 @@ public:
     int32_t positionStart(int32_t position, int32_t count) const override;
     int32_t positionEnd(int32_t position, int32_t count) const override;
     int32_t leftMargin() const override { return 4; }
+    bool searchesStartEndEdges() const override { return true; }
 };
 
 class BcBlurrySymbologyCode93 : public BcBlurrySymbologyGeometry {
@@ -35,6 +38,7 @@ public:
     int32_t totalSamples(int32_t count) const override;
     int32_t positionStart(int32_t position, int32_t count) const override;
     int32_t positionEnd(int32_t position, int32_t count) const override;
+    bool searchesStartEndEdges() const override { return true; }
 };
 
 // EAN-13 and UPC-A: twelve encoded digits; the guards and the implied first digit belong
@@ -47,6 +51,7 @@ public:
     int32_t totalSamples(int32_t count) const override;
     int32_t positionStart(int32_t position, int32_t count) const override;
     int32_t positionEnd(int32_t position, int32_t count) const override;
+    FineMatcherKind fineMatcherKind() const override { return FineMatcherKind::hierarchical; }
 };
 
 class BcBlurrySymbologyEAN8 : public BcBlurrySymbologyGeometry {
@@ -57,6 +62,7 @@ public:
     int32_t totalSamples(int32_t count) const override;
     int32_t positionStart(int32_t position, int32_t count) const override;
     int32_t positionEnd(int32_t position, int32_t count) const override;
+    FineMatcherKind fineMatcherKind() const override { return FineMatcherKind::hierarchical; }
 };
 
 class BcBlurrySymbologyUPCE : public BcBlurrySymbologyGeometry {
@@ -69,6 +75,7 @@ public:
     int32_t totalSamples(int32_t count) const override;
     int32_t positionStart(int32_t position, int32_t count) const override;
     int32_t positionEnd(int32_t position, int32_t count) const override;
+    FineMatcherKind fineMatcherKind() const override { return FineMatcherKind::hierarchical; }
 };
 
 // ITF: a position is one digit pair.
@@ -84,6 +91,8 @@ public:
     int32_t totalSamples(int32_t count) const override;
     int32_t positionStart(int32_t position, int32_t count) const override;
     int32_t positionEnd(int32_t position, int32_t count) const override;
+    int32_t startVariantCount(const BcIPatternTableAccessor& accessor, bool atStart) const override;
+    bool searchesStartEndEdges() const override { return true; }
 };
 
 // MSI Plessey takes its widths from the symbology's description.
@@ -95,4 +104,5 @@ public:
     int32_t totalSamples(int32_t count) const override;
     int32_t positionStart(int32_t position, int32_t count) const override;
     int32_t positionEnd(int32_t position, int32_t count) const override;
+    int32_t startVariantCount(const BcIPatternTableAccessor& accessor, bool atStart) const override;
 };

@@ -20,6 +20,8 @@ BcBlurrySymbologyGeometry::BcBlurrySymbologyGeometry(uint32_t symbology, const P
     setAdmissibleSymbolCounts(parameters.minIndex, parameters.maxIndex);
 }
 
+int32_t BcBlurrySymbologyGeometry::startVariantCount(const BcIPatternTableAccessor&, bool) const { return 1; }
+
 bool BcBlurrySymbologyGeometry::fitsWaveform(int32_t length, int32_t count) const {
     const int32_t modules = totalSamples(count) / samplesPerModule();
     return static_cast<float>(length) >= static_cast<float>(modules) * tuning_.t2;

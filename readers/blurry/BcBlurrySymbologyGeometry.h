@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class BcIPatternTableAccessor;
+
 // A symbology the blurry reader can read, with the layout of its resampled waveform. The
 // waveform of a code with n positions is totalSamples(n) samples long, samplesPerModule()
 // per module, and position p is matched over the window [positionStart, positionEnd).
@@ -19,6 +21,17 @@ public:
     // Samples cut from either side of a position's window before matching.
     virtual int32_t leftMargin() const { return 2; }
     virtual int32_t rightMargin() const { return 2; }
+
+    // How many start-pattern variants the fine matcher tries at the start (or the end) of a
+    // code: symbologies with several start patterns try each of them.
+    virtual int32_t startVariantCount(const BcIPatternTableAccessor& accessor, bool atStart) const;
+    // The fine matcher that places the code's edges: EAN/UPC codes are matched coarse to
+    // fine by their guard patterns, the others by a flat search.
+    enum class FineMatcherKind { flat, hierarchical };
+    virtual FineMatcherKind fineMatcherKind() const { return FineMatcherKind::flat; }
+    // Whether the start and end are searched around the located edges instead of taken as
+    // they are.
+    virtual bool searchesStartEndEdges() const { return false; }
 
     int32_t samplesPerModule() const { return tuning_.t1; }
     int32_t sadKeep() const { return parameter_; }

@@ -1,4 +1,7 @@
 #include "readers/blurry/BcBlurrySymbologies.h"
+#include "readers/blurry/BcPatternTable.h"
+#include "readers/blurry/BcPatternTableAccessorCode128.h"
+#include "readers/blurry/BcPatternTableAccessorPairs.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +134,46 @@ TEST(BlurrySymbologyGeometry, FitsWaveformNeedsEnoughSamplesPerModule) {
     const BcBlurrySymbologyCode128 code128;
     EXPECT_FALSE(code128.fitsWaveform(32, 7));
     EXPECT_TRUE(code128.fitsWaveform(33, 7));
+}
+
+std::shared_ptr<BcPatternTable> emptyRowsTable(std::initializer_list<int32_t> rowCounts) {
+    auto table = std::make_shared<BcPatternTable>();
+    for (const int32_t count : rowCounts)
+        table->addSymbol(count);
+    return table;
+}
+
+TEST(BlurrySymbologyGeometry, FineMatchingPerSymbology) {
+    const BcPatternTableAccessorCode128 code128Rows(emptyRowsTable({3, 309, 103, 10609}), 16);
+    const BcPatternTableAccessorITF itfRows(emptyRowsTable({100, 100, 10000}), 128);
+    const BcPatternTableAccessorMSIPlessey msiRows(emptyRowsTable({10, 10, 100}), 2048);
+    using Kind = BcBlurrySymbologyGeometry::FineMatcherKind;
+    struct Case {
+        const char* name;
+        std::shared_ptr<BcBlurrySymbologyGeometry> symbology;
+        const BcIPatternTableAccessor& accessor;
+        int32_t startVariants, endVariants;
+        Kind kind;
+        bool searchesEdges;
+    };
+    const Case cases[] = {
+        // Every start code is a variant of the start; the stop is one pattern.
+        {"Code128", std::make_shared<BcBlurrySymbologyCode128>(), code128Rows, 3, 1, Kind::flat, true},
+        {"Code39", std::make_shared<BcBlurrySymbologyCode39>(), itfRows, 1, 1, Kind::flat, true},
+        {"Code93", std::make_shared<BcBlurrySymbologyCode93>(), itfRows, 1, 1, Kind::flat, true},
+        {"ITF", std::make_shared<BcBlurrySymbologyITF>(), itfRows, 100, 100, Kind::flat, true},
+        {"MSIPlessey", std::make_shared<BcBlurrySymbologyMSIPlessey>(), msiRows, 10, 10, Kind::flat, false},
+        {"EAN13UPCA", std::make_shared<BcBlurrySymbologyEAN13UPCA>(), itfRows, 1, 1, Kind::hierarchical, false},
+        {"EAN8", std::make_shared<BcBlurrySymbologyEAN8>(), itfRows, 1, 1, Kind::hierarchical, false},
+        {"UPCE", std::make_shared<BcBlurrySymbologyUPCE>(), itfRows, 1, 1, Kind::hierarchical, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.symbology->startVariantCount(c.accessor, true), c.startVariants);
+        EXPECT_EQ(c.symbology->startVariantCount(c.accessor, false), c.endVariants);
+        EXPECT_EQ(c.symbology->fineMatcherKind(), c.kind);
+        EXPECT_EQ(c.symbology->searchesStartEndEdges(), c.searchesEdges);
+    }
 }
 
 }  // namespace
