@@ -333,6 +333,7 @@ bool BcIReconstructionFromMatches::collectDigitValues(const BcBlurryMatchLists& 
         if (std::find(openers.begin(), openers.end(), i) != openers.end()) {
             values.push_back(row.values[0]);
             previous = row.values[0];
+            continue;
         }
         if (overlapCheck && row.values[0] != previous)
             return false;
