@@ -127,9 +127,15 @@ struct Profile {
 
 inline Profile blurredProfile(BcSymbology symbology, const std::string& text, float pixelsPerModule,
                               float sigmaModules, float noise, unsigned seed = 5, int32_t option = 3) {
-    std::unique_ptr<BcISymbologyEncoder> encoder = symbology == BcSymbology::msiPlessey
-                                                       ? std::make_unique<BcSymbologyEncoderMSIPlessey>()
-                                                       : createSymbologyEncoder(symbology, option);
+    std::unique_ptr<BcISymbologyEncoder> encoder;
+    if (symbology == BcSymbology::msiPlessey) {
+        // With the Mod 10 check digit that the scanner's MSI Plessey settings expect.
+        auto msi = std::make_unique<BcSymbologyEncoderMSIPlessey>();
+        msi->setChecksumKind(BcChecksumType::mod10);
+        encoder = std::move(msi);
+    } else {
+        encoder = createSymbologyEncoder(symbology, option);
+    }
     encoder->setText(text);
     encoder->setModuleWidth(8);
     if (!encoder->run())
