@@ -4,6 +4,7 @@
 #include "base/KbDecompressData.h"
 #include "base/KbDigest.h"
 #include "base/KbScramble.h"
+#include "readers/blurry/BcPatternTableDerivativeCache.h"
 
 #include <cstring>
 #include <random>
@@ -142,6 +143,10 @@ bool BcPatternTable::hasConsistentEntries() const {
         if (row.length > BcPatternRow::maxSamples || row.valueCount > row.values.size())
             return false;
     return true;
+}
+
+void BcPatternTable::buildDerivativeCache() {
+    derivativeCache_ = std::make_shared<const BcPatternTableDerivativeCache>(*this);
 }
 
 std::string BcPatternTable::rowName(size_t rowIndex) const {

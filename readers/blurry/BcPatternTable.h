@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class BcPatternTableDerivativeCache;
 
 // One blurred rendering of a symbol in context. The layout is also the layout of a row in a
 // table file's payload, so rows are moved with bulk copies.
@@ -35,6 +38,9 @@ public:
     const std::array<int16_t, 3>& formatNumbers() const { return formatNumbers_; }
     const BcBlurKernel& kernel() const { return kernel_; }
     void setKernel(const BcBlurKernel& kernel) { kernel_ = kernel; }
+    // Works out the rows' derivatives; called once the rows are final.
+    void buildDerivativeCache();
+    std::shared_ptr<const BcPatternTableDerivativeCache> derivativeCache() const { return derivativeCache_; }
 
     // Writes a whole table file into out; digest, when given, receives the table digest
     // (MD5 of the compressed payload).
@@ -56,5 +62,13 @@ private:
     std::vector<BcPatternRow> rows_;
     std::vector<int32_t> rowCounts_;
     std::vector<int32_t> firstRows_;
+    std::shared_ptr<const BcPatternTableDerivativeCache> derivativeCache_;
     BcBlurKernel kernel_;
+};
+
+// Where stage decoding stands in a list of candidate rows of a table.
+struct BcPatternRowCursor {
+    const BcPatternTable* table = nullptr;
+    const std::vector<uint16_t>* rows = nullptr;
+    int32_t position = 0;
 };
