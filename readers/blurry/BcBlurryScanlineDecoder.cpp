@@ -102,9 +102,9 @@ std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::decodeWithSymbolCount(
         const auto& list = lists[j];
         if (list.empty())
             return nullptr;
-        BcBlurrySymbolRecord record;
+        BcBlurrySymbolMatch record;
         record.idx = static_cast<int32_t>(j);
-        record.row = list[0].rowIndex;
+        record.rowIndex = list[0].rowIndex;
         record.cnf = list[0].distance;
         record.off = list[0].shift;
         record.dist = list.size() > 1 ? list[1].distance - list[0].distance : -1;

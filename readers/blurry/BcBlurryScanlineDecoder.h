@@ -2,6 +2,7 @@
 
 #include "base/Waveform.h"
 #include "readers/blurry/BcBlurryStagesDecoder.h"
+#include "readers/blurry/BlurryScanlineMetaData.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,25 +20,13 @@ struct BcBlurryCandidate {
     bool flag = false;
 };
 
-// How well each code position of a decoded symbol matched.
-struct BcBlurrySymbolRecord {
-    int32_t idx = -1;
-    int32_t row = -1;
-    int32_t cnf = -1;
-    int32_t off = -1;
-    int32_t dist = -1;
-    int32_t waveformScore = -1;
-    int32_t derivativeScore = -1;
-    int32_t blurWidth = -1;
-};
-
 // What decoding one scanline found out, for its scanline entry.
 struct BcBlurryScanlineOutcome {
     bool startEndFound = false;
     int32_t startSample = -1;
     int32_t endSample = -1;
     int32_t level = -1;
-    std::vector<BcBlurrySymbolRecord> records;
+    std::vector<BcBlurrySymbolMatch> records;
 };
 
 // The options of the reader that the decoding reads.
