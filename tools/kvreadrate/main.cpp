@@ -4,7 +4,7 @@
 // interface; with --peers the same frames are also given to zbarimg and ZXingReader.
 // Prints one line per symbology and angle: frames, share read, wrong reads.
 //
-//   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--blur S] [--noise SD]
+//   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--blur S | --blur-modules S] [--noise SD]
 //              [--seed N] [--keep FOLDER] [--property NAME=INT ...]
 // FOLDER receives every frame as PNG; each property is an engine property of the scanner settings.
 //
@@ -254,6 +254,8 @@ public:
             kv_barcode_scanner_settings_set_property(settings, name.c_str(), value);
         scanner_ = kv_barcode_scanner_new_with_settings(context_, settings);
         kv_barcode_scanner_settings_release(settings);
+        // Out-of-focus codes are read once the blurry reader's pattern tables are there.
+        kv_barcode_scanner_wait_for_setup_completed(scanner_);
         description_ = kv_image_description_new();
         kv_image_description_set_layout(description_, KV_IMAGE_LAYOUT_GRAY_8U);
         kv_image_description_set_width(description_, kWidth);
@@ -339,6 +341,8 @@ int main(int argc, char** argv) {
         angles.push_back(a);
     std::vector<double> moduleSizes = {2, 3, 4};
     double blurSigma = 0.6, noise = 4;
+    // A blur given in modules scales with each module size; it replaces --blur.
+    double blurModules = 0;
     unsigned seed = 1;
     std::string keep;
     std::vector<std::pair<std::string, int>> properties;
@@ -355,6 +359,8 @@ int main(int argc, char** argv) {
             moduleSizes = numbers(argv[++i]);
         else if (arg == "--blur" && hasValue)
             blurSigma = std::atof(argv[++i]);
+        else if (arg == "--blur-modules" && hasValue)
+            blurModules = std::atof(argv[++i]);
         else if (arg == "--noise" && hasValue)
             noise = std::atof(argv[++i]);
         else if (arg == "--property" && hasValue && std::strchr(argv[i + 1], '=') != nullptr) {
@@ -366,7 +372,7 @@ int main(int argc, char** argv) {
             seed = unsigned(std::atoi(argv[++i]));
         else {
             std::fprintf(stderr, "usage: kvreadrate [--peers] [--only NAME[,NAME]] [--angles LIST] [--modules LIST] "
-                                 "[--blur SIGMA] [--noise SD] [--seed N] [--keep FOLDER] [--property NAME=INT ...]\n");
+                                 "[--blur SIGMA | --blur-modules SIGMA] [--noise SD] [--seed N] [--keep FOLDER] [--property NAME=INT ...]\n");
             return 2;
         }
     }
@@ -390,7 +396,7 @@ int main(int argc, char** argv) {
             Tally tally;
             for (const double m : moduleSizes)
                 for (int b = 0; b < 3; ++b) {
-                    const Placement p{m, angle, Background(b), blurSigma, noise};
+                    const Placement p{m, angle, Background(b), blurModules > 0 ? blurModules * m : blurSigma, noise};
                     Gray frame = background(p.backgroundKind, random);
                     if (!paste(frame, modules, c.twoD, p, random))
                         continue;
