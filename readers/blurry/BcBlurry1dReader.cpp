@@ -39,7 +39,11 @@ BcBlurry1dReader::BcBlurry1dReader(const BcActiveSymbologyManager& manager, Came
     cache_.setSettings(blurSettings_);
     listener_ = BcActiveSymbologyManager::Listener([this](const BcActiveSymbologyManager&) {
         registry_.updateActiveSymbologies();
-        startWorker();
+        // A settings change must not fail for want of a thread: the tables then stay stale.
+        try {
+            startWorker();
+        } catch (const std::system_error&) {
+        }
     });
     manager.addListener(listener_);
 }

@@ -1,7 +1,10 @@
 #include "korvane/kv_interface.h"
 
 #include "base/TemporaryDirectory.h"
+#include "capi/KvInstallReaders.h"
+#include "engine/BcEngineComponents.h"
 #include "engine/BcSymbology.h"
+#include "readers/blurry/BcBlurry1dReader.h"
 #include "readers/sharp1d/CodeFrame.h"
 #include "symbologies/encoders/BcCreateSymbologyEncoder.h"
 #include "symbologies/encoders/BcISymbologyEncoder.h"
@@ -11,6 +14,8 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -151,6 +156,45 @@ TEST_F(BlurryReading, CodesBlurredBeyondReadingGiveNoText) {
     codeframe::degrade(frame, {6.0f, 4.0f, 3});
     for (const std::string& text : read(c, frame, true))
         EXPECT_EQ(text, c.expected);
+}
+
+}  // namespace
+
+namespace {
+
+class NoThreadReader : public BcBlurry1dReader {
+public:
+    using BcBlurry1dReader::BcBlurry1dReader;
+
+protected:
+    std::thread launchWorker() override {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+};
+
+TEST(BlurryReadingWithoutThreads, AFailedWorkerThreadLeavesTheScannerWorking) {
+    BcEngineComponents& components = BcEngineComponents::installed();
+    kvInstallReaders();
+    const auto installed = components.blurry1dReader;
+    components.blurry1dReader = [](const BcActiveSymbologyManager& manager, BcIBlurry1dReader::CameraModel model,
+                                   KbDeviceProperties::Camera camera, const std::string& directory) {
+        return std::make_shared<NoThreadReader>(manager, model, camera, directory);
+    };
+    TemporaryDirectory directory;
+    KvOpaqueRecognitionContext* context =
+        kv_recognition_context_new_full(directory.path().c_str(), "linux", "6.1", "test", "x86_64", nullptr);
+    KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
+    kv_barcode_scanner_settings_set_symbology_enabled(settings, KV_SYMBOLOGY_EAN13, 1);
+    KvOpaqueBarcodeScanner* scanner = kv_barcode_scanner_new_with_settings(context, settings);
+    ASSERT_NE(scanner, nullptr);
+    EXPECT_FALSE(kv_barcode_scanner_wait_for_setup_completed(scanner));
+    kv_barcode_scanner_settings_set_symbology_enabled(settings, KV_SYMBOLOGY_CODE39, 1);
+    kv_barcode_scanner_apply_settings(scanner, settings);
+    EXPECT_FALSE(kv_barcode_scanner_is_setup_complete(scanner));
+    kv_barcode_scanner_settings_release(settings);
+    kv_barcode_scanner_release(scanner);
+    kv_recognition_context_release(context);
+    components.blurry1dReader = installed;
 }
 
 }  // namespace
