@@ -25,6 +25,11 @@ namespace {
 
 using Values = std::vector<int32_t>;
 
+// Whatever the symbology's own gate allows, a code whose rows fit this badly on average is
+// more often a misread (a substituted character, a textured background taken for bars) than
+// a real code: reported texts must never be wrong ones.
+constexpr int32_t maxMeanDistance = 380;
+
 const BcPatternRow& bestRow(const BcBlurryMatchLists& matches, const BcPatternTable& table, size_t position) {
     return table.rows()[static_cast<size_t>(matches[position].front().rowIndex)];
 }
@@ -264,11 +269,14 @@ std::shared_ptr<BcIBarcode> BcIReconstructionFromMatches::reconstruct(const BcBl
     std::shared_ptr<BcIBarcode> barcode = decode(values);
     if (!barcode || !checkQuality)
         return barcode;
+    return passesQualityGate(matches, symbolCount, symbology->maxMatchDistance()) ? barcode : nullptr;
+}
+
+bool BcIReconstructionFromMatches::passesQualityGate(const BcBlurryMatchLists& matches, int32_t symbolCount,
+                                                     int32_t maxMatchDistance) const {
     const BcMatchStatistics statistics = computeMatchStatistics(matches);
-    if (statistics.blurWidth > blurWidthLimit ||
-        !accepts(statistics, matches, symbolCount, symbology->maxMatchDistance()))
-        return nullptr;
-    return barcode;
+    return statistics.blurWidth <= blurWidthLimit && statistics.meanDistance <= maxMeanDistance &&
+           accepts(statistics, matches, symbolCount, maxMatchDistance);
 }
 
 BcMatchStatistics BcIReconstructionFromMatches::computeMatchStatistics(const BcBlurryMatchLists& matches) {

@@ -42,6 +42,8 @@ public:
                                             bool checkQuality) const;
 
     static BcMatchStatistics computeMatchStatistics(const BcBlurryMatchLists& matches);
+    // Whether the matches are trustworthy enough to report what they decode to.
+    bool passesQualityGate(const BcBlurryMatchLists& matches, int32_t symbolCount, int32_t maxMatchDistance) const;
 
     bool overlapCheck = true;
     int32_t blurWidthLimit = baseBlurWidthLimit;

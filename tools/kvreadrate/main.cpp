@@ -50,6 +50,7 @@ constexpr Case kCases[] = {
     {"itf", KV_SYMBOLOGY_INTERLEAVED_2_OF_5, "-b 3", "12345678", "12345678", false},
     {"codabar", KV_SYMBOLOGY_CODABAR, "-b 18", "A123456B", "A123456B", false},
     {"code93", KV_SYMBOLOGY_CODE93, "-b 25", "KORVANE93", "KORVANE93", false},
+    {"msi", KV_SYMBOLOGY_MSI_PLESSEY, "-b 47 --vers=1", "1234567", "12345674", false},
     {"databar", KV_SYMBOLOGY_GS1_DATABAR, "-b 29", "0950110153001", "0109501101530010", false},
     {"databar-expanded", KV_SYMBOLOGY_GS1_DATABAR_EXPANDED, "-b 31", "[01]09501101530010[10]ABC123",
      "010950110153001010ABC123", false},
