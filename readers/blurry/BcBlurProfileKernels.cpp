@@ -28,11 +28,14 @@ constexpr Family families[] = {
     {'G', genericBell14}, {'L', lowEndBell16}, {'B', cutBell15}, {'F', flatTop14},
 };
 
+// Integer shapes first, by family, then the measured profiles.
 constexpr std::string_view kernelNames[] = {
-    "G14",    "G22",    "G30",    "G36",    "G40",    "G44",    "L16",    "L26",    "L34",    "B9",     "B12",
-    "B15",    "B23",    "B28",    "F14",    "F22",    "F30",    "F33",    "F36",    "F42",    "F50",    "M66to28",
-    "M70to36", "M75to33", "M50to20", "M43to15", "M40to10", "M41to9", "M34to8", "M31to9", "M29to7", "M55to33", "M47to29",
-    "M45to33", "M29to21", "M22to14", "M54to34", "M35to23", "M27to13", "M23to13", "M38to18",
+    "G14", "G22", "G30", "G36", "G40", "G44",
+    "L16", "L26", "L34",
+    "B9", "B12", "B15", "B23", "B28",
+    "F14", "F22", "F30", "F33", "F36", "F42", "F50",
+    "M66to28", "M70to36", "M75to33", "M50to20", "M43to15", "M40to10", "M41to9", "M34to8", "M31to9", "M29to7",
+    "M55to33", "M47to29", "M45to33", "M29to21", "M22to14", "M54to34", "M35to23", "M27to13", "M23to13", "M38to18",
 };
 
 // Resamples the shape to taps samples, centre on centre so that a symmetric shape stays

@@ -152,8 +152,11 @@ void BcPatternTable::buildDerivativeCache() {
 std::string BcPatternTable::rowName(size_t rowIndex) const {
     const auto& row = rows_[rowIndex];
     std::string name;
-    for (size_t i = 0; i < row.valueCount && i < row.values.size(); ++i)
-        name += (i ? "_" : "") + std::to_string(row.values[i]);
+    for (size_t i = 0; i < row.valueCount && i < row.values.size(); ++i) {
+        if (i > 0)
+            name += '_';
+        name += std::to_string(row.values[i]);
+    }
     return name;
 }
 

@@ -2,8 +2,8 @@
 
 #include "readers/blurry/BcIPatternTableAccessor.h"
 
-#include <array>
 #include <span>
+#include <vector>
 
 // The one table layout of EAN-13, UPC-A, EAN-8 and UPC-E. A code is read as a fixed
 // sequence of windows, each a digit with its neighbours, so that the digits two windows

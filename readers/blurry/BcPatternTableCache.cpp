@@ -95,10 +95,7 @@ bool BcPatternTableCache::loadTableFile(uint32_t bit, int32_t level) {
     std::string digest;
     if (!table->deserialize(bytes.data(), bytes.size(), &digest) || digest != current->tableDigest(bit, level))
         return false;
-    const auto& kernel = current->kernels()[static_cast<size_t>(level)];
-    KbVector<int> taps(kernel.size());
-    std::copy(kernel.begin(), kernel.end(), taps.data());
-    table->setKernel(BcBlurKernel(taps, patternTableModuleWidth(bit)));
+    table->setKernel(patternTableKernel(bit, current->kernels()[static_cast<size_t>(level)]));
     table->buildDerivativeCache();
     storeTable(current, bit, level, std::move(table));
     return true;

@@ -44,13 +44,17 @@ int32_t patternTableModuleWidth(uint32_t bit) {
     return others.samplesPerModule();
 }
 
+BcBlurKernel patternTableKernel(uint32_t bit, const std::vector<int32_t>& kernel) {
+    KbVector<int> taps(kernel.size());
+    std::copy(kernel.begin(), kernel.end(), taps.data());
+    return BcBlurKernel(taps, patternTableModuleWidth(bit));
+}
+
 std::shared_ptr<BcPatternTable> generatePatternTable(uint32_t bit, const std::vector<int32_t>& kernel) {
     const int32_t family = patternTableFamily(bit);
     if (family < 0)
         return nullptr;
-    KbVector<int> taps(kernel.size());
-    std::copy(kernel.begin(), kernel.end(), taps.data());
-    const BcBlurKernel blur(taps, patternTableModuleWidth(bit));
+    const BcBlurKernel blur = patternTableKernel(bit, kernel);
     auto table = std::make_shared<BcPatternTable>();
     makeGenerator(patternTableFamilies[static_cast<size_t>(family)], &blur.scaled)->generate(*table);
     table->setKernel(blur);

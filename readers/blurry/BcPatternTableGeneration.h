@@ -7,6 +7,7 @@
 #include <vector>
 
 class BcPatternTable;
+struct BcBlurKernel;
 
 // One symbology bit per table family, EAN/UPC first: the EAN-13 bit stands for the one
 // table of EAN-13, EAN-8, UPC-A and UPC-E.
@@ -19,6 +20,9 @@ int32_t patternTableFamily(uint32_t bit);
 // Pixels per module the family's tables are rendered at, which the level's kernel is
 // resampled to.
 int32_t patternTableModuleWidth(uint32_t bit);
+
+// A device kernel resampled to the module width of the bit's tables.
+BcBlurKernel patternTableKernel(uint32_t bit, const std::vector<int32_t>& kernel);
 
 // Renders the family's table blurred with a device kernel; the table carries the kernel
 // scaled to its module width. Null for a bit without pattern tables.

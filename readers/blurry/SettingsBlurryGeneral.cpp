@@ -22,6 +22,10 @@ int32_t halfMaximumWidthOf(const std::vector<int32_t>& kernel) {
 
 }  // namespace
 
+int32_t SettingsBlurryGeneral::halfMaximumWidth(int32_t level) const {
+    return level >= 0 && level < levelCount() ? halfMaximumWidths_[static_cast<size_t>(level)] : 0;
+}
+
 void SettingsBlurryGeneral::setTableDigest(uint32_t bit, int32_t level, const std::string& digest) {
     tableDigests_[tableKey(bit, level)] = digest;
 }

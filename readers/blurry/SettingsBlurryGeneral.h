@@ -21,8 +21,9 @@ public:
 
     const std::vector<std::vector<int32_t>>& kernels() const { return kernels_; }
     int32_t levelCount() const { return static_cast<int32_t>(kernels_.size()); }
-    // Taps of the level's kernel at or above half its peak, in kernel samples.
-    int32_t halfMaximumWidth(int32_t level) const { return halfMaximumWidths_.at(static_cast<size_t>(level)); }
+    // Taps of the level's kernel at or above half its peak, in kernel samples (five a
+    // module); 0 for a level the profile does not have.
+    int32_t halfMaximumWidth(int32_t level) const;
 
     void setTableDigest(uint32_t bit, int32_t level, const std::string& digest);
     // This profile's digest of the table; missingDigest for a table it does not know, which

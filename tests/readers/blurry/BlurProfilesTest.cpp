@@ -155,6 +155,7 @@ TEST(BlurProfiles, KernelsOfTheProfiles) {
     EXPECT_EQ(std::accumulate(generic.kernels()[0].begin(), generic.kernels()[0].end(), 0), 1868);
     // Taps 140, 192, 231, 252, 252, 231, 192, 140 reach half the peak of 252.
     EXPECT_EQ(generic.halfMaximumWidth(0), 8);
+    EXPECT_EQ(generic.halfMaximumWidth(6), 0);
     const SettingsBlurryiPad3 iPad3;
     EXPECT_EQ(iPad3.kernels()[4], (std::vector<int32_t>{66, 118, 181, 234, 253, 234, 181, 118, 66}));
 
@@ -164,7 +165,14 @@ TEST(BlurProfiles, KernelsOfTheProfiles) {
         EXPECT_TRUE(std::equal(kernel.begin(), kernel.end(), kernel.rbegin())) << name;
     }
     EXPECT_LE(blurProfileKernel("F50").front(), 1);
-    EXPECT_EQ(blurProfileKernel("M66to28").size(), 28u);
+    // Every measured profile keeps exactly the taps its name says, scaled to 2^19.
+    for (const auto name : blurProfileKernelNames()) {
+        if (name.front() != 'M')
+            continue;
+        const auto kernel = blurProfileKernel(name);
+        EXPECT_EQ(std::to_string(kernel.size()), name.substr(name.find("to") + 2)) << name;
+        EXPECT_NEAR(std::accumulate(kernel.begin(), kernel.end(), 0), 524288, 16) << name;
+    }
     EXPECT_TRUE(blurProfileKernel("G15").empty());
 }
 

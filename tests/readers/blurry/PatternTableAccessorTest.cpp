@@ -137,7 +137,9 @@ TEST(PatternTableAccessor, Code128CandidatesFollowTheStartCode) {
     EXPECT_EQ(inner.front(), "42_0");
     EXPECT_EQ(rowNames(table, accessor.candidateRows(at(6, 7), {pair17to42, pair5to42})),
               std::vector<std::string>{"42_106"});
-    EXPECT_TRUE(accessor.expectedPattern(1, 7, "ABC").has_value() == false);
+    EXPECT_FALSE(accessor.expectedPattern(1, 7, "ABC"));
+    // Rows that are not in the table continue nothing.
+    EXPECT_TRUE(accessor.candidateRows(at(3, 7), {60000}).empty());
 }
 
 TEST(PatternTableAccessor, PairLayoutCandidates) {
@@ -265,6 +267,8 @@ TEST(PatternTableAccessor, ExpectedRowsChainThroughTheCandidates) {
     EXPECT_FALSE(ean13.expectedPattern(0, 12, "40063813339x1"));
     const BcPatternTableAccessorITF itf(itfTable(), 128);
     EXPECT_FALSE(itf.expectedPattern(2, 4, "1234"));
+    const BcPatternTableAccessorCode39 code39(code39Table(), 32);
+    EXPECT_FALSE(code39.expectedPattern(3, 5, "AB1"));
 }
 
 }  // namespace
