@@ -6,6 +6,7 @@
 #include "readers/blurry/BcIPatternTableSource.h"
 #include "readers/blurry/BcNormalizeWaveform.h"
 #include "readers/blurry/BcPatternTable.h"
+#include "readers/blurry/BcPatternTableDerivativeCache.h"
 #include "readers/blurry/BcResampleByteVector.h"
 #include "readers/sharp1d/Waveform.h"
 
@@ -74,6 +75,7 @@ bool BcBlurryStageProcessor::matchRows(const BcPatternTable& table, const BcPatt
     derivativeScores_.assign(count, -1);
     shifts_.assign(count, -1);
     Waveform<unsigned char> innerDerivative;
+    const auto derivatives = table.derivativeCache();
     if (correlation)
         computeWaveformDerivative(inner, innerDerivative);
     for (size_t k = 0; k < count; ++k) {
@@ -86,9 +88,14 @@ bool BcBlurryStageProcessor::matchRows(const BcPatternTable& table, const BcPatt
             distances_[k] = distance.getDistance();
             continue;
         }
+        // The table's rows are differenced once when it is made; a table without them is
+        // differenced here.
         Waveform<unsigned char> derivative;
-        computeWaveformDerivative(pattern, derivative);
-        BcVectorDistanceCrossCorrelation distance(inner, innerDerivative, pattern, derivative);
+        const bool cached = derivatives && rows[k] < derivatives->size();
+        if (!cached)
+            computeWaveformDerivative(pattern, derivative);
+        BcVectorDistanceCrossCorrelation distance(inner, innerDerivative, pattern,
+                                                  cached ? derivatives->derivative(rows[k]) : derivative);
         distance.run();
         distances_[k] = distance.getDistance();
         waveformScores_[k] = distance.scoreA();
