@@ -4,7 +4,8 @@
 // interface; with --peers the same frames are also given to zbarimg and ZXingReader.
 // Prints one line per symbology and angle: frames, share read, wrong reads.
 //
-//   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--blur S | --blur-modules S] [--noise SD]
+//   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--backgrounds 0,1,2]
+//              [--blur S | --blur-modules S] [--noise SD]
 //              [--seed N] [--keep FOLDER] [--property NAME=INT ...]
 // FOLDER receives every frame as PNG; each property is an engine property of the scanner settings.
 //
@@ -341,6 +342,7 @@ int main(int argc, char** argv) {
     for (int a = 0; a <= 180; a += 15)
         angles.push_back(a);
     std::vector<double> moduleSizes = {2, 3, 4};
+    std::vector<double> backgrounds = {0, 1, 2};
     double blurSigma = 0.6, noise = 4;
     // A blur given in modules scales with each module size; it replaces --blur.
     double blurModules = 0;
@@ -356,6 +358,8 @@ int main(int argc, char** argv) {
             only = argv[++i];
         else if (arg == "--angles" && hasValue)
             angles = numbers(argv[++i]);
+        else if (arg == "--backgrounds" && hasValue)
+            backgrounds = numbers(argv[++i]);
         else if (arg == "--modules" && hasValue)
             moduleSizes = numbers(argv[++i]);
         else if (arg == "--blur" && hasValue)
@@ -396,7 +400,8 @@ int main(int argc, char** argv) {
         for (const double angle : angles) {
             Tally tally;
             for (const double m : moduleSizes)
-                for (int b = 0; b < 3; ++b) {
+                for (const double backgroundIndex : backgrounds) {
+                    const int b = std::clamp(int(backgroundIndex), 0, 2);
                     const Placement p{m, angle, Background(b), blurModules > 0 ? blurModules * m : blurSigma, noise};
                     Gray frame = background(p.backgroundKind, random);
                     if (!paste(frame, modules, c.twoD, p, random))
