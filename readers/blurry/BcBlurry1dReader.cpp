@@ -1,5 +1,6 @@
 #include "readers/blurry/BcBlurry1dReader.h"
 
+#include "base/KbSegmentGeometry.h"
 #include "base/KbTimer.h"
 #include "engine/BcBarcodeLocation.h"
 #include "localization/BcRoughLocalizationBinnedEdges.h"
@@ -167,6 +168,8 @@ bool BcBlurry1dReader::readScanlines(const std::vector<BcScanline>& scanlines) {
 }
 
 bool BcBlurry1dReader::findStartEndCandidates(const std::vector<BcScanline>& scanlines, Candidates& candidates) {
+    if (options().forceStartEndFromLocation && location_)
+        return startEndFromLocation(scanlines, candidates);
     BcRoughLocalizationBinnedEdges rough(&scanlines);
     if (!rough.hasValidInput())
         return false;
@@ -183,6 +186,34 @@ bool BcBlurry1dReader::findStartEndCandidates(const std::vector<BcScanline>& sca
     firstScanlineIndex_ = static_cast<int32_t>(rough.firstScanline);
     lastScanlineIndex_ = static_cast<int32_t>(rough.lastScanline);
     return !candidates.starts.empty() && !candidates.ends.empty();
+}
+
+// The code's ends where the middle scanline crosses the location's start side (corners 3 to
+// 0) and end side (corners 1 to 2).
+bool BcBlurry1dReader::startEndFromLocation(const std::vector<BcScanline>& scanlines, Candidates& candidates) {
+    if (scanlines.empty())
+        return false;
+    const BcScanline& middle = scanlines[scanlines.size() / 2];
+    const KbVector2<float> along{static_cast<float>(middle.end().x - middle.start().x),
+                                 static_cast<float>(middle.end().y - middle.start().y)};
+    const float length = std::hypot(along.x, along.y);
+    if (length == 0)
+        return false;
+    const KbRay ray{middle.start(), {along.x / length, along.y / length}};
+    const auto first = intersectRayWithSegment(ray, {location_->corner(3), location_->corner(0)});
+    const auto second = intersectRayWithSegment(ray, {location_->corner(1), location_->corner(2)});
+    if (first.kind != KbRaySegmentIntersection::crossing || second.kind != KbRaySegmentIntersection::crossing)
+        return false;
+    const auto distance = [&](KbVector2<float> point) {
+        const KbVector2<int> p = roundedPoint(point);
+        return static_cast<int32_t>(
+            std::lround(std::hypot(static_cast<float>(p.x - ray.origin.x), static_cast<float>(p.y - ray.origin.y))));
+    };
+    candidates.starts = {{distance(first.point), false}};
+    candidates.ends = {{distance(second.point), false}};
+    firstScanlineIndex_ = 0;
+    lastScanlineIndex_ = static_cast<int32_t>(scanlines.size()) - 1;
+    return true;
 }
 
 std::shared_ptr<BcBlurryReaderResult> BcBlurry1dReader::decodeScanlines(const std::vector<BcScanline>& work,

@@ -80,6 +80,7 @@ private:
     bool readFromImage();
     bool readScanlines(const std::vector<BcScanline>& scanlines);
     bool findStartEndCandidates(const std::vector<BcScanline>& scanlines, Candidates& candidates);
+    bool startEndFromLocation(const std::vector<BcScanline>& scanlines, Candidates& candidates);
     std::shared_ptr<BcBlurryReaderResult> decodeScanlines(const std::vector<BcScanline>& work,
                                                           const Candidates& candidates,
                                                           const std::vector<BcScanline>& input);
