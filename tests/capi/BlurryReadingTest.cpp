@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -81,8 +84,10 @@ protected:
         delete directory_;
     }
 
-    // Texts the scanner reports for the frame, shown a few times as a held camera would.
-    static std::vector<std::string> read(const BlurCase& c, const codeframe::Gray& frame, bool blurry) {
+    // Texts the scanner reports for the frame, shown a few times as a held camera would, and
+    // where it says they lie.
+    static std::vector<std::string> read(const BlurCase& c, const codeframe::Gray& frame, bool blurry,
+                                         std::vector<KvQuadrilateral>* locations = nullptr) {
         KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
         kv_barcode_scanner_settings_set_symbology_enabled(settings, KV_SYMBOLOGY_CODE128, 0);
         kv_barcode_scanner_settings_set_symbology_enabled(settings, c.kvSymbology, 1);
@@ -108,6 +113,8 @@ protected:
             KvOpaqueBarcodeArray* codes = kv_barcode_scanner_session_get_newly_recognized_codes(session);
             for (uint32_t k = 0; k < kv_barcode_array_get_size(codes); ++k) {
                 const KvByteArray data = kv_barcode_get_data(kv_barcode_array_get_item_at(codes, k));
+                if (locations != nullptr)
+                    locations->push_back(kv_barcode_get_location(kv_barcode_array_get_item_at(codes, k)));
                 texts.emplace_back(reinterpret_cast<const char*>(kv_byte_array_get_data(data)),
                                    kv_byte_array_get_size(data));
             }
@@ -140,10 +147,28 @@ TEST_F(BlurryReading, OutOfFocusCodesReadWithTheRightTextWhereTheSharpReaderFail
         codeframe::degrade(frame, {c.blurModules * placement.moduleSize, 3.0f, 7});
 
         EXPECT_TRUE(read(c, frame, false).empty()) << "the sharp reader alone reads it: no test of the blurry one";
-        const std::vector<std::string> texts = read(c, frame, true);
+        std::vector<KvQuadrilateral> locations;
+        const std::vector<std::string> texts = read(c, frame, true, &locations);
         ASSERT_FALSE(texts.empty());
         for (const std::string& text : texts)
             EXPECT_EQ(text, c.expected);
+        // The refined location's sides lie at the code's ends as the rough localization found
+        // them, within a few modules of the first and last bar (the encoder's quiet zones are
+        // ten modules).
+        const float a = c.angleDegrees * std::numbers::pi_v<float> / 180.0f;
+        const float half = (static_cast<float>(modules.size()) - 20.0f) * placement.moduleSize / 2.0f;
+        const KvPointF ends[2] = {{placement.centerX - half * std::cos(a), placement.centerY + half * std::sin(a)},
+                                 {placement.centerX + half * std::cos(a), placement.centerY - half * std::sin(a)}};
+        for (const KvQuadrilateral& q : locations) {
+            const auto middle = [](KvPoint p, KvPoint q) {
+                return KvPointF{static_cast<float>(p.x + q.x) / 2, static_cast<float>(p.y + q.y) / 2};
+            };
+            const KvPointF sides[2] = {middle(q.top_left, q.bottom_left), middle(q.top_right, q.bottom_right)};
+            const auto off = [](KvPointF p, KvPointF q) { return std::hypot(p.x - q.x, p.y - q.y); };
+            const float straight = std::max(off(sides[0], ends[0]), off(sides[1], ends[1]));
+            const float reversed = std::max(off(sides[0], ends[1]), off(sides[1], ends[0]));
+            EXPECT_LT(std::min(straight, reversed), 12 * placement.moduleSize);
+        }
     }
 }
 
