@@ -2,6 +2,7 @@
 
 #include "engine/BcEngineComponents.h"
 #include "localization/BcLocalizationComponents.h"
+#include "readers/blurry/BcBlurryComponents.h"
 #include "readers/multiline/BcMultilineComponents.h"
 #include "readers/sharp1d/BcSharp1dComponents.h"
 #include "readers/twod/BcSharp2dComponents.h"
@@ -21,6 +22,7 @@ void kvInstallReaders() {
         kbInstallLocalization(BcEngineComponents::installed());
         kbInstallSharp1dReading(BcEngineComponents::installed());
         kbInstallMultiScanlineReading(BcEngineComponents::installed());
+        kbInstallBlurryReading(BcEngineComponents::installed());
         kbInstallSharp2dReading(BcEngineComponents::installed());
         kbInstallQrReading(BcSharp2dComponents::installed());
         kbInstallAztecReading(BcSharp2dComponents::installed());

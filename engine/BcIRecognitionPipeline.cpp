@@ -223,7 +223,10 @@ bool BcIRecognitionPipeline::readBlurry(BcLocalizationResult& entry, int32_t& re
     if (sharp1dReader_)
         blurryReader_->setScanlineCollection(sharp1dReader_->scanlineCollection());
     blurryReader_->setExtendedSearch(symbologyManager_.extendedBlurrySearch());
-    return runReader(*blurryReader_, entry, recognized, seconds);
+    // The blurry reader answers false where it finds no code ends on this location; that
+    // ends nothing but its own attempt, and the frame's other locations are still read.
+    runReader(*blurryReader_, entry, recognized, seconds);
+    return true;
 }
 
 bool BcIRecognitionPipeline::runReader(BcIReader1d& reader, BcLocalizationResult& entry, int32_t& recognized,

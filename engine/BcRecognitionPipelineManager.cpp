@@ -18,6 +18,7 @@
 #include "engine/BcScanArea.h"
 
 #include <new>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -230,9 +231,15 @@ void BcRecognitionPipelineManager::setUserDefinedLocations(std::vector<std::shar
     dirty_ = true;
 }
 
+// A blurry reader whose worker thread cannot be created prepares no tables: it reads
+// nothing and the set-up never completes, but the scanner and its other readers go on.
 void BcRecognitionPipelineManager::startBlurryWorker() {
-    if (blurryReader_ && blurryReader_->enabled())
+    if (!blurryReader_ || !blurryReader_->enabled())
+        return;
+    try {
         blurryReader_->startWorker();
+    } catch (const std::system_error&) {
+    }
 }
 
 int32_t BcRecognitionPipelineManager::blurryTableState() const {
@@ -244,8 +251,12 @@ int32_t BcRecognitionPipelineManager::waitForBlurryTables() {
 }
 
 void BcRecognitionPipelineManager::setCameraFacingDirection(int32_t camera) {
-    if (blurryReader_)
+    if (!blurryReader_)
+        return;
+    try {
         blurryReader_->setCameraAndRestart(static_cast<KbDeviceProperties::Camera>(camera));
+    } catch (const std::system_error&) {
+    }
 }
 
 void BcRecognitionPipelineManager::unloadBlurryTables() {

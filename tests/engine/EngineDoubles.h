@@ -114,7 +114,7 @@ public:
         extendedSearchAtRun = extendedSearch_;
         scanlinesAtRun = scanlineCollection_.get();
         results_ = produce ? produce(*location_) : Results{};
-        return true;
+        return !findsNoEndsAt || !findsNoEndsAt(*location_);
     }
     void setSymbolCounts(BcSymbology symbology, const std::set<uint16_t>& counts) override {
         symbolCounts[symbology] = counts;
@@ -129,6 +129,8 @@ public:
     KbDeviceProperties::Camera camera;
     std::string dataPath;
     Produce produce;
+    // Where run answers false, as the reader does when it finds no code ends.
+    std::function<bool(const BcBarcodeLocation&)> findsNoEndsAt;
     std::map<BcSymbology, std::set<uint16_t>> symbolCounts;
     int workerStarts = 0;
     int unloads = 0;

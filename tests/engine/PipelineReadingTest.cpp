@@ -1,5 +1,6 @@
 #include "ManagerFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -181,6 +182,22 @@ TEST_F(PipelineReading, BlurryReadsOnlyWhereTheSharpReaderFoundNothing) {
     EXPECT_EQ(reportedData(), (std::vector<std::string>{"sharp", "blurry", "-"}));
     EXPECT_EQ(results()[1]->source(), BcRecognitionResult::kSourceBlurry1d);
     EXPECT_EQ(results()[2]->status(), LOCATED_WITH_LOW_CONFIDENCE);
+}
+
+TEST_F(PipelineReading, ALocationWithoutCodeEndsForTheBlurryReaderLeavesTheOthersRead) {
+    settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
+    buildWithSettings();
+    made.localizer->found = {rectangle(0, 0, 100, 20, 1), rectangle(0, 100, 100, 20, 1)};
+    made.blurry->findsNoEndsAt = [](const BcBarcodeLocation& at) { return at.corner(0).y == 0; };
+    made.blurry->produce = [](const BcBarcodeLocation& at) {
+        if (at.corner(0).y == 0)
+            return BcIReader::Results{};
+        return BcIReader::Results{code(BcIResult::kKindBlurry1d, at, BcSymbology::ean13, "blurry")};
+    };
+    EXPECT_EQ(frame(), BcRecognitionPipelineManager::kStatusSuccess);
+    EXPECT_EQ(made.blurry->log.runs(), 2u);
+    const std::vector<std::string> data = reportedData();
+    EXPECT_NE(std::find(data.begin(), data.end(), "blurry"), data.end());
 }
 
 TEST_F(PipelineReading, UserDefinedLocationsAreReadOnceForEachKindOfReader) {

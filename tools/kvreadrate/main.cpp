@@ -4,7 +4,8 @@
 // interface; with --peers the same frames are also given to zbarimg and ZXingReader.
 // Prints one line per symbology and angle: frames, share read, wrong reads.
 //
-//   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--blur S] [--noise SD]
+//   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--backgrounds 0,1,2]
+//              [--blur S | --blur-modules S] [--noise SD]
 //              [--seed N] [--keep FOLDER] [--property NAME=INT ...]
 // FOLDER receives every frame as PNG; each property is an engine property of the scanner settings.
 //
@@ -50,6 +51,7 @@ constexpr Case kCases[] = {
     {"itf", KV_SYMBOLOGY_INTERLEAVED_2_OF_5, "-b 3", "12345678", "12345678", false},
     {"codabar", KV_SYMBOLOGY_CODABAR, "-b 18", "A123456B", "A123456B", false},
     {"code93", KV_SYMBOLOGY_CODE93, "-b 25", "KORVANE93", "KORVANE93", false},
+    {"msi", KV_SYMBOLOGY_MSI_PLESSEY, "-b 47 --vers=1", "1234567", "12345674", false},
     {"databar", KV_SYMBOLOGY_GS1_DATABAR, "-b 29", "0950110153001", "0109501101530010", false},
     {"databar-expanded", KV_SYMBOLOGY_GS1_DATABAR_EXPANDED, "-b 31", "[01]09501101530010[10]ABC123",
      "010950110153001010ABC123", false},
@@ -294,6 +296,8 @@ public:
             kv_barcode_scanner_settings_set_property(settings, name.c_str(), value);
         scanner_ = kv_barcode_scanner_new_with_settings(context_, settings);
         kv_barcode_scanner_settings_release(settings);
+        // Out-of-focus codes are read once the blurry reader's pattern tables are there.
+        kv_barcode_scanner_wait_for_setup_completed(scanner_);
         description_ = kv_image_description_new();
         kv_image_description_set_layout(description_, KV_IMAGE_LAYOUT_GRAY_8U);
         kv_image_description_set_width(description_, kWidth);
@@ -378,7 +382,10 @@ int main(int argc, char** argv) {
     for (int a = 0; a <= 180; a += 15)
         angles.push_back(a);
     std::vector<double> moduleSizes = {2, 3, 4};
+    std::vector<double> backgrounds = {0, 1, 2};
     double blurSigma = 0.6, noise = 4;
+    // A blur given in modules scales with each module size; it replaces --blur.
+    double blurModules = 0;
     unsigned seed = 1;
     std::string keep;
     std::vector<std::pair<std::string, int>> properties;
@@ -391,10 +398,14 @@ int main(int argc, char** argv) {
             only = argv[++i];
         else if (arg == "--angles" && hasValue)
             angles = numbers(argv[++i]);
+        else if (arg == "--backgrounds" && hasValue)
+            backgrounds = numbers(argv[++i]);
         else if (arg == "--modules" && hasValue)
             moduleSizes = numbers(argv[++i]);
         else if (arg == "--blur" && hasValue)
             blurSigma = std::atof(argv[++i]);
+        else if (arg == "--blur-modules" && hasValue)
+            blurModules = std::atof(argv[++i]);
         else if (arg == "--noise" && hasValue)
             noise = std::atof(argv[++i]);
         else if (arg == "--property" && hasValue && std::strchr(argv[i + 1], '=') != nullptr) {
@@ -406,7 +417,7 @@ int main(int argc, char** argv) {
             seed = unsigned(std::atoi(argv[++i]));
         else {
             std::fprintf(stderr, "usage: kvreadrate [--peers] [--only NAME[,NAME]] [--angles LIST] [--modules LIST] "
-                                 "[--blur SIGMA] [--noise SD] [--seed N] [--keep FOLDER] [--property NAME=INT ...]\n");
+                                 "[--blur SIGMA | --blur-modules SIGMA] [--noise SD] [--seed N] [--keep FOLDER] [--property NAME=INT ...]\n");
             return 2;
         }
     }
@@ -429,8 +440,9 @@ int main(int argc, char** argv) {
         for (const double angle : angles) {
             Tally tally;
             for (const double m : moduleSizes)
-                for (int b = 0; b < 3; ++b) {
-                    const Placement p{m, angle, Background(b), blurSigma, noise};
+                for (const double backgroundIndex : backgrounds) {
+                    const int b = std::clamp(int(backgroundIndex), 0, 2);
+                    const Placement p{m, angle, Background(b), blurModules > 0 ? blurModules * m : blurSigma, noise};
                     Gray frame = background(p.backgroundKind, random);
                     if (!paste(frame, modules, c.twoD, p, random))
                         continue;

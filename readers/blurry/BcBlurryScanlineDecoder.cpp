@@ -1,0 +1,117 @@
+#include "readers/blurry/BcBlurryScanlineDecoder.h"
+
+#include "readers/blurry/BcBlurrySymbologyGeometry.h"
+#include "readers/blurry/BcFineLocalization.h"
+#include "readers/blurry/BcIPatternTableSource.h"
+#include "readers/blurry/BcResampleByteVector.h"
+
+#include <cmath>
+
+namespace {
+
+std::vector<BcBlurryCandidate> mirrored(const std::vector<BcBlurryCandidate>& candidates, int32_t samples) {
+    std::vector<BcBlurryCandidate> out;
+    for (const BcBlurryCandidate& candidate : candidates)
+        out.push_back({samples - candidate.position - 1, candidate.flag});
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::decodeScanline(
+    const Waveform<unsigned char>& samples, bool reversed, const std::vector<BcBlurryCandidate>& starts,
+    const std::vector<BcBlurryCandidate>& ends, const std::vector<const BcBlurrySymbologyGeometry*>& symbologies,
+    BcBlurryScanlineOutcome& outcome) {
+    const auto count = static_cast<int32_t>(samples.size());
+    if (count < 2)
+        return nullptr;
+    const std::vector<BcBlurryCandidate> first = reversed ? mirrored(ends, count) : starts;
+    const std::vector<BcBlurryCandidate> last = reversed ? mirrored(starts, count) : ends;
+    const BcFineLocalizationAllSymbologies fine(symbologies);
+    for (const BcBlurryCandidate& s : first) {
+        for (const BcBlurryCandidate& e : last) {
+            if (e.position - s.position < options.minStartEndSpan)
+                continue;
+            for (const BcBlurrySegmentResult& record :
+                 fine.localize(samples, {s.position, s.flag}, {e.position, e.flag})) {
+                if (record.startCandidates.empty() || record.endCandidates.empty() ||
+                    record.startCandidates.front().first < 0 || record.endCandidates.front().first < 0) {
+                    outcome.startEndFound = false;
+                    outcome.level = -1;
+                    continue;
+                }
+                const int32_t a = record.startCandidates.front().first;
+                const int32_t b = record.endCandidates.front().first;
+                if (b < a)
+                    continue;
+                if (b >= count)
+                    return nullptr;
+                outcome.startEndFound = true;
+                KbVector<unsigned char> crop(static_cast<size_t>(b - a));
+                std::copy_n(samples.data() + a, b - a, crop.data());
+                const auto* symbology = static_cast<const BcBlurrySymbologyGeometry*>(record.symbology);
+                if (auto barcode = decodeSegment(crop, *symbology, samples, a, b, outcome)) {
+                    outcome.startSample = s.position;
+                    outcome.endSample = e.position;
+                    return barcode;
+                }
+            }
+        }
+    }
+    outcome.level = -1;
+    return nullptr;
+}
+
+std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::decodeSegment(const KbVector<unsigned char>& crop,
+                                                                   const BcBlurrySymbologyGeometry& symbology,
+                                                                   const Waveform<unsigned char>& fullWaveform,
+                                                                   int32_t startEdge, int32_t endEdge,
+                                                                   BcBlurryScanlineOutcome& outcome) {
+    for (const uint16_t count : symbology.admissibleSymbolIndices()) {
+        if (!symbology.fitsWaveform(static_cast<int32_t>(crop.size()), count))
+            continue;
+        KbVector<unsigned char> resampled(crop);
+        resampleByteVector(resampled, static_cast<size_t>(symbology.totalSamples(count)));
+        if (auto barcode = decodeWithSymbolCount(resampled, symbology, count, fullWaveform, startEdge, endEdge, outcome))
+            return barcode;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::decodeWithSymbolCount(
+    const KbVector<unsigned char>& resampled, const BcBlurrySymbologyGeometry& symbology, int32_t symbolCount,
+    const Waveform<unsigned char>& fullWaveform, int32_t startEdge, int32_t endEdge,
+    BcBlurryScanlineOutcome& outcome) {
+    stages_.falsePositiveFilter = options.falsePositiveFilter;
+    int32_t level = -1;
+    const BcBlurryMatchLists lists =
+        stages_.decode(symbology, symbolCount, resampled, fullWaveform, startEdge, endEdge, level);
+    if (lists.empty())
+        return nullptr;
+    outcome.level = level;
+    const auto reconstruction = createReconstruction(symbology.getSymbology(), manager_);
+    reconstruction->overlapCheck = options.overlapCheck;
+    reconstruction->blurWidthLimit = static_cast<int32_t>(
+        std::lround(BcIReconstructionFromMatches::baseBlurWidthLimit * options.acceptanceThreshold / 100.0));
+    const auto table = source_.getTable(symbology.getSymbology(), level);
+    auto barcode = reconstruction->reconstruct(lists, table.get(), symbolCount, &symbology, options.falsePositiveFilter);
+    if (!barcode)
+        return nullptr;
+    outcome.records.clear();
+    for (size_t j = 0; j < lists.size(); ++j) {
+        const auto& list = lists[j];
+        if (list.empty())
+            return nullptr;
+        BcBlurrySymbolMatch record;
+        record.idx = static_cast<int32_t>(j);
+        record.rowIndex = list[0].rowIndex;
+        record.cnf = list[0].distance;
+        record.off = list[0].shift;
+        record.dist = list.size() > 1 ? list[1].distance - list[0].distance : -1;
+        record.waveformScore = list[0].waveformScore;
+        record.derivativeScore = list[0].derivativeScore;
+        record.blurWidth = list[0].blurWidth;
+        outcome.records.push_back(record);
+    }
+    return barcode;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "base/KbVector.h"
+#include "base/Waveform.h"
+#include "readers/blurry/BcIPatternTableAccessor.h"
+#include "readers/blurry/BcReconstructionFromMatches.h"
+
+#include <cstdint>
+#include <vector>
+
+class BcBlurrySymbologyGeometry;
+class BcIPatternTableSource;
+
+// Matches the windows of a resampled code waveform against pattern-table rows: a cheap sum
+// of absolute differences narrows the rows, then the cross-correlation of waveform and
+// derivative ranks the rest. Buffers are reused between positions.
+class BcBlurryStageProcessor {
+public:
+    explicit BcBlurryStageProcessor(const BcIPatternTableSource& source) : source_(source) {}
+    virtual ~BcBlurryStageProcessor() = default;
+
+    // The best rows of candidateRows at the context's position, best first (ties in row
+    // order); keep limits the second pass below the symbology's own count (-1: no limit).
+    void matchPosition(const BcBlurrySymbologyGeometry& symbology, const BcPatternPositionContext& context,
+                       const KbVector<unsigned char>& waveform, const BcPatternRowList& candidateRows, int32_t keep,
+                       std::vector<BcBlurryPatternMatch>& out);
+
+    // Rows farther than 1.2 times the symbology's largest match distance do not compete.
+    bool filterByDistance = true;
+
+protected:
+    const BcIPatternTableSource& source_;
+
+private:
+    void matchTwoPasses(const BcPatternTable& table, const BcPatternRowList& rows, int32_t keep,
+                        std::vector<BcBlurryPatternMatch>& out);
+    bool matchRows(const BcPatternTable& table, const BcPatternRowList& rows, bool correlation, int32_t keep,
+                   std::vector<BcBlurryPatternMatch>& out);
+
+    const BcBlurrySymbologyGeometry* symbology_ = nullptr;
+    int32_t level_ = -1;
+    KbVector<unsigned char> segment_;
+    BcPatternRowList secondPassRows_;
+    std::vector<int32_t> distances_;
+    std::vector<int32_t> waveformScores_;
+    std::vector<int32_t> derivativeScores_;
+    std::vector<int32_t> shifts_;
+    std::vector<std::pair<int32_t, int32_t>> ranked_;
+};
+
+// Decodes one crop of a scanline for one symbology and symbol count into per-position match
+// lists: chooses the blur level, refines the code's ends at that level and matches every
+// position against the rows its neighbour allows.
+class BcBlurryBarcodeStagesDecoder : public BcBlurryStageProcessor {
+public:
+    using BcBlurryStageProcessor::BcBlurryStageProcessor;
+
+    // resampled is the crop [startEdge, endEdge) of fullWaveform at the symbology's scale.
+    // Empty when no level fits, the ends cannot be placed or a position has no match.
+    BcBlurryMatchLists decode(const BcBlurrySymbologyGeometry& symbology, int32_t symbolCount,
+                              const KbVector<unsigned char>& resampled, const Waveform<unsigned char>& fullWaveform,
+                              int32_t startEdge, int32_t endEdge, int32_t& level);
+
+    // The level whose rows fit the context's position best, if that fit is good enough.
+    int32_t chooseBlurLevel(const BcBlurrySymbologyGeometry& symbology, const KbVector<unsigned char>& resampled,
+                            BcPatternPositionContext context, const BcPatternRowList& previousRows);
+
+    bool falsePositiveFilter = true;
+
+private:
+    std::vector<BcBlurryPatternMatch> levelMatches_;
+};

@@ -1,0 +1,295 @@
+#include "readers/blurry/BcFineLocalization.h"
+
+#include "localization/BcVectorDistance.h"
+#include "readers/blurry/BcBlurrySymbologyGeometry.h"
+#include "readers/blurry/BcIPatternTableAccessor.h"
+#include "readers/blurry/BcIPatternTableSource.h"
+#include "readers/blurry/BcNormalizeWaveform.h"
+#include "readers/blurry/BcPatternTable.h"
+#include "readers/blurry/BcResampleByteVector.h"
+#include "readers/sharp1d/Waveform.h"
+#include "symbologies/encoders/BcBlurKernels.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr std::array<int32_t, 5> edgeSmoothing{32978, 151991, 154350, 151991, 32978};
+constexpr int32_t noMatch = BcVectorDistanceCrossCorrelation::worstScore;
+// Modules of the guard-and-digit patterns compared in the fine stage of EAN/UPC codes.
+constexpr int32_t fineModules = 11;
+
+struct Window {
+    int32_t first = 0;
+    KbVector<unsigned char> samples;
+    Waveform<unsigned char> derivative;
+};
+
+// A normalised window [first, end) of the profile; none under 2 samples.
+bool makeWindow(const Waveform<unsigned char>& profile, int32_t first, int32_t end, Window& window) {
+    const auto length = static_cast<int32_t>(profile.size());
+    first = std::clamp(first, 0, length);
+    end = std::clamp(end, 0, length);
+    if (end - first < 2)
+        return false;
+    window.first = first;
+    normalizeWaveformWindow(profile.data() + first, static_cast<size_t>(end - first), window.samples);
+    computeWaveformDerivative(window.samples, window.derivative);
+    return true;
+}
+
+struct Score {
+    int32_t distance = noMatch;
+    int32_t shift = 0;
+};
+
+// The first (start side) or last bytes of the row, matched against the window.
+Score scoreRow(const Window& window, const BcPatternRow& row, int32_t bytes, bool startSide) {
+    const int32_t count = std::min<int32_t>(bytes, row.length);
+    if (count < 2 || static_cast<size_t>(count) >= window.samples.size())
+        return {};
+    KbVector<unsigned char> pattern(static_cast<size_t>(count));
+    const int32_t offset = startSide ? 0 : row.length - count;
+    std::copy_n(row.samples.begin() + offset, count, pattern.data());
+    Waveform<unsigned char> derivative;
+    computeWaveformDerivative(pattern, derivative);
+    BcVectorDistanceCrossCorrelation distance(pattern, derivative, window.samples, window.derivative);
+    distance.run();
+    return {distance.getDistance(), distance.getShift()};
+}
+
+const BcPatternRow* rowAt(const BcIPatternTableAccessor& accessor, int32_t row) {
+    const auto& table = accessor.table();
+    if (!table || row < 0 || static_cast<size_t>(row) >= table->rows().size())
+        return nullptr;
+    return &table->rows()[static_cast<size_t>(row)];
+}
+
+}  // namespace
+
+void findStartEndEdges(const Waveform<unsigned char>& waveform, BcBlurryEdge start, BcBlurryEdge end,
+                       BcBlurrySegmentResult& out) {
+    Waveform<unsigned char> p(waveform);
+    filterWaveformWithKernel(p, edgeSmoothing);
+    const auto n = static_cast<int32_t>(p.size());
+
+    int32_t newStart = start.position;
+    if (start.position > 0 && start.position < n) {
+        int32_t best = 0;
+        for (int32_t i = start.position; i > 0 && p[i - 1] > p[i]; --i) {
+            if (p[i - 1] - p[i] > best) {
+                best = p[i - 1] - p[i];
+                newStart = i;
+            }
+        }
+    }
+    int32_t newEnd = end.position;
+    if (end.position >= 0 && end.position < n - 1) {
+        int32_t best = 0;
+        for (int32_t i = end.position; i + 1 < n && p[i + 1] > p[i]; ++i) {
+            if (p[i + 1] - p[i] > best) {
+                best = p[i + 1] - p[i];
+                newEnd = i + 1;
+            }
+        }
+    }
+    out.start = start;
+    out.end = end;
+    out.startCandidates = {{newStart, -1}};
+    out.endCandidates = {{newEnd, -1}};
+}
+
+void makeUnmatchedStartEnd(BcBlurryEdge start, BcBlurryEdge end, BcBlurrySegmentResult& out) {
+    out.start = start;
+    out.end = end;
+    out.startCandidates = {{start.position, -1}};
+    out.endCandidates = {{end.position, -1}};
+}
+
+std::vector<BcBlurrySegmentResult> BcFineLocalizationAllSymbologies::localize(const Waveform<unsigned char>& waveform,
+                                                                             BcBlurryEdge start,
+                                                                             BcBlurryEdge end) const {
+    std::vector<BcBlurrySegmentResult> records;
+    if (start.position >= end.position)
+        return records;
+    for (const BcBlurrySymbologyGeometry* symbology : symbologies_) {
+        std::optional<BcBlurrySegmentResult> answer = symbology->matchFineLocalization(nullptr, start, end);
+        if (!answer)
+            continue;
+        if (symbology->searchesStartEndEdges())
+            findStartEndEdges(waveform, start, end, *answer);
+        else
+            makeUnmatchedStartEnd(start, end, *answer);
+        answer->symbology = symbology;
+        records.push_back(std::move(*answer));
+    }
+    return records;
+}
+
+BcIFineLocalizationMatchPatterns::Scaled BcIFineLocalizationMatchPatterns::scaled(const Waveform<unsigned char>& waveform,
+                                                                                  int32_t start, int32_t end) const {
+    Scaled profile;
+    profile.length = static_cast<int32_t>(waveform.size());
+    profile.scale = static_cast<float>(symbology_.totalSamples(symbolCount)) / static_cast<float>(end - start);
+    profile.samples = waveform;
+    resampleByteVector(profile.samples,
+                       static_cast<size_t>(std::lround(static_cast<float>(profile.length) * profile.scale)));
+    profile.start = static_cast<int32_t>(std::lround(static_cast<float>(start) * profile.scale));
+    profile.end = static_cast<int32_t>(std::lround(static_cast<float>(end) * profile.scale));
+    return profile;
+}
+
+BcIFineLocalizationMatchPatterns::Placement BcIFineLocalizationMatchPatterns::bestRow(
+    const Scaled& profile, int32_t first, int32_t end, const std::vector<uint16_t>& rows, int32_t bytes,
+    bool startSide, const BcIPatternTableAccessor& accessor) const {
+    Placement best;
+    Window window;
+    if (!makeWindow(profile.samples, first, end, window))
+        return best;
+    for (const uint16_t index : rows) {
+        const BcPatternRow* row = rowAt(accessor, index);
+        if (row == nullptr)
+            continue;
+        const Score score = scoreRow(window, *row, bytes, startSide);
+        if (score.distance < best.distance) {
+            best.distance = score.distance;
+            best.position = window.first + score.shift + (startSide ? 0 : std::min<int32_t>(bytes, row->length));
+        }
+    }
+    return best;
+}
+
+int32_t BcIFineLocalizationMatchPatterns::unscaled(const Scaled& profile, int32_t position) {
+    const auto value = static_cast<int32_t>(std::lround(static_cast<float>(position) / profile.scale));
+    return std::clamp(value, 0, profile.length);
+}
+
+void BcFineLocalizationMatchPatterns::match(const Waveform<unsigned char>& waveform, int32_t level, int32_t start,
+                                            int32_t end, int32_t& refinedStart, int32_t& refinedEnd) const {
+    const auto accessor = source_.createAccessor(symbology_.getSymbology(), level);
+    if (!accessor || end <= start || symbology_.totalSamples(symbolCount) <= 0)
+        return;
+    const Scaled profile = scaled(waveform, start, end);
+    const auto& tuning = symbology_.tuning();
+    const int32_t e = symbology_.samplesPerModule();
+    const int32_t compared = tuning.t4 * e;
+    const int32_t inner = e * (tuning.t4 + tuning.t6);
+    const int32_t outer = e * tuning.t5;
+
+    const auto rowsToTry = [&](const std::vector<uint16_t>& list, bool atStart) {
+        const auto count = std::clamp<int32_t>(symbology_.startVariantCount(*accessor, atStart), 0,
+                                               static_cast<int32_t>(list.size()));
+        return std::vector<uint16_t>(list.begin(), list.begin() + count);
+    };
+    const Placement first = bestRow(profile, profile.start - outer, profile.start + inner + 1,
+                                    rowsToTry(accessor->startRows(), true), compared, true, *accessor);
+    const Placement last = bestRow(profile, profile.end - inner, profile.end + outer + 1,
+                                   rowsToTry(accessor->endRows(), false), compared, false, *accessor);
+    refinedStart = first.position < 0 ? std::clamp(start, 0, profile.length) : unscaled(profile, first.position);
+    refinedEnd = last.position < 0 ? std::clamp(end, 0, profile.length) : unscaled(profile, last.position);
+}
+
+void BcFineLocalizationMatchPatternsHierarchical::match(const Waveform<unsigned char>& waveform, int32_t level,
+                                                        int32_t start, int32_t end, int32_t& refinedStart,
+                                                        int32_t& refinedEnd) const {
+    refinedStart = start;
+    refinedEnd = end;
+    const auto accessor = source_.createAccessor(symbology_.getSymbology(), level);
+    if (!accessor || end <= start || symbology_.totalSamples(symbolCount) <= 0)
+        return;
+    const Scaled profile = scaled(waveform, start, end);
+    const std::vector<Candidate> startCandidates = scoreCoarseRows(profile, *accessor, true);
+    if (startCandidates.empty())
+        return;
+    refinedStart = unscaled(profile, matchFineRows(profile, *accessor, startCandidates, true));
+    const std::vector<Candidate> endCandidates = scoreCoarseRows(profile, *accessor, false);
+    if (!endCandidates.empty())
+        refinedEnd = unscaled(profile, matchFineRows(profile, *accessor, endCandidates, false));
+}
+
+std::vector<BcFineLocalizationMatchPatternsHierarchical::Candidate>
+BcFineLocalizationMatchPatternsHierarchical::scoreCoarseRows(const Scaled& profile,
+                                                             const BcIPatternTableAccessor& accessor,
+                                                             bool startSide) const {
+    const auto& tuning = symbology_.tuning();
+    const int32_t e = symbology_.samplesPerModule();
+    const int32_t bytes = tuning.t4 * e;
+    const int32_t inner = e * (tuning.t4 + tuning.t6);
+    const int32_t outer = e * tuning.t5;
+    std::vector<uint16_t> rows;
+    Window window;
+    if (startSide) {
+        const auto& list = accessor.startRows();
+        for (size_t k = 0; k < list.size(); k += tuning.t8)
+            rows.push_back(list[k]);
+        if (!makeWindow(profile.samples, profile.start - outer, profile.start + inner, window))
+            return {};
+    } else {
+        const auto& list = accessor.endRows();
+        if (list.size() <= tuning.t10)
+            return {};
+        for (size_t k = 0; k < tuning.t10; k += tuning.t9)
+            rows.push_back(list[k]);
+        if (!makeWindow(profile.samples, profile.end - inner, profile.end + outer, window))
+            return {};
+    }
+    std::vector<Candidate> candidates;
+    for (const uint16_t index : rows)
+        if (const BcPatternRow* row = rowAt(accessor, index))
+            candidates.push_back({scoreRow(window, *row, bytes, startSide).distance, index});
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    return candidates;
+}
+
+int32_t BcFineLocalizationMatchPatternsHierarchical::matchFineRows(const Scaled& profile,
+                                                                   const BcIPatternTableAccessor& accessor,
+                                                                   const std::vector<Candidate>& coarse,
+                                                                   bool startSide) const {
+    const int32_t given = startSide ? profile.start : profile.end;
+    if (coarse.size() < 3)
+        return given;
+    const auto& tuning = symbology_.tuning();
+    const int32_t d = symbology_.samplesPerModule();
+    const int32_t bytes = fineModules * d;
+    Window window;
+    const bool made = startSide ? makeWindow(profile.samples, profile.start - 2 * d, profile.start + 16 * d, window)
+                                : makeWindow(profile.samples, profile.end - 16 * d, profile.end + 2 * d, window);
+    if (!made)
+        return given;
+    const size_t step = startSide ? tuning.t11 : tuning.t12;
+    const size_t span = startSide ? tuning.t13 : accessor.endRows().size();
+    Score best;
+    int32_t bestLength = 0;
+    // A candidate whose neighbours run past the table ends the search, but the best row
+    // already found stays the answer.
+    for (size_t c = 0; c < 3; ++c) {
+        bool pastTable = false;
+        for (size_t k = 0; k < span && !pastTable; k += std::max<size_t>(step, 1)) {
+            const BcPatternRow* row = rowAt(accessor, coarse[c].row + static_cast<int32_t>(k));
+            if (row == nullptr) {
+                pastTable = true;
+                continue;
+            }
+            const Score score = scoreRow(window, *row, bytes, startSide);
+            if (score.distance < best.distance) {
+                best = score;
+                bestLength = std::min<int32_t>(bytes, row->length);
+            }
+        }
+        if (pastTable)
+            break;
+    }
+    if (best.distance >= noMatch)
+        return given;
+    return window.first + best.shift + (startSide ? 0 : bestLength);
+}
+
+std::unique_ptr<BcIFineLocalizationMatchPatterns> createFineMatcher(const BcBlurrySymbologyGeometry& symbology,
+                                                                     const BcIPatternTableSource& source) {
+    if (symbology.fineMatcherKind() == BcBlurrySymbologyGeometry::FineMatcherKind::hierarchical)
+        return std::make_unique<BcFineLocalizationMatchPatternsHierarchical>(source, symbology);
+    return std::make_unique<BcFineLocalizationMatchPatterns>(source, symbology);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "readers/blurry/BcBlurryPatternMatch.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class BcActiveSymbologyManager;
+class BcBlurrySymbologyGeometry;
+class BcIBarcode;
+class BcPatternTable;
+
+using BcBlurryMatchLists = std::vector<std::vector<BcBlurryPatternMatch>>;
+
+// Figures over the best match of every position that the quality gates judge.
+struct BcMatchStatistics {
+    int32_t meanDistance = 0;
+    int32_t meanWaveformScore = 0;
+    int32_t maxDistance = 0;
+    int32_t maxWaveformScore = 0;
+    int32_t maxDerivativeScore = 0;
+    // Smallest distance between a position's best and second match; -1 when no position
+    // has a second one (read unsigned, so it passes every gap test).
+    int32_t minRunnerUpGap = -1;
+    int32_t blurWidth = -1;
+};
+
+// Turns the per-position match lists of one code into a barcode: the symbol values of the
+// best rows, checked for agreement on the symbols neighbouring windows share, decoded, and
+// judged by the symbology's quality gate.
+class BcIReconstructionFromMatches {
+public:
+    static constexpr int32_t baseBlurWidthLimit = 50;
+
+    virtual ~BcIReconstructionFromMatches() = default;
+
+    // table is the one the matches were made against; null when it is gone. Null without a
+    // table, a symbology, agreeing windows, a decoded barcode or, with checkQuality, a passed gate.
+    std::shared_ptr<BcIBarcode> reconstruct(const BcBlurryMatchLists& matches, const BcPatternTable* table,
+                                            int32_t symbolCount, const BcBlurrySymbologyGeometry* symbology,
+                                            bool checkQuality) const;
+
+    static BcMatchStatistics computeMatchStatistics(const BcBlurryMatchLists& matches);
+    // Whether the matches are trustworthy enough to report what they decode to.
+    bool passesQualityGate(const BcBlurryMatchLists& matches, int32_t symbolCount, int32_t maxMatchDistance) const;
+
+    bool overlapCheck = true;
+    int32_t blurWidthLimit = baseBlurWidthLimit;
+
+protected:
+    // Symbol values from the best row of every position, or false.
+    virtual bool collectSymbolValues(const BcBlurryMatchLists& matches, const BcPatternTable& table,
+                                     int32_t symbolCount, std::vector<int32_t>& values) const;
+    virtual std::shared_ptr<BcIBarcode> decode(const std::vector<int32_t>& values) const = 0;
+    virtual bool accepts(const BcMatchStatistics& statistics, const BcBlurryMatchLists& matches, int32_t symbolCount,
+                         int32_t maxMatchDistance) const = 0;
+    // The EAN/UPC rule: the positions listed open a window after a guard and contribute
+    // their left digit; every other position must agree with the previous one.
+    bool collectDigitValues(const BcBlurryMatchLists& matches, const BcPatternTable& table, size_t positions,
+                            std::initializer_list<size_t> openers, std::vector<int32_t>& values) const;
+};
+
+// The reconstruction of a blurry symbology bit (EAN-13 and UPC-A share one); aborts for any
+// other bit, which no blurry symbology carries.
+std::shared_ptr<BcIReconstructionFromMatches> createReconstruction(uint32_t symbologyBit,
+                                                                   const BcActiveSymbologyManager& manager);

@@ -1,0 +1,125 @@
+#include "localization/BcRoughLocalizationBinnedEdges.h"
+
+#include "engine/BcSymbology.h"
+#include "symbologies/encoders/BcCreateSymbologyEncoder.h"
+#include "symbologies/encoders/BcISymbologyEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMargin = 60;
+
+struct Profile {
+    std::vector<float> levels;
+    int firstBar = -1;
+    int lastBarEnd = -1;
+};
+
+// A code's pixel row between wide light margins, dark 40 on light 215, blurred by sigma.
+Profile blurredProfile(BcSymbology symbology, const std::string& text, int module, float sigma) {
+    auto encoder = createSymbologyEncoder(symbology, 2);
+    encoder->setModuleWidth(static_cast<uint64_t>(module));
+    encoder->setText(text);
+    EXPECT_TRUE(encoder->run());
+    const auto& row = encoder->waveform();
+    Profile profile;
+    std::vector<float> sharp(static_cast<size_t>(kMargin), 215.0f);
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (row[i] == 0) {
+            if (profile.firstBar < 0)
+                profile.firstBar = static_cast<int>(sharp.size());
+            profile.lastBarEnd = static_cast<int>(sharp.size()) + 1;
+        }
+        sharp.push_back(row[i] == 0 ? 40.0f : 215.0f);
+    }
+    sharp.insert(sharp.end(), kMargin, 215.0f);
+    const int radius = static_cast<int>(std::ceil(3 * sigma));
+    profile.levels.resize(sharp.size());
+    for (size_t i = 0; i < sharp.size(); ++i) {
+        float sum = 0;
+        float weights = 0;
+        for (int k = -radius; k <= radius; ++k) {
+            const auto j = static_cast<long>(i) + k;
+            if (j < 0 || j >= static_cast<long>(sharp.size()))
+                continue;
+            const float weight = std::exp(-0.5f * static_cast<float>(k * k) / (sigma * sigma));
+            sum += weight * sharp[static_cast<size_t>(j)];
+            weights += weight;
+        }
+        profile.levels[i] = sum / weights;
+    }
+    return profile;
+}
+
+std::vector<BcScanline> scanlines(const Profile& profile, int count, float noise) {
+    std::mt19937 random(11);
+    std::normal_distribution<float> jitter(0.0f, noise);
+    std::vector<BcScanline> lines;
+    for (int r = 0; r < count; ++r) {
+        Waveform<unsigned char> samples(profile.levels.size());
+        for (size_t i = 0; i < profile.levels.size(); ++i)
+            samples[i] = static_cast<unsigned char>(std::clamp(std::lround(profile.levels[i] + jitter(random)), 0L, 255L));
+        const int width = static_cast<int>(samples.size());
+        lines.emplace_back(samples, BcScanlineSegment{{0, r}, {width - 1, r}});
+    }
+    return lines;
+}
+
+TEST(RoughLocalizationBinnedEdges, FindsTheEndsOfBlurredCodes) {
+    struct Case {
+        BcSymbology symbology;
+        std::string text;
+        int module;
+        float sigma;
+    };
+    const std::vector<Case> cases = {
+        {BcSymbology::code128, "4711081547110815", 3, 2.0f},
+        {BcSymbology::code39, "BLUR39", 2, 2.0f},
+        {BcSymbology::ean13, "4006381333931", 3, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Profile profile = blurredProfile(c.symbology, c.text, c.module, c.sigma);
+        const std::vector<BcScanline> lines = scanlines(profile, 12, 2.0f);
+        BcRoughLocalizationBinnedEdges rough(&lines);
+        ASSERT_TRUE(rough.hasValidInput());
+        ASSERT_TRUE(rough.run());
+        ASSERT_FALSE(rough.starts.empty());
+        ASSERT_FALSE(rough.ends.empty());
+        EXPECT_NEAR(rough.starts.front().position, profile.firstBar, 2 * c.module);
+        EXPECT_NEAR(rough.ends.front().position, profile.lastBarEnd, 2 * c.module);
+        EXPECT_TRUE(rough.hasValidParameters());
+        EXPECT_FALSE(rough.hasValidInput()) << "one object serves one run";
+    }
+}
+
+TEST(RoughLocalizationBinnedEdges, BandOfFewAndOfNineScanlines) {
+    const Profile profile = blurredProfile(BcSymbology::code128, "12345678", 3, 1.5f);
+    for (const auto& [count, last] : {std::pair{8, 7}, std::pair{9, 8}}) {
+        const std::vector<BcScanline> lines = scanlines(profile, count, 1.0f);
+        BcRoughLocalizationBinnedEdges rough(&lines);
+        ASSERT_TRUE(rough.run());
+        EXPECT_EQ(rough.firstScanline, 0);
+        EXPECT_EQ(rough.lastScanline, last);
+    }
+}
+
+TEST(RoughLocalizationBinnedEdges, NothingOnAFlatOrSingleScanline) {
+    Profile flat;
+    flat.levels.assign(300, 200.0f);
+    for (const int count : {1, 12}) {
+        const std::vector<BcScanline> lines = scanlines(flat, count, 0.0f);
+        BcRoughLocalizationBinnedEdges rough(&lines);
+        EXPECT_TRUE(rough.run());
+        EXPECT_TRUE(rough.starts.empty());
+        EXPECT_TRUE(rough.ends.empty());
+    }
+}
+
+}  // namespace

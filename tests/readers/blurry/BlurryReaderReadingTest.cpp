@@ -1,0 +1,112 @@
+#include "readers/blurry/BcBlurry1dReader.h"
+
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcIBarcode.h"
+#include "readers/blurry/BcBlurryReaderResult.h"
+#include "symbologies/encoders/BcCreateSymbologyEncoder.h"
+#include "symbologies/encoders/BcISymbologyEncoder.h"
+#include "tests/base/TemporaryDirectory.h"
+#include "tests/readers/sharp1d/CodeFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kLeft = 480;
+constexpr int kRight = 800;
+
+// Horizontal scanlines across an EAN-13 at two pixels per module, blurred by one module.
+class BlurryReaderReading : public testing::Test {
+protected:
+    void SetUp() override {
+        manager_.setNotificationsEnabled(false);
+        manager_.setSymbologyEnabled(BcSymbology::ean13, true);
+        auto encoder = createSymbologyEncoder(BcSymbology::ean13, 0);
+        encoder->setText("4006381333931");
+        ASSERT_TRUE(encoder->run());
+        std::vector<bool> modules;
+        for (const unsigned char level : encoder->waveform())
+            modules.push_back(level == 0);
+        // The encoder's quiet zones are ten modules: the bars start 20 pixels in.
+        firstBar_ = static_cast<int>(codeframe::kWidth / 2 - modules.size()) + 20;
+        lastBarEnd_ = static_cast<int>(codeframe::kWidth / 2 + modules.size()) - 20;
+        codeframe::Placement placement;
+        placement.moduleSize = 2.0f;
+        codeframe::Gray frame;
+        codeframe::drawCode(frame, modules, placement);
+        codeframe::degrade(frame, {2.0f, 2.0f, 3});
+        for (int r = -6; r <= 6; ++r) {
+            const int y = codeframe::kHeight / 2 + 3 * r;
+            Waveform<unsigned char> samples(kRight - kLeft);
+            for (int x = kLeft; x < kRight; ++x)
+                samples[static_cast<size_t>(x - kLeft)] = frame.pixels[static_cast<size_t>(y * codeframe::kWidth + x)];
+            scanlines_.emplace_back(samples, BcScanlineSegment{{kLeft, y}, {kRight - 1, y}});
+        }
+    }
+
+    std::unique_ptr<BcBlurry1dReader> readyReader() {
+        auto reader = std::make_unique<BcBlurry1dReader>(manager_, 0, KbDeviceProperties::BackFacing, directory_.path());
+        reader->startWorker();
+        EXPECT_EQ(reader->waitForTables(), 3);
+        reader->setInputScanlines(scanlines_);
+        return reader;
+    }
+
+    static const BcBlurryReaderResult& onlyResult(const BcBlurry1dReader& reader) {
+        EXPECT_EQ(reader.results().size(), 1u);
+        return dynamic_cast<const BcBlurryReaderResult&>(*reader.results().front());
+    }
+
+    TemporaryDirectory directory_;
+    BcActiveSymbologyManager manager_;
+    std::vector<BcScanline> scanlines_;
+    int firstBar_ = 0;
+    int lastBarEnd_ = 0;
+};
+
+TEST_F(BlurryReaderReading, ReadsSuppliedScanlinesBetweenTheRoughEnds) {
+    auto reader = readyReader();
+    ASSERT_TRUE(reader->run());
+    const BcBlurryReaderResult& result = onlyResult(*reader);
+    ASSERT_TRUE(result.isRecognized());
+    EXPECT_EQ(result.barcode()->data(), "4006381333931");
+    EXPECT_EQ(result.status(), RECOGNIZED_WITH_LOCATION);
+    ASSERT_EQ(result.scanlineCount(), 1u);
+    EXPECT_TRUE(result.isScanlineDecoded(0));
+    EXPECT_FALSE(result.isScanlineDecoded(1));
+    EXPECT_EQ(result.scanlines[0].symbolMatches.size(), 12u);
+    EXPECT_TRUE(reader->hasValidParameters()) << "one blur width over the decoded positions";
+}
+
+TEST_F(BlurryReaderReading, TakesTheEndsFromTheLocationWhenTold) {
+    auto reader = readyReader();
+    reader->options().forceStartEndFromLocation = true;
+    const int top = codeframe::kHeight / 2 - 30;
+    const int bottom = codeframe::kHeight / 2 + 30;
+    reader->setLocation(std::make_shared<BcBarcodeLocation>(std::vector<KbVector2<int>>{
+        {firstBar_ - 3, top}, {lastBarEnd_ + 3, top}, {lastBarEnd_ + 3, bottom}, {firstBar_ - 3, bottom}}));
+    ASSERT_TRUE(reader->run());
+    const BcBlurryReaderResult& result = onlyResult(*reader);
+    ASSERT_TRUE(result.isRecognized());
+    EXPECT_EQ(result.scanlines[0].startSample, firstBar_ - 3 - kLeft);
+    EXPECT_EQ(result.scanlines[0].endSample, lastBarEnd_ + 3 - kLeft);
+}
+
+TEST_F(BlurryReaderReading, ShortScanlinesGiveAnEmptyResult) {
+    auto reader = readyReader();
+    std::vector<BcScanline> shortOnes;
+    for (const size_t length : {15u, 16u}) {
+        shortOnes.assign(3, BcScanline(Waveform<unsigned char>(length), BcScanlineSegment{{0, 0}, {static_cast<int>(length) - 1, 0}}));
+        reader->setInputScanlines(shortOnes);
+        reader->run();
+        const BcBlurryReaderResult& result = onlyResult(*reader);
+        EXPECT_EQ(result.status(), NO_BARCODE);
+        EXPECT_EQ(result.scanlineCount(), length == 15u ? 0u : 1u) << "16 samples are decoded, 15 are not";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "readers/blurry/BcBlurryScanlineDecoder.h"
+
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcIBarcode.h"
+#include "readers/blurry/BcBlurrySymbologies.h"
+#include "tests/readers/blurry/BlurryTestTables.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using blurrytest::GaussianTables;
+
+const GaussianTables& tables() {
+    using S = BcSymbology;
+    static const GaussianTables shared({symbologyBit(S::ean13), symbologyBit(S::code128), symbologyBit(S::code39),
+                                        symbologyBit(S::code93), symbologyBit(S::itf), symbologyBit(S::msiPlessey)},
+                                       {0.5f, 0.9f, 1.3f});
+    return shared;
+}
+
+struct DecodeCase {
+    BcSymbology symbology;
+    std::string text;
+    std::string expected;
+    float pixelsPerModule;
+    float sigmaModules;
+};
+
+std::string decodeProfile(const blurrytest::Profile& profile, const BcBlurrySymbologyGeometry& symbology,
+                          const BcActiveSymbologyManager& manager) {
+    BcBlurryScanlineDecoder decoder(tables(), manager);
+    BcBlurryScanlineOutcome outcome;
+    const auto barcode = decoder.decodeScanline(profile.samples, false, {{profile.firstBar, false}},
+                                                {{profile.lastBarEnd, false}}, {&symbology}, outcome);
+    return barcode ? barcode->data() : std::string();
+}
+
+TEST(BlurryScanlineDecoder, ReadsBlurredProfiles) {
+    BcActiveSymbologyManager manager;
+    manager.enableAllSymbologies();
+    const std::map<BcSymbology, std::shared_ptr<BcBlurrySymbologyGeometry>> symbologies = {
+        {BcSymbology::ean13, std::make_shared<BcBlurrySymbologyEAN13UPCA>()},
+        {BcSymbology::upca, std::make_shared<BcBlurrySymbologyEAN13UPCA>()},
+        {BcSymbology::ean8, std::make_shared<BcBlurrySymbologyEAN8>()},
+        {BcSymbology::upce, std::make_shared<BcBlurrySymbologyUPCE>()},
+        {BcSymbology::code128, std::make_shared<BcBlurrySymbologyCode128>()},
+        {BcSymbology::code39, std::make_shared<BcBlurrySymbologyCode39>()},
+        {BcSymbology::code93, std::make_shared<BcBlurrySymbologyCode93>()},
+        {BcSymbology::itf, std::make_shared<BcBlurrySymbologyITF>()},
+        {BcSymbology::msiPlessey, std::make_shared<BcBlurrySymbologyMSIPlessey>()},
+    };
+    const std::vector<DecodeCase> cases = {
+        {BcSymbology::ean13, "4006381333931", "4006381333931", 2.0f, 1.0f},
+        {BcSymbology::ean13, "9780201379624", "9780201379624", 3.0f, 1.2f},
+        {BcSymbology::code128, "ABC-1234", "ABC-1234", 2.0f, 1.0f},
+        {BcSymbology::code128, "0123456789", "0123456789", 3.0f, 0.8f},
+        {BcSymbology::upca, "0036000291452", "0036000291452", 2.0f, 1.0f},
+        {BcSymbology::ean8, "96385074", "96385074", 2.0f, 1.0f},
+        {BcSymbology::upce, "04252614", "04252614", 2.0f, 1.0f},
+        {BcSymbology::code39, "CODE39", "CODE39", 2.0f, 1.0f},
+        {BcSymbology::code93, "CODE93", "CODE93", 2.0f, 1.0f},
+        {BcSymbology::itf, "12345678", "12345678", 2.0f, 1.0f},
+        {BcSymbology::msiPlessey, "1234567", "12345674", 2.0f, 1.0f},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.text + " at " + std::to_string(c.pixelsPerModule) + " px, sigma " + std::to_string(c.sigmaModules));
+        const auto profile = blurrytest::blurredProfile(c.symbology, c.text, c.pixelsPerModule, c.sigmaModules, 2.0f, 5, 1);
+        ASSERT_GT(profile.lastBarEnd, profile.firstBar);
+        EXPECT_EQ(decodeProfile(profile, *symbologies.at(c.symbology), manager), c.expected);
+    }
+}
+
+}  // namespace

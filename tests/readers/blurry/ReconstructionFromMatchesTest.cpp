@@ -1,0 +1,127 @@
+#include "readers/blurry/BcReconstructionFromMatches.h"
+
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcIBarcode.h"
+#include "engine/BcSymbology.h"
+#include "readers/blurry/BcBlurrySymbologies.h"
+#include "readers/blurry/BcPatternTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// One match per position with the given distances; a runner-up gap adds a second match.
+BcBlurryMatchLists lists(const std::vector<int32_t>& distances, int32_t blurWidth, int32_t runnerUpGap = -1) {
+    BcBlurryMatchLists out;
+    for (size_t i = 0; i < distances.size(); ++i) {
+        BcBlurryPatternMatch best{distances[i], distances[i], distances[i], static_cast<int32_t>(i), 0, blurWidth};
+        out.push_back({best});
+        if (runnerUpGap >= 0) {
+            BcBlurryPatternMatch second = best;
+            second.distance += runnerUpGap;
+            out.back().push_back(second);
+        }
+    }
+    return out;
+}
+
+std::vector<int32_t> repeated(size_t count, int32_t distance, int32_t last = -1) {
+    std::vector<int32_t> distances(count, distance);
+    if (last >= 0)
+        distances.back() = last;
+    return distances;
+}
+
+struct GateCase {
+    const char* name;
+    BcSymbology symbology;
+    std::vector<int32_t> distances;
+    int32_t blurWidth;
+    int32_t runnerUpGap;
+    bool accepted;
+};
+
+TEST(ReconstructionFromMatches, QualityGates) {
+    using S = BcSymbology;
+    const std::vector<GateCase> cases = {
+        {"EAN-13 worst row at the fixed bound", S::ean13, repeated(12, 0, 1300), -1, -1, true},
+        {"EAN-13 worst row past it", S::ean13, repeated(12, 0, 1301), -1, -1, false},
+        {"EAN-13 heavy blur, mean at its bound", S::ean13, repeated(12, 300), 36, -1, true},
+        {"EAN-13 heavy blur, mean past it", S::ean13, repeated(12, 301), 36, -1, false},
+        {"EAN-8 without runner-ups", S::ean8, repeated(8, 100), 12, -1, true},
+        {"EAN-8 runner-up 9 behind", S::ean8, repeated(8, 100), 12, 9, false},
+        {"EAN-8 runner-up 10 behind", S::ean8, repeated(8, 100), 12, 10, true},
+        {"Code 39 blurred, runner-up 19 behind", S::code39, repeated(10, 100), 26, 19, false},
+        {"Code 39 blurred, runner-up 20 behind", S::code39, repeated(10, 100), 26, 20, true},
+        // (8 * 306 - 700) / 7 = 249: twice that is below the last position's 700.
+        {"ITF last position far worse than the others", S::itf, repeated(8, 250, 700), 12, -1, false},
+        {"ITF last position in line", S::itf, repeated(8, 300, 550), 12, -1, true},
+        {"Code 128 sharp enough for any mean, up to the mean bound", S::code128, repeated(14, 380), 8, -1, true},
+        {"Code 128 past the mean bound of every symbology", S::code128, repeated(14, 381), 8, -1, false},
+        {"Code 93 at the blur width limit", S::code93, repeated(8, 100), 50, -1, true},
+        {"Code 93 past the blur width limit", S::code93, repeated(8, 100), 51, -1, false},
+    };
+    BcActiveSymbologyManager manager;
+    for (const GateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reconstruction = createReconstruction(symbologyBit(c.symbology), manager);
+        const BcBlurryMatchLists matches = lists(c.distances, c.blurWidth, c.runnerUpGap);
+        EXPECT_EQ(reconstruction->passesQualityGate(matches, static_cast<int32_t>(matches.size()), 1500), c.accepted);
+    }
+}
+
+TEST(ReconstructionFromMatches, AcceptanceThresholdScalesTheBlurWidthLimit) {
+    BcActiveSymbologyManager manager;
+    const auto reconstruction = createReconstruction(symbologyBit(BcSymbology::code93), manager);
+    reconstruction->blurWidthLimit = 25;
+    EXPECT_TRUE(reconstruction->passesQualityGate(lists(repeated(8, 100), 25), 8, 1600));
+    EXPECT_FALSE(reconstruction->passesQualityGate(lists(repeated(8, 100), 26), 8, 1600));
+}
+
+// Code 128 "A" in code set B: start 104, data 33, check (104 + 33) mod 103 = 34, stop 106,
+// one row per position.
+BcPatternTable code128Rows(int16_t secondRowLeftValue) {
+    BcPatternTable table;
+    table.addSymbol(4);
+    const int16_t values[4][2] = {{-1, 104}, {secondRowLeftValue, 33}, {33, 34}, {34, 106}};
+    for (size_t i = 0; i < 4; ++i) {
+        table.rows()[i].values = {values[i][0], values[i][1], 0};
+        table.rows()[i].valueCount = 2;
+    }
+    return table;
+}
+
+TEST(ReconstructionFromMatches, NeighbouringWindowsMustAgreeUnlessTheCheckIsOff) {
+    BcActiveSymbologyManager manager;
+    const BcBlurrySymbologyCode128 symbology;
+    const auto reconstruction = createReconstruction(symbologyBit(BcSymbology::code128), manager);
+    const BcBlurryMatchLists matches = lists(repeated(4, 5000), 60);
+
+    const BcPatternTable agreeing = code128Rows(104);
+    const auto barcode = reconstruction->reconstruct(matches, &agreeing, 4, &symbology, false);
+    ASSERT_NE(barcode, nullptr) << "without the quality check any decodable sequence is returned";
+    EXPECT_EQ(barcode->data(), "A");
+    EXPECT_EQ(reconstruction->reconstruct(matches, &agreeing, 4, &symbology, true), nullptr);
+
+    const BcPatternTable disagreeing = code128Rows(105);
+    EXPECT_EQ(reconstruction->reconstruct(matches, &disagreeing, 4, &symbology, false), nullptr);
+    reconstruction->overlapCheck = false;
+    EXPECT_NE(reconstruction->reconstruct(matches, &disagreeing, 4, &symbology, false), nullptr);
+    EXPECT_EQ(reconstruction->reconstruct(matches, nullptr, 4, &symbology, false), nullptr) << "no table";
+}
+
+TEST(ReconstructionFromMatches, StatisticsOverTheBestMatches) {
+    BcBlurryMatchLists matches = lists({100, 300, 200}, 14, 50);
+    matches[1][1].distance = 320;
+    const BcMatchStatistics s = BcIReconstructionFromMatches::computeMatchStatistics(matches);
+    EXPECT_EQ(s.meanDistance, 200);
+    EXPECT_EQ(s.maxDistance, 300);
+    EXPECT_EQ(s.minRunnerUpGap, 20);
+    EXPECT_EQ(s.blurWidth, 14);
+    EXPECT_EQ(BcIReconstructionFromMatches::computeMatchStatistics(lists({100}, 14)).minRunnerUpGap, -1);
+}
+
+}  // namespace
