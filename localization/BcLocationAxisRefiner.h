@@ -1,0 +1,38 @@
+#pragma once
+
+#include "base/KbVector2.h"
+
+#include <vector>
+
+class BcBarcodeLocation;
+class KbIImage;
+
+// Refits a 1D location found on the shrunken working image to the frame itself:
+// the bars' orientation from the gradients inside the location gives the reading
+// direction, and a walk along that direction from the centre takes the ends out
+// to the last bar edges before a gap wider than the code's own gaps.
+class BcLocationAxisRefiner {
+public:
+    explicit BcLocationAxisRefiner(const KbIImage& image);
+
+    // False, and the location untouched, where the region shows no single bar
+    // orientation or no edges along it.
+    bool refine(BcBarcodeLocation& location) const;
+
+private:
+    using Point = KbVector2<float>;
+
+    float sample(Point p) const;
+    bool inside(Point p) const;
+    // Unit reading direction from the structure tensor of the gradients in the
+    // rectangle; false where the orientations disagree.
+    bool dominantDirection(Point center, Point along, Point across, float halfLength, float halfHeight,
+                           Point& direction) const;
+    // Mean intensity at 1 px steps along direction from center, over lines
+    // spread across the location, out to limit samples each way.
+    std::vector<float> profile(Point center, Point direction, float halfHeight, int limit, int& origin) const;
+
+    const KbIImage& image_;
+    int width_;
+    int height_;
+};
