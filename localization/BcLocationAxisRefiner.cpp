@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -36,7 +37,13 @@ KbVector2<int> rounded(Point p) { return {static_cast<int>(std::lround(p.x)), st
 }  // namespace
 
 BcLocationAxisRefiner::BcLocationAxisRefiner(const KbIImage& image)
-    : image_(image), width_(image.width()), height_(image.height()) {}
+    : image_(image), gray_(image.isGray() ? image.data() : nullptr), width_(image.width()), height_(image.height()) {}
+
+float BcLocationAxisRefiner::pixel(int x, int y) const {
+    if (gray_ != nullptr)
+        return gray_[image_.pixelOffset(x, y) * image_.channels()];
+    return image_.getPixel(x, y);
+}
 
 bool BcLocationAxisRefiner::inside(Point p) const {
     return p.x >= 1.0f && p.y >= 1.0f && p.x < static_cast<float>(width_ - 2) && p.y < static_cast<float>(height_ - 2);
@@ -47,7 +54,7 @@ float BcLocationAxisRefiner::sample(Point p) const {
     const int y = static_cast<int>(p.y);
     const float fx = p.x - static_cast<float>(x);
     const float fy = p.y - static_cast<float>(y);
-    const auto at = [this](int px, int py) { return static_cast<float>(image_.getPixel(px, py)); };
+    const auto at = [this](int px, int py) { return pixel(px, py); };
     const float top = at(x, y) + fx * (at(x + 1, y) - at(x, y));
     const float bottom = at(x, y + 1) + fx * (at(x + 1, y + 1) - at(x, y + 1));
     return top + fy * (bottom - top);
@@ -68,7 +75,7 @@ bool BcLocationAxisRefiner::dominantDirection(Point center, Point along, Point a
             const int y = static_cast<int>(p.y);
             // Scharr weights: plain central differences pull orientations of
             // fine bars towards the diagonals.
-            const auto at = [this, x, y](int dx, int dy) { return static_cast<double>(image_.getPixel(x + dx, y + dy)); };
+            const auto at = [this, x, y](int dx, int dy) { return static_cast<double>(pixel(x + dx, y + dy)); };
             const double gx = 3.0 * (at(1, -1) - at(-1, -1) + at(1, 1) - at(-1, 1)) + 10.0 * (at(1, 0) - at(-1, 0));
             const double gy = 3.0 * (at(-1, 1) - at(-1, -1) + at(1, 1) - at(1, -1)) + 10.0 * (at(0, 1) - at(0, -1));
             xx += gx * gx;
@@ -88,31 +95,21 @@ bool BcLocationAxisRefiner::dominantDirection(Point center, Point along, Point a
     return true;
 }
 
-std::vector<float> BcLocationAxisRefiner::profile(Point center, Point direction, float halfHeight, int limit,
-                                                  int& origin) const {
+float BcLocationAxisRefiner::profileMean(Point center, Point direction, float halfHeight, int t, bool& inside) const {
     const Point across{-direction.y, direction.x};
-    const auto meanAt = [&](float t, float& mean) {
-        float sum = 0.0f;
-        for (int line = 0; line < kProfileLines; ++line) {
-            const float offset = halfHeight * kProfileSpread *
-                                 (2.0f * static_cast<float>(line) / static_cast<float>(kProfileLines - 1) - 1.0f);
-            const Point p = center + direction * t + across * offset;
-            if (!inside(p))
-                return false;
-            sum += sample(p);
+    float sum = 0.0f;
+    for (int line = 0; line < kProfileLines; ++line) {
+        const float offset = halfHeight * kProfileSpread *
+                             (2.0f * static_cast<float>(line) / static_cast<float>(kProfileLines - 1) - 1.0f);
+        const Point p = center + direction * static_cast<float>(t) + across * offset;
+        if (!this->inside(p)) {
+            inside = false;
+            return 0.0f;
         }
-        mean = sum / static_cast<float>(kProfileLines);
-        return true;
-    };
-    std::vector<float> backwards;
-    float mean = 0.0f;
-    for (int t = 1; t <= limit && meanAt(-static_cast<float>(t), mean); ++t)
-        backwards.push_back(mean);
-    std::vector<float> values(backwards.rbegin(), backwards.rend());
-    origin = static_cast<int>(values.size());
-    for (int t = 0; t <= limit && meanAt(static_cast<float>(t), mean); ++t)
-        values.push_back(mean);
-    return values;
+        sum += sample(p);
+    }
+    inside = true;
+    return sum / static_cast<float>(kProfileLines);
 }
 
 bool BcLocationAxisRefiner::refine(BcBarcodeLocation& location) const {
@@ -130,48 +127,61 @@ bool BcLocationAxisRefiner::refine(BcBarcodeLocation& location) const {
     if (!dominantDirection(center, along, Point{-along.y, along.x}, halfLength, halfHeight, direction))
         return false;
 
-    int origin = 0;
-    const int limit = std::max(width_, height_);
-    const std::vector<float> values = profile(center, direction, halfHeight, limit, origin);
-    const int count = static_cast<int>(values.size());
-    if (count < 3)
+    // The profile each way from the centre, sampled as far as the walk asks;
+    // index k of side s lies s * k pixels along the direction.
+    std::vector<float> sides[2];
+    bool ended[2] = {false, false};
+    const auto reach = [&](int side, int k) {
+        std::vector<float>& values = sides[side];
+        while (!ended[side] && static_cast<int>(values.size()) <= k) {
+            bool inside = false;
+            const float mean =
+                profileMean(center, direction, halfHeight, (side == 0 ? -1 : 1) * static_cast<int>(values.size()), inside);
+            if (inside)
+                values.push_back(mean);
+            else
+                ended[side] = true;
+        }
+        return static_cast<int>(values.size()) > k;
+    };
+    // Slopes are taken across k - 1 and k + 1, so index k needs k + 1 sampled.
+    const int inner = static_cast<int>(halfLength);
+    if (!reach(0, inner + 1) || !reach(1, inner + 1))
         return false;
-    std::vector<float> slopes(values.size(), 0.0f);
-    for (int i = 1; i + 1 < count; ++i)
-        slopes[static_cast<size_t>(i)] = std::abs(values[static_cast<size_t>(i + 1)] - values[static_cast<size_t>(i - 1)]);
-
-    // The threshold comes from the part the working image already saw as code.
-    const int first = std::max(1, origin - static_cast<int>(halfLength));
-    const int last = std::min(count - 2, origin + static_cast<int>(halfLength));
-    if (last - first < 2)
-        return false;
-    std::vector<float> inner(slopes.begin() + first, slopes.begin() + last + 1);
-    const auto high = inner.begin() + static_cast<std::ptrdiff_t>(inner.size() * 9 / 10);
-    std::nth_element(inner.begin(), high, inner.end());
+    std::vector<float> innerSlopes;
+    for (int side = 0; side < 2; ++side)
+        for (int k = 1; k <= inner; ++k)
+            innerSlopes.push_back(std::abs(sides[side][static_cast<size_t>(k + 1)] - sides[side][static_cast<size_t>(k - 1)]));
+    const auto high = innerSlopes.begin() + static_cast<std::ptrdiff_t>(innerSlopes.size() * 9 / 10);
+    std::nth_element(innerSlopes.begin(), high, innerSlopes.end());
     const float threshold = std::max(kMinSlope, kEdgeShare * *high);
-    std::vector<bool> edge(values.size(), false);
+    const auto slopeAt = [&](int side, int k) {
+        return std::abs(sides[side][static_cast<size_t>(k + 1)] - sides[side][static_cast<size_t>(k - 1)]);
+    };
+    const auto isEdge = [&](int side, int k) {
+        if (!reach(side, k + 2))
+            return false;
+        const float here = slopeAt(side, k);
+        return here >= threshold && here >= (k > 1 ? slopeAt(side, k - 1) : 0.0f) && here > slopeAt(side, k + 1);
+    };
     int innerEdges = 0;
-    for (int i = 1; i + 1 < count; ++i) {
-        const auto k = static_cast<size_t>(i);
-        edge[k] = slopes[k] >= threshold && slopes[k] >= slopes[k - 1] && slopes[k] > slopes[k + 1];
-        if (edge[k] && i >= first && i <= last)
-            ++innerEdges;
-    }
+    for (int side = 0; side < 2; ++side)
+        for (int k = 1; k <= inner - 1; ++k)
+            innerEdges += isEdge(side, k) ? 1 : 0;
     if (innerEdges < kMinEdges)
         return false;
-    const float spacing = static_cast<float>(last - first) / static_cast<float>(innerEdges);
+    const float spacing = 2.0f * static_cast<float>(inner) / static_cast<float>(innerEdges);
     const int gap = static_cast<int>(std::max(kMinGap, kGapSpacings * spacing));
-
-    const auto walk = [&](int step) {
-        int lastEdge = origin;
-        for (int i = origin; i >= 0 && i < count && std::abs(i - lastEdge) <= gap; i += step)
-            if (edge[static_cast<size_t>(i)])
-                lastEdge = i;
-        return lastEdge;
+    const auto walk = [&](int side) {
+        int lastEdge = 0;
+        for (int k = 1; k - lastEdge <= gap && reach(side, k + 2); ++k)
+            if (isEdge(side, k))
+                lastEdge = k;
+        return static_cast<float>(lastEdge);
     };
     const float margin = spacing;
-    const float from = static_cast<float>(walk(-1) - origin) - margin;
-    const float to = static_cast<float>(walk(1) - origin) + margin;
+    const float from = -walk(0) - margin;
+    const float to = walk(1) + margin;
     if (to - from < 2.0f * margin + static_cast<float>(kMinEdges))
         return false;
 

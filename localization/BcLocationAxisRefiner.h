@@ -2,7 +2,6 @@
 
 #include "base/KbVector2.h"
 
-#include <vector>
 
 class BcBarcodeLocation;
 class KbIImage;
@@ -28,11 +27,14 @@ private:
     // rectangle; false where the orientations disagree.
     bool dominantDirection(Point center, Point along, Point across, float halfLength, float halfHeight,
                            Point& direction) const;
-    // Mean intensity at 1 px steps along direction from center, over lines
-    // spread across the location, out to limit samples each way.
-    std::vector<float> profile(Point center, Point direction, float halfHeight, int limit, int& origin) const;
+    // Mean intensity t pixels along direction from center over lines spread
+    // across the location; inside false where a line leaves the frame.
+    float profileMean(Point center, Point direction, float halfHeight, int t, bool& inside) const;
+    float pixel(int x, int y) const;
 
     const KbIImage& image_;
+    // The frame's bytes when it is gray, read without a virtual call per pixel.
+    const unsigned char* gray_;
     int width_;
     int height_;
 };

@@ -41,7 +41,8 @@ int BcPatternMatchingClassifyAndAssign::match(const BcBinarizedWaveform& wavefor
         std::size_t j = 0;
         while (j < classCount && !(classes[j].lower * module <= corrected && corrected < classes[j].upper * module))
             ++j;
-        if (j == classCount)
+        // Most windows of a noisy scanline fail within the first elements.
+        if (j == classCount || !classAllowed(k, j + 1))
             return -1;
         key = (key << bitsPerClass_) | (j + 1);
     }
@@ -52,6 +53,7 @@ void BcPatternMatchingClassifyAndAssign::indexPatterns() {
     indexedData_ = patterns_.data();
     indexedSize_ = patterns_.size();
     index_.clear();
+    allowedClasses_.assign(elementCount_, 0);
     largestClass_ = 0;
     for (const BcSymbolPattern& pattern : patterns_)
         if (pattern.elements.size() == elementCount_)
@@ -68,14 +70,22 @@ void BcPatternMatchingClassifyAndAssign::indexPatterns() {
             std::find(pattern.elements.begin(), pattern.elements.end(), 0) != pattern.elements.end())
             continue;
         uint64_t key = 0;
-        for (const unsigned char element : pattern.elements)
+        for (std::size_t k = 0; k < elementCount_; ++k) {
+            const unsigned char element = pattern.elements[k];
             key = (key << bitsPerClass_) | element;
+            allowedClasses_[k] |= element < 64 ? uint64_t{1} << element : ~uint64_t{0};
+        }
         index_.emplace_back(key, pattern.value);
     }
     // The first pattern of a sequence wins, as a search through the list would find it.
     std::stable_sort(index_.begin(), index_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     index_.erase(std::unique(index_.begin(), index_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
                  index_.end());
+}
+
+bool BcPatternMatchingClassifyAndAssign::classAllowed(std::size_t element, std::size_t widthClass) const {
+    const uint64_t allowed = allowedClasses_[element];
+    return widthClass >= 64 ? allowed == ~uint64_t{0} : ((allowed >> widthClass) & 1) != 0;
 }
 
 int BcPatternMatchingClassifyAndAssign::lookUp(uint64_t key) const {

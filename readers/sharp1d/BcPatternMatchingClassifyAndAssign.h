@@ -31,11 +31,15 @@ private:
     // key kept. Rebuilt when the detector's list was resized or moved since.
     void indexPatterns();
     int lookUp(uint64_t key) const;
+    // Whether any pattern has this class at this element.
+    bool classAllowed(std::size_t element, std::size_t widthClass) const;
 
     const std::vector<BcWidthClass>& widthClasses_;
     const std::vector<BcSymbolPattern>& patterns_;
     std::size_t elementCount_ = 0;
     std::vector<std::pair<uint64_t, int32_t>> index_;
+    // Per element, bit c set when some pattern has class c there; all bits for classes from 64.
+    std::vector<uint64_t> allowedClasses_;
     const BcSymbolPattern* indexedData_ = nullptr;
     std::size_t indexedSize_ = 0;
     unsigned bitsPerClass_ = 0;
