@@ -3,8 +3,8 @@
 #include "engine/BcBarcodeLocation.h"
 #include "readers/sharp1d/BcSharp1dFrameContext.h"
 
+#include <algorithm>
 #include <cmath>
-#include <set>
 #include <vector>
 
 namespace {
@@ -75,17 +75,20 @@ std::shared_ptr<BcBarcodeLocation> BcScanlineLocationRefiner::refine(const std::
         return nullptr;
 
     // The run boundaries of every scanline with enough runs, merged into one list.
-    std::set<int> boundaries{0};
+    // Sorted once at the end: a noisy frame gives thousands of boundaries.
+    std::vector<int> boundaries{0};
     for (const BcSharp1dScanlineRecord* record : usable) {
         if (record->runs.runCount() < half)
             continue;
         int position = 0;
         for (const uint16_t width : record->runs.runs())
-            boundaries.insert(position += width);
+            boundaries.push_back(position += width);
     }
+    std::sort(boundaries.begin(), boundaries.end());
+    boundaries.erase(std::unique(boundaries.begin(), boundaries.end()), boundaries.end());
     std::vector<int> runs;
-    for (auto it = std::next(boundaries.begin()); it != boundaries.end(); ++it)
-        runs.push_back(*it - *std::prev(it));
+    for (size_t i = 1; i < boundaries.size(); ++i)
+        runs.push_back(boundaries[i] - boundaries[i - 1]);
 
     const Point s = toFloat(usable.front()->scanline->start());
     const Point t = toFloat(usable.front()->scanline->end());
