@@ -228,7 +228,7 @@ bool BcBarcodeLocalizationHog::run() {
     if (relativePolarityFilter_)
         filterByRelativePolarityChanges(found1d);
     // The working image blurs a code's angle and ends; the frame shows both.
-    const BcLocationAxisRefiner axisRefiner(*image_);
+    const BcLocationAxisRefiner axisRefiner(*image_, searchArea_);
     for (const std::shared_ptr<BcBarcodeLocation>& location : found1d)
         axisRefiner.refine(*location);
     for (const std::shared_ptr<BcBarcodeLocation>& location : found2d)

@@ -36,8 +36,11 @@ KbVector2<int> rounded(Point p) { return {static_cast<int>(std::lround(p.x)), st
 
 }  // namespace
 
-BcLocationAxisRefiner::BcLocationAxisRefiner(const KbIImage& image)
-    : image_(image), gray_(image.isGray() ? image.data() : nullptr), width_(image.width()), height_(image.height()) {}
+BcLocationAxisRefiner::BcLocationAxisRefiner(const KbIImage& image, const KbRectangle<int>& area)
+    : image_(image), gray_(image.isGray() ? image.data() : nullptr),
+      left_(static_cast<float>(std::max(area.x, 0) + 1)), top_(static_cast<float>(std::max(area.y, 0) + 1)),
+      right_(static_cast<float>(std::min(area.x + area.width, image.width()) - 2)),
+      bottom_(static_cast<float>(std::min(area.y + area.height, image.height()) - 2)) {}
 
 float BcLocationAxisRefiner::pixel(int x, int y) const {
     if (gray_ != nullptr)
@@ -46,7 +49,7 @@ float BcLocationAxisRefiner::pixel(int x, int y) const {
 }
 
 bool BcLocationAxisRefiner::inside(Point p) const {
-    return p.x >= 1.0f && p.y >= 1.0f && p.x < static_cast<float>(width_ - 2) && p.y < static_cast<float>(height_ - 2);
+    return p.x >= left_ && p.y >= top_ && p.x < right_ && p.y < bottom_;
 }
 
 float BcLocationAxisRefiner::sample(Point p) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/KbRectangle.h"
 #include "base/KbVector2.h"
 
 
@@ -12,7 +13,8 @@ class KbIImage;
 // to the last bar edges before a gap wider than the code's own gaps.
 class BcLocationAxisRefiner {
 public:
-    explicit BcLocationAxisRefiner(const KbIImage& image);
+    // Reads and moves locations only inside area, in the image's pixels.
+    BcLocationAxisRefiner(const KbIImage& image, const KbRectangle<int>& area);
 
     // False, and the location untouched, where the region shows no single bar
     // orientation or no edges along it.
@@ -35,6 +37,9 @@ private:
     const KbIImage& image_;
     // The frame's bytes when it is gray, read without a virtual call per pixel.
     const unsigned char* gray_;
-    int width_;
-    int height_;
+    // The area's bounds, kept one pixel in for the gradient and sampling neighbours.
+    float left_;
+    float top_;
+    float right_;
+    float bottom_;
 };

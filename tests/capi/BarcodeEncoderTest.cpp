@@ -338,6 +338,9 @@ TEST_F(OwnReader, CodesOutsideTheSearchedAreaAreReadAtTheLocationsGiven) {
         GTEST_SKIP() << "no 1D reader is installed";
     const Picture ean13 = drawSample(kSamples[0]);
     const std::vector<uint8_t> frame = frameWith(ean13, 10);
+    // The localizer finds codes anywhere in the searched area: leave the code's rows out of it.
+    kv_barcode_scanner_settings_set_search_area(settings_, {0.0f, 0.5f, 1.0f, 0.5f});
+    kv_barcode_scanner_apply_settings(scanner_, settings_);
     EXPECT_TRUE(read(frame).empty());
     const int left = (640 - static_cast<int>(ean13.width)) / 2;
     const int right = left + static_cast<int>(ean13.width);

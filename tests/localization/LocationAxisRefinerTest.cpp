@@ -47,7 +47,7 @@ TEST_P(AxisRefinerOnTurnedCodes, TurnsAndStretchesARoughLocationOntoTheCode) {
     const float codeLength = static_cast<float>(zintdump::modules(locfixture::kCode128).size()) * code.moduleSize;
     BcBarcodeLocation location = locationAt(centre, code.angle + 7.0f, static_cast<int>(codeLength / 3.0f), 30);
 
-    ASSERT_TRUE(BcLocationAxisRefiner(*frame.image).refine(location));
+    ASSERT_TRUE(BcLocationAxisRefiner(*frame.image, frame.image->rect()).refine(location));
     EXPECT_LE(angleDistance(readingDegrees(location), code.angle), 1.0f);
     EXPECT_GE(static_cast<float>(location.getLength()), codeLength);
     EXPECT_LE(static_cast<float>(location.getLength()), codeLength * 1.15f);
@@ -61,18 +61,30 @@ INSTANTIATE_TEST_SUITE_P(Angles, AxisRefinerOnTurnedCodes,
                          testing::Values(TurnedCode{0.0f, 2.0f}, TurnedCode{15.0f, 2.0f}, TurnedCode{75.0f, 2.0f},
                                          TurnedCode{105.0f, 3.0f}, TurnedCode{160.0f, 3.0f}));
 
+// A code that runs out of the searched area is followed only to the area's edge.
+TEST(AxisRefiner, WalksNoFurtherThanTheSearchArea) {
+    Frame frame = locfixture::codeFrame(0.0f, {640.0f, 360.0f}, 3.0f);
+    const float codeLength = static_cast<float>(zintdump::modules(locfixture::kCode128).size()) * 3.0f;
+    const KbRectangle<int> leftHalf{0, 0, 640, 720};
+    BcBarcodeLocation location = locationAt({560.0f, 360.0f}, 0.0f, 100, 30);
+    ASSERT_TRUE(BcLocationAxisRefiner(*frame.image, leftHalf).refine(location));
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_LE(location.corner(i).x, 640 + 6);
+    EXPECT_NEAR(location.getStartPoint().x, 640.0f - codeLength / 2.0f, 8.0f);
+}
+
 TEST(AxisRefiner, LeavesLocationsWithoutOneBarOrientationAlone) {
     for (Frame frame : {locfixture::blankFrame(), locfixture::noiseFrame(7)}) {
         BcBarcodeLocation location = locationAt({640.0f, 360.0f}, 30.0f, 200, 40);
         const BcBarcodeLocation before = location;
-        EXPECT_FALSE(BcLocationAxisRefiner(*frame.image).refine(location));
+        EXPECT_FALSE(BcLocationAxisRefiner(*frame.image, frame.image->rect()).refine(location));
         EXPECT_EQ(location.quadrilateral(), before.quadrilateral());
     }
     // Degenerate and frame-edge locations neither fail nor move.
     Frame frame = locfixture::codeFrame(20.0f, {640.0f, 360.0f}, 2.0f);
     for (BcBarcodeLocation location : {BcBarcodeLocation(), locationAt({0.0f, 0.0f}, 0.0f, 1, 1)}) {
         const BcBarcodeLocation before = location;
-        EXPECT_FALSE(BcLocationAxisRefiner(*frame.image).refine(location));
+        EXPECT_FALSE(BcLocationAxisRefiner(*frame.image, frame.image->rect()).refine(location));
         EXPECT_EQ(location.quadrilateral(), before.quadrilateral());
     }
 }
