@@ -183,10 +183,14 @@ bool BcLocationAxisRefiner::refine(BcBarcodeLocation& location) const {
         return static_cast<float>(lastEdge);
     };
     const float margin = spacing;
-    const float from = -walk(0) - margin;
-    const float to = walk(1) + margin;
-    if (to - from < 2.0f * margin + static_cast<float>(kMinEdges))
+    const float walkedFrom = -walk(0) - margin;
+    const float walkedTo = walk(1) + margin;
+    if (walkedTo - walkedFrom < 2.0f * margin + static_cast<float>(kMinEdges))
         return false;
+    // The ends only grow: what lies beyond a quiet zone, such as an add-on, stays
+    // covered where the working image saw it.
+    const float from = std::min(walkedFrom, kbDot(start - center, direction));
+    const float to = std::max(walkedTo, kbDot(end - center, direction));
 
     const Point across{-direction.y, direction.x};
     const Point newStart = center + direction * from;
