@@ -80,7 +80,7 @@ std::vector<uint8_t> makeFrame(FrameKind kind) {
 
 // The whole frame road through the scanning interface, with the eight common 1D
 // symbologies on; range(1) 0 for the engine's default localization, 1 for a working
-// image of half the frame's size with the high-quality gradients.
+// image of half the frame's size on the CPU.
 void BM_ProcessFrameWithLocalization(benchmark::State& state) {
     KvOpaqueRecognitionContext* context = kv_recognition_context_new_full(kbTemporaryDirectory().c_str(), "linux",
                                                                           "bench", "bench", "x86_64", nullptr);
@@ -92,7 +92,6 @@ void BM_ProcessFrameWithLocalization(benchmark::State& state) {
     if (state.range(1) == 1) {
         kv_barcode_scanner_settings_set_property(settings, "gpu_localization_enabled", 0);
         kv_barcode_scanner_settings_set_property(settings, "cpu_localization_pre_image_scaling_max_size", 640);
-        kv_barcode_scanner_settings_set_property(settings, "high_quality_localization_gradients", 1);
     }
     KvOpaqueBarcodeScanner* scanner = kv_barcode_scanner_new_with_settings(context, settings);
     KvOpaqueImageDescription* description = kv_image_description_new();
@@ -122,7 +121,6 @@ void BM_LocalizeFrame(benchmark::State& state) {
     localizer.setImage(std::make_shared<KbImageGray8U>(frame.data(), kWidth, kHeight, false));
     localizer.setGpuEnabled(state.range(1) == 0);
     localizer.setPreScalingMaxSize(state.range(1) == 0 ? 320 : 640);
-    localizer.setHighQualityGradients(state.range(1) == 1);
     for (auto _ : state) {
         localizer.run();
         benchmark::DoNotOptimize(localizer.result()->locations.data());

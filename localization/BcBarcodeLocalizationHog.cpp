@@ -15,6 +15,7 @@
 #include "imaging/KbResizeImage.h"
 #include "localization/BcGpuHogReadback.h"
 #include "localization/BcLocationArea.h"
+#include "localization/BcLocationAxisRefiner.h"
 #include "platform/PlatformLog.h"
 
 #include <algorithm>
@@ -328,6 +329,10 @@ bool BcBarcodeLocalizationHog::run() {
         found1d.resize(static_cast<size_t>(std::max(0, max1dCandidates_)));
     if (relativePolarityFilter_)
         filterByRelativePolarityChanges(found1d);
+    // The working image blurs a code's angle and ends; the frame shows both.
+    const BcLocationAxisRefiner axisRefiner(*image_, searchArea_);
+    for (const std::shared_ptr<BcBarcodeLocation>& location : found1d)
+        axisRefiner.refine(*location);
     for (const std::shared_ptr<BcBarcodeLocation>& location : found2d)
         if (location->getHeight() > location->getLength())
             location->rotateCorners();

@@ -5,6 +5,8 @@
 #include "readers/sharp1d/BcWidthClass.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 // Classifies each element into a width class and looks the class sequence up
@@ -22,10 +24,24 @@ public:
 
 protected:
     const std::vector<BcWidthClass>& widthClasses() const { return widthClasses_; }
-    std::size_t elementCount() const { return classes_.size(); }
+    std::size_t elementCount() const { return elementCount_; }
 
 private:
+    // The class sequences packed into keys, sorted, the first pattern of each
+    // key kept. Rebuilt when the detector's list was resized or moved since.
+    void indexPatterns();
+    int lookUp(uint64_t key) const;
+    // Whether any pattern has this class at this element.
+    bool classAllowed(std::size_t element, std::size_t widthClass) const;
+
     const std::vector<BcWidthClass>& widthClasses_;
     const std::vector<BcSymbolPattern>& patterns_;
-    std::vector<unsigned char> classes_;
+    std::size_t elementCount_ = 0;
+    std::vector<std::pair<uint64_t, int32_t>> index_;
+    // Per element, bit c set when some pattern has class c there; all bits for classes from 64.
+    std::vector<uint64_t> allowedClasses_;
+    const BcSymbolPattern* indexedData_ = nullptr;
+    std::size_t indexedSize_ = 0;
+    unsigned bitsPerClass_ = 0;
+    std::size_t largestClass_ = 0;
 };

@@ -3,8 +3,8 @@
 #include "engine/BcBarcodeLocation.h"
 #include "readers/sharp1d/BcSharp1dFrameContext.h"
 
+#include <algorithm>
 #include <cmath>
-#include <set>
 #include <vector>
 
 namespace {
@@ -75,17 +75,27 @@ std::shared_ptr<BcBarcodeLocation> BcScanlineLocationRefiner::refine(const std::
         return nullptr;
 
     // The run boundaries of every scanline with enough runs, merged into one list.
-    std::set<int> boundaries{0};
+    // Marked in a table as long as the longest scanline: a noisy frame gives
+    // thousands of boundaries, which a set or a sort pays for by the log.
+    std::vector<unsigned char> isBoundary(1, 1);
     for (const BcSharp1dScanlineRecord* record : usable) {
         if (record->runs.runCount() < half)
             continue;
-        int position = 0;
-        for (const uint16_t width : record->runs.runs())
-            boundaries.insert(position += width);
+        size_t position = 0;
+        for (const uint16_t width : record->runs.runs()) {
+            position += width;
+            if (position >= isBoundary.size())
+                isBoundary.resize(position + 1, 0);
+            isBoundary[position] = 1;
+        }
     }
     std::vector<int> runs;
-    for (auto it = std::next(boundaries.begin()); it != boundaries.end(); ++it)
-        runs.push_back(*it - *std::prev(it));
+    int previous = 0;
+    for (size_t position = 1; position < isBoundary.size(); ++position)
+        if (isBoundary[position] != 0) {
+            runs.push_back(static_cast<int>(position) - previous);
+            previous = static_cast<int>(position);
+        }
 
     const Point s = toFloat(usable.front()->scanline->start());
     const Point t = toFloat(usable.front()->scanline->end());

@@ -183,6 +183,22 @@ TEST(PatternMatcher, ClassifyingMatchRejectsWidthsBetweenClasses) {
     EXPECT_EQ(matcher.match(runsOf(false, {10, 25, 10}), 1), -1);
 }
 
+// The detector owns the list: the matcher follows patterns added after it was
+// made, and of two patterns with one sequence the first in the list wins.
+TEST(PatternMatcher, ClassifyingMatchFollowsItsDetectorsList) {
+    std::vector<BcSymbolPattern> patterns{{5, {1, 2, 1}}, {6, {1, 2, 1}}};
+    BcPatternMatchingClassifyAndAssign matcher(patterns, kCode39Classes, 4.5f);
+    EXPECT_EQ(matcher.match(runsOf(false, {10, 25, 10}), 0), 5);
+    EXPECT_EQ(matcher.match(runsOf(false, {10, 10, 25}), 0), -1);
+    for (int value = 7; value < 40; ++value)
+        patterns.push_back({value, {2, 2, 2}});
+    patterns.push_back({40, {1, 1, 2}});
+    EXPECT_EQ(matcher.match(runsOf(false, {10, 10, 25}), 0), 40);
+    EXPECT_EQ(matcher.match(runsOf(false, {10, 25, 10}), 0), 5);
+    patterns.clear();
+    EXPECT_EQ(matcher.match(runsOf(false, {10, 25, 10}), 0), -1);
+}
+
 TEST(PatternMatcher, WidthExactlyAtAnUpperBoundBelongsToTheNextClass) {
     const std::vector<BcWidthClass> classes{{1, 0, 2}, {3, 2, 4}};
     const std::vector<BcSymbolPattern> patterns{{1, {1, 1}}, {2, {1, 2}}};

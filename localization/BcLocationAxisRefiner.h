@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/KbRectangle.h"
+#include "base/KbVector2.h"
+
+
+class BcBarcodeLocation;
+class KbIImage;
+
+// Refits a 1D location found on the shrunken working image to the frame itself:
+// the bars' orientation from the gradients inside the location gives the reading
+// direction, and a walk along that direction from the centre takes the ends out
+// to the last bar edges before a gap wider than the code's own gaps.
+class BcLocationAxisRefiner {
+public:
+    // Reads and moves locations only inside area, in the image's pixels.
+    BcLocationAxisRefiner(const KbIImage& image, const KbRectangle<int>& area);
+
+    // False, and the location untouched, where the region shows no single bar
+    // orientation or no edges along it.
+    bool refine(BcBarcodeLocation& location) const;
+
+private:
+    using Point = KbVector2<float>;
+
+    float sample(Point p) const;
+    bool inside(Point p) const;
+    // Unit reading direction from the structure tensor of the gradients in the
+    // rectangle; false where the orientations disagree.
+    bool dominantDirection(Point center, Point along, Point across, float halfLength, float halfHeight,
+                           Point& direction) const;
+    // Mean intensity t pixels along direction from center over lines spread
+    // across the location; inside false where a line leaves the frame.
+    float profileMean(Point center, Point direction, float halfHeight, int t, bool& inside) const;
+    float pixel(int x, int y) const;
+
+    const KbIImage& image_;
+    // The frame's bytes when it is gray, read without a virtual call per pixel.
+    const unsigned char* gray_;
+    // The area's bounds, kept one pixel in for the gradient and sampling neighbours.
+    float left_;
+    float top_;
+    float right_;
+    float bottom_;
+};

@@ -1,0 +1,92 @@
+#include "localization/BarcodeLocalizationFixture.h"
+
+#include "engine/BcBarcodeLocation.h"
+#include "localization/BcLocationAxisRefiner.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using locfixture::Frame;
+
+constexpr float kPi = 3.1415927f;
+
+// The frame's code turned by angle (counterclockwise, y up), as a location of the
+// given length and height about centre.
+BcBarcodeLocation locationAt(KbVector2<float> centre, float angleDegrees, int length, int height) {
+    // BcBarcodeLocation turns clockwise on the frame's downward y axis.
+    return BcBarcodeLocation(KbAngle(-angleDegrees * kPi / 180.0f), {static_cast<int>(centre.x), static_cast<int>(centre.y)},
+                             {length, height}, BcBarcodeLocation::kKind1d);
+}
+
+float readingDegrees(const BcBarcodeLocation& location) {
+    const KbVector2<float> d = location.getDirection();
+    return std::atan2(-d.y, d.x) * 180.0f / kPi;
+}
+
+float angleDistance(float a, float b) {
+    const float d = std::fmod(std::abs(a - b), 180.0f);
+    return std::min(d, 180.0f - d);
+}
+
+struct TurnedCode {
+    float angle;
+    float moduleSize;
+};
+
+class AxisRefinerOnTurnedCodes : public testing::TestWithParam<TurnedCode> {};
+
+// What the shrunken working image gives for fine modules: a location some degrees
+// off the code and a third of its length.
+TEST_P(AxisRefinerOnTurnedCodes, TurnsAndStretchesARoughLocationOntoTheCode) {
+    const TurnedCode code = GetParam();
+    const KbVector2<float> centre{640.0f, 360.0f};
+    Frame frame = locfixture::codeFrame(code.angle, centre, code.moduleSize);
+    const float codeLength = static_cast<float>(zintdump::modules(locfixture::kCode128).size()) * code.moduleSize;
+    BcBarcodeLocation location = locationAt(centre, code.angle + 7.0f, static_cast<int>(codeLength / 3.0f), 30);
+
+    ASSERT_TRUE(BcLocationAxisRefiner(*frame.image, frame.image->rect()).refine(location));
+    EXPECT_LE(angleDistance(readingDegrees(location), code.angle), 1.0f);
+    EXPECT_GE(static_cast<float>(location.getLength()), codeLength);
+    EXPECT_LE(static_cast<float>(location.getLength()), codeLength * 1.15f);
+    EXPECT_NEAR(location.getCenter().x, centre.x, 8.0f);
+    EXPECT_NEAR(location.getCenter().y, centre.y, 8.0f);
+    EXPECT_NEAR(location.getHeight(), 30, 2);
+    EXPECT_EQ(location.kind(), BcBarcodeLocation::kKind1d);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, AxisRefinerOnTurnedCodes,
+                         testing::Values(TurnedCode{0.0f, 2.0f}, TurnedCode{15.0f, 2.0f}, TurnedCode{75.0f, 2.0f},
+                                         TurnedCode{105.0f, 3.0f}, TurnedCode{160.0f, 3.0f}));
+
+// A code that runs out of the searched area is followed only to the area's edge.
+TEST(AxisRefiner, WalksNoFurtherThanTheSearchArea) {
+    Frame frame = locfixture::codeFrame(0.0f, {640.0f, 360.0f}, 3.0f);
+    const float codeLength = static_cast<float>(zintdump::modules(locfixture::kCode128).size()) * 3.0f;
+    const KbRectangle<int> leftHalf{0, 0, 640, 720};
+    BcBarcodeLocation location = locationAt({560.0f, 360.0f}, 0.0f, 100, 30);
+    ASSERT_TRUE(BcLocationAxisRefiner(*frame.image, leftHalf).refine(location));
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_LE(location.corner(i).x, 640 + 6);
+    EXPECT_NEAR(location.getStartPoint().x, 640.0f - codeLength / 2.0f, 8.0f);
+}
+
+TEST(AxisRefiner, LeavesLocationsWithoutOneBarOrientationAlone) {
+    for (Frame frame : {locfixture::blankFrame(), locfixture::noiseFrame(7)}) {
+        BcBarcodeLocation location = locationAt({640.0f, 360.0f}, 30.0f, 200, 40);
+        const BcBarcodeLocation before = location;
+        EXPECT_FALSE(BcLocationAxisRefiner(*frame.image, frame.image->rect()).refine(location));
+        EXPECT_EQ(location.quadrilateral(), before.quadrilateral());
+    }
+    // Degenerate and frame-edge locations neither fail nor move.
+    Frame frame = locfixture::codeFrame(20.0f, {640.0f, 360.0f}, 2.0f);
+    for (BcBarcodeLocation location : {BcBarcodeLocation(), locationAt({0.0f, 0.0f}, 0.0f, 1, 1)}) {
+        const BcBarcodeLocation before = location;
+        EXPECT_FALSE(BcLocationAxisRefiner(*frame.image, frame.image->rect()).refine(location));
+        EXPECT_EQ(location.quadrilateral(), before.quadrilateral());
+    }
+}
+
+}  // namespace
