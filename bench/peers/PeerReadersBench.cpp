@@ -29,7 +29,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+                seconds[run.run_name.function_name] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
     }
 
     std::map<std::string, double> seconds;
