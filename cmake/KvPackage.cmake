@@ -30,7 +30,8 @@ if(KV_SHARED_LIBRARY)
                         Threads::Threads jsoncpp_lib PkgConfig::DLIB PkgConfig::POLYCLIPPING ZLIB::ZLIB ${MBEDCRYPTO}
                         PNG::PNG JPEG::JPEG)
   target_link_options(korvane PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/korvane.map -Wl,--no-undefined)
-  set_target_properties(korvane PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+  # Linked by the C++ driver: the archive's objects need the C++ runtime.
+  set_target_properties(korvane PROPERTIES LINKER_LANGUAGE CXX VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
                         LINK_DEPENDS "${kv_static_library};${PROJECT_SOURCE_DIR}/cmake/korvane.map")
   install(TARGETS korvane LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
