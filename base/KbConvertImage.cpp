@@ -1,7 +1,7 @@
 #include "base/KbConvertImage.h"
 
 #include "base/KbPixelMath.h"
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "base/KbIAlgorithm.h"
 #include "base/KbIVector.h"
-#include "imaging/KbCrossCorrelate.h"
+#include "base/KbCrossCorrelate.h"
 
 // Finds the shift at which two byte profiles match best by normalised
 // cross-correlation. Shift s compares element i + s of the first vector with

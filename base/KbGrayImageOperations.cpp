@@ -3,7 +3,7 @@
 #include "base/KbImageGray8U.h"
 #include "base/KbMatrix.h"
 #include "base/KbPixelMath.h"
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "base/KbImageYuvGeneric.h"
 
-#include "imaging/KbColorRGBA.h"
+#include "base/KbColorRGBA.h"
 
 #include <utility>
 

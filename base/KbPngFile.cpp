@@ -1,7 +1,7 @@
 #include "base/KbPngFile.h"
 
 #include "base/KbImageGray8U.h"
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 
 #include <png.h>
 

@@ -10,6 +10,8 @@ function(kv_library name folder)
     file(WRITE ${sources} "")
   endif()
   add_library(${name} STATIC ${sources})
+  # The installed shared library is linked from these archives.
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ${KV_SHARED_LIBRARY})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
   target_link_libraries(${name} ${ARGN})
 endfunction()

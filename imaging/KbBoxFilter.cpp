@@ -1,7 +1,7 @@
 #include "imaging/KbBoxFilter.h"
 
 #include "base/KbImageGray8U.h"
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 #include "imaging/KbTransposeGray.h"
 #include "imaging/KbWindowSums.h"
 

@@ -1,6 +1,6 @@
 #include "imaging/KbComputeGradients.h"
 
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "imaging/KbComputeGradientsOptimal.h"
 
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 #include "imaging/KbRoundHalfAway.h"
 
 #include <algorithm>

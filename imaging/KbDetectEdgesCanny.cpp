@@ -5,7 +5,7 @@
 #include "base/KbImageGray8U.h"
 #include "base/KbMatrix.h"
 #include "imaging/KbFilterImage.h"
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "imaging/KbExtractSobelEdges.h"
 
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "imaging/KbFftImage.h"
 
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 
 #include <dlib/matrix.h>
 

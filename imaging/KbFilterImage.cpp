@@ -2,7 +2,7 @@
 
 #include "imaging/KbChannelView.h"
 #include "imaging/KbCorrelate.h"
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 
 namespace {
 

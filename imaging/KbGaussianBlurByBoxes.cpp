@@ -2,7 +2,7 @@
 
 #include "base/KbPixelMath.h"
 #include "imaging/KbBoxFilter.h"
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "imaging/KbGrayHistogram.h"
 
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 
 std::array<int64_t, 256> kbGrayHistogram(const KbIImage& image) {
     std::array<int64_t, 256> counts{};

@@ -2,7 +2,7 @@
 
 #include "base/KbIAlgorithm.h"
 #include "base/KbIImage.h"
-#include "imaging/KbColorRGBA.h"
+#include "base/KbColorRGBA.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "imaging/KbLocalStandardDeviation.h"
 
 #include "base/KbPixelMath.h"
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 #include "imaging/KbWindowSums.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "base/KbPixelMath.h"
 #include "imaging/KbChannelView.h"
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 
 #include <algorithm>
 #include <cmath>

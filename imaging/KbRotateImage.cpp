@@ -2,7 +2,7 @@
 
 #include "base/KbImageGray8U.h"
 #include "base/KbImageRGB8U.h"
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "imaging/KbThresholdImageOtsu.h"
 
 #include "imaging/KbGrayHistogram.h"
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "imaging/KbTransposeGray.h"
 
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 
 #include <algorithm>
 

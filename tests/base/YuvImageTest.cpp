@@ -5,7 +5,7 @@
 #include "base/KbGrayView.h"
 #include "base/KbImageYuvGeneric.h"
 #include "base/KbWrapImage.h"
-#include "imaging/KbColorRGBA.h"
+#include "base/KbColorRGBA.h"
 
 #include <gtest/gtest.h>
 

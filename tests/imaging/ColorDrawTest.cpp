@@ -1,5 +1,5 @@
 #include "base/KbImageRGB8U.h"
-#include "imaging/KbColorRGBA.h"
+#include "base/KbColorRGBA.h"
 #include "imaging/KbDrawCircle.h"
 #include "imaging/KbDrawPolygon.h"
 #include "imaging/KbDrawRectangle.h"

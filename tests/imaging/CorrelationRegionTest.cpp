@@ -4,7 +4,7 @@
 #include "base/KbImageGray8U.h"
 #include "base/KbImageRGB8U.h"
 #include "base/KbVector.h"
-#include "imaging/KbCrossCorrelate.h"
+#include "base/KbCrossCorrelate.h"
 #include "imaging/KbGrowRegion.h"
 #include "imaging/KbLocalStandardDeviation.h"
 

@@ -2,21 +2,7 @@
 
 #include "tools/kvscan/KvCameraFrame.h"
 
-#include "platform/KvPlatformImage.h"
-
 namespace {
-
-// Every symbology the interface names, each code reported once per picture, and the
-// settings of a still picture shown upright.
-KvOpaqueBarcodeScannerSettings* allSymbologies() {
-    KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
-    for (uint32_t i = 0; i < KV_ALL_SYMBOLOGIES_COUNT; ++i)
-        kv_barcode_scanner_settings_set_symbology_enabled(settings, KV_ALL_SYMBOLOGIES[i], 1);
-    kv_barcode_scanner_settings_set_code_duplicate_filter(settings, -1);
-    const KvPlatformImage upright{nullptr, 0, 0, 0, KV_PLATFORM_PIXEL_FORMAT_GRAY_8, KV_PLATFORM_IMAGE_ORIENTATION_UP};
-    kv_barcode_scanner_settings_setup_for_ui_image(settings, &upright);
-    return settings;
-}
 
 KvOpaqueImageDescription* describe(const KvCameraFrame& frame) {
     KvOpaqueImageDescription* description = kv_image_description_new();
@@ -33,14 +19,15 @@ KvOpaqueImageDescription* describe(const KvCameraFrame& frame) {
 KvScannedCode reported(const KvOpaqueBarcode* code) {
     const KvByteArray data = kv_barcode_get_data(code);
     const std::string bytes = data.data != nullptr ? std::string(reinterpret_cast<const char*>(data.data), data.size) : "";
-    return {kv_symbology_to_string(kv_barcode_get_symbology(code)), bytes, kv_barcode_get_location(code)};
+    return {kv_symbology_to_string(kv_barcode_get_symbology(code)), bytes, kv_barcode_get_location(code),
+            kv_barcode_is_gs1_data_carrier(code), kv_barcode_get_composite_flag(code)};
 }
 
 } // namespace
 
-KvFrameScanner::KvFrameScanner()
+KvFrameScanner::KvFrameScanner(KvOpaqueBarcodeScannerSettings* settings)
     : context_(kv_recognition_context_new_with_framework("kvscan", nullptr)),
-      settings_(allSymbologies()),
+      settings_(settings),
       scanner_(context_ != nullptr ? kv_barcode_scanner_new_with_settings(context_, settings_) : nullptr) {}
 
 KvFrameScanner::~KvFrameScanner() {

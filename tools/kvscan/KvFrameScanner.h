@@ -12,19 +12,23 @@ struct KvScannedCode {
     std::string symbology;
     std::string data;
     KvQuadrilateral location;
+    bool gs1 = false;
+    KvCompositeFlag composite = KV_COMPOSITE_FLAG_NONE;
 };
 
-// A recognition context with a scanner that reads every symbology, driven through the
-// scanning interface alone. Each picture runs as a frame sequence of its own.
+// A recognition context with a scanner, driven through the scanning interface alone.
+// Each picture runs as a frame sequence of its own.
 class KvFrameScanner {
 public:
-    KvFrameScanner();
+    // Takes over the settings.
+    explicit KvFrameScanner(KvOpaqueBarcodeScannerSettings* settings);
     ~KvFrameScanner();
     KvFrameScanner(const KvFrameScanner&) = delete;
     KvFrameScanner& operator=(const KvFrameScanner&) = delete;
 
     // False when the scanning interface could not be set up.
     bool ready() const { return scanner_ != nullptr; }
+    KvOpaqueRecognitionContext* context() const { return context_; }
 
     // Shows the frame frameCount times, so that codes that must be seen in several
     // frames are reported, and returns each code found once, in the order found. A

@@ -1,11 +1,14 @@
 // kvscan: reads barcodes in pictures through the scanning interface, as the camera
 // front end would: each picture becomes a camera frame that is shown a few times in a
-// frame sequence of its own. One line per code; exit status 1 when a file could not be
-// read (the others are still scanned), 2 for a wrong command line.
+// frame sequence of its own. One line (or JSON object) per code; exit status 1 when a
+// file could not be read (the others are still scanned) or, with --require-code, held
+// no code; 2 for a wrong command line or settings file.
 #include "tools/kvscan/KvCameraFrame.h"
+#include "tools/kvscan/KvDataParser.h"
 #include "tools/kvscan/KvFrameScanner.h"
 #include "tools/kvscan/KvImageFiles.h"
 #include "tools/kvscan/KvScanReport.h"
+#include "tools/kvscan/KvScannerSettings.h"
 
 #include "korvane/kv_interface.h"
 
@@ -38,6 +41,11 @@ struct Options {
     KbValue<std::string> format{"gray"};
     KbValue<int32_t> frames{3};
     KbValue<bool> symbologies;
+    KbValue<std::string> enable;
+    KbValue<std::string> settings;
+    KbValue<bool> json;
+    KbValue<std::string> parse;
+    KbValue<bool> requireCode;
 };
 
 bool parse(int argc, const char* const* argv, Options& options, KbCommandlineOptionParser& parser) {
@@ -47,6 +55,17 @@ bool parse(int argc, const char* const* argv, Options& options, KbCommandlineOpt
     parser.addOption("-n", "--frames", "frames per picture, 1 to 100 (default 3)", options.frames,
                      [&](const KbIValue*) { return options.frames.value >= 1 && options.frames.value <= 100; });
     parser.addOption("-s", "--symbologies", "lists the symbologies and exits", options.symbologies);
+    parser.addOption("-e", "--enable", "reads only these symbologies: identifiers as -s lists them, comma-separated "
+                     "(default: every symbology with every symbol count)", options.enable);
+    parser.addOption("-c", "--settings", "scanner settings from this JSON file (-e still applies)", options.settings);
+    parser.addOption("-j", "--json", "one JSON object per code instead of a line", options.json);
+    parser.addOption("-p", "--parse", "adds the fields of the data parser: gs1, hibc, dlid, mrtd or swissqr",
+                     options.parse, [&](const KbIValue*) {
+                         const std::string& kind = options.parse.value;
+                         return kind == "gs1" || kind == "hibc" || kind == "dlid" || kind == "mrtd" || kind == "swissqr";
+                     });
+    parser.addOption("-r", "--require-code", "a picture without a code counts as one that could not be read",
+                     options.requireCode);
     return parser.parse(argc, argv);
 }
 
@@ -65,8 +84,20 @@ void fail(const std::string& file, const char* problem) {
     std::fprintf(stderr, "kvscan: %s: %s\n", file.c_str(), problem);
 }
 
-// False when the file could not be scanned.
-bool scanFile(const std::string& file, const Options& options, KvFrameScanner& scanner) {
+void report(const std::string& file, const KvScannedCode& code, const Options& options, const KvDataParser* parser) {
+    if (parser == nullptr) {
+        std::printf("%s\n", (options.json.value ? kvCodeJson(file, code, nullptr) : kvCodeLine(file, code)).c_str());
+        return;
+    }
+    const Json::Value parsed = parser->parse(code.data);
+    if (options.json.value)
+        std::printf("%s\n", kvCodeJson(file, code, &parsed).c_str());
+    else
+        std::printf("%s\t%s\n", kvCodeLine(file, code).c_str(), kvCompactJson(parsed).c_str());
+}
+
+// False when the file could not be scanned, or held no code where one is required.
+bool scanFile(const std::string& file, const Options& options, KvFrameScanner& scanner, const KvDataParser* parser) {
     if (kvImageFileKind(file) == KvImageFileKind::none) {
         fail(file, "not a PNG or JPEG picture nor a raw frame with a description beside it");
         return false;
@@ -84,10 +115,30 @@ bool scanFile(const std::string& file, const Options& options, KvFrameScanner& s
         return false;
     }
     for (const KvScannedCode& code : codes)
-        std::printf("%s\n", kvCodeLine(file, code).c_str());
-    if (codes.empty())
+        report(file, code, options, parser);
+    if (codes.empty() && !options.json.value)
         std::printf("%s\n", kvNoCodeLine(file).c_str());
+    if (codes.empty() && options.requireCode.value) {
+        fail(file, "no code found");
+        return false;
+    }
     return true;
+}
+
+// The settings the options ask for, or null after a message.
+KvOpaqueBarcodeScannerSettings* chosenSettings(const Options& options) {
+    std::string error;
+    KvOpaqueBarcodeScannerSettings* settings =
+        options.settings.value.empty() ? kvAllSymbologiesSettings() : kvSettingsFromFile(options.settings.value, error);
+    if (settings != nullptr && !options.enable.value.empty() && !kvEnableOnly(settings, options.enable.value, error)) {
+        kv_barcode_scanner_settings_release(settings);
+        settings = nullptr;
+    }
+    if (settings == nullptr) {
+        const std::string& source = options.settings.value.empty() ? std::string("--enable") : options.settings.value;
+        std::fprintf(stderr, "kvscan: %s: %s\n", source.c_str(), error.c_str());
+    }
+    return settings;
 }
 
 } // namespace
@@ -111,14 +162,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvscan: no picture or folder given\n%s", parser.usage().c_str());
         return 2;
     }
-    KvFrameScanner scanner;
+    KvOpaqueBarcodeScannerSettings* settings = chosenSettings(options);
+    if (settings == nullptr)
+        return 2;
+    KvFrameScanner scanner(settings);
     if (!scanner.ready()) {
         std::fprintf(stderr, "kvscan: the scanner could not be set up\n");
         return 1;
     }
+    std::unique_ptr<KvDataParser> dataParser;
+    if (!options.parse.value.empty())
+        dataParser = std::make_unique<KvDataParser>(scanner.context(), options.parse.value);
+    if (dataParser && !dataParser->valid()) {
+        std::fprintf(stderr, "kvscan: the %s parser is not available\n", options.parse.value.c_str());
+        return 1;
+    }
     bool allScanned = true;
     for (const std::string& file : kvCollectImageFiles(options.inputs.paths)) {
-        allScanned = scanFile(file, options, scanner) && allScanned;
+        allScanned = scanFile(file, options, scanner, dataParser.get()) && allScanned;
         std::fflush(stdout);
     }
     return allScanned ? 0 : 1;

@@ -1,4 +1,4 @@
-#include "imaging/KbCrossCorrelate.h"
+#include "base/KbCrossCorrelate.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "imaging/KbGrayPixels.h"
+#include "base/KbGrayPixels.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "imaging/KbColorRGBA.h"
+#include "base/KbColorRGBA.h"
 
 #include "base/KbPixelMath.h"
 
