@@ -4,6 +4,7 @@
 #include "engine/BcReaderResult.h"
 #include "readers/multiline/BcPdf417Location.h"
 #include "readers/multiline/BcStackedDataParser.h"
+#include "readers/multiline/BcStackedRowDirection.h"
 #include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
 #include "readers/sharp1d/BcBinarizeWaveformLocalPeaks.h"
 #include "base/KbIImage.h"
@@ -14,6 +15,7 @@
 #include "symbologies/decoders/BcSymbologyDecoderMicroPDF417.h"
 #include "symbologies/descriptions/BcSymbologyDescriptionMicroPDF417.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -217,9 +219,13 @@ BcSharpMicroPDF417Reader::BcSharpMicroPDF417Reader(const BcActiveSymbologyManage
 BcSharpMicroPDF417Reader::~BcSharpMicroPDF417Reader() = default;
 
 bool BcSharpMicroPDF417Reader::detectSymbolShape(Shape& shape) {
+    return binarizedScanlines_ && detectShapeIn(*binarizedScanlines_, shape);
+}
+
+bool BcSharpMicroPDF417Reader::detectShapeIn(const BinarizedScanlineCollection& scanlines, Shape& shape) {
     std::map<int32_t, ShapeVote> votes;
     std::optional<int32_t> key;
-    for (const BinarizedScanlineCollection::Entry& entry : binarizedScanlines_->entries) {
+    for (const BinarizedScanlineCollection::Entry& entry : scanlines.entries) {
         detector_->setWaveform(entry.runs);
         detector_->setColumnIndex(-1);
         detector_->setRowHint(-1);
@@ -294,11 +300,13 @@ bool BcSharpMicroPDF417Reader::run() {
     if (!hasValidInput() || !binarizedScanlines_)
         return true;
     Shape shape;
-    if (!detectSymbolShape(shape))
+    if (detectSymbolShape(shape)) {
+        for (const BinarizedScanlineCollection::Entry& entry : binarizedScanlines_->entries)
+            if (entry.scanline != nullptr)
+                readRow(entry.runs, *entry.scanline, shape);
+    } else if (!readAlongImageRows(shape)) {
         return true;
-    for (const BinarizedScanlineCollection::Entry& entry : binarizedScanlines_->entries)
-        if (entry.scanline != nullptr)
-            readRow(entry.runs, *entry.scanline, shape);
+    }
     bool decoded = false;
     if (!decodeGrid(shape, decoded))
         return false;
@@ -323,6 +331,46 @@ std::shared_ptr<BcBarcodeLocation> BcSharpMicroPDF417Reader::locateFromGrid() co
     const std::array<KbVector2<int>, 4> corners{rows->corner(0), rows->corner(1), rows->corner(2), rows->corner(3)};
     return pdf417LocationFromRowQuadrilateral(corners, KbRectangle<int>{0, 0, image_->width(), image_->height()},
                                               firstRow, lastRow, firstRow, lastRow, kRowAddresses);
+}
+
+bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
+    // The location handed over may run along the columns (a 2D location has no reading
+    // direction at all): scan a square over it along the rows the image shows.
+    const KbQuadrilateral<int>& corners = location_->quadrilateral();
+    int left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
+    for (std::size_t i = 1; i < 4; ++i) {
+        left = std::min(left, corners[i].x);
+        right = std::max(right, corners[i].x);
+        top = std::min(top, corners[i].y);
+        bottom = std::max(bottom, corners[i].y);
+    }
+    const std::optional<KbVector2<float>> rows =
+        stackedRowDirection(*image_, KbRectangle<int>{left, top, right - left, bottom - top});
+    if (!rows)
+        return false;
+    const KbVector2<int> size = location_->getSize();
+    const int side = std::max(size.x, size.y);
+    const KbAngle along(std::atan2(rows->y, rows->x));
+    const auto square = std::make_shared<BcBarcodeLocation>(along, location_->getCenter(), KbVector2<int>{side, side},
+                                                            location_->kind());
+    const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
+    const BcScanlineCollectionDefault collection(image_, square, 1, kRescanScanlineCount, bandWidth);
+    BinarizedScanlineCollection turnedScanlines;
+    for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
+        binarizer->reset();
+        for (const BcScanline& scanline : collection.scanlines()) {
+            BinarizedScanlineCollection::Entry entry;
+            binarizer->binarize(scanline.samples(), entry.runs);
+            entry.scanline = &scanline;
+            if (entry.runs.runCount() >= kMinRunCount)
+                turnedScanlines.entries.push_back(std::move(entry));
+        }
+    }
+    if (!detectShapeIn(turnedScanlines, shape))
+        return false;
+    for (const BinarizedScanlineCollection::Entry& entry : turnedScanlines.entries)
+        readRow(entry.runs, *entry.scanline, shape);
+    return true;
 }
 
 void BcSharpMicroPDF417Reader::rescanLocation(const std::shared_ptr<BcBarcodeLocation>& location, const Shape& shape) {
