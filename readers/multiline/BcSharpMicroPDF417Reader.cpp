@@ -15,7 +15,6 @@
 #include "symbologies/decoders/BcSymbologyDecoderMicroPDF417.h"
 #include "symbologies/descriptions/BcSymbologyDescriptionMicroPDF417.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -334,41 +333,16 @@ std::shared_ptr<BcBarcodeLocation> BcSharpMicroPDF417Reader::locateFromGrid() co
 }
 
 bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
-    // The location handed over may run along the columns (a 2D location has no reading
-    // direction at all): scan a square over it along the rows the image shows.
-    const KbQuadrilateral<int>& corners = location_->quadrilateral();
-    int left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
-    for (std::size_t i = 1; i < 4; ++i) {
-        left = std::min(left, corners[i].x);
-        right = std::max(right, corners[i].x);
-        top = std::min(top, corners[i].y);
-        bottom = std::max(bottom, corners[i].y);
-    }
-    const std::optional<KbVector2<float>> rows =
-        stackedRowDirection(*image_, KbRectangle<int>{left, top, right - left, bottom - top});
-    if (!rows)
+    const std::shared_ptr<BcBarcodeLocation> square = locationAlongImageRows(*image_, *location_);
+    if (!square)
         return false;
-    const KbVector2<int> size = location_->getSize();
-    const int side = std::max(size.x, size.y);
-    const KbAngle along(std::atan2(rows->y, rows->x));
-    const auto square = std::make_shared<BcBarcodeLocation>(along, location_->getCenter(), KbVector2<int>{side, side},
-                                                            location_->kind());
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
     const BcScanlineCollectionDefault collection(image_, square, 1, kRescanScanlineCount, bandWidth);
-    BinarizedScanlineCollection turnedScanlines;
-    for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
-        binarizer->reset();
-        for (const BcScanline& scanline : collection.scanlines()) {
-            BinarizedScanlineCollection::Entry entry;
-            binarizer->binarize(scanline.samples(), entry.runs);
-            entry.scanline = &scanline;
-            if (entry.runs.runCount() >= kMinRunCount)
-                turnedScanlines.entries.push_back(std::move(entry));
-        }
-    }
-    if (!detectShapeIn(turnedScanlines, shape))
+    BinarizedScanlineCollection alongRows;
+    binarizeWithEach(collection.scanlines(), binarizers_, kMinRunCount, alongRows);
+    if (!detectShapeIn(alongRows, shape))
         return false;
-    for (const BinarizedScanlineCollection::Entry& entry : turnedScanlines.entries)
+    for (const BinarizedScanlineCollection::Entry& entry : alongRows.entries)
         readRow(entry.runs, *entry.scanline, shape);
     return true;
 }

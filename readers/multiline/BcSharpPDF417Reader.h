@@ -53,6 +53,11 @@ public:
     // false when the votes name no shape of at least 3 rows and 1 column that fits in
     // 928 codewords. `records` receives every row candidate.
     bool collectRows(bool reversed, Shape& shape, std::vector<BcPDF417RowRecord>& records);
+    bool collectRows(const BinarizedScanlineCollection& scanlines, bool reversed, Shape& shape,
+                     std::vector<BcPDF417RowRecord>& records);
+    // collectRows both ways over scanlines of its own laid along the rows the image
+    // shows over the location, for a location that does not run along them.
+    bool collectRowsAlongImageRows(Shape& shape, std::vector<BcPDF417RowRecord>& records);
     // Decodes the grid's best codewords and appends the result; `decoded` is set when
     // a code came out. False only when the decoder's run fails.
     bool decodeGrid(const BcPDF417CodewordGrid& grid, int64_t ecCodewordCount, bool& decoded);
@@ -66,6 +71,7 @@ public:
 
     static constexpr std::size_t kMinRunCount = 17;
     static constexpr int kScanlinesPerRow = 2;
+    static constexpr int kAlongRowsScanlineCount = 90;
     static constexpr std::size_t kUpsamplingFactor = 2;
     static constexpr float kNarrowRunFactor = 0.25f;
 

@@ -1,6 +1,10 @@
 #include "readers/multiline/BcStackedRowDirection.h"
 
 #include "base/KbIImage.h"
+#include "engine/BcBarcodeLocation.h"
+#include "readers/sharp1d/BcBinarizedScanlineCollection.h"
+#include "readers/sharp1d/BcIBinarizeWaveform.h"
+#include "readers/sharp1d/BcScanline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,4 +38,41 @@ std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const
         return std::nullopt;
     const double angle = std::atan2(sin2, cos2) / 2.0;
     return KbVector2<float>{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+}
+
+std::shared_ptr<BcBarcodeLocation> locationAlongImageRows(const KbIImage& image, const BcBarcodeLocation& location) {
+    const KbQuadrilateral<int>& corners = location.quadrilateral();
+    int left = corners[0].x;
+    int right = left;
+    int top = corners[0].y;
+    int bottom = top;
+    for (std::size_t i = 1; i < 4; ++i) {
+        left = std::min(left, corners[i].x);
+        right = std::max(right, corners[i].x);
+        top = std::min(top, corners[i].y);
+        bottom = std::max(bottom, corners[i].y);
+    }
+    const std::optional<KbVector2<float>> rows =
+        stackedRowDirection(image, KbRectangle<int>{left, top, right - left, bottom - top});
+    if (!rows)
+        return nullptr;
+    const KbVector2<int> size = location.getSize();
+    const int side = std::max(size.x, size.y);
+    return std::make_shared<BcBarcodeLocation>(KbAngle(std::atan2(rows->y, rows->x)), location.getCenter(),
+                                               KbVector2<int>{side, side}, location.kind());
+}
+
+void binarizeWithEach(const std::list<BcScanline>& scanlines,
+                      const std::vector<std::unique_ptr<BcIBinarizeWaveform>>& binarizers, std::size_t minRunCount,
+                      BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection& out) {
+    for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers) {
+        binarizer->reset();
+        for (const BcScanline& scanline : scanlines) {
+            BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection::Entry entry;
+            binarizer->binarize(scanline.samples(), entry.runs);
+            entry.scanline = &scanline;
+            if (entry.runs.runCount() >= minRunCount)
+                out.entries.push_back(std::move(entry));
+        }
+    }
 }
