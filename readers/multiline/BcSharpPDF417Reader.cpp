@@ -156,10 +156,27 @@ bool BcSharpPDF417Reader::run() {
         return true;
     Shape shape;
     std::vector<BcPDF417RowRecord> records;
-    if (!collectRows(false, shape, records) && !collectRows(true, shape, records) &&
-        !collectRowsAlongImageRows(shape, records))
-        return true;
+    bool decoded = false;
+    if (collectRows(false, shape, records) || collectRows(true, shape, records)) {
+        if (!readGrid(shape, records, decoded))
+            return false;
+        if (decoded)
+            return true;
+    }
 
+    // The handed scanlines may cross the rows at a slant; their undecoded result stays
+    // unless reading along the image's own rows gives one.
+    Results handed = std::move(results_);
+    results_.clear();
+    detector_->setCodewordsPerRow(-1);
+    if (collectRowsAlongImageRows(shape, records) && !readGrid(shape, records, decoded))
+        return false;
+    if (results_.empty())
+        results_ = std::move(handed);
+    return true;
+}
+
+bool BcSharpPDF417Reader::readGrid(const Shape& shape, const std::vector<BcPDF417RowRecord>& records, bool& decoded) {
     const int64_t ecCodewordCount = int64_t{2} << shape.ecLevel;
     BcPDF417CodewordGrid grid(static_cast<std::size_t>(shape.rows), static_cast<std::size_t>(shape.columns) + 2,
                               shape.ecLevel);
@@ -174,7 +191,6 @@ bool BcSharpPDF417Reader::run() {
     const float moduleWidth = widthCount == 0 ? 0.0f : widthSum / static_cast<float>(widthCount);
     detector_->setCodewordsPerRow(shape.columns + 2);
 
-    bool decoded = false;
     if (!decodeGrid(grid, ecCodewordCount, decoded))
         return false;
     if (decoded)
