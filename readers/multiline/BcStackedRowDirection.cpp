@@ -26,8 +26,10 @@ std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const
     double energy = 0.0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const double gx = double(image.getPixel(x + 1, y)) - double(image.getPixel(x - 1, y));
-            const double gy = double(image.getPixel(x, y + 1)) - double(image.getPixel(x, y - 1));
+            const auto at = [&](int dx, int dy) { return double(image.getPixel(x + dx, y + dy)); };
+            // Scharr's weights: the least bias toward the pixel axes among 3 x 3 kernels.
+            const double gx = 3.0 * (at(1, -1) - at(-1, -1) + at(1, 1) - at(-1, 1)) + 10.0 * (at(1, 0) - at(-1, 0));
+            const double gy = 3.0 * (at(-1, 1) - at(-1, -1) + at(1, 1) - at(1, -1)) + 10.0 * (at(0, 1) - at(0, -1));
             cos2 += gx * gx - gy * gy;
             sin2 += 2.0 * gx * gy;
             energy += gx * gx + gy * gy;
