@@ -333,7 +333,7 @@ std::shared_ptr<BcBarcodeLocation> BcSharpMicroPDF417Reader::locateFromGrid() co
 }
 
 bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
-    const std::shared_ptr<BcBarcodeLocation> square = locationAlongImageRows(*image_, *location_);
+    const std::shared_ptr<BcBarcodeLocation> square = locationAlongImageRows(*image_, *location_, 1.0f);
     if (!square)
         return false;
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;

@@ -77,6 +77,8 @@ public:
     static constexpr std::size_t kMinRunCount = 17;
     static constexpr int kScanlinesPerRow = 2;
     static constexpr int kAlongRowsScanlineCount = 90;
+    // A 2D location often holds only the middle of a long symbol.
+    static constexpr float kAlongRowsReach = 1.5f;
     static constexpr std::size_t kUpsamplingFactor = 2;
     static constexpr float kNarrowRunFactor = 0.25f;
 

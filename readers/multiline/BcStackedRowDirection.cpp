@@ -42,7 +42,8 @@ std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const
     return KbVector2<float>{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
 }
 
-std::shared_ptr<BcBarcodeLocation> locationAlongImageRows(const KbIImage& image, const BcBarcodeLocation& location) {
+std::shared_ptr<BcBarcodeLocation> locationAlongImageRows(const KbIImage& image, const BcBarcodeLocation& location,
+                                                          float reach) {
     const KbQuadrilateral<int>& corners = location.quadrilateral();
     int left = corners[0].x;
     int right = left;
@@ -59,7 +60,7 @@ std::shared_ptr<BcBarcodeLocation> locationAlongImageRows(const KbIImage& image,
     if (!rows)
         return nullptr;
     const KbVector2<int> size = location.getSize();
-    const int side = std::max(size.x, size.y);
+    const int side = static_cast<int>(std::lround(reach * static_cast<float>(std::max(size.x, size.y))));
     return std::make_shared<BcBarcodeLocation>(KbAngle(std::atan2(rows->y, rows->x)), location.getCenter(),
                                                KbVector2<int>{side, side}, location.kind());
 }

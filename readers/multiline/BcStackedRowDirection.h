@@ -22,10 +22,12 @@ class KbIImage;
 // area, clipped to the image, holds no edges or no single orientation.
 std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const KbRectangle<int>& area);
 
-// A square as wide as the location's longer side, on its centre, reading along the rows
-// the image shows over the location's bounding box: a 2D location has no reading
-// direction and a 1D one may run along the columns. None when the image shows no rows.
-std::shared_ptr<BcBarcodeLocation> locationAlongImageRows(const KbIImage& image, const BcBarcodeLocation& location);
+// A square `reach` times as wide as the location's longer side, on its centre, reading
+// along the rows the image shows over the location's bounding box: a 2D location has no
+// reading direction and a 1D one may run along the columns; a reach above 1 takes in a
+// symbol the location covers only in part. None when the image shows no rows.
+std::shared_ptr<BcBarcodeLocation> locationAlongImageRows(const KbIImage& image, const BcBarcodeLocation& location,
+                                                          float reach);
 
 // Appends every scanline as binarized by each binarizer in turn (reset first), keeping
 // those of at least minRunCount runs; the entries point into `scanlines`.

@@ -50,14 +50,14 @@ TEST(StackedRowDirection, RunsAlongTheRowsAtEveryTurn) {
         const float a = angle * std::numbers::pi_v<float> / 180.0f;
         EXPECT_LT(lineAngleBetween(*rows, {std::cos(a), -std::sin(a)}), 2.0f) << angle;
 
-        // A location running across the rows becomes a square reading along them.
+        // A location running across the rows becomes a wider square reading along them.
         const BcBarcodeLocation across(KbAngle(-a + std::numbers::pi_v<float> / 2), {640, 360}, {60, 190},
                                        BcBarcodeLocation::kKind2d);
-        const std::shared_ptr<BcBarcodeLocation> along = locationAlongImageRows(image, across);
+        const std::shared_ptr<BcBarcodeLocation> along = locationAlongImageRows(image, across, 1.5f);
         ASSERT_NE(along, nullptr) << angle;
         EXPECT_LT(lineAngleBetween(along->getDirection(), {std::cos(a), -std::sin(a)}), 2.0f) << angle;
-        EXPECT_NEAR(along->getLength(), 190, 3) << angle;
-        EXPECT_NEAR(along->getHeight(), 190, 3) << angle;
+        EXPECT_NEAR(along->getLength(), 285, 3) << angle;
+        EXPECT_NEAR(along->getHeight(), 285, 3) << angle;
         EXPECT_EQ(along->kind(), BcBarcodeLocation::kKind2d);
     }
 }
@@ -67,5 +67,5 @@ TEST(StackedRowDirection, GivesNoneWithoutEdges) {
     const KbImageGray8U image(frame.pixels.data(), frame.width, frame.height, false);
     EXPECT_FALSE(stackedRowDirection(image, {100, 100, 200, 200}).has_value());
     EXPECT_FALSE(stackedRowDirection(image, {2000, 100, 200, 200}).has_value());
-    EXPECT_EQ(locationAlongImageRows(image, BcBarcodeLocation(KbAngle(0.3f), {300, 300}, {100, 50}, 2)), nullptr);
+    EXPECT_EQ(locationAlongImageRows(image, BcBarcodeLocation(KbAngle(0.3f), {300, 300}, {100, 50}, 2), 1.0f), nullptr);
 }
