@@ -8,11 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 // Below this share of aligned gradient energy the edges point every way (noise, text).
 constexpr double kMinCoherence = 0.2;
+// A large area is sampled on every n-th pixel row only, so that the estimate costs about
+// as much as this many pixels; n is odd, as an even one may keep in step with the rows of
+// a code turned a quarter and miss their edges.
+constexpr int64_t kSampleBudget = 40000;
 
 } // namespace
 
@@ -24,7 +29,9 @@ std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const
     double cos2 = 0.0;
     double sin2 = 0.0;
     double energy = 0.0;
-    for (int y = y0; y < y1; ++y) {
+    const int64_t pixels = int64_t{std::max(0, x1 - x0)} * std::max(0, y1 - y0);
+    const int step = static_cast<int>((pixels + kSampleBudget - 1) / kSampleBudget) | 1;
+    for (int y = y0; y < y1; y += step) {
         for (int x = x0; x < x1; ++x) {
             const auto at = [&](int dx, int dy) { return double(image.getPixel(x + dx, y + dy)); };
             // Scharr's weights: the least bias toward the pixel axes among 3 x 3 kernels.
