@@ -12,12 +12,15 @@
 
 namespace {
 
-// Below this share of aligned gradient energy the edges point every way (noise, text).
-constexpr double kMinCoherence = 0.2;
-// A large area is sampled on every n-th pixel row only, so that the estimate costs about
-// as much as this many pixels; n is odd, as an even one may keep in step with the rows of
-// a code turned a quarter and miss their edges.
-constexpr int64_t kSampleBudget = 40000;
+// Below this share of aligned gradient energy the edges point every way (noise). It is
+// low: the edges between rows run across the bar edges and cancel part of them.
+constexpr double kMinCoherence = 0.05;
+// A large area is sampled on some of its pixel rows only, so that the estimate costs
+// about as much as this many pixels. The rows lie a whole number and a golden fraction
+// apart: a whole-number spacing can keep in step with the rows of a code turned a quarter
+// and miss every one of their edges.
+constexpr int64_t kSampleBudget = 250000;
+constexpr double kGoldenFraction = 0.6180339887;
 
 } // namespace
 
@@ -30,8 +33,12 @@ std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const
     double sin2 = 0.0;
     double energy = 0.0;
     const int64_t pixels = int64_t{std::max(0, x1 - x0)} * std::max(0, y1 - y0);
-    const int step = static_cast<int>((pixels + kSampleBudget - 1) / kSampleBudget) | 1;
-    for (int y = y0; y < y1; y += step) {
+    const double spacing =
+        pixels <= kSampleBudget ? 1.0 : double((pixels + kSampleBudget - 1) / kSampleBudget) + kGoldenFraction;
+    for (int i = 0;; ++i) {
+        const int y = y0 + static_cast<int>(double(i) * spacing);
+        if (y >= y1)
+            break;
         for (int x = x0; x < x1; ++x) {
             const auto at = [&](int dx, int dy) { return double(image.getPixel(x + dx, y + dy)); };
             // Scharr's weights: the least bias toward the pixel axes among 3 x 3 kernels.

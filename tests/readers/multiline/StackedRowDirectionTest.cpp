@@ -49,6 +49,11 @@ TEST(StackedRowDirection, RunsAlongTheRowsAtEveryTurn) {
         ASSERT_TRUE(rows.has_value()) << angle;
         const float a = angle * std::numbers::pi_v<float> / 180.0f;
         EXPECT_LT(lineAngleBetween(*rows, {std::cos(a), -std::sin(a)}), 2.0f) << angle;
+        // The whole frame is sampled on some pixel rows only, out of step with the code's;
+        // coarser, but never a quarter turn off.
+        const std::optional<KbVector2<float>> sampled = stackedRowDirection(image, {0, 0, frame.width, frame.height});
+        ASSERT_TRUE(sampled.has_value()) << angle;
+        EXPECT_LT(lineAngleBetween(*sampled, {std::cos(a), -std::sin(a)}), 5.0f) << angle;
 
         // A location running across the rows becomes a wider square reading along them.
         const BcBarcodeLocation across(KbAngle(-a + std::numbers::pi_v<float> / 2), {640, 360}, {60, 190},
