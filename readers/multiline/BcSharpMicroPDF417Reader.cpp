@@ -4,6 +4,7 @@
 #include "engine/BcReaderResult.h"
 #include "readers/multiline/BcPdf417Location.h"
 #include "readers/multiline/BcStackedDataParser.h"
+#include "readers/multiline/BcStackedRowDirection.h"
 #include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
 #include "readers/sharp1d/BcBinarizeWaveformLocalPeaks.h"
 #include "base/KbIImage.h"
@@ -217,9 +218,13 @@ BcSharpMicroPDF417Reader::BcSharpMicroPDF417Reader(const BcActiveSymbologyManage
 BcSharpMicroPDF417Reader::~BcSharpMicroPDF417Reader() = default;
 
 bool BcSharpMicroPDF417Reader::detectSymbolShape(Shape& shape) {
+    return binarizedScanlines_ && detectShapeIn(*binarizedScanlines_, shape);
+}
+
+bool BcSharpMicroPDF417Reader::detectShapeIn(const BinarizedScanlineCollection& scanlines, Shape& shape) {
     std::map<int32_t, ShapeVote> votes;
     std::optional<int32_t> key;
-    for (const BinarizedScanlineCollection::Entry& entry : binarizedScanlines_->entries) {
+    for (const BinarizedScanlineCollection::Entry& entry : scanlines.entries) {
         detector_->setWaveform(entry.runs);
         detector_->setColumnIndex(-1);
         detector_->setRowHint(-1);
@@ -294,11 +299,13 @@ bool BcSharpMicroPDF417Reader::run() {
     if (!hasValidInput() || !binarizedScanlines_)
         return true;
     Shape shape;
-    if (!detectSymbolShape(shape))
+    if (detectSymbolShape(shape)) {
+        for (const BinarizedScanlineCollection::Entry& entry : binarizedScanlines_->entries)
+            if (entry.scanline != nullptr)
+                readRow(entry.runs, *entry.scanline, shape);
+    } else if (!readAlongImageRows(shape)) {
         return true;
-    for (const BinarizedScanlineCollection::Entry& entry : binarizedScanlines_->entries)
-        if (entry.scanline != nullptr)
-            readRow(entry.runs, *entry.scanline, shape);
+    }
     bool decoded = false;
     if (!decodeGrid(shape, decoded))
         return false;
@@ -323,6 +330,21 @@ std::shared_ptr<BcBarcodeLocation> BcSharpMicroPDF417Reader::locateFromGrid() co
     const std::array<KbVector2<int>, 4> corners{rows->corner(0), rows->corner(1), rows->corner(2), rows->corner(3)};
     return pdf417LocationFromRowQuadrilateral(corners, KbRectangle<int>{0, 0, image_->width(), image_->height()},
                                               firstRow, lastRow, firstRow, lastRow, kRowAddresses);
+}
+
+bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
+    const std::shared_ptr<BcBarcodeLocation> square = locationAlongImageRows(*image_, *location_, 1.0f);
+    if (!square)
+        return false;
+    const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
+    const BcScanlineCollectionDefault collection(image_, square, 1, kRescanScanlineCount, bandWidth);
+    BinarizedScanlineCollection alongRows;
+    binarizeWithEach(collection.scanlines(), binarizers_, kMinRunCount, alongRows);
+    if (!detectShapeIn(alongRows, shape))
+        return false;
+    for (const BinarizedScanlineCollection::Entry& entry : alongRows.entries)
+        readRow(entry.runs, *entry.scanline, shape);
+    return true;
 }
 
 void BcSharpMicroPDF417Reader::rescanLocation(const std::shared_ptr<BcBarcodeLocation>& location, const Shape& shape) {

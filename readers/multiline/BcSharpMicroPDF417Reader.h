@@ -52,6 +52,7 @@ bool microPdf417CollectCodewords(const MicroPdf417Grid& grid, int32_t columns, i
 // (columns, row address distance, direction), then for the codewords next to the row
 // address patterns of every row, and the best codeword of every cell is decoded. When
 // that fails, denser scanlines over the location the grid's rows span add their votes.
+// A location that does not run along the rows is read along the image's own rows.
 class BcSharpMicroPDF417Reader : public BcISharpMultiScanlineSymbologyReader {
 public:
     struct Shape {
@@ -81,6 +82,10 @@ public:
     static constexpr int kRescanScanlineCount = 54;
 
 private:
+    bool detectShapeIn(const BinarizedScanlineCollection& scanlines, Shape& shape);
+    // Reads the rows on scanlines over the location laid along the rows the image
+    // shows there; false when those scanlines show no shape either.
+    bool readAlongImageRows(Shape& shape);
     bool decodeGrid(const Shape& shape, bool& decoded);
     // Corners through the start and end points of the first and last rows seen.
     std::shared_ptr<BcBarcodeLocation> gridQuadrilateral(int32_t& firstRow, int32_t& lastRow) const;

@@ -7,10 +7,12 @@
 #include "readers/multiline/BcPDF417ColumnAligner.h"
 #include "readers/multiline/BcPdf417Location.h"
 #include "readers/multiline/BcStackedDataParser.h"
+#include "readers/multiline/BcStackedRowDirection.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 #include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
 #include "readers/sharp1d/BcBinarizeWaveformLocalPeaks.h"
 #include "readers/sharp1d/BcScanline.h"
+#include "readers/sharp1d/BcScanlineCollectionDefault.h"
 #include "readers/sharp1d/BcScanlineList.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorPDF417.h"
 #include "symbologies/decoders/BcSymbologyDecoderPDF417.h"
@@ -111,9 +113,14 @@ BcSharpPDF417Reader::BcSharpPDF417Reader(const BcActiveSymbologyManager& manager
 BcSharpPDF417Reader::~BcSharpPDF417Reader() = default;
 
 bool BcSharpPDF417Reader::collectRows(bool reversed, Shape& shape, std::vector<BcPDF417RowRecord>& records) {
+    return binarizedScanlines_ && collectRows(*binarizedScanlines_, reversed, shape, records);
+}
+
+bool BcSharpPDF417Reader::collectRows(const BinarizedScanlineCollection& scanlines, bool reversed, Shape& shape,
+                                      std::vector<BcPDF417RowRecord>& records) {
     records.clear();
     ShapeVotes votes;
-    for (const BinarizedScanlineCollection::Entry& entry : binarizedScanlines_->entries) {
+    for (const BinarizedScanlineCollection::Entry& entry : scanlines.entries) {
         if (entry.scanline == nullptr)
             continue;
         BcBinarizedWaveform copy = entry.runs;
@@ -149,9 +156,27 @@ bool BcSharpPDF417Reader::run() {
         return true;
     Shape shape;
     std::vector<BcPDF417RowRecord> records;
-    if (!collectRows(false, shape, records) && !collectRows(true, shape, records))
-        return true;
+    bool decoded = false;
+    if (collectRows(false, shape, records) || collectRows(true, shape, records)) {
+        if (!readGrid(shape, records, decoded))
+            return false;
+        if (decoded)
+            return true;
+    }
 
+    // The handed scanlines may cross the rows at a slant; their undecoded result stays
+    // unless reading along the image's own rows gives one.
+    Results handed = std::move(results_);
+    results_.clear();
+    detector_->setCodewordsPerRow(-1);
+    if (collectRowsAlongImageRows(shape, records) && !readGrid(shape, records, decoded))
+        return false;
+    if (results_.empty())
+        results_ = std::move(handed);
+    return true;
+}
+
+bool BcSharpPDF417Reader::readGrid(const Shape& shape, const std::vector<BcPDF417RowRecord>& records, bool& decoded) {
     const int64_t ecCodewordCount = int64_t{2} << shape.ecLevel;
     BcPDF417CodewordGrid grid(static_cast<std::size_t>(shape.rows), static_cast<std::size_t>(shape.columns) + 2,
                               shape.ecLevel);
@@ -166,7 +191,6 @@ bool BcSharpPDF417Reader::run() {
     const float moduleWidth = widthCount == 0 ? 0.0f : widthSum / static_cast<float>(widthCount);
     detector_->setCodewordsPerRow(shape.columns + 2);
 
-    bool decoded = false;
     if (!decodeGrid(grid, ecCodewordCount, decoded))
         return false;
     if (decoded)
@@ -184,6 +208,17 @@ bool BcSharpPDF417Reader::run() {
         return true;
     rescanLocation(refined, grid, moduleWidth);
     return decodeGrid(grid, ecCodewordCount, decoded);
+}
+
+bool BcSharpPDF417Reader::collectRowsAlongImageRows(Shape& shape, std::vector<BcPDF417RowRecord>& records) {
+    const std::shared_ptr<BcBarcodeLocation> square = locationAlongImageRows(*image_, *location_, kAlongRowsReach);
+    if (!square)
+        return false;
+    const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
+    const BcScanlineCollectionDefault collection(image_, square, 1, kAlongRowsScanlineCount, bandWidth);
+    BinarizedScanlineCollection alongRows;
+    binarizeWithEach(collection.scanlines(), binarizers_, kMinRunCount, alongRows);
+    return collectRows(alongRows, false, shape, records) || collectRows(alongRows, true, shape, records);
 }
 
 bool BcSharpPDF417Reader::decodeGrid(const BcPDF417CodewordGrid& grid, int64_t ecCodewordCount, bool& decoded) {

@@ -53,6 +53,16 @@ public:
     // false when the votes name no shape of at least 3 rows and 1 column that fits in
     // 928 codewords. `records` receives every row candidate.
     bool collectRows(bool reversed, Shape& shape, std::vector<BcPDF417RowRecord>& records);
+    bool collectRows(const BinarizedScanlineCollection& scanlines, bool reversed, Shape& shape,
+                     std::vector<BcPDF417RowRecord>& records);
+    // collectRows both ways over scanlines of its own laid along the rows the image
+    // shows over the location, for a location that does not run along them (a 2D
+    // location has no reading direction).
+    bool collectRowsAlongImageRows(Shape& shape, std::vector<BcPDF417RowRecord>& records);
+    // Decodes the grid the row records fill, and when that fails, the grid again after
+    // a rescan over the location its row indicators span. False only when the decoder's
+    // run fails.
+    bool readGrid(const Shape& shape, const std::vector<BcPDF417RowRecord>& records, bool& decoded);
     // Decodes the grid's best codewords and appends the result; `decoded` is set when
     // a code came out. False only when the decoder's run fails.
     bool decodeGrid(const BcPDF417CodewordGrid& grid, int64_t ecCodewordCount, bool& decoded);
@@ -66,6 +76,9 @@ public:
 
     static constexpr std::size_t kMinRunCount = 17;
     static constexpr int kScanlinesPerRow = 2;
+    static constexpr int kAlongRowsScanlineCount = 90;
+    // A 2D location often holds only the middle of a long symbol.
+    static constexpr float kAlongRowsReach = 1.5f;
     static constexpr std::size_t kUpsamplingFactor = 2;
     static constexpr float kNarrowRunFactor = 0.25f;
 

@@ -297,6 +297,34 @@ TEST_F(DataBarThroughTheInterface, ReadsMicroPdf417OfEveryColumnCount) {
     }
 }
 
+// A location across the rows or slanted well off them, as a 2D localizer hands over:
+// the readers find the rows' direction in the image.
+TEST_F(DataBarThroughTheInterface, ReadsStackedCodesWhateverWayTheirLocationRuns) {
+    const struct {
+        stackedframe::Symbol symbol;
+        KvSymbology symbology;
+        std::string text;
+    } cases[] = {
+        {pdf417Symbol(pdf417Cases()[1]), KV_SYMBOLOGY_PDF417, pdf417Cases()[1].text},
+        {microPdf417Symbol(2, "MicroPDF417 two"), KV_SYMBOLOGY_MICRO_PDF417, "MicroPDF417 two"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.symbol.rows.empty());
+        const int side = static_cast<int>(3.0f * static_cast<float>(std::max(c.symbol.width(), c.symbol.height()) + 4));
+        for (const auto& [angle, locationAngle] : {std::pair{35.0f, 125.0f}, std::pair{120.0f, 95.0f}}) {
+            const BcBarcodeLocation location(KbAngle(locationAngle, KbAngle::kDegrees),
+                                             {codeframe::kWidth / 2, codeframe::kHeight / 2}, {side, side},
+                                             BcBarcodeLocation::kKind2d);
+            const std::vector<KbVector2<int>> corners{location.corner(0), location.corner(1), location.corner(2),
+                                                      location.corner(3)};
+            const std::vector<Reported> codes = InterfaceReader({c.symbology}).read(frameOf(c.symbol, 3.0f, angle), corners);
+            ASSERT_EQ(codes.size(), 1U) << c.text << " at " << angle;
+            EXPECT_EQ(codes[0].symbology, c.symbology);
+            EXPECT_EQ(codes[0].data, c.text);
+        }
+    }
+}
+
 // The small components are read at the location a localizer hands over: the search area
 // alone gives too few scanlines across their rows.
 TEST_F(DataBarThroughTheInterface, ReadsCompositeComponentsWithTheirElementStringsAndFlags) {

@@ -1,0 +1,95 @@
+#include "readers/multiline/BcStackedRowDirection.h"
+
+#include "base/KbIImage.h"
+#include "engine/BcBarcodeLocation.h"
+#include "readers/sharp1d/BcBinarizedScanlineCollection.h"
+#include "readers/sharp1d/BcIBinarizeWaveform.h"
+#include "readers/sharp1d/BcScanline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Below this share of aligned gradient energy the edges point every way (noise). It is
+// low: the edges between rows run across the bar edges and cancel part of them.
+constexpr double kMinCoherence = 0.05;
+// A large area is sampled on some of its pixel rows only, so that the estimate costs
+// about as much as this many pixels. The rows lie a whole number and a golden fraction
+// apart: a whole-number spacing can keep in step with the rows of a code turned a quarter
+// and miss every one of their edges.
+constexpr int64_t kSampleBudget = 250000;
+constexpr double kGoldenFraction = 0.6180339887;
+
+} // namespace
+
+std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const KbRectangle<int>& area) {
+    const int x0 = std::max(1, area.x);
+    const int y0 = std::max(1, area.y);
+    const int x1 = std::min(image.width() - 1, area.x + area.width);
+    const int y1 = std::min(image.height() - 1, area.y + area.height);
+    double cos2 = 0.0;
+    double sin2 = 0.0;
+    double energy = 0.0;
+    const int64_t pixels = int64_t{std::max(0, x1 - x0)} * std::max(0, y1 - y0);
+    const double spacing =
+        pixels <= kSampleBudget ? 1.0 : double((pixels + kSampleBudget - 1) / kSampleBudget) + kGoldenFraction;
+    for (int i = 0;; ++i) {
+        const int y = y0 + static_cast<int>(double(i) * spacing);
+        if (y >= y1)
+            break;
+        for (int x = x0; x < x1; ++x) {
+            const auto at = [&](int dx, int dy) { return double(image.getPixel(x + dx, y + dy)); };
+            // Scharr's weights: the least bias toward the pixel axes among 3 x 3 kernels.
+            const double gx = 3.0 * (at(1, -1) - at(-1, -1) + at(1, 1) - at(-1, 1)) + 10.0 * (at(1, 0) - at(-1, 0));
+            const double gy = 3.0 * (at(-1, 1) - at(-1, -1) + at(1, 1) - at(1, -1)) + 10.0 * (at(0, 1) - at(0, -1));
+            cos2 += gx * gx - gy * gy;
+            sin2 += 2.0 * gx * gy;
+            energy += gx * gx + gy * gy;
+        }
+    }
+    const double aligned = std::hypot(cos2, sin2);
+    if (energy <= 0.0 || aligned < kMinCoherence * energy)
+        return std::nullopt;
+    const double angle = std::atan2(sin2, cos2) / 2.0;
+    return KbVector2<float>{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+}
+
+std::shared_ptr<BcBarcodeLocation> locationAlongImageRows(const KbIImage& image, const BcBarcodeLocation& location,
+                                                          float reach) {
+    const KbQuadrilateral<int>& corners = location.quadrilateral();
+    int left = corners[0].x;
+    int right = left;
+    int top = corners[0].y;
+    int bottom = top;
+    for (std::size_t i = 1; i < 4; ++i) {
+        left = std::min(left, corners[i].x);
+        right = std::max(right, corners[i].x);
+        top = std::min(top, corners[i].y);
+        bottom = std::max(bottom, corners[i].y);
+    }
+    const std::optional<KbVector2<float>> rows =
+        stackedRowDirection(image, KbRectangle<int>{left, top, right - left, bottom - top});
+    if (!rows)
+        return nullptr;
+    const KbVector2<int> size = location.getSize();
+    const int side = static_cast<int>(std::lround(reach * static_cast<float>(std::max(size.x, size.y))));
+    return std::make_shared<BcBarcodeLocation>(KbAngle(std::atan2(rows->y, rows->x)), location.getCenter(),
+                                               KbVector2<int>{side, side}, location.kind());
+}
+
+void binarizeWithEach(const std::list<BcScanline>& scanlines,
+                      const std::vector<std::unique_ptr<BcIBinarizeWaveform>>& binarizers, std::size_t minRunCount,
+                      BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection& out) {
+    for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers) {
+        binarizer->reset();
+        for (const BcScanline& scanline : scanlines) {
+            BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection::Entry entry;
+            binarizer->binarize(scanline.samples(), entry.runs);
+            entry.scanline = &scanline;
+            if (entry.runs.runCount() >= minRunCount)
+                out.entries.push_back(std::move(entry));
+        }
+    }
+}

@@ -1,0 +1,76 @@
+#include "StackedFrame.h"
+
+#include "base/KbImageGray8U.h"
+#include "engine/BcBarcodeLocation.h"
+#include "readers/multiline/BcStackedRowDirection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Ten rows of 60 modules, two modules high, with bars of one to four modules that
+// differ from row to row, as the rows of a stacked code do.
+stackedframe::Symbol stripedRows() {
+    stackedframe::Symbol symbol;
+    unsigned state = 7;
+    for (int r = 0; r < 10; ++r) {
+        std::vector<bool> row;
+        bool bar = true;
+        while (row.size() < 60) {
+            state = state * 1103515245u + 12345u;
+            row.insert(row.end(), 1 + (state >> 16) % 4, bar);
+            bar = !bar;
+        }
+        row.resize(60);
+        symbol.rows.push_back(row);
+        symbol.heights.push_back(2);
+    }
+    return symbol;
+}
+
+// The angle between two undirected lines, in degrees from 0 to 90.
+float lineAngleBetween(KbVector2<float> a, KbVector2<float> b) {
+    const float cosine = std::abs(a.x * b.x + a.y * b.y) / (std::hypot(a.x, a.y) * std::hypot(b.x, b.y));
+    return std::acos(std::min(1.0f, cosine)) * 180.0f / std::numbers::pi_v<float>;
+}
+
+} // namespace
+
+TEST(StackedRowDirection, RunsAlongTheRowsAtEveryTurn) {
+    const stackedframe::Symbol symbol = stripedRows();
+    for (const float angle : {0.0f, 20.0f, 45.0f, 75.0f, 90.0f, 130.0f, 165.0f}) {
+        codeframe::Gray frame;
+        stackedframe::drawSymbol(frame, symbol, 3.0f, angle, 640.0f, 360.0f);
+        const KbImageGray8U image(frame.pixels.data(), frame.width, frame.height, false);
+        const std::optional<KbVector2<float>> rows = stackedRowDirection(image, {500, 220, 280, 280});
+        ASSERT_TRUE(rows.has_value()) << angle;
+        const float a = angle * std::numbers::pi_v<float> / 180.0f;
+        EXPECT_LT(lineAngleBetween(*rows, {std::cos(a), -std::sin(a)}), 2.0f) << angle;
+        // The whole frame is sampled on some pixel rows only, out of step with the code's;
+        // coarser, but never a quarter turn off.
+        const std::optional<KbVector2<float>> sampled = stackedRowDirection(image, {0, 0, frame.width, frame.height});
+        ASSERT_TRUE(sampled.has_value()) << angle;
+        EXPECT_LT(lineAngleBetween(*sampled, {std::cos(a), -std::sin(a)}), 5.0f) << angle;
+
+        // A location running across the rows becomes a wider square reading along them.
+        const BcBarcodeLocation across(KbAngle(-a + std::numbers::pi_v<float> / 2), {640, 360}, {60, 190},
+                                       BcBarcodeLocation::kKind2d);
+        const std::shared_ptr<BcBarcodeLocation> along = locationAlongImageRows(image, across, 1.5f);
+        ASSERT_NE(along, nullptr) << angle;
+        EXPECT_LT(lineAngleBetween(along->getDirection(), {std::cos(a), -std::sin(a)}), 2.0f) << angle;
+        EXPECT_NEAR(along->getLength(), 285, 3) << angle;
+        EXPECT_NEAR(along->getHeight(), 285, 3) << angle;
+        EXPECT_EQ(along->kind(), BcBarcodeLocation::kKind2d);
+    }
+}
+
+TEST(StackedRowDirection, GivesNoneWithoutEdges) {
+    codeframe::Gray frame;
+    const KbImageGray8U image(frame.pixels.data(), frame.width, frame.height, false);
+    EXPECT_FALSE(stackedRowDirection(image, {100, 100, 200, 200}).has_value());
+    EXPECT_FALSE(stackedRowDirection(image, {2000, 100, 200, 200}).has_value());
+    EXPECT_EQ(locationAlongImageRows(image, BcBarcodeLocation(KbAngle(0.3f), {300, 300}, {100, 50}, 2), 1.0f), nullptr);
+}
