@@ -151,15 +151,22 @@ void KVCaptureDevice::initialize(const KBSScanSettings& settings, std::weak_ptr<
         std::lock_guard lock(mutex_);
         torchBrightness_ = brightTorch ? kBrightTorchLevel : kTorchLevel;
     }
+    const auto camera = settings.cameraFacingPreference == KBSCameraFacingDirectionFront
+                            ? frontFacingCameraIfAvailable()
+                            : CaptureDiscovery::defaultVideoDevice();
+    // The lens controls read the camera's clock from the first configuration on.
+    if (camera)
+        hostClock_ = &camera->clock();
+    // Configured before the camera is taken: the first focus state machine asks for
+    // nothing, and acquisition configures again with the camera.
     setScanSettings(settings, delegate);
-
-    device_ = cameraFacingDirection() == KBSCameraFacingDirectionFront ? frontFacingCameraIfAvailable()
-                                                                      : CaptureDiscovery::defaultVideoDevice();
-    if (device_) {
-        hostClock_ = &device_->clock();
+    device_ = camera;
+    if (device_)
         input_ = CaptureDeviceInput::create(device_);
-    }
     if (!input_) {
+        // Without an input nothing can use the camera: hold none, so that every
+        // operation on it does nothing.
+        device_.reset();
         if (const auto owner = this->delegate())
             owner->captureDeviceFailedDuringStartup();
         return;

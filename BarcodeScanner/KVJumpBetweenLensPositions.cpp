@@ -70,7 +70,6 @@ void KVJumpBetweenLensPositions::startMove(const std::shared_ptr<CaptureDevice>&
         moveIssuedAt_ = hostClock_.nanoseconds();
         move = ++move_;
         position = positions_[current_];
-        current_ = (current_ + 1) % positions_.size();
     }
     const KbClock& sessionClock = session.masterClock();
     const bool issued = KVSetFixedLensPosition(
@@ -80,10 +79,12 @@ void KVJumpBetweenLensPositions::startMove(const std::shared_ptr<CaptureDevice>&
                 self->finishMove(move, syncTime, sessionClock);
         },
         position);
-    if (issued)
-        return;
-    // Nothing will complete: try again at the next frame.
     std::lock_guard lock(mutex_);
+    if (issued) {
+        current_ = (current_ + 1) % positions_.size();
+        return;
+    }
+    // Nothing will complete: try the same position again at the next frame.
     if (move == move_)
         jumping_ = false;
 }
