@@ -3,10 +3,10 @@
 # pkg-config file. The shared library exports only the kv_ and kp_ functions.
 include(GNUInstallDirs)
 
-set(KV_KIT_LIBRARIES kv_capi kv_platform kv_multiline kv_sharp1d kv_twod kv_localization kv_tracking kv_parser
-    kv_engine kv_symbologies kv_imaging kv_base)
+set(KV_KIT_LIBRARIES kv_capi kv_platform kv_multiline kv_blurry kv_sharp1d kv_twod kv_localization kv_gpu kv_tracking
+    kv_parser kv_engine kv_symbologies kv_imaging kv_base)
 # The system libraries, as pkg-config modules, that the static library needs.
-set(KV_PC_REQUIRES_PRIVATE "zlib libpng libjpeg jsoncpp dlib-1 polyclipping")
+set(KV_PC_REQUIRES_PRIVATE "zlib libpng libjpeg jsoncpp dlib-1 polyclipping egl glesv2")
 
 set(kv_static_library ${PROJECT_BINARY_DIR}/libkorvane.a)
 set(kv_archive_list "")
@@ -17,7 +17,7 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/korvane_archives.txt CONTENT "${kv_ar
 add_custom_command(OUTPUT ${kv_static_library}
   COMMAND ${CMAKE_COMMAND} -DAR=${CMAKE_AR} -DRANLIB=${CMAKE_RANLIB} -DOUTPUT=${kv_static_library}
           -DARCHIVES=${PROJECT_BINARY_DIR}/korvane_archives.txt -P ${PROJECT_SOURCE_DIR}/cmake/KvMergeArchives.cmake
-  DEPENDS ${KV_KIT_LIBRARIES} ${PROJECT_SOURCE_DIR}/cmake/KvMergeArchives.cmake
+  DEPENDS ${KV_KIT_LIBRARIES} ${PROJECT_BINARY_DIR}/korvane_archives.txt ${PROJECT_SOURCE_DIR}/cmake/KvMergeArchives.cmake
   COMMENT "Joining the kit's libraries into libkorvane.a")
 add_custom_target(korvane_static ALL DEPENDS ${kv_static_library})
 
@@ -28,7 +28,7 @@ if(KV_SHARED_LIBRARY)
   # The whole joined archive, then the system libraries it stands on.
   target_link_libraries(korvane PRIVATE -Wl,--whole-archive ${kv_static_library} -Wl,--no-whole-archive
                         Threads::Threads jsoncpp_lib PkgConfig::DLIB PkgConfig::POLYCLIPPING ZLIB::ZLIB ${MBEDCRYPTO}
-                        PNG::PNG JPEG::JPEG)
+                        PNG::PNG JPEG::JPEG PkgConfig::EGL PkgConfig::GLESV2)
   target_link_options(korvane PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/korvane.map -Wl,--no-undefined)
   # Linked by the C++ driver: the archive's objects need the C++ runtime.
   set_target_properties(korvane PROPERTIES LINKER_LANGUAGE CXX VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
