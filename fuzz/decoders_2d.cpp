@@ -8,6 +8,7 @@
 #include "readers/twod/aztec/AztecDetectorResult.h"
 #include "readers/twod/aztec/Decoder.h"
 #include "readers/twod/datamatrix/Decoder.h"
+#include "readers/twod/dotcode/BcDotCodeDecoder.h"
 #include "readers/twod/maxicode/Decoder.h"
 #include "readers/twod/qrcode/Decoder.h"
 #include "readers/twod/qrcode/MicroQrDecoder.h"
@@ -33,8 +34,19 @@ zxing::Ref<zxing::BitMatrix> matrixFrom(FuzzInput& input) {
     return matrix;
 }
 
+// DotCode grids come as the project's own bit matrix: a set bit is a dot.
+KbBitMatrix dotGridFrom(FuzzInput& input) {
+    const zxing::Ref<zxing::BitMatrix> modules = matrixFrom(input);
+    KbBitMatrix grid(modules->getWidth(), modules->getHeight());
+    for (int y = 0; y < modules->getHeight(); ++y)
+        for (int x = 0; x < modules->getWidth(); ++x)
+            if (modules->get(x, y))
+                grid.set(x, y);
+    return grid;
+}
+
 void decode(uint8_t symbology, FuzzInput& input) {
-    switch (symbology % 5) {
+    switch (symbology % 6) {
     case 0:
         zxing::qrcode::Decoder().decode(matrixFrom(input));
         break;
@@ -48,6 +60,9 @@ void decode(uint8_t symbology, FuzzInput& input) {
     }
     case 3:
         zxing::maxicode::Decoder().decode(matrixFrom(input));
+        break;
+    case 4:
+        BcDotCodeDecoder().decode(dotGridFrom(input));
         break;
     default: {
         const bool compact = input.byte() & 1;
