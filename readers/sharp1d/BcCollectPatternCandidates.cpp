@@ -48,6 +48,35 @@ private:
     uint16_t sum_ = 0;
 };
 
+// A matcher's module may come out smaller than the nominal average of the pattern's
+// runs (wide elements of up to three narrow ones, ink spread), but not by a quarter.
+constexpr float kNominalModuleMargin = 0.75f;
+
+// The narrowest quiet zone that the check after a match could accept for a pattern
+// spanning patternModules whose runs are windowWidth pixels wide.
+std::size_t leastQuietZone(unsigned windowWidth, float patternModules, float quietModules) {
+    if (patternModules <= 0.0f)
+        return 0;
+    return modulePixels(quietModules, static_cast<float>(windowWidth) / patternModules * kNominalModuleMargin);
+}
+
+// False when the runs at quietRun cannot hold the quiet zone of a pattern of elements
+// runs from first on, whatever the matcher makes of them: on noise most windows fail
+// here, before they are classified. leastEver is the bound for runs of one pixel,
+// which most runs of noise fail before the window is summed.
+bool mayHoldQuietZone(const BcQuietZoneOptions& options, const BcBinarizedWaveform& waveform, std::size_t leastEver,
+                      std::size_t first, std::size_t elements, float patternModules, float quietModules, int quietRun,
+                      int outerRun) {
+    bool full = false;
+    if (!checkQuietZone(options, waveform, leastEver, quietRun, outerRun, full))
+        return false;
+    if (first + elements > waveform.runCount())
+        return true;
+    const unsigned windowWidth = sumOfRunWidths(waveform, first, elements);
+    return checkQuietZone(options, waveform, leastQuietZone(windowWidth, patternModules, quietModules), quietRun,
+                          outerRun, full);
+}
+
 } // namespace
 
 std::size_t modulePixels(float modules, float moduleWidth) {
@@ -77,7 +106,13 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
         return;
 
     RunsBefore startsBefore(waveform);
+    const std::size_t leastEverBefore =
+        leastQuietZone(static_cast<unsigned>(startElements), description.startWidth(), description.quietZoneBefore());
     for (std::size_t i = waveform.isWhite(0) ? 1 : 0; i < n - minRuns; i += 2) {
+        const int run = static_cast<int>(i);
+        if (!mayHoldQuietZone(options, waveform, leastEverBefore, i, startElements, description.startWidth(),
+                              description.quietZoneBefore(), run - 1, run - 2))
+            continue;
         if (startMatcher.match(waveform, i) < 0)
             continue;
         const float moduleWidth = startMatcher.moduleWidth();
@@ -85,7 +120,6 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
         if (startsBefore.at(i) + roomNeeded > waveform.totalWidth())
             continue;
         bool full = false;
-        const int run = static_cast<int>(i);
         const std::size_t quietNeeded = modulePixels(description.quietZoneBefore(), moduleWidth);
         if (!checkQuietZone(options, waveform, quietNeeded, run - 1, run - 2, full))
             continue;
@@ -98,13 +132,18 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
     // The run after the pattern must be white: an odd pattern starts on a black run.
     const bool wantWhite = stopElements % 2 == 0;
     RunsBefore endsAfter(waveform);
+    const std::size_t leastEverAfter =
+        leastQuietZone(static_cast<unsigned>(stopElements), description.stopWidth(), description.quietZoneAfter());
     std::size_t i = waveform.isWhite(minRuns - 2) == wantWhite ? minRuns - 2 : minRuns - 1;
     for (; i < n; i += 2) {
+        const int after = static_cast<int>(i + stopElements);
+        if (!mayHoldQuietZone(options, waveform, leastEverAfter, i, stopElements, description.stopWidth(),
+                              description.quietZoneAfter(), after, after + 1))
+            continue;
         if (endMatcher.match(waveform, i) < 0)
             continue;
         const float moduleWidth = endMatcher.moduleWidth();
         bool full = false;
-        const int after = static_cast<int>(i + stopElements);
         const std::size_t quietNeeded = modulePixels(description.quietZoneAfter(), moduleWidth);
         if (!checkQuietZone(options, waveform, quietNeeded, after, after + 1, full))
             continue;
