@@ -343,6 +343,9 @@ bool BcBarcodeLocalizationHog::run() {
     const BcLocationAxisRefiner axisRefiner(*image_, searchArea_);
     for (const std::shared_ptr<BcBarcodeLocation>& location : found1d)
         axisRefiner.refine(*location);
+    // Refits can grow candidates found apart into one another, as a code and its
+    // add-on across their gap: one location then reads both.
+    mergeCandidates(found1d);
     for (const std::shared_ptr<BcBarcodeLocation>& location : found2d)
         if (location->getHeight() > location->getLength())
             location->rotateCorners();
