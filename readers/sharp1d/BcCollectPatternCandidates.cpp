@@ -53,29 +53,38 @@ private:
 constexpr float kNominalModuleMargin = 0.75f;
 
 // The narrowest quiet zone that the check after a match could accept for a pattern
-// spanning patternModules whose runs are windowWidth pixels wide.
-std::size_t leastQuietZone(unsigned windowWidth, float patternModules, float quietModules) {
-    if (patternModules <= 0.0f)
-        return 0;
-    return modulePixels(quietModules, static_cast<float>(windowWidth) / patternModules * kNominalModuleMargin);
-}
+// of `elements` runs spanning patternModules, from the width of its runs.
+class QuietZoneBound {
+public:
+    QuietZoneBound(std::size_t elements, float patternModules, float quietModules)
+        : elements_(elements),
+          perPatternPixel_(patternModules > 0.0f ? quietModules * kNominalModuleMargin / patternModules : 0.0f),
+          leastEver_(at(static_cast<unsigned>(elements))) {}
 
-// False when the runs at quietRun cannot hold the quiet zone of a pattern of elements
-// runs from first on, whatever the matcher makes of them: on noise most windows fail
-// here, before they are classified. leastEver is the bound for runs of one pixel,
-// which most runs of noise fail before the window is summed.
-bool mayHoldQuietZone(const BcQuietZoneOptions& options, const BcBinarizedWaveform& waveform, std::size_t leastEver,
-                      std::size_t first, std::size_t elements, float patternModules, float quietModules, int quietRun,
-                      int outerRun) {
-    bool full = false;
-    if (!checkQuietZone(options, waveform, leastEver, quietRun, outerRun, full))
-        return false;
-    if (first + elements > waveform.runCount())
-        return true;
-    const unsigned windowWidth = sumOfRunWidths(waveform, first, elements);
-    return checkQuietZone(options, waveform, leastQuietZone(windowWidth, patternModules, quietModules), quietRun,
-                          outerRun, full);
-}
+    // False when the runs at quietRun cannot hold the quiet zone of the pattern from
+    // run first on, whatever the matcher makes of it: on noise most windows fail
+    // here, before they are classified. Every run is a pixel wide at least, so most
+    // fail before the window is summed.
+    bool mayHold(const BcQuietZoneOptions& options, const BcBinarizedWaveform& waveform, std::size_t first,
+                 int quietRun, int outerRun) const {
+        bool full = false;
+        if (!checkQuietZone(options, waveform, leastEver_, quietRun, outerRun, full))
+            return false;
+        if (first + elements_ > waveform.runCount())
+            return true;
+        return checkQuietZone(options, waveform, at(sumOfRunWidths(waveform, first, elements_)), quietRun, outerRun,
+                              full);
+    }
+
+private:
+    std::size_t at(unsigned patternPixels) const {
+        return static_cast<std::size_t>(perPatternPixel_ * static_cast<float>(patternPixels));
+    }
+
+    std::size_t elements_;
+    float perPatternPixel_;
+    std::size_t leastEver_;
+};
 
 } // namespace
 
@@ -106,12 +115,10 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
         return;
 
     RunsBefore startsBefore(waveform);
-    const std::size_t leastEverBefore =
-        leastQuietZone(static_cast<unsigned>(startElements), description.startWidth(), description.quietZoneBefore());
+    const QuietZoneBound quietBefore(startElements, description.startWidth(), description.quietZoneBefore());
     for (std::size_t i = waveform.isWhite(0) ? 1 : 0; i < n - minRuns; i += 2) {
         const int run = static_cast<int>(i);
-        if (!mayHoldQuietZone(options, waveform, leastEverBefore, i, startElements, description.startWidth(),
-                              description.quietZoneBefore(), run - 1, run - 2))
+        if (!quietBefore.mayHold(options, waveform, i, run - 1, run - 2))
             continue;
         if (startMatcher.match(waveform, i) < 0)
             continue;
@@ -132,13 +139,11 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
     // The run after the pattern must be white: an odd pattern starts on a black run.
     const bool wantWhite = stopElements % 2 == 0;
     RunsBefore endsAfter(waveform);
-    const std::size_t leastEverAfter =
-        leastQuietZone(static_cast<unsigned>(stopElements), description.stopWidth(), description.quietZoneAfter());
+    const QuietZoneBound quietAfter(stopElements, description.stopWidth(), description.quietZoneAfter());
     std::size_t i = waveform.isWhite(minRuns - 2) == wantWhite ? minRuns - 2 : minRuns - 1;
     for (; i < n; i += 2) {
         const int after = static_cast<int>(i + stopElements);
-        if (!mayHoldQuietZone(options, waveform, leastEverAfter, i, stopElements, description.stopWidth(),
-                              description.quietZoneAfter(), after, after + 1))
+        if (!quietAfter.mayHold(options, waveform, i, after, after + 1))
             continue;
         if (endMatcher.match(waveform, i) < 0)
             continue;
