@@ -47,29 +47,29 @@ bool KbReduceGradientsByMaximum::run() {
     for (int j = 0; j <= width; ++j)
         columnStarts[static_cast<size_t>(j)] = std::max(blockStart(j, inWidth, width), 1);
     columnStarts.back() = std::max(inWidth - 1, 1);
-    std::vector<uint32_t> keys(static_cast<size_t>(inWidth), 0);
-    std::vector<uint32_t> strongest(static_cast<size_t>(width));
+    const int* const starts = columnStarts.data();
+    std::vector<uint32_t> keyRow(static_cast<size_t>(inWidth), 0);
+    uint32_t* const keys = keyRow.data();
+    std::vector<uint32_t> strongestRow(static_cast<size_t>(width));
+    uint32_t* const strongest = strongestRow.data();
     for (int i = 0; i < height; ++i) {
-        std::fill(strongest.begin(), strongest.end(), 0u);
+        std::fill_n(strongest, width, 0u);
         const int rowEnd = std::min(blockStart(i + 1, inHeight, height), inHeight - 1);
         for (int y = std::max(blockStart(i, inHeight, height), 1); y < rowEnd; y += step) {
             const unsigned char* above = row(y - 1, 0);
             const unsigned char* here = row(y, 1);
             const unsigned char* below = row(y + 1, 2);
             for (int x = 1; x < inWidth - 1; ++x)
-                keys[static_cast<size_t>(x)] = keyOf(halvedDown(below[x] - above[x]), halvedDown(here[x + 1] - here[x - 1]));
-            for (int j = 0; j < width; ++j) {
-                uint32_t best = strongest[static_cast<size_t>(j)];
-                for (int x = columnStarts[static_cast<size_t>(j)]; x < columnStarts[static_cast<size_t>(j) + 1]; x += step)
-                    best = std::max(best, keys[static_cast<size_t>(x)]);
-                strongest[static_cast<size_t>(j)] = best;
-            }
+                keys[x] = keyOf(halvedDown(below[x] - above[x]), halvedDown(here[x + 1] - here[x - 1]));
+            for (int j = 0; j < width; ++j)
+                for (int x = starts[j]; x < starts[j + 1]; x += step)
+                    strongest[j] = std::max(strongest[j], keys[x]);
         }
         auto* verticalRow = reinterpret_cast<int8_t*>(kbGrayRow(*gradientY_, i));
         auto* horizontalRow = reinterpret_cast<int8_t*>(kbGrayRow(*gradientX_, i));
         for (int j = 0; j < width; ++j) {
-            verticalRow[j] = static_cast<int8_t>(strongest[static_cast<size_t>(j)] >> 8 & 0xff);
-            horizontalRow[j] = static_cast<int8_t>(strongest[static_cast<size_t>(j)] & 0xff);
+            verticalRow[j] = static_cast<int8_t>(strongest[j] >> 8 & 0xff);
+            horizontalRow[j] = static_cast<int8_t>(strongest[j] & 0xff);
         }
     }
     return true;

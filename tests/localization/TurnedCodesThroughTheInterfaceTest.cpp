@@ -80,8 +80,8 @@ TEST_F(TurnedCodes, FinestModulesAreReadOffThePixelGrid) {
         placement.centerY = 360.0f;
         placement.moduleSize = 2.0f;
         placement.barHeight = 80.0f;
-        EXPECT_EQ(read(codeframe::frameWith(locfixture::kCode128, placement)), std::vector<std::string>{"Korvane 5.7.0"})
-            << angle;
+        const std::vector<std::string> expected{"Korvane 5.7.0"};
+        EXPECT_EQ(read(codeframe::frameWith(locfixture::kCode128, placement)), expected) << angle;
     }
 }
 
