@@ -72,6 +72,19 @@ TEST_F(TurnedCodes, AreReadAtAnyAngleAnywhereInTheFrame) {
     }
 }
 
+TEST_F(TurnedCodes, FinestModulesAreReadOffThePixelGrid) {
+    for (const float angle : {75.0f, 105.0f}) {
+        codeframe::Placement placement;
+        placement.angleDegrees = angle;
+        placement.centerX = 560.0f;
+        placement.centerY = 360.0f;
+        placement.moduleSize = 2.0f;
+        placement.barHeight = 80.0f;
+        const std::vector<std::string> expected{"Korvane 5.7.0"};
+        EXPECT_EQ(read(codeframe::frameWith(locfixture::kCode128, placement)), expected) << angle;
+    }
+}
+
 TEST_F(TurnedCodes, BlankAndNoiseFramesReadNothing) {
     EXPECT_TRUE(read(locfixture::blankFrame().gray).empty());
     for (const unsigned seed : {1u, 2u})
