@@ -79,6 +79,24 @@ TEST(Layout, ResolvesEdgeSizeMarginAndGuideConstraints) {
     EXPECT_EQ(bar->frame().origin.y, 456);
 }
 
+TEST(Layout, FlexibleSidesFollowTheSuperviewsSize) {
+    const auto root = View::create(makeRect(0, 0, 100, 100));
+    const auto both = View::create(makeRect(10, 10, 80, 80));
+    both->setAutoresizingMask(flexibleWidth | flexibleHeight);
+    const auto wide = View::create(makeRect(0, 0, 50, 50));
+    wide->setAutoresizingMask(flexibleWidth);
+    const auto fixed = View::create(makeRect(0, 0, 50, 50));
+    const auto constrainedView = constrained(View::create(makeRect(0, 0, 50, 50)), root);
+    constrainedView->setAutoresizingMask(flexibleWidth);
+    for (const auto& view : {both, wide, fixed})
+        root->addSubview(view);
+    root->setFrame(makeRect(0, 0, 200, 150));
+    EXPECT_EQ(both->frame(), makeRect(10, 10, 180, 130));
+    EXPECT_EQ(wide->frame(), makeRect(0, 0, 150, 50));
+    EXPECT_EQ(fixed->frame(), makeRect(0, 0, 50, 50));
+    EXPECT_EQ(constrainedView->frame(), makeRect(0, 0, 50, 50)) << "constraints place it, not the mask";
+}
+
 TEST(Layout, LabelsWrapToTheirPreferredWidth) {
     const auto label = Label::create();
     label->setText("0123456789");
