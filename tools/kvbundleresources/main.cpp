@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -88,19 +89,19 @@ std::shared_ptr<Image> cameraSwap(const Color& color) {
     return image;
 }
 
-// A thin line that fades out above and below its middle row.
-std::shared_ptr<Image> scanLine(const Color& color) {
-    constexpr uint32_t width = 240, height = 6;
-    auto image = Image::create(width, height);
-    for (uint32_t y = 0; y < height; ++y) {
-        const double fromMiddle = std::abs(y + 0.5 - height / 2.0) / (height / 2.0);
-        const Color row = color.withAlpha(1 - fromMiddle * 0.8);
+// A bright core between two rows of darker halo that fade out. The halo's shading is
+// what tinting colours, while the core stays bright.
+std::shared_ptr<Image> scanLine(const Color& core, const Color& halo) {
+    constexpr uint32_t width = 240;
+    const Color rows[] = {halo.withAlpha(0.4), halo.withAlpha(0.8), core, core, halo.withAlpha(0.8),
+                          halo.withAlpha(0.4)};
+    auto image = Image::create(width, std::size(rows));
+    for (uint32_t y = 0; y < std::size(rows); ++y)
         for (uint32_t x = 0; x < width; ++x) {
             uint8_t* pixel = image->pixel(x, y);
-            pixel[0] = colorByte(row.red), pixel[1] = colorByte(row.green), pixel[2] = colorByte(row.blue);
-            pixel[3] = colorByte(row.alpha);
+            pixel[0] = colorByte(rows[y].red), pixel[1] = colorByte(rows[y].green);
+            pixel[2] = colorByte(rows[y].blue), pixel[3] = colorByte(rows[y].alpha);
         }
-    }
     return image;
 }
 
@@ -155,8 +156,8 @@ int main(int argc, char** argv) {
         {"flashlight-turn-off-icon-pressed", flashlight(true, kPressedColor)},
         {"camera-swap-icon", cameraSwap(kIconColor)},
         {"camera-swap-icon-pressed", cameraSwap(kPressedColor)},
-        {"scan-line-blue", scanLine({0.2, 0.55, 1.0, 1})},
-        {"scan-line-white", scanLine(Color::white())},
+        {"scan-line-blue", scanLine({0.6, 0.8, 1.0, 1}, {0.1, 0.35, 0.9, 1})},
+        {"scan-line-white", scanLine(Color::white(), {0.55, 0.55, 0.55, 1})},
     };
     bool ok = true;
     for (const auto& [name, image] : images)
