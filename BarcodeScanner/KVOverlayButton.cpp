@@ -37,8 +37,10 @@ void KVOverlayButton::adjustConstraints() {
         widthConstraint_->constant = active.size.width;
     if (heightConstraint_)
         heightConstraint_->constant = active.size.height;
+    // The size constraints are the superview's to resolve.
     setNeedsLayout();
-    layoutIfNeeded();
+    if (const auto parent = superview())
+        parent->layoutIfNeeded();
 }
 
 void KVOverlayButton::showAccessibility(const std::string& label, const std::string& hint) {
