@@ -196,11 +196,10 @@ void KBSOverlayController::showToolBar(bool show) {
             createToolbar();
         }
     };
-    const auto main = korvane::platform::mainQueue();
-    if (main->isCurrent())
+    if (korvane::platform::isMainThread())
         work();
     else
-        main->sync(work);
+        korvane::platform::mainQueue()->sync(work);
 }
 
 void KBSOverlayController::createToolbar() {
