@@ -1,5 +1,7 @@
 #include "platform/MainQueue.h"
 
+#include <unistd.h>
+
 #include <mutex>
 
 namespace korvane::platform {
@@ -16,6 +18,11 @@ std::shared_ptr<DispatchQueue> mainQueue() {
     if (!theMainQueue)
         theMainQueue = DispatchQueue::createDrainedByHost("main");
     return theMainQueue;
+}
+
+bool isMainThread() {
+    // The first thread's id is the process's.
+    return gettid() == getpid();
 }
 
 void resetMainQueueForTests() {

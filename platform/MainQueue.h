@@ -10,6 +10,10 @@ namespace korvane::platform {
 // window, or a test) calls drain() on it.
 std::shared_ptr<DispatchQueue> mainQueue();
 
+// True on the process's first thread, which runs the host's loop and so drains the
+// main queue: the thread that user-interface work belongs to.
+bool isMainThread();
+
 // Shuts the main queue down (running what it holds) and starts a fresh one, so that
 // each test begins with an empty main queue.
 void resetMainQueueForTests();
