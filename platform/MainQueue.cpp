@@ -1,6 +1,7 @@
 #include "platform/MainQueue.h"
 
 #include <mutex>
+#include <thread>
 
 namespace korvane::platform {
 
@@ -8,6 +9,8 @@ namespace {
 
 std::mutex mainQueueMutex;
 std::shared_ptr<DispatchQueue> theMainQueue;
+// Static initialisation runs on the thread that starts the process.
+const std::thread::id mainThreadId = std::this_thread::get_id();
 
 } // namespace
 
@@ -16,6 +19,17 @@ std::shared_ptr<DispatchQueue> mainQueue() {
     if (!theMainQueue)
         theMainQueue = DispatchQueue::createDrainedByHost("main");
     return theMainQueue;
+}
+
+bool isMainThread() {
+    return std::this_thread::get_id() == mainThreadId;
+}
+
+void runOnMainThreadAndWait(const Block& block) {
+    if (isMainThread())
+        block();
+    else
+        mainQueue()->sync(block);
 }
 
 void resetMainQueueForTests() {

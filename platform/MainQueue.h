@@ -10,6 +10,14 @@ namespace korvane::platform {
 // window, or a test) calls drain() on it.
 std::shared_ptr<DispatchQueue> mainQueue();
 
+// True on the thread the process started on, which plays the platform's main thread
+// (the one whose loop drains the main queue).
+bool isMainThread();
+
+// Runs the block as main-thread work: at once on the main thread, otherwise in the
+// main queue's order, the caller waiting until the host's loop reaches it.
+void runOnMainThreadAndWait(const Block& block);
+
 // Shuts the main queue down (running what it holds) and starts a fresh one, so that
 // each test begins with an empty main queue.
 void resetMainQueueForTests();
