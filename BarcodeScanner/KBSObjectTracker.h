@@ -58,9 +58,9 @@ private:
 
     KvOpaqueRecognitionContext* const context_;
     KvOpaqueObjectTracker* objectTracker_ = nullptr;
+    const std::shared_ptr<KBSObjectTrackerCallbacks> callbacks_;
     // The hooks find the record by this key, never by its address.
     const uintptr_t callbacksKey_;
-    const std::shared_ptr<KBSObjectTrackerCallbacks> callbacks_;
     std::map<long, std::shared_ptr<KBSTrackedCode>> trackedCodes_;
     std::map<long, std::shared_ptr<KBSTrackedCode>> recognizedTrackedCodes_;
     std::set<long> recognizedIdentifiers_;

@@ -98,7 +98,7 @@ public:
     void setGuiStyle(int style);
     // NO selects style 2; YES returns from style 2 to style 0 only.
     void drawViewfinder(bool draw);
-    bool isPolytraceEnabled() const { return polytraceEnabled_; }
+    bool isPolytraceEnabled() const { return sounds_.isPolytraceEnabled(); }
     void setPolytraceEnabled(bool enabled);
     // State 0 located, 1 recognized, 2 rejected; a tracking view already made keeps its colours.
     void setPolytraceHighlightingColor(const korvane::platform::Color& color, int state);
@@ -208,6 +208,11 @@ protected:
     KBSOverlayController();
 
 private:
+    // The camera-permission text after creation and after restoreDefaults().
+    static const std::string kInitialCameraAuthInfoText;
+    static const std::string kRestoredCameraAuthInfoText;
+
+    std::weak_ptr<KBSOverlayController> weakSelf();
     void createToolbar();
     void createErrorUIWithMessage(const std::string& message);
     void showViewFinder();
@@ -220,7 +225,6 @@ private:
                            std::shared_ptr<korvane::platform::LayoutConstraint>& top);
 
     KVOverlaySounds sounds_;
-    bool polytraceEnabled_ = false;
     bool desiredTorchHiddenState_ = true;
     bool disableTrackingAnimations_ = false;
     std::shared_ptr<KVToolbar> toolBar_;

@@ -15,6 +15,8 @@ public:
     const std::string& message() const { return messageLabel_->text(); }
     void setMessage(std::string message) { messageLabel_->setText(std::move(message)); }
 
+    // As wide as it is placed, as high as the wrapped message and its insets.
+    korvane::platform::Size intrinsicContentSize() const override;
     void layoutSubviews() override;
 
 protected:

@@ -276,6 +276,27 @@ void KVEngineInterface::barcode_scanner_session_clear(KvOpaqueBarcodeScannerSess
     kv_barcode_scanner_session_clear(session);
 }
 
+KvOpaqueObjectTracker* KVEngineInterface::object_tracker_new(KvOpaqueRecognitionContext* context,
+                                                             const KvObjectTrackerCallbacks* callbacks,
+                                                             void* userData) {
+    return kv_object_tracker_new(context, callbacks, userData);
+}
+void KVEngineInterface::object_tracker_set_enabled(KvOpaqueObjectTracker* tracker, int32_t enabled) {
+    kv_object_tracker_set_enabled(tracker, enabled);
+}
+void KVEngineInterface::object_tracker_release(KvOpaqueObjectTracker* tracker) {
+    kv_object_tracker_release(tracker);
+}
+KvTrackedObjectType KVEngineInterface::tracked_object_get_type(const KvOpaqueTrackedObject* object) {
+    return kv_tracked_object_get_type(object);
+}
+uint32_t KVEngineInterface::tracked_object_get_id(const KvOpaqueTrackedObject* object) {
+    return kv_tracked_object_get_id(object);
+}
+KvQuadrilateral KVEngineInterface::tracked_object_get_location(const KvOpaqueTrackedObject* object) {
+    return kv_tracked_object_get_location(object);
+}
+
 KvOpaqueRateLimit* KVEngineInterface::rate_limit_new(float operationsPerSecond) {
     return kv_rate_limit_new(operationsPerSecond);
 }

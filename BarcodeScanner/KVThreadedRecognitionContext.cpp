@@ -1,6 +1,7 @@
 #include "BarcodeScanner/KVThreadedRecognitionContext.h"
 
 #include "BarcodeScanner/KBSContextFactory.h"
+#include "BarcodeScanner/KBSObjectTracker.h"
 #include "BarcodeScanner/KVEngineInterface.h"
 #include "BarcodeScanner/KVImageDescriptionForImageBuffer.h"
 #include "platform/PlatformLog.h"
@@ -62,7 +63,7 @@ KVThreadedRecognitionContext::KVThreadedRecognitionContext(const KVEngineSetupPa
       scanner_(kvEngine().barcode_scanner_new_with_settings(context_, settings_)),
       scanSession_(std::make_shared<KBSScanSession>(kvEngine().barcode_scanner_get_session(scanner_))),
       rateLimit_(kvEngine().rate_limit_new(kInitialFramesPerSecond)),
-      objectTrackerFactory_(params.objectTrackerFactory) {}
+      objectTrackerFactory_(params.objectTrackerFactory ? params.objectTrackerFactory : KBSObjectTracker::create) {}
 
 KVThreadedRecognitionContext::~KVThreadedRecognitionContext() {
     // Work still queued uses the engine handles: let it finish first.

@@ -30,6 +30,7 @@ public:
         bool colorInverted = false;
         int symbolCount = -1;
         uint32_t composite = 0;
+        uint32_t trackingId = 0;
 
         // Chained setters keep scripted codes to one line each.
         Code& withSymbology(long value) { symbology = value; return *this; }
@@ -41,6 +42,7 @@ public:
         Code& withColorInverted(bool value) { colorInverted = value; return *this; }
         Code& withSymbolCount(int value) { symbolCount = value; return *this; }
         Code& withComposite(uint32_t value) { composite = value; return *this; }
+        Code& withTrackingId(uint32_t value) { trackingId = value; return *this; }
     };
 
     ScriptedEngine() { install(this); }
@@ -216,7 +218,43 @@ public:
         return session();
     }
 
+    // The object tracker is scripted too: the script keeps the hooks a wrapper installs and
+    // reports to them on demand; a script code stands for the tracked object.
+    struct Tracker {
+        KvObjectTrackerCallbacks hooks{};
+        void* userData = nullptr;
+        int32_t enabled = 1;
+        int releases = 0;
+    };
+    KvOpaqueObjectTracker* object_tracker_new(KvOpaqueRecognitionContext*, const KvObjectTrackerCallbacks* callbacks,
+                                              void* userData) override {
+        tracker_ = Tracker{*callbacks, userData};
+        return reinterpret_cast<KvOpaqueObjectTracker*>(&tracker_);
+    }
+    void object_tracker_set_enabled(KvOpaqueObjectTracker*, int32_t enabled) override { tracker_.enabled = enabled; }
+    void object_tracker_release(KvOpaqueObjectTracker*) override { ++tracker_.releases; }
+    KvTrackedObjectType tracked_object_get_type(const KvOpaqueTrackedObject*) override {
+        return KV_TRACKED_OBJECT_TYPE_BARCODE;
+    }
+    uint32_t tracked_object_get_id(const KvOpaqueTrackedObject* object) override {
+        return code(reinterpret_cast<const KvOpaqueBarcode*>(object)).trackingId;
+    }
+    KvQuadrilateral tracked_object_get_location(const KvOpaqueTrackedObject* object) override {
+        return code(reinterpret_cast<const KvOpaqueBarcode*>(object)).location;
+    }
+    const Tracker& tracker() const { return tracker_; }
+    void reportAppeared(KvOpaqueBarcode* barcode) { tracker_.hooks.object_appeared(tracked(barcode), tracker_.userData); }
+    void reportUpdated(KvOpaqueBarcode* barcode) { tracker_.hooks.object_updated(tracked(barcode), tracker_.userData); }
+    void reportLost(uint32_t id) { tracker_.hooks.object_lost(KV_TRACKED_OBJECT_TYPE_BARCODE, id, tracker_.userData); }
+    void reportPredicted(uint32_t id, KvQuadrilateral location, float seconds) {
+        tracker_.hooks.object_predicted(id, location, seconds, tracker_.userData);
+    }
+
 private:
+    static const KvOpaqueTrackedObject* tracked(KvOpaqueBarcode* barcode) {
+        return reinterpret_cast<const KvOpaqueTrackedObject*>(barcode);
+    }
+
     struct Record {
         Code code;
         int references;
@@ -251,4 +289,5 @@ private:
     int framesProcessed_ = 0;
     std::vector<KvCodeDirection> appliedHints_;
     int framesAtScannerRelease_ = -1;
+    Tracker tracker_;
 };
