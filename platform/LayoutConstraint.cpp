@@ -167,7 +167,10 @@ void resolveConstraints(View& container) {
                     value = constraint->constant;
                     if (hasSecond)
                         value += constraint->multiplier * valueOf(*second, constraint->secondAttribute, container);
-                } else if (hasSecond && second == subview && first && constraint->multiplier != 0) {
+                } else if (hasSecond && second == subview && first && constraint->multiplier != 0 &&
+                           !first->isDescendantOf(*subview)) {
+                    // Solved for the subview only against its siblings or the container:
+                    // what places the subview's own children does not move the subview.
                     attribute = constraint->secondAttribute;
                     value = (valueOf(*first, constraint->firstAttribute, container) - constraint->constant) /
                             constraint->multiplier;

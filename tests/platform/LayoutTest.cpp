@@ -79,6 +79,23 @@ TEST(Layout, ResolvesEdgeSizeMarginAndGuideConstraints) {
     EXPECT_EQ(bar->frame().origin.y, 456);
 }
 
+TEST(Layout, ASubviewsOwnChildrenDoNotMoveIt) {
+    // A view pinned to its superview that places a child against its own edges.
+    const auto root = View::create(makeRect(0, 0, 300, 500));
+    const auto panel = constrained(View::create(), root);
+    for (const A edge : {A::leading, A::trailing, A::top, A::bottom})
+        root->addConstraint(pin(panel, edge, root, edge, 0));
+    const auto button = constrained(View::create(), panel);
+    button->addConstraint(fix(button, A::width, 40));
+    button->addConstraint(fix(button, A::height, 40));
+    panel->addConstraint(pin(button, A::leading, panel, A::leading, 15));
+    panel->addConstraint(pin(button, A::top, panel, A::top, 15));
+    for (int round = 0; round < 2; ++round)
+        root->layoutIfNeeded();
+    EXPECT_EQ(panel->frame(), makeRect(0, 0, 300, 500));
+    EXPECT_EQ(button->frame(), makeRect(15, 15, 40, 40));
+}
+
 TEST(Layout, FlexibleSidesFollowTheSuperviewsSize) {
     const auto root = View::create(makeRect(0, 0, 100, 100));
     const auto both = View::create(makeRect(10, 10, 80, 80));
