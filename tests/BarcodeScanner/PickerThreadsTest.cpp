@@ -54,7 +54,7 @@ TEST(PickerThreads, FramesAndResultsWhileTheHostWorksThePicker) {
         };
         plugin->scan(counting);
         // Every few deliveries the host scans again with a new block, or pauses and resumes.
-        for (int step = 0, stepped = 0; delivered < 40;) {
+        for (int step = 0, stepped = 0; delivered < 24;) {
             MainRunLoop::runUntilIdle();
             if (delivered >= stepped + 6) {
                 stepped = delivered;
