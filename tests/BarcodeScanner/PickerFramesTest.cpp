@@ -1,6 +1,9 @@
 #include "PickerRig.h"
 
+#include "BarcodeScanner/KBSError.h"
+#include "BarcodeScanner/KBSParser.h"
 #include "BarcodeScanner/KVHighlightedBarcode.h"
+#include "platform/PreviewLayer.h"
 #include "platform/PlatformLog.h"
 
 #include <set>
@@ -103,6 +106,35 @@ TEST_F(PickerFrames, FramesWithoutNewCodesReachOnlyTheProcessFrameDelegate) {
     ASSERT_TRUE(format);
     EXPECT_EQ(picker->previewResolution(), (KBSSize{double(format->width), double(format->height)}));
     picker->stopScanning();
+}
+
+TEST_F(PickerFrames, ATapFocusesWithTheNextFrameOrIsDroppedWhenTappingIsOff) {
+    const auto picker = scanningPicker();
+    const korvane::platform::Point tap{300, 100};
+    const auto target = picker->captureDevice()->previewLayer()->captureDevicePointOfInterestForPoint(tap);
+
+    picker->setAutoFocusOnTapEnabled(false);
+    const auto before = backCamera->focusPointOfInterest();
+    picker->userRequestsFocusAtPoint(tap);
+    deliverFrames(*picker, 1);
+    picker->setAutoFocusOnTapEnabled(true);
+    deliverFrames(*picker, 1);
+    EXPECT_EQ(backCamera->focusPointOfInterest(), before);
+
+    picker->userRequestsFocusAtPoint(tap);
+    EXPECT_EQ(backCamera->focusPointOfInterest(), before) << "not before the next frame";
+    deliverFrames(*picker, 1);
+    EXPECT_NEAR(backCamera->focusPointOfInterest().x, target.x, 0.01);
+    EXPECT_NEAR(backCamera->focusPointOfInterest().y, target.y, 0.01);
+    picker->stopScanning();
+}
+
+TEST_F(PickerFrames, ParsersComeWithAContextOfTheirOwn) {
+    const auto picker = makePicker();
+    korvane::platform::PlatformError error;
+    EXPECT_TRUE(picker->parserForFormat(KBSParserDataFormatGS1AI, &error));
+    EXPECT_FALSE(picker->parserForFormat(99, &error));
+    EXPECT_EQ(error.domain, KBSErrorDomain);
 }
 
 TEST_F(PickerFrames, RecognitionFailuresShowUntilTheNextSuccess) {
