@@ -22,17 +22,11 @@ protected:
             if (context->queue()->isCurrent())
                 queue = "recognition";
             const auto device = picker ? picker->captureDevice() : nullptr;
-            std::lock_guard lock(mutex);
-            completions.push_back(name + " on " + queue + (device && device->isRunning() ? ", camera running" : ""));
+            completions.note(name + " on " + queue + (device && device->isRunning() ? ", camera running" : ""));
         };
     }
-    std::vector<std::string> takeCompletions() {
-        std::lock_guard lock(mutex);
-        return std::exchange(completions, {});
-    }
 
-    std::mutex mutex;
-    std::vector<std::string> completions;
+    EventRecorder completions;
 };
 
 TEST_F(PickerLifecycle, CreationLoadsTheViewAttachesTheOverlayAndKeepsACopyOfTheSettings) {
@@ -81,7 +75,7 @@ TEST_F(PickerLifecycle, WithoutACameraNothingStartsAndTheTorchButtonShowsNone) {
     picker->startScanningInPausedState(false, noting("start", picker));
     settle();
     EXPECT_FALSE(picker->isScanning());
-    EXPECT_TRUE(takeCompletions().empty());
+    EXPECT_TRUE(completions.takeEvents().empty());
 }
 
 TEST_F(PickerLifecycle, ANewOverlayReplacesTheOldOneAndNoneOnlyDetaches) {
@@ -159,7 +153,7 @@ TEST_F(PickerLifecycle, CompletionsRunOnTheQueuesTheirOperationsPromise) {
     settle();
     picker->stopScanning(noting("stop", picker));
     settle();
-    EXPECT_EQ(takeCompletions(),
+    EXPECT_EQ(completions.takeEvents(),
               (std::vector<std::string>{"start on main, camera running", "pause on recognition, camera running",
                                         "resume on recognition, camera running",
                                         "settings on recognition, camera running", "stop on main"}));
@@ -173,7 +167,7 @@ TEST_F(PickerLifecycle, APausedStartRunsTheCameraSlowlyAndProcessesNoFrame) {
     showPictures(*picker->captureDevice(), {200});
     picker->startScanningInPausedState(true, noting("start", picker));
     settle();
-    EXPECT_EQ(takeCompletions(), (std::vector<std::string>{"start on main, camera running"}));
+    EXPECT_EQ(completions.takeEvents(), (std::vector<std::string>{"start on main, camera running"}));
     EXPECT_FALSE(picker->isScanning());
     EXPECT_FALSE(picker->overlayController()->viewFinder()->isActive());
     EXPECT_EQ(backCamera->activeVideoMinFrameDuration(), MediaTime::make(101, 1000));
@@ -226,14 +220,14 @@ TEST_F(PickerLifecycle, AStopRightAfterAStartLeavesTheCameraStopped) {
     settle();
     EXPECT_FALSE(camera->isRunning());
     EXPECT_FALSE(picker->isScanning());
-    EXPECT_TRUE(takeCompletions().empty());
+    EXPECT_TRUE(completions.takeEvents().empty());
 
     // A later start is not hindered.
     picker->startScanning();
     settle();
     EXPECT_TRUE(picker->isScanning());
     EXPECT_TRUE(picker->captureDevice()->isRunning());
-    EXPECT_EQ(takeCompletions(), (std::vector<std::string>{"start on main, camera running"}));
+    EXPECT_EQ(completions.takeEvents(), (std::vector<std::string>{"start on main, camera running"}));
     picker->stopScanning();
 }
 
@@ -256,13 +250,10 @@ TEST_F(PickerLifecycle, NewSettingsWithAnotherFacingSwitchTheCameraFirst) {
     picker->startScanning();
     settle();
     listener->takeEvents();
-    picker->applyScanSettings(*scanSettings(KBSCameraFacingDirectionFront), [this] {
-        std::lock_guard lock(mutex);
-        completions.push_back("applied");
-    });
+    picker->applyScanSettings(*scanSettings(KBSCameraFacingDirectionFront), [this] { completions.note("applied"); });
     settle();
     EXPECT_EQ(listener->takeEvents().front(), "switchCamera 1");
-    EXPECT_EQ(takeCompletions(), (std::vector<std::string>{"applied"}));
+    EXPECT_EQ(completions.takeEvents(), (std::vector<std::string>{"applied"}));
     EXPECT_EQ(picker->cameraFacingDirection(), KBSCameraFacingDirectionFront);
     EXPECT_TRUE(picker->isScanning());
     EXPECT_TRUE(picker->captureDevice()->isRunning());

@@ -23,7 +23,10 @@
 
 // Writes down what a picker tells its delegates and property observers, as
 // "scan <codes>", "frame" and "<property> <value>"; an action may answer a scan.
-class PickerListener : public KBSScanDelegate, public KBSProcessFrameDelegate, public KBSPropertyObserver {
+class PickerListener : public KBSScanDelegate,
+                       public KBSProcessFrameDelegate,
+                       public KBSPropertyObserver,
+                       public EventRecorder {
 public:
     using ScanAction = std::function<void(KBSScanSession&)>;
 
@@ -36,8 +39,8 @@ public:
         note(std::move(event));
         ScanAction action;
         {
-            std::lock_guard lock(mutex_);
-            action = onScan;
+            std::lock_guard lock(actionMutex_);
+            action = onScan_;
         }
         if (action)
             action(session);
@@ -53,23 +56,13 @@ public:
     }
 
     void answerScans(ScanAction action) {
-        std::lock_guard lock(mutex_);
-        onScan = std::move(action);
-    }
-    std::vector<std::string> takeEvents() {
-        std::lock_guard lock(mutex_);
-        return std::exchange(events_, {});
+        std::lock_guard lock(actionMutex_);
+        onScan_ = std::move(action);
     }
 
 private:
-    void note(std::string event) {
-        std::lock_guard lock(mutex_);
-        events_.push_back(std::move(event));
-    }
-
-    std::mutex mutex_;
-    std::vector<std::string> events_;
-    ScanAction onScan;
+    std::mutex actionMutex_;
+    ScanAction onScan_;
 };
 
 // A phone with a back and a front camera, permission granted, the main loop on a

@@ -12,17 +12,11 @@ protected:
     // Writes down each delivery as its text, or "error".
     korvane::platform::ScanCodePlugin::ResultHandler recording(const std::string& name) {
         return [this, name](const std::string* data, const korvane::platform::PlatformError* error) {
-            std::lock_guard lock(mutex);
-            delivered.push_back(name + " " + (data && !error ? *data : "error"));
+            delivered.note(name + " " + (data && !error ? *data : "error"));
         };
     }
-    std::vector<std::string> takeDelivered() {
-        std::lock_guard lock(mutex);
-        return std::exchange(delivered, {});
-    }
 
-    std::mutex mutex;
-    std::vector<std::string> delivered;
+    EventRecorder delivered;
 };
 
 TEST_F(ScanPlugin, ItsPickerScansQrAndCode128OfTheUsualLengthsOnTheBackCamera) {
@@ -62,20 +56,20 @@ TEST_F(ScanPlugin, EveryNewCodeOfAFrameReachesTheHost) {
     const auto b = engine.makeCode(ScriptedEngine::Code{}.withBytes("B").withUtf8("B"));
     engine.setCodes({a, unreadable, b}, {a, unreadable, b});
     deliverFrames(*picker, 1);
-    EXPECT_EQ(takeDelivered(), (std::vector<std::string>{"first A", "first B"}));
+    EXPECT_EQ(delivered.takeEvents(), (std::vector<std::string>{"first A", "first B"}));
 
     // A second scan replaces the block.
     plugin->scan(recording("second"));
     recognize({"C"});
     deliverFrames(*picker, 1);
-    EXPECT_EQ(takeDelivered(), (std::vector<std::string>{"second C"}));
+    EXPECT_EQ(delivered.takeEvents(), (std::vector<std::string>{"second C"}));
 
     // A stop drops the block at once, before the picker has stopped.
     plugin->stop();
     EXPECT_FALSE(plugin->resultHandler());
     recognize({"D"});
     deliverFrames(*picker, 1);
-    EXPECT_TRUE(takeDelivered().empty());
+    EXPECT_TRUE(delivered.takeEvents().empty());
     EXPECT_FALSE(picker->isScanning());
 }
 
