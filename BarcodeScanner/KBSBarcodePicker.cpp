@@ -45,8 +45,9 @@ KBSBarcodePicker::~KBSBarcodePicker() {
     for (const auto id : applicationObservers_)
         NotificationCenter::defaultCenter().removeObserver(id);
     removeObservers();
-    // No owner is left for the context to tell; what this picker ran must stop.
-    if (const auto device = captureDevice_)
+    // The context can no longer tell this picker anything, so what it ran stops here; a
+    // picker that never scanned leaves the shared camera to the one that does.
+    if (const auto device = captureDevice_; device && ownsContext_)
         closeCamera(*device);
 }
 

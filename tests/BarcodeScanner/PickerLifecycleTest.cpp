@@ -231,6 +231,20 @@ TEST_F(PickerLifecycle, AStopRightAfterAStartLeavesTheCameraStopped) {
     picker->stopScanning();
 }
 
+TEST_F(PickerLifecycle, ThePickerStopsTheCameraItRanWhenItGoes) {
+    auto picker = makePicker();
+    picker->startScanning();
+    settle();
+    const auto camera = picker->captureDevice();
+    ASSERT_TRUE(camera->isRunning());
+    engine.takeSequenceEvents();
+    picker.reset();
+    settle();
+    EXPECT_FALSE(camera->isRunning());
+    EXPECT_EQ(engine.takeSequenceEvents(), (std::vector<std::string>{"end"}));
+    EXPECT_FALSE(KVThreadedRecognitionContext::getContext({})->scanSession()->isScanning());
+}
+
 TEST_F(PickerLifecycle, ResetClearsTheSessionAndRestartsTheSequenceWhileScanning) {
     const auto picker = makePicker();
     picker->startScanning();
