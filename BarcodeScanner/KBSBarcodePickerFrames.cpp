@@ -121,7 +121,7 @@ void KBSBarcodePicker::informChangeOfProperty(const std::string& name, double va
         return;
     // The members are a copy, so observers are called outside the set's lock.
     for (const auto& observer : propertyChangedListeners_.members())
-        observer->barcodePickerPropertyChanged(*this, name, value);
+        observer->barcodePickerPropertyChanged(this, name, value);
 }
 
 void KBSBarcodePicker::emptyCaches() {

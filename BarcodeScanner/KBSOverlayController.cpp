@@ -78,7 +78,7 @@ void KBSOverlayController::setPicker(const std::weak_ptr<KVOverlayPicker>& picke
     picker_ = picker;
 }
 
-void KBSOverlayController::barcodePickerPropertyChanged(KBSBarcodePicker&, const std::string& property, double value) {
+void KBSOverlayController::barcodePickerPropertyChanged(KBSBarcodePicker*, const std::string& property, double value) {
     if (property != KBSTorchOnPropertyName)
         return;
     const auto weak = weakSelf();

@@ -81,7 +81,7 @@ public:
     void setPicker(const std::weak_ptr<KVOverlayPicker>& picker);
     std::shared_ptr<KVOverlayPicker> picker() const { return picker_.lock(); }
     // "torchOn" sets the torch button's mode on the main queue.
-    void barcodePickerPropertyChanged(KBSBarcodePicker& picker, const std::string& property, double value) override;
+    void barcodePickerPropertyChanged(KBSBarcodePicker* picker, const std::string& property, double value) override;
     // A single one-finger tap while scanning asks the picker to focus there.
     void touchesBegan(const std::vector<korvane::platform::Touch>& touches) override;
     void didRecognizeCodes(const std::vector<std::shared_ptr<KBSCode>>& codes);

@@ -196,11 +196,7 @@ void KBSOverlayController::showToolBar(bool show) {
             createToolbar();
         }
     };
-    const auto main = korvane::platform::mainQueue();
-    if (main->isCurrent())
-        work();
-    else
-        main->sync(work);
+    korvane::platform::runOnMainThreadAndWait(work);
 }
 
 void KBSOverlayController::createToolbar() {

@@ -12,6 +12,6 @@ inline constexpr const char* KBSTorchOnPropertyName = "torchOn";
 class KBSPropertyObserver {
 public:
     virtual ~KBSPropertyObserver() = default;
-    virtual void barcodePickerPropertyChanged(KBSBarcodePicker& picker, const std::string& property,
+    virtual void barcodePickerPropertyChanged(KBSBarcodePicker* picker, const std::string& property,
                                               double value) = 0;
 };

@@ -32,15 +32,16 @@ void KVBannerView::commonInit() {
     messageLabel_->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(messageLabel_);
     const auto self = shared_from_this();
-    // "|-(30)-[label]-(30)-|" and "V:|-(16)-[label]-(16)-|".
+    // "|-(30)-[label]-(30)-|" and "V:|-(16)-[label]-(16)-|", each with the label first: the
+    // banner's superview places the banner by the constraints that name it first.
     addConstraint(LayoutConstraint::make(messageLabel_, LayoutAttribute::leading, self, LayoutAttribute::leading, 1,
                                          kSideInset));
-    addConstraint(LayoutConstraint::make(self, LayoutAttribute::trailing, messageLabel_, LayoutAttribute::trailing, 1,
-                                         kSideInset));
+    addConstraint(LayoutConstraint::make(messageLabel_, LayoutAttribute::trailing, self, LayoutAttribute::trailing, 1,
+                                         -kSideInset));
     addConstraint(LayoutConstraint::make(messageLabel_, LayoutAttribute::top, self, LayoutAttribute::top, 1,
                                          kVerticalInset));
-    addConstraint(LayoutConstraint::make(self, LayoutAttribute::bottom, messageLabel_, LayoutAttribute::bottom, 1,
-                                         kVerticalInset));
+    addConstraint(LayoutConstraint::make(messageLabel_, LayoutAttribute::bottom, self, LayoutAttribute::bottom, 1,
+                                         -kVerticalInset));
 }
 
 void KVBannerView::layoutSubviews() {

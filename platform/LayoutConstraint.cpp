@@ -160,6 +160,11 @@ void resolveConstraints(View& container) {
                 const bool hasSecond = constraint->secondAttribute != A::notAnAttribute;
                 if (hasSecond && !second)
                     continue;
+                // A constraint between the subview and a view inside it places that view
+                // in the subview (its own layout), not the subview here.
+                const auto& other = first == subview ? second : first;
+                if (other && other != subview && other->isDescendantOf(*subview))
+                    continue;
                 A attribute;
                 double value;
                 if (first == subview) {
@@ -167,10 +172,7 @@ void resolveConstraints(View& container) {
                     value = constraint->constant;
                     if (hasSecond)
                         value += constraint->multiplier * valueOf(*second, constraint->secondAttribute, container);
-                } else if (hasSecond && second == subview && first && constraint->multiplier != 0 &&
-                           !first->isDescendantOf(*subview)) {
-                    // Solved for the subview only against its siblings or the container:
-                    // what places the subview's own children does not move the subview.
+                } else if (hasSecond && second == subview && first && constraint->multiplier != 0) {
                     attribute = constraint->secondAttribute;
                     value = (valueOf(*first, constraint->firstAttribute, container) - constraint->constant) /
                             constraint->multiplier;

@@ -1,7 +1,8 @@
 #include "platform/MainQueue.h"
 
+#include <unistd.h>
+
 #include <mutex>
-#include <thread>
 
 namespace korvane::platform {
 
@@ -9,8 +10,6 @@ namespace {
 
 std::mutex mainQueueMutex;
 std::shared_ptr<DispatchQueue> theMainQueue;
-// Static initialisation runs on the thread that starts the process.
-const std::thread::id mainThreadId = std::this_thread::get_id();
 
 } // namespace
 
@@ -22,7 +21,8 @@ std::shared_ptr<DispatchQueue> mainQueue() {
 }
 
 bool isMainThread() {
-    return std::this_thread::get_id() == mainThreadId;
+    // The first thread's id is the process's.
+    return gettid() == getpid();
 }
 
 void runOnMainThreadAndWait(const Block& block) {

@@ -10,8 +10,8 @@ namespace korvane::platform {
 // window, or a test) calls drain() on it.
 std::shared_ptr<DispatchQueue> mainQueue();
 
-// True on the thread the process started on, which plays the platform's main thread
-// (the one whose loop drains the main queue).
+// True on the process's first thread, which runs the host's loop and so drains the
+// main queue: the thread that user-interface work belongs to.
 bool isMainThread();
 
 // Runs the block as main-thread work: at once on the main thread, otherwise in the

@@ -49,7 +49,7 @@ public:
                                       KBSScanSession&) override {
         note("frame");
     }
-    void barcodePickerPropertyChanged(KBSBarcodePicker&, const std::string& property, double value) override {
+    void barcodePickerPropertyChanged(KBSBarcodePicker*, const std::string& property, double value) override {
         char text[32];
         std::snprintf(text, sizeof text, "%g", value);
         note(property + " " + text);

@@ -79,21 +79,19 @@ TEST(Layout, ResolvesEdgeSizeMarginAndGuideConstraints) {
     EXPECT_EQ(bar->frame().origin.y, 456);
 }
 
-TEST(Layout, ASubviewsOwnChildrenDoNotMoveIt) {
-    // A view pinned to its superview that places a child against its own edges.
-    const auto root = View::create(makeRect(0, 0, 300, 500));
-    const auto panel = constrained(View::create(), root);
-    for (const A edge : {A::leading, A::trailing, A::top, A::bottom})
-        root->addConstraint(pin(panel, edge, root, edge, 0));
-    const auto button = constrained(View::create(), panel);
-    button->addConstraint(fix(button, A::width, 40));
-    button->addConstraint(fix(button, A::height, 40));
-    panel->addConstraint(pin(button, A::leading, panel, A::leading, 15));
-    panel->addConstraint(pin(button, A::top, panel, A::top, 15));
-    for (int round = 0; round < 2; ++round)
-        root->layoutIfNeeded();
-    EXPECT_EQ(panel->frame(), makeRect(0, 0, 300, 500));
-    EXPECT_EQ(button->frame(), makeRect(15, 15, 40, 40));
+TEST(Layout, AViewsConstraintsOnItsContentDoNotMoveIt) {
+    const auto root = View::create(makeRect(0, 0, 300, 200));
+    const auto box = constrained(View::create(makeRect(0, 0, 100, 50)), root);
+    root->addConstraint(pin(box, A::leading, root, A::leading, 20));
+    root->addConstraint(pin(box, A::top, root, A::top, 10));
+    const auto content = constrained(View::create(), box);
+    box->addConstraint(pin(content, A::leading, box, A::leading, 5));
+    box->addConstraint(pin(box, A::trailing, content, A::trailing, 5));
+    box->addConstraint(pin(content, A::top, box, A::top, 5));
+    box->addConstraint(pin(content, A::bottom, box, A::bottom, -5));
+    root->layoutIfNeeded();
+    EXPECT_EQ(box->frame(), makeRect(20, 10, 100, 50));
+    EXPECT_EQ(content->frame(), makeRect(5, 5, 90, 40));
 }
 
 TEST(Layout, FlexibleSidesFollowTheSuperviewsSize) {
