@@ -181,11 +181,12 @@ bool report(const std::set<std::string>& expected, const std::set<std::string>& 
 
 int run(const Options& options) {
     const auto expected = kvExpectedTexts(options.frames.value);
+    if (!expected)
+        return 2;
     PlatformError error;
     const std::shared_ptr<FrameSource> frames = FrameSource::fromFolder(options.frames.value, &error);
-    if (!expected || !frames) {
-        if (!frames)
-            std::fprintf(stderr, "kvdemo: %s: %s\n", options.frames.value.c_str(), error.message.c_str());
+    if (!frames) {
+        std::fprintf(stderr, "kvdemo: %s: %s\n", options.frames.value.c_str(), error.message.c_str());
         return 2;
     }
     if (!kvSetUpPhone(options.resources.value))
