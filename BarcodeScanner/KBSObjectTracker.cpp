@@ -87,10 +87,9 @@ std::shared_ptr<KBSObjectTracker> KBSObjectTracker::create(KvOpaqueRecognitionCo
 }
 
 KBSObjectTracker::KBSObjectTracker(KvOpaqueRecognitionContext* context)
-    : context_(context),
-      callbacks_(std::make_shared<KBSObjectTrackerCallbacks>()),
+    : callbacks_(std::make_shared<KBSObjectTrackerCallbacks>()),
       callbacksKey_(CallbacksRegistry::shared().add(callbacks_)) {
-    objectTracker_ = kvEngine().object_tracker_new(context_, &kHooks, reinterpret_cast<void*>(callbacksKey_));
+    objectTracker_ = kvEngine().object_tracker_new(context, &kHooks, reinterpret_cast<void*>(callbacksKey_));
     if (!objectTracker_)
         korvane::platform::platformLog("Warning: the recognition context already has an object tracker; codes of "
                                        "this session are not tracked");

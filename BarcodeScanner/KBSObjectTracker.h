@@ -40,9 +40,6 @@ public:
     void reset() override;
     std::map<long, std::shared_ptr<KBSTrackedCode>> trackedCodes() const override { return trackedCodes_; }
 
-    KvOpaqueRecognitionContext* context() const { return context_; }
-    // Null when the context already had a tracker.
-    KvOpaqueObjectTracker* objectTracker() const { return objectTracker_; }
     const std::map<long, std::shared_ptr<KBSTrackedCode>>& recognizedTrackedCodes() const {
         return recognizedTrackedCodes_;
     }
@@ -56,7 +53,7 @@ private:
     void objectLost(uint32_t trackingId);
     void objectPredicted(uint32_t trackingId, double secondsAhead, const KBSQuadrilateral& location);
 
-    KvOpaqueRecognitionContext* const context_;
+    // Null when the context already had a tracker.
     KvOpaqueObjectTracker* objectTracker_ = nullptr;
     const std::shared_ptr<KBSObjectTrackerCallbacks> callbacks_;
     // The hooks find the record by this key, never by its address.

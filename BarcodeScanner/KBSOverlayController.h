@@ -155,12 +155,6 @@ public:
     void setTorchOffButtonAccessibility(std::string label, std::string hint);
     void setTorchOnButtonAccessibility(std::string label, std::string hint);
     void adjustTorchButtonConstraints();
-    const std::shared_ptr<korvane::platform::LayoutConstraint>& torchButtonLeadingConstraint() const {
-        return torchButtonLeadingConstraint_;
-    }
-    const std::shared_ptr<korvane::platform::LayoutConstraint>& torchButtonTopConstraint() const {
-        return torchButtonTopConstraint_;
-    }
 
     // The camera-switch button (top right).
     const std::shared_ptr<KVCameraSwitchButton>& cameraSwitchButton();
@@ -174,12 +168,6 @@ public:
     void setCameraSwitchButtonBackAccessibility(std::string label, std::string hint);
     void setCameraSwitchButtonFrontAccessibility(std::string label, std::string hint);
     void adjustCameraSwitchButtonConstraints();
-    const std::shared_ptr<korvane::platform::LayoutConstraint>& cameraSwitchButtonTrailingConstraint() const {
-        return cameraSwitchButtonTrailingConstraint_;
-    }
-    const std::shared_ptr<korvane::platform::LayoutConstraint>& cameraSwitchButtonTopConstraint() const {
-        return cameraSwitchButtonTopConstraint_;
-    }
 
     // The cancel toolbar (bottom); shown and hidden on the main thread, waiting for it.
     void showToolBar(bool show);
@@ -218,7 +206,6 @@ private:
     void showViewFinder();
     void takeDownTrackingViewController();
     std::shared_ptr<KBSTrackingViewController> makeTrackingViewController();
-    void resizeViewfinderRects();
     // Places a button of the top corners: leading edge for the torch, trailing for the switch.
     void placeCornerButton(const std::shared_ptr<KVOverlayButton>& button, bool leading,
                            std::shared_ptr<korvane::platform::LayoutConstraint>& horizontal,

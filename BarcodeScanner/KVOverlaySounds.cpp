@@ -52,11 +52,6 @@ void KVOverlaySounds::loadBeepSound() {
     loadLocked(beepSoundId_);
 }
 
-void KVOverlaySounds::loadTrackingSound() {
-    std::lock_guard lock(mutex_);
-    loadLocked(trackingSoundId_);
-}
-
 bool KVOverlaySounds::setScanSoundResource(const std::string& name, const std::string& type) {
     std::lock_guard lock(mutex_);
     scanSoundResourceSetFromOutside_ = true;
@@ -112,21 +107,6 @@ void KVOverlaySounds::restoreDefaults() {
     vibrateEnabled_ = true;
 }
 
-bool KVOverlaySounds::isBeepEnabled() const {
-    std::lock_guard lock(mutex_);
-    return beepEnabled_;
-}
-
-bool KVOverlaySounds::isVibrateEnabled() const {
-    std::lock_guard lock(mutex_);
-    return vibrateEnabled_;
-}
-
-bool KVOverlaySounds::isBeepUsingAudioPlayer() const {
-    std::lock_guard lock(mutex_);
-    return beepUsingAudioPlayer_;
-}
-
 bool KVOverlaySounds::isPolytraceEnabled() const {
     std::lock_guard lock(mutex_);
     return polytraceEnabled_;
@@ -140,11 +120,6 @@ bool KVOverlaySounds::scanSoundResourceSetFromOutside() const {
 std::string KVOverlaySounds::soundResourceName() const {
     std::lock_guard lock(mutex_);
     return soundResourceName_;
-}
-
-std::string KVOverlaySounds::soundResourceExtension() const {
-    std::lock_guard lock(mutex_);
-    return soundResourceExtension_;
 }
 
 SystemSoundId KVOverlaySounds::beepSoundId() const {

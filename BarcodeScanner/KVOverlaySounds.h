@@ -27,7 +27,6 @@ public:
     void trackingBeep();
 
     void loadBeepSound();
-    void loadTrackingSound();
     // The application's own scan sound, from its bundle only; from then on switching
     // tracking changes no sound. True also when no such file exists.
     bool setScanSoundResource(const std::string& name, const std::string& type);
@@ -39,13 +38,9 @@ public:
     // The kit's scan sound and both feedbacks on; loads nothing.
     void restoreDefaults();
 
-    bool isBeepEnabled() const;
-    bool isVibrateEnabled() const;
-    bool isBeepUsingAudioPlayer() const;
     bool isPolytraceEnabled() const;
     bool scanSoundResourceSetFromOutside() const;
     std::string soundResourceName() const;
-    std::string soundResourceExtension() const;
     korvane::platform::SystemSoundId beepSoundId() const;
     korvane::platform::SystemSoundId trackingSoundId() const;
     bool hasAudioPlayer() const;
