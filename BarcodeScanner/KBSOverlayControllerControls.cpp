@@ -196,10 +196,7 @@ void KBSOverlayController::showToolBar(bool show) {
             createToolbar();
         }
     };
-    if (korvane::platform::isMainThread())
-        work();
-    else
-        korvane::platform::mainQueue()->sync(work);
+    korvane::platform::runOnMainThreadAndWait(work);
 }
 
 void KBSOverlayController::createToolbar() {

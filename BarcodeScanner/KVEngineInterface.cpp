@@ -129,6 +129,26 @@ void KVEngineInterface::barcode_scanner_settings_set_code_caching_duration(KvOpa
                                                                            int32_t milliseconds) {
     kv_barcode_scanner_settings_set_code_caching_duration(settings, milliseconds);
 }
+KvRectangleF KVEngineInterface::barcode_scanner_settings_get_search_area(
+    const KvOpaqueBarcodeScannerSettings* settings) {
+    return kv_barcode_scanner_settings_get_search_area(settings);
+}
+KvRectangleF KVEngineInterface::barcode_scanner_settings_get_code_location_area_1d(
+    const KvOpaqueBarcodeScannerSettings* settings) {
+    return kv_barcode_scanner_settings_get_code_location_area_1d(settings);
+}
+KvRectangleF KVEngineInterface::barcode_scanner_settings_get_code_location_area_2d(
+    const KvOpaqueBarcodeScannerSettings* settings) {
+    return kv_barcode_scanner_settings_get_code_location_area_2d(settings);
+}
+KvCodeLocationConstraint KVEngineInterface::barcode_scanner_settings_get_code_location_constraint_1d(
+    const KvOpaqueBarcodeScannerSettings* settings) {
+    return kv_barcode_scanner_settings_get_code_location_constraint_1d(settings);
+}
+KvCodeLocationConstraint KVEngineInterface::barcode_scanner_settings_get_code_location_constraint_2d(
+    const KvOpaqueBarcodeScannerSettings* settings) {
+    return kv_barcode_scanner_settings_get_code_location_constraint_2d(settings);
+}
 void KVEngineInterface::barcode_scanner_settings_set_search_area(KvOpaqueBarcodeScannerSettings* settings,
                                                                  KvRectangleF area) {
     kv_barcode_scanner_settings_set_search_area(settings, area);

@@ -76,7 +76,16 @@ public:
         const KvOpaqueBarcodeScannerSettings* settings);
     virtual void barcode_scanner_settings_set_code_caching_duration(KvOpaqueBarcodeScannerSettings* settings,
                                                                     int32_t milliseconds);
+    virtual KvRectangleF barcode_scanner_settings_get_search_area(const KvOpaqueBarcodeScannerSettings* settings);
     virtual void barcode_scanner_settings_set_search_area(KvOpaqueBarcodeScannerSettings* settings, KvRectangleF area);
+    virtual KvRectangleF barcode_scanner_settings_get_code_location_area_1d(
+        const KvOpaqueBarcodeScannerSettings* settings);
+    virtual KvRectangleF barcode_scanner_settings_get_code_location_area_2d(
+        const KvOpaqueBarcodeScannerSettings* settings);
+    virtual KvCodeLocationConstraint barcode_scanner_settings_get_code_location_constraint_1d(
+        const KvOpaqueBarcodeScannerSettings* settings);
+    virtual KvCodeLocationConstraint barcode_scanner_settings_get_code_location_constraint_2d(
+        const KvOpaqueBarcodeScannerSettings* settings);
     virtual void barcode_scanner_settings_set_code_location_area_1d(KvOpaqueBarcodeScannerSettings* settings,
                                                                     KvRectangleF area);
     virtual void barcode_scanner_settings_set_code_location_area_2d(KvOpaqueBarcodeScannerSettings* settings,

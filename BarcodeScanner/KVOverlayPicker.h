@@ -12,7 +12,8 @@ public:
     // A tap at a point of the picker's view, to focus there.
     virtual void userRequestsFocusAtPoint(korvane::platform::Point point) = 0;
     virtual void switchTorchOn(bool on) = 0;
-    virtual void switchCameraFacing() = 0;
+    // True when the picker switched, or already used that camera.
+    virtual bool switchCameraFacing() = 0;
     // A point in pixels of the last processed camera image, in points of the picker's view.
     virtual korvane::platform::Point convertPointToPickerCoordinates(korvane::platform::Point point) = 0;
 };

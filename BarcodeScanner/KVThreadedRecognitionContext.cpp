@@ -6,6 +6,8 @@
 #include "BarcodeScanner/KVImageDescriptionForImageBuffer.h"
 #include "platform/PlatformLog.h"
 
+#include <mutex>
+
 using korvane::platform::SampleBuffer;
 
 namespace {
@@ -22,9 +24,36 @@ KvOpaqueBarcodeScannerSettings* initialSettings(const KVEngineSetupParams& param
 
 } // namespace
 
-KVThreadedRecognitionContext& KVThreadedRecognitionContext::getContext(const KVEngineSetupParams& params) {
-    static KVThreadedRecognitionContext context(params);
-    return context;
+namespace {
+
+struct SharedContext {
+    std::mutex mutex;
+    std::shared_ptr<KVThreadedRecognitionContext> context;
+};
+
+SharedContext& sharedContext() {
+    static SharedContext shared;
+    return shared;
+}
+
+} // namespace
+
+std::shared_ptr<KVThreadedRecognitionContext> KVThreadedRecognitionContext::getContext(
+    const KVEngineSetupParams& params) {
+    SharedContext& shared = sharedContext();
+    std::lock_guard lock(shared.mutex);
+    if (!shared.context)
+        shared.context = std::make_shared<KVThreadedRecognitionContext>(params);
+    return shared.context;
+}
+
+void KVThreadedRecognitionContext::resetForTests() {
+    std::shared_ptr<KVThreadedRecognitionContext> old;
+    {
+        SharedContext& shared = sharedContext();
+        std::lock_guard lock(shared.mutex);
+        old.swap(shared.context);
+    }
 }
 
 KVThreadedRecognitionContext::KVThreadedRecognitionContext(const KVEngineSetupParams& params)
@@ -64,20 +93,21 @@ uint32_t KVThreadedRecognitionContext::acquireAsync(const std::shared_ptr<KVReco
 
 void KVThreadedRecognitionContext::releaseAsync(const std::shared_ptr<KVRecognitionContextOwner>& owner,
                                                 uint32_t token) {
-    queue_->async([this, weakOwner = std::weak_ptr(owner), token] {
-        const auto releasing = weakOwner.lock();
-        const auto current = owner_.lock();
-        if (!current || current != releasing || token != acquireCount_.load())
-            return;
-        current->contextLost();
-        owner_.reset();
-    });
+    queue_->async([this, weakOwner = std::weak_ptr(owner), token] { release(weakOwner.lock(), token); });
 }
 
 void KVThreadedRecognitionContext::releaseSync(const std::shared_ptr<KVRecognitionContextOwner>& owner,
                                                uint32_t token) {
-    releaseAsync(owner, token);
-    queue_->sync([] {});
+    queue_->sync([&] { release(owner, token); });
+}
+
+void KVThreadedRecognitionContext::release(const std::shared_ptr<KVRecognitionContextOwner>& releasing,
+                                           uint32_t token) {
+    const auto current = owner_.lock();
+    if (!current || current != releasing || token != acquireCount_.load())
+        return;
+    current->contextLost();
+    owner_.reset();
 }
 
 void KVThreadedRecognitionContext::applySettingsAsync(const KBSScanSettings& settings, Completion completion) {

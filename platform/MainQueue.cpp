@@ -25,6 +25,13 @@ bool isMainThread() {
     return gettid() == getpid();
 }
 
+void runOnMainThreadAndWait(const Block& block) {
+    if (isMainThread())
+        block();
+    else
+        mainQueue()->sync(block);
+}
+
 void resetMainQueueForTests() {
     std::shared_ptr<DispatchQueue> old;
     {

@@ -21,7 +21,10 @@ public:
     bool isScanning() const override { return scanning; }
     void userRequestsFocusAtPoint(korvane::platform::Point point) override { focusPoints.push_back(point); }
     void switchTorchOn(bool on) override { torchRequests.push_back(on); }
-    void switchCameraFacing() override { ++cameraSwitches; }
+    bool switchCameraFacing() override {
+        ++cameraSwitches;
+        return true;
+    }
     korvane::platform::Point convertPointToPickerCoordinates(korvane::platform::Point point) override {
         return {point.x / 2, point.y / 2};
     }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // An engine table whose frames, sessions and codes follow a script, so that tests reach
@@ -187,18 +188,39 @@ public:
         session_.localized.clear();
     }
 
-    // Applying settings stays real; the script notes each applied direction hint.
+    // What the scanner was given of the settings that place codes.
+    struct AppliedSettings {
+        KvCodeDirection hint;
+        KvCodeLocationConstraint constraint1d;
+        KvCodeLocationConstraint constraint2d;
+        KvRectangleF searchArea;
+        KvRectangleF area1d;
+        KvRectangleF area2d;
+    };
+
+    // Applying settings stays real; the script notes each application.
     void barcode_scanner_apply_settings(KvOpaqueBarcodeScanner* scanner,
                                         const KvOpaqueBarcodeScannerSettings* settings) override {
         {
             std::lock_guard lock(mutex_);
-            appliedHints_.push_back(kv_barcode_scanner_settings_get_code_direction_hint(settings));
+            applied_.push_back({kv_barcode_scanner_settings_get_code_direction_hint(settings),
+                                kv_barcode_scanner_settings_get_code_location_constraint_1d(settings),
+                                kv_barcode_scanner_settings_get_code_location_constraint_2d(settings),
+                                kv_barcode_scanner_settings_get_search_area(settings),
+                                kv_barcode_scanner_settings_get_code_location_area_1d(settings),
+                                kv_barcode_scanner_settings_get_code_location_area_2d(settings)});
         }
         KVEngineInterface::barcode_scanner_apply_settings(scanner, settings);
     }
-    std::vector<KvCodeDirection> appliedHints() {
+    std::vector<AppliedSettings> appliedSettings() {
         std::lock_guard lock(mutex_);
-        return appliedHints_;
+        return applied_;
+    }
+    std::vector<KvCodeDirection> appliedHints() {
+        std::vector<KvCodeDirection> hints;
+        for (const AppliedSettings& settings : appliedSettings())
+            hints.push_back(settings.hint);
+        return hints;
     }
     // Releasing the scanner stays real; the script notes how many frames were done then.
     void barcode_scanner_release(KvOpaqueBarcodeScanner* scanner) override {
@@ -211,6 +233,20 @@ public:
     int framesAtScannerRelease() {
         std::lock_guard lock(mutex_);
         return framesAtScannerRelease_;
+    }
+
+    // Frame sequences stay real; the script notes them as "start" and "end".
+    void recognition_context_start_new_frame_sequence(KvOpaqueRecognitionContext* context) override {
+        noteSequence("start");
+        KVEngineInterface::recognition_context_start_new_frame_sequence(context);
+    }
+    void recognition_context_end_frame_sequence(KvOpaqueRecognitionContext* context) override {
+        noteSequence("end");
+        KVEngineInterface::recognition_context_end_frame_sequence(context);
+    }
+    std::vector<std::string> takeSequenceEvents() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(sequenceEvents_, {});
     }
 
     // The scanner's session is the script's, whatever scanner asks.
@@ -267,6 +303,10 @@ private:
         std::vector<KvOpaqueBarcode*> localized;
     };
 
+    void noteSequence(const char* event) {
+        std::lock_guard lock(mutex_);
+        sequenceEvents_.push_back(event);
+    }
     Record& record(const KvOpaqueBarcode* barcode) {
         return *reinterpret_cast<Record*>(const_cast<KvOpaqueBarcode*>(barcode));
     }
@@ -287,7 +327,8 @@ private:
     std::deque<uint32_t> statuses_;
     std::function<void(const KvOpaqueImageDescription*, const uint8_t*)> frameHook_;
     int framesProcessed_ = 0;
-    std::vector<KvCodeDirection> appliedHints_;
+    std::vector<AppliedSettings> applied_;
     int framesAtScannerRelease_ = -1;
     Tracker tracker_;
+    std::vector<std::string> sequenceEvents_;
 };
