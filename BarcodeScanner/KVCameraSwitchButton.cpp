@@ -24,6 +24,9 @@ std::shared_ptr<KVCameraSwitchButton> KVCameraSwitchButton::create() {
     button->restoreDefaults();
     button->setCameraFacingDirection(0);
     button->installSizeConstraints();
+    // A new button shows what its visibility says: with the default "never" it stays hidden
+    // until the host asks for it.
+    button->setCameraSwitchVisibility(button->cameraSwitchVisibility());
     return button;
 }
 

@@ -90,7 +90,12 @@ TEST_F(OverlayButtonsTest, CameraSwitchNeedsTwoCamerasAndTheRightDevice) {
         {KVCameraSwitchButton::kAlways, UserInterfaceIdiom::phone, {KVSystemEnvironment::kBack}, false},
         {7, UserInterfaceIdiom::pad, both, false},
     };
+    Application::setDeviceForTests({375, 667}, 2, UserInterfaceIdiom::pad);
+    KVSystemEnvironment twoCameras;
+    twoCameras.cameraPositions = both;
+    KVSystemUtils::setEnvironment(twoCameras);
     const auto button = KVCameraSwitchButton::create();
+    EXPECT_TRUE(button->isHidden()) << "a new button is set to never show";
     for (const Case& c : cases) {
         Application::setDeviceForTests({375, 667}, 2, c.idiom);
         KVSystemEnvironment environment;
