@@ -464,10 +464,14 @@ int main(int argc, char** argv) {
                     kbWriteGrayPng(image, framePath);
                     tally.add(1, readLines(run("zbarimg --raw -q '" + framePath + "' 2>/dev/null"), "", c.text));
                     // ZXingReader 1.4 can fail an assertion when it merges the results of its downscaled
-                    // passes; it then reads the frame again without them.
+                    // passes; it then reads the frame again without them. It leaves out Codabar's start
+                    // and stop characters.
+                    const std::string zxingText = c.symbology == KV_SYMBOLOGY_CODABAR
+                                                      ? std::string(c.text).substr(1, std::strlen(c.text) - 2)
+                                                      : std::string(c.text);
                     tally.add(2, readLines(run("ZXingReader '" + framePath + "' 2>/dev/null || ZXingReader -noscale '" +
                                                framePath + "' 2>/dev/null"),
-                                           "Text:       ", c.text));
+                                           "Text:       ", zxingText));
                 }
             if (tally.frames == 0)
                 continue;
