@@ -7,6 +7,7 @@
 //   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--backgrounds 0,1,2]
 //              [--blur S | --blur-modules S] [--noise SD]
 //              [--seed N] [--keep FOLDER] [--property NAME=INT ...]
+// --modules gives pixels per module (for MaxiCode, per hexagon's pitch).
 // FOLDER receives every frame as PNG; each property is an engine property of the scanner settings.
 //
 // A development tool: it needs zint on the PATH (and the peers for --peers).
@@ -92,12 +93,14 @@ std::string run(const std::string& command) {
 }
 
 // The code at one pixel per module, white where zint draws no bar, without quiet zone.
-// Dot codes print each dark module as a round dot smaller than the module.
+// Dot codes print each dark module as a round dot smaller than the module. MaxiCode's
+// hexagons come as zint draws them, pixelsPerModule pixels per hexagon.
 struct Modules {
     int width = 0;
     int height = 0;
     std::vector<bool> dark;
     bool dots = false;
+    double pixelsPerModule = 1;
 };
 
 // zint's drawing of DotCode as SVG: a circle per dot, two units per module.
@@ -133,8 +136,11 @@ Modules drawWithZint(const Case& c, const std::string& folder) {
     if (c.symbology == KV_SYMBOLOGY_DOTCODE)
         return drawDotsWithZint(c, folder);
     const std::string png = folder + "/modules.png";
-    const std::string command = std::string("zint ") + c.zintArguments + " --notext --scale=0.5 -o '" + png +
-                                "' -d '" + c.data + "' > /dev/null 2>&1";
+    // zint draws MaxiCode at a fixed size per scale; drawn large, its hexagons are shrunk
+    // to the module size like any module.
+    const bool hexagons = c.symbology == KV_SYMBOLOGY_MAXICODE;
+    const std::string command = std::string("zint ") + c.zintArguments + " --notext --scale=" +
+                                (hexagons ? "2" : "0.5") + " -o '" + png + "' -d '" + c.data + "' > /dev/null 2>&1";
     Modules modules;
     if (std::system(command.c_str()) != 0)
         return modules;
@@ -143,6 +149,9 @@ Modules drawWithZint(const Case& c, const std::string& folder) {
         return modules;
     modules.width = image->width();
     modules.height = image->height();
+    // A hexagon's pitch is a thirtieth of the symbol's width.
+    if (hexagons)
+        modules.pixelsPerModule = modules.width / 30.0;
     modules.dark.resize(size_t(modules.width) * modules.height);
     for (int y = 0; y < modules.height; ++y)
         for (int x = 0; x < modules.width; ++x)
@@ -183,10 +192,12 @@ struct Placement {
 // Pastes the code, with its quiet zone, turned about its centre at a random place where it
 // fits; false when it does not fit the frame at all.
 bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, std::mt19937& random) {
-    const int quiet = twoD ? 4 : 10;
+    // In the drawing's pixels.
+    const double quiet = (twoD ? 4 : 10) * modules.pixelsPerModule;
+    const double scale = p.modulePixels / modules.pixelsPerModule;
     // Linear codes come one module tall from zint; draw them half as tall as wide.
     const double codeHeight = modules.height > 1 ? modules.height : std::max(20.0, modules.width * 0.35);
-    const double w = (modules.width + 2 * quiet) * p.modulePixels, h = (codeHeight + 2 * quiet) * p.modulePixels;
+    const double w = (modules.width + 2 * quiet) * scale, h = (codeHeight + 2 * quiet) * scale;
     const double a = p.angleDegrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
     const double halfW = (std::abs(w * c) + std::abs(h * s)) / 2, halfH = (std::abs(w * s) + std::abs(h * c)) / 2;
     if (2 * halfW > kWidth - 4 || 2 * halfH > kHeight - 4)
@@ -201,9 +212,9 @@ bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, s
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
                     const double dx = x + (sx + 0.5) / kSamples - centreX, dy = y + (sy + 0.5) / kSamples - centreY;
-                    // Into module units, from the code's top-left corner (quiet zone included).
-                    const double u = (dx * c + dy * s + w / 2) / p.modulePixels - quiet;
-                    const double v = (-dx * s + dy * c + h / 2) / p.modulePixels - quiet;
+                    // Into the drawing's pixels, from the code's top-left corner (quiet zone included).
+                    const double u = (dx * c + dy * s + w / 2) / scale - quiet;
+                    const double v = (-dx * s + dy * c + h / 2) / scale - quiet;
                     if (u < -quiet || v < -quiet || u >= modules.width + quiet || v >= codeHeight + quiet)
                         continue;
                     ++inside;
