@@ -9,6 +9,7 @@
 #include "readers/twod/aztec/AztecBullsEyeDetector.h"
 #include "readers/twod/maxicode/BitMatrixParser.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -20,7 +21,6 @@ namespace {
 
 // Grid rows lie sqrt(3)/2 modules apart: a vertical distance in modules times this is rows.
 constexpr float rowsPerModule = 1.1547005f;
-constexpr KbVector2<float> bullsEyeCentre{14, 16};
 // The radius in modules of the ring border traced at the fifth change of colour.
 constexpr float ringRadius = (symbolColumns - 1) * 3.2f / 25.5f;
 constexpr float searchShare = 0.31f;
@@ -70,6 +70,18 @@ KbVector2<float> lerp(KbVector2<float> a, float wa, KbVector2<float> b, float wb
 
 } // namespace
 
+bool ClampingGridSampler::checkAndNudgePoints(const BitMatrix& image, std::vector<float>& points) const {
+    if (image.getWidth() <= 0 || image.getHeight() <= 0)
+        return points.empty();
+    for (size_t i = 0; i + 1 < points.size(); i += 2) {
+        if (!std::isfinite(points[i]) || !std::isfinite(points[i + 1]))
+            return false;
+        points[i] = std::clamp(points[i], 0.0f, float(image.getWidth() - 1));
+        points[i + 1] = std::clamp(points[i + 1], 0.0f, float(image.getHeight() - 1));
+    }
+    return true;
+}
+
 std::optional<Points> fitRing(const Points& contour) {
     KbEllipse ellipse;
     if (contour.size() < 5 || !kbFitEllipseToContour(contour, ellipse))
@@ -116,7 +128,8 @@ Ref<PerspectiveTransform> ringTransform(const BullsEye& bullsEye, float angle, K
     std::array<KbVector2<float>, 4> grid;
     std::array<KbVector2<float>, 4> ring;
     for (size_t i = 0; i < 4; ++i) {
-        grid[i] = {circle[i].x * scale.x + bullsEyeCentre.x, circle[i].y * scale.y * rowsPerModule + bullsEyeCentre.y};
+        grid[i] = {circle[i].x * scale.x + bullsEyeGridCentre.x,
+                   circle[i].y * scale.y * rowsPerModule + bullsEyeGridCentre.y};
         ring[i] = bullsEye.ring[i];
     }
     return quadToQuad(grid, ring);
@@ -309,6 +322,12 @@ Ref<PerspectiveTransform> BoundingBoxDetector::gridTransform() const {
     return quadToQuad(symbolGridCorners, {corners_[0], corners_[1], corners_[2], corners_[3]});
 }
 
+Ref<PerspectiveTransform> cornerTransform(const Points& corners) {
+    if (corners.size() != symbolGridCorners.size())
+        return {};
+    return quadToQuad(symbolGridCorners, {corners[0], corners[1], corners[2], corners[3]});
+}
+
 Ref<PerspectiveTransform> nudgedCornerTransform(const Points& corners, float scale, float degrees,
                                                 KbVector2<float> shift) {
     if (corners.size() != symbolGridCorners.size())
@@ -339,7 +358,7 @@ Ref<DetectorResult> Detector::detect() const {
     // the symbol well enough for the codewords' correction.
     const bool outlined = outline.detect(*aroundBullsEye) || outline.detect(*aroundBullsEye, looseFineThreshold);
     const Ref<PerspectiveTransform> transform = outlined ? outline.gridTransform() : aroundBullsEye;
-    GridSampler sampler;
+    ClampingGridSampler sampler;
     const Ref<BitMatrix> bits = sampler.sampleGridRect(image_, symbolColumns, symbolRows, *transform);
     if (!bits)
         return {};
