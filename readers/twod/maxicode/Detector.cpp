@@ -8,6 +8,7 @@
 #include "readers/twod/RingSampling.h"
 #include "readers/twod/aztec/AztecBullsEyeDetector.h"
 #include "readers/twod/maxicode/BitMatrixParser.h"
+#include "readers/twod/maxicode/ModuleGridFit.h"
 
 #include <algorithm>
 #include <array>
@@ -44,7 +45,12 @@ constexpr std::array<OrientationModule, 18> orientationModules = {{
 constexpr std::array<uint32_t, 6> rotationPatterns = {0x38B9D, 0x2F173, 0x1DE2E, 0x33BC5, 0x2E778, 0x05CEF};
 constexpr int allowedPatternErrors = 2;
 
-constexpr int coarseAngleSteps = 12;
+constexpr int coarseAngleSteps = 24;
+// The coarse fit's turns and ring scales are refined in these steps.
+constexpr std::array<float, 9> fineTurns = {-2, -1.5f, -1, -0.5f, 0, 0.5f, 1, 1.5f, 2};
+constexpr std::array<float, 3> fineScales = {0.97f, 1, 1.03f};
+// Modules within this many modules of the bull's-eye's centre fit the coarse pose.
+constexpr float coarseFitRadius = 9;
 // Small symbols' outer modules reach into the lines along the outline; a second
 // walk tolerates that much dark.
 constexpr float looseFineThreshold = 0.06f;
@@ -181,30 +187,49 @@ bool OrientationFinder::find(const BullsEye& bullsEye) {
 }
 
 std::optional<CoarsePose> OrientationFinder::findCoarseAngle(const BullsEye& bullsEye) const {
-    // Every turn and ring scale is scored by how well all 18 orientation modules
-    // agree with the best of the six rotation patterns.
-    std::optional<CoarsePose> best;
-    int bestAgreement = 0;
-    std::array<int, 18> scores;
+    // The hexagonal grid repeats every 60 degrees about the bull's-eye, and where it
+    // sits right the modules round the bull's-eye are patches of one colour: the turn
+    // and ring scale that make them most uniform fit the grid. The six rotations are
+    // then told apart by the orientation modules, read where that fit puts them.
+    CoarsePose best;
+    int bestUniformity = -1;
+    const auto consider = [&](float angle, KbVector2<float> scale) {
+        const int uniformity = moduleUniformity(image, *ringTransform(bullsEye, angle, scale), coarseFitRadius);
+        if (uniformity > bestUniformity) {
+            bestUniformity = uniformity;
+            best.angle = angle;
+            best.scale = scale;
+        }
+    };
     for (const float sx : ringScaleSteps)
         for (const float sy : ringScaleSteps)
-            for (int k = 0; k < coarseAngleSteps; ++k) {
-                const float angle = float(k) * 60.0f / float(coarseAngleSteps);
-                const KbVector2<float> scale{sx, sy};
-                const Ref<PerspectiveTransform> transform = ringTransform(bullsEye, angle, scale);
-                for (size_t m = 0; m < scores.size(); ++m)
-                    scores[m] = patchScore(image, orientationModules[m].grid, *transform);
-                for (int r = 0; r < int(rotationPatterns.size()); ++r) {
-                    const uint32_t pattern = rotationPatterns[size_t(r)];
-                    int agreement = 0;
-                    for (size_t m = 0; m < scores.size(); ++m)
-                        agreement += ((pattern >> (17 - m)) & 1) ? scores[m] : -scores[m];
-                    if (agreement > bestAgreement) {
-                        bestAgreement = agreement;
-                        best = CoarsePose{angle, scale, r};
-                    }
-                }
-            }
+            for (int k = 0; k < coarseAngleSteps; ++k)
+                consider(float(k) * 60.0f / float(coarseAngleSteps), {sx, sy});
+    const CoarsePose coarse = best;
+    for (const float turn : fineTurns)
+        for (const float sx : fineScales)
+            for (const float sy : fineScales)
+                consider(coarse.angle + turn, {coarse.scale.x * sx, coarse.scale.y * sy});
+    if (bestUniformity <= 0)
+        return std::nullopt;
+
+    const Ref<PerspectiveTransform> transform = ringTransform(bullsEye, best.angle, best.scale);
+    std::array<int, 18> scores;
+    for (size_t m = 0; m < scores.size(); ++m)
+        scores[m] = patchScore(image, orientationModules[m].grid, *transform);
+    int bestAgreement = 0;
+    for (int r = 0; r < int(rotationPatterns.size()); ++r) {
+        const uint32_t pattern = rotationPatterns[size_t(r)];
+        int agreement = 0;
+        for (size_t m = 0; m < scores.size(); ++m)
+            agreement += ((pattern >> (17 - m)) & 1) ? scores[m] : -scores[m];
+        if (agreement > bestAgreement) {
+            bestAgreement = agreement;
+            best.rotation = r;
+        }
+    }
+    if (bestAgreement == 0)
+        return std::nullopt;
     return best;
 }
 

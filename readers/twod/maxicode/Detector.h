@@ -53,7 +53,7 @@ std::optional<Points> fitRing(const Points& contour);
 // wider (x) or taller (y) than the nominal one relative to the modules.
 Ref<PerspectiveTransform> ringTransform(const BullsEye& bullsEye, float angle, KbVector2<float> scale = {1, 1});
 
-// A turn and ring scale under which the orientation modules look right.
+// A turn and ring scale that fit the grid of modules round the bull's-eye.
 struct CoarsePose {
     float angle = 0;
     KbVector2<float> scale{1, 1};

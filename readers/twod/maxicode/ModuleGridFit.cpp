@@ -56,12 +56,13 @@ Ref<PerspectiveTransform> corrected(const PerspectiveTransform& initial, const A
     return cornerTransform(corners);
 }
 
-// How uniform the patches of the modules within the radius are: the sum over them of
-// |dark points - light points|. The fit scores every module hundreds of times, so a
-// patch has seven points rather than patchScore's nineteen, and its shape is taken at
-// the bull's-eye, which is close enough everywhere on a symbol this small.
-int uniformity(const BitMatrix& image, const PerspectiveTransform& transform, const std::vector<Module>& modules,
-               float radius) {
+} // namespace
+
+// The fit scores every module hundreds of times, so a patch has seven points rather
+// than patchScore's nineteen, and its shape is taken at the bull's-eye, which is
+// close enough everywhere on a symbol this small.
+int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transform, float radius) {
+    static const std::vector<Module> modules = modulesOutsideRings();
     const KbVector2<float> centre = transform.transform(bullsEyeGridCentre);
     std::array<KbVector2<float>, 7> offsets{};
     for (size_t k = 1; k < offsets.size(); ++k) {
@@ -85,14 +86,11 @@ int uniformity(const BitMatrix& image, const PerspectiveTransform& transform, co
     return sum;
 }
 
-} // namespace
-
 Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const PerspectiveTransform& initial) {
-    static const std::vector<Module> modules = modulesOutsideRings();
     Affine best{};
     Ref<PerspectiveTransform> transform = corrected(initial, best);
     for (const float radius : circleRadii) {
-        int bestScore = uniformity(image, *transform, modules, radius);
+        int bestScore = moduleUniformity(image, *transform, radius);
         for (const float scale : stepScales)
             for (bool improved = true; improved;) {
                 improved = false;
@@ -101,7 +99,7 @@ Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const Perspec
                         Affine q = best;
                         q[k] += sign * scale * unitSteps[k];
                         const Ref<PerspectiveTransform> candidate = corrected(initial, q);
-                        const int score = uniformity(image, *candidate, modules, radius);
+                        const int score = moduleUniformity(image, *candidate, radius);
                         if (score > bestScore) {
                             bestScore = score;
                             best = q;

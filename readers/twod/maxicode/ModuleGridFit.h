@@ -14,4 +14,8 @@ namespace zxing::maxicode {
 // that each circle starts from a fit that is right up to its rim.
 Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const PerspectiveTransform& initial);
 
+// How uniform the patches round the centres of the modules within radius modules of
+// the bull's-eye are (its rings left out): the sum over them of |dark - light| points.
+int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transform, float radius);
+
 } // namespace zxing::maxicode
