@@ -49,8 +49,10 @@ constexpr int coarseAngleSteps = 24;
 // The coarse fit's turns and ring scales are refined in these steps.
 constexpr std::array<float, 9> fineTurns = {-2, -1.5f, -1, -0.5f, 0, 0.5f, 1, 1.5f, 2};
 constexpr std::array<float, 3> fineScales = {0.97f, 1, 1.03f};
-// Modules within this many modules of the bull's-eye's centre fit the coarse pose.
+// Modules within this many modules of the bull's-eye's centre fit the coarse pose;
+// the second radius holds them all.
 constexpr float coarseFitRadius = 9;
+constexpr float wholeSymbolRadius = 30;
 // Small symbols' outer modules reach into the lines along the outline; a second
 // walk tolerates that much dark.
 constexpr float looseFineThreshold = 0.06f;
@@ -183,6 +185,8 @@ bool OrientationFinder::find(const BullsEye& bullsEye) {
     if (!findRotation(*transform))
         rotation = pose->rotation;
     refinePoints(*transform);
+    // Turned on by the rotation, the pose's grid puts the canonical modules in place.
+    coarseTransform = ringTransform(bullsEye, pose->angle + 60.0f * float(rotation), pose->scale);
     return true;
 }
 
@@ -379,10 +383,22 @@ Ref<DetectorResult> Detector::detect() const {
     const Ref<PerspectiveTransform> aroundBullsEye = orientation.gridTransform();
     BoundingBoxDetector outline(image_);
     // An outline that cannot be walked (modules touching a neighbouring print, a
-    // ragged edge) leaves the fit on the orientation modules, which still spans
-    // the symbol well enough for the codewords' correction.
-    const bool outlined = outline.detect(*aroundBullsEye) || outline.detect(*aroundBullsEye, looseFineThreshold);
-    const Ref<PerspectiveTransform> transform = outlined ? outline.gridTransform() : aroundBullsEye;
+    // ragged edge) leaves the fits round the bull's-eye, which still span the
+    // symbol well enough for the codewords' correction. A walk that stops on a
+    // stray module puts a corner off; of the fits, the one whose module centres
+    // fall most squarely on modules is sampled.
+    std::vector<Ref<PerspectiveTransform>> fits = {aroundBullsEye, orientation.coarseTransform};
+    if (outline.detect(*aroundBullsEye) || outline.detect(*aroundBullsEye, looseFineThreshold))
+        fits.insert(fits.begin(), outline.gridTransform());
+    Ref<PerspectiveTransform> transform;
+    int bestUniformity = -1;
+    for (const Ref<PerspectiveTransform>& fit : fits) {
+        const int uniformity = moduleUniformity(image_, *fit, wholeSymbolRadius);
+        if (uniformity > bestUniformity) {
+            bestUniformity = uniformity;
+            transform = fit;
+        }
+    }
     ClampingGridSampler sampler;
     const Ref<BitMatrix> bits = sampler.sampleGridRect(image_, symbolColumns, symbolRows, *transform);
     if (!bits)
