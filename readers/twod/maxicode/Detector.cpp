@@ -50,15 +50,17 @@ constexpr int coarseAngleSteps = 24;
 constexpr std::array<float, 9> fineTurns = {-2, -1.5f, -1, -0.5f, 0, 0.5f, 1, 1.5f, 2};
 constexpr std::array<float, 3> fineScales = {0.97f, 1, 1.03f};
 // Modules within this many modules of the bull's-eye's centre fit the coarse pose;
-// the second radius holds them all.
+// that many of the best coarse poses are refined.
 constexpr float coarseFitRadius = 9;
-constexpr float wholeSymbolRadius = 30;
+constexpr size_t posesRefined = 4;
 // Small symbols' outer modules reach into the lines along the outline; a second
 // walk tolerates that much dark.
 constexpr float looseFineThreshold = 0.06f;
 // Printers draw the bull's-eye somewhat larger or smaller than nominal relative to
-// the modules; the nominal size is tried first and wins ties.
-constexpr std::array<float, 5> ringScaleSteps = {1.0f, 1.06f, 0.94f, 1.12f, 0.88f};
+// the modules, and a small ring's fitted ellipse is some per cent off. Wider scales
+// let the grid alias: stretched by a ninth, it puts modules nine out on their
+// neighbours. The nominal size is tried first and wins ties.
+constexpr std::array<float, 3> ringScaleSteps = {1.0f, 1.05f, 0.95f};
 // Modules used to fit the grid: spread round the bull's-eye, never three in a row.
 constexpr std::array<int, 4> anchorModules = {0, 6, 9, 13};
 
@@ -185,8 +187,6 @@ bool OrientationFinder::find(const BullsEye& bullsEye) {
     if (!findRotation(*transform))
         rotation = pose->rotation;
     refinePoints(*transform);
-    // Turned on by the rotation, the pose's grid puts the canonical modules in place.
-    coarseTransform = ringTransform(bullsEye, pose->angle + 60.0f * float(rotation), pose->scale);
     return true;
 }
 
@@ -195,27 +195,39 @@ std::optional<CoarsePose> OrientationFinder::findCoarseAngle(const BullsEye& bul
     // sits right the modules round the bull's-eye are patches of one colour: the turn
     // and ring scale that make them most uniform fit the grid. The six rotations are
     // then told apart by the orientation modules, read where that fit puts them.
-    CoarsePose best;
-    int bestUniformity = -1;
-    const auto consider = [&](float angle, KbVector2<float> scale) {
-        const int uniformity = moduleUniformity(image, *ringTransform(bullsEye, angle, scale), coarseFitRadius);
-        if (uniformity > bestUniformity) {
-            bestUniformity = uniformity;
-            best.angle = angle;
-            best.scale = scale;
-        }
+    struct Scored {
+        int uniformity;
+        CoarsePose pose;
     };
+    const auto scored = [&](float angle, KbVector2<float> scale) {
+        CoarsePose pose;
+        pose.angle = angle;
+        pose.scale = scale;
+        return Scored{moduleUniformity(image, *ringTransform(bullsEye, angle, scale), coarseFitRadius), pose};
+    };
+    std::vector<Scored> coarse;
     for (const float sx : ringScaleSteps)
         for (const float sy : ringScaleSteps)
             for (int k = 0; k < coarseAngleSteps; ++k)
-                consider(float(k) * 60.0f / float(coarseAngleSteps), {sx, sy});
-    const CoarsePose coarse = best;
-    for (const float turn : fineTurns)
-        for (const float sx : fineScales)
-            for (const float sy : fineScales)
-                consider(coarse.angle + turn, {coarse.scale.x * sx, coarse.scale.y * sy});
-    if (bestUniformity <= 0)
+                coarse.push_back(scored(float(k) * 60.0f / float(coarseAngleSteps), {sx, sy}));
+    // Steps this coarse can make a wrong pose look best by a little: the few best are
+    // refined, and the best refined one wins.
+    const auto byUniformity = [](const Scored& a, const Scored& b) { return a.uniformity > b.uniformity; };
+    const size_t refinedCount = std::min(posesRefined, coarse.size());
+    std::stable_sort(coarse.begin(), coarse.end(), byUniformity);
+    Scored bestScored{-1, {}};
+    for (size_t i = 0; i < refinedCount; ++i)
+        for (const float turn : fineTurns)
+            for (const float sx : fineScales)
+                for (const float sy : fineScales) {
+                    const CoarsePose& c = coarse[i].pose;
+                    const Scored s = scored(c.angle + turn, {c.scale.x * sx, c.scale.y * sy});
+                    if (byUniformity(s, bestScored))
+                        bestScored = s;
+                }
+    if (bestScored.uniformity <= 0)
         return std::nullopt;
+    CoarsePose best = bestScored.pose;
 
     const Ref<PerspectiveTransform> transform = ringTransform(bullsEye, best.angle, best.scale);
     std::array<int, 18> scores;
@@ -383,22 +395,10 @@ Ref<DetectorResult> Detector::detect() const {
     const Ref<PerspectiveTransform> aroundBullsEye = orientation.gridTransform();
     BoundingBoxDetector outline(image_);
     // An outline that cannot be walked (modules touching a neighbouring print, a
-    // ragged edge) leaves the fits round the bull's-eye, which still span the
-    // symbol well enough for the codewords' correction. A walk that stops on a
-    // stray module puts a corner off; of the fits, the one whose module centres
-    // fall most squarely on modules is sampled.
-    std::vector<Ref<PerspectiveTransform>> fits = {aroundBullsEye, orientation.coarseTransform};
-    if (outline.detect(*aroundBullsEye) || outline.detect(*aroundBullsEye, looseFineThreshold))
-        fits.insert(fits.begin(), outline.gridTransform());
-    Ref<PerspectiveTransform> transform;
-    int bestUniformity = -1;
-    for (const Ref<PerspectiveTransform>& fit : fits) {
-        const int uniformity = moduleUniformity(image_, *fit, wholeSymbolRadius);
-        if (uniformity > bestUniformity) {
-            bestUniformity = uniformity;
-            transform = fit;
-        }
-    }
+    // ragged edge) leaves the fit on the orientation modules, which still spans
+    // the symbol well enough for the codewords' correction.
+    const bool outlined = outline.detect(*aroundBullsEye) || outline.detect(*aroundBullsEye, looseFineThreshold);
+    const Ref<PerspectiveTransform> transform = outlined ? outline.gridTransform() : aroundBullsEye;
     ClampingGridSampler sampler;
     const Ref<BitMatrix> bits = sampler.sampleGridRect(image_, symbolColumns, symbolRows, *transform);
     if (!bits)

@@ -76,8 +76,6 @@ struct OrientationFinder {
     Ref<PerspectiveTransform> gridTransform() const;
 
     const BitMatrix& image;
-    // The coarse pose's grid, turned by the rotation found.
-    Ref<PerspectiveTransform> coarseTransform;
     // Image positions of the orientation modules in canonical order.
     Points points;
     int rotation = 0;

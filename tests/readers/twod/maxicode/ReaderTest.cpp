@@ -93,6 +93,21 @@ TEST_F(MaxiCodeReaderTest, FindsTheBullsEyeAwayFromTheRegionsCentre) {
         EXPECT_EQ(read(frameWith(*drawing, {240, 240}, {3, 20, centre})), "OFF CENTRE") << centre.x << ", " << centre.y;
 }
 
+TEST_F(MaxiCodeReaderTest, ReadsSymbolsInRegionsCutCloseRoundThem) {
+    const std::string text = "KORVANE MAXICODE 42";
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(drawing);
+    // A located symbol's region: its turned bounding box a quarter larger, the symbol a
+    // little off its centre. The outline walk meets the region's border there.
+    constexpr float pixelsPerModule = 4, side = 30 * pixelsPerModule;
+    for (int degrees = 0; degrees < 360; degrees += 15) {
+        const float a = float(degrees) * float(M_PI) / 180, c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
+        const KbVector2<int> size{int(side * (c + s) * 1.25f), int(side * (c + s) * 1.25f)};
+        const KbVector2<float> centre{float(size.x) * 0.54f, float(size.y) * 0.46f};
+        EXPECT_EQ(read(frameWith(*drawing, size, {pixelsPerModule, float(degrees), centre})), text) << degrees;
+    }
+}
+
 TEST_F(MaxiCodeReaderTest, ReadsSymbolsThatRunOffTheRegion) {
     const auto drawing = maxicodetest::zintDrawing("--mode=4 -d 'CUT BY THE REGION'");
     ASSERT_TRUE(drawing);
