@@ -1,3 +1,4 @@
+#include "FrameReading.h"
 #include "ScanningFixture.h"
 
 #include "korvane/kv_interface.h"
@@ -17,11 +18,6 @@ constexpr int frameWidth = 400;
 constexpr int frameHeight = 300;
 // Away from the frame's middle, where the region read is centred.
 constexpr KbVector2<float> symbolCentre{180, 140};
-
-struct Read {
-    std::string text;
-    KbVector2<float> centre;
-};
 
 // A MaxiCode scanner on camera frames, each frame read on its own.
 class MaxiCodeReading : public ScanningFixture, public ::testing::Test {
@@ -50,27 +46,8 @@ protected:
         kv_barcode_scanner_apply_settings(scanner_, settings_);
     }
 
-    std::vector<Read> read(const KbImageGray8U& frame) {
-        const std::vector<uint8_t> bytes(frame.data(), frame.data() + frame.byteSize());
-        KvOpaqueBarcodeScannerSession* session = kv_barcode_scanner_get_session(scanner_);
-        kv_barcode_scanner_session_clear(session);
-        kv_recognition_context_start_new_frame_sequence(context_);
-        process(description_, bytes);
-        kv_recognition_context_end_frame_sequence(context_);
-        std::vector<Read> reads;
-        KvOpaqueBarcodeArray* found = kv_barcode_scanner_session_get_all_recognized_codes(session);
-        for (uint32_t i = 0; i < kv_barcode_array_get_size(found); ++i) {
-            const KvOpaqueBarcode* code = kv_barcode_array_get_item_at(found, i);
-            const KvByteArray data = kv_barcode_get_data(code);
-            const KvQuadrilateral q = kv_barcode_get_location(code);
-            const KvPoint corners[] = {q.top_left, q.top_right, q.bottom_right, q.bottom_left};
-            KbVector2<float> centre{0, 0};
-            for (const KvPoint p : corners)
-                centre = centre + KbVector2<float>{float(p.x), float(p.y)} * 0.25f;
-            reads.push_back({std::string(reinterpret_cast<const char*>(data.data), data.size), centre});
-        }
-        kv_barcode_array_release(found);
-        return reads;
+    std::vector<RecognizedCode> read(const KbImageGray8U& frame) {
+        return readFrame(context_, scanner_, description_, frame.data());
     }
 
     KvOpaqueBarcodeScannerSettings* settings_ = kv_barcode_scanner_settings_new();
@@ -86,12 +63,12 @@ TEST_F(MaxiCodeReading, TurnedSymbolsOfThreeToSixPixelsAModuleWhereTheyAre) {
         for (int degrees = 0; degrees < 360; degrees += 15) {
             const auto frame = maxicodetest::frameWith(*drawing, {frameWidth, frameHeight},
                                                        {pixelsPerModule, float(degrees), symbolCentre});
-            const std::vector<Read> reads = read(frame);
+            const std::vector<RecognizedCode> reads = read(frame);
             EXPECT_EQ(reads.size(), 1u) << pixelsPerModule << " px at " << degrees;
             if (reads.size() != 1)
                 continue;
             EXPECT_EQ(reads[0].text, text);
-            const KbVector2<float> off = reads[0].centre - symbolCentre;
+            const KbVector2<float> off = reads[0].centre() - symbolCentre;
             EXPECT_LT(std::hypot(off.x, off.y), pixelsPerModule) << pixelsPerModule << " px at " << degrees;
         }
 }
