@@ -25,8 +25,8 @@ public:
 
 private:
     // Decodes the modules the detector sampled, else those of the grid refitted on the
-    // modules, else of grids moved a little from it; corners (top-right first) become
-    // those of the grid read last.
+    // modules, else of grids moved a little from that; corners (top-right first)
+    // become those of the grid that decoded.
     Ref<DecoderResult> decodeDetected(const BitMatrix& image, const DetectorResult& detected,
                                       std::vector<KbVector2<float>>& corners) const;
     // Decodes the symbol sampled through grids moved a little from the detected
