@@ -1,9 +1,9 @@
 #include "readers/twod/maxicode/ModuleGridFit.h"
 
-#include "base/KbPixelMath.h"
 #include "readers/twod/maxicode/BitMatrixParser.h"
 #include "readers/twod/maxicode/Detector.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -43,6 +43,7 @@ std::vector<Module> modulesOutsideRings() {
             if (radius >= ringReach)
                 modules.push_back({grid, radius});
         }
+    std::sort(modules.begin(), modules.end(), [](const Module& a, const Module& b) { return a.radius < b.radius; });
     return modules;
 }
 
@@ -70,16 +71,19 @@ int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transfo
         const KbVector2<float> grid{patchRadius * std::cos(angle), patchRadius * std::sin(angle) / modulesPerRow};
         offsets[k] = transform.transform(bullsEyeGridCentre + grid) - centre;
     }
+    const float width = float(image.getWidth()), height = float(image.getHeight());
     int sum = 0;
     for (const Module& m : modules) {
         if (m.radius > radius)
-            continue;
+            break;
         const KbVector2<float> p = transform.transform(m.grid);
         int score = 0;
         for (const KbVector2<float> o : offsets) {
-            const int x = kbRoundToInt(p.x + o.x), y = kbRoundToInt(p.y + o.y);
-            if (x >= 0 && y >= 0 && x < image.getWidth() && y < image.getHeight())
-                score += image.get(x, y) ? 1 : -1;
+            // Rounded by hand: this is the reader's innermost loop. Points off the
+            // image, or not numbers at all, fail the test and count nothing.
+            const float x = p.x + o.x + 0.5f, y = p.y + o.y + 0.5f;
+            if (x >= 0 && y >= 0 && x < width && y < height)
+                score += image.get(int(x), int(y)) ? 1 : -1;
         }
         sum += std::abs(score);
     }

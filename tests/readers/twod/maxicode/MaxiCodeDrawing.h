@@ -44,17 +44,26 @@ inline KbImageGray8U frameWith(const KbImageGray8U& drawing, KbVector2<int> size
     const float c = std::cos(p.degrees * float(M_PI) / 180), s = std::sin(p.degrees * float(M_PI) / 180);
     const float cx = float(drawing.width()) / 2, cy = float(drawing.height()) / 2;
     KbImageGray8U frame(size.x, size.y);
+    // Where in the drawing a point of the frame lies.
+    const auto inDrawing = [&](float x, float y) {
+        const float dx = (x - p.centre.x) * zoom, dy = (y - p.centre.y) * zoom;
+        const float sx = c * dx + s * dy + cx;
+        return KbVector2<float>{p.mirrored ? float(drawing.width()) - sx : sx, -s * dx + c * dy + cy};
+    };
+    const float margin = 2 * zoom;
     for (int y = 0; y < size.y; ++y)
         for (int x = 0; x < size.x; ++x) {
+            const KbVector2<float> middle = inDrawing(float(x) + 0.5f, float(y) + 0.5f);
+            if (middle.x < -margin || middle.y < -margin || middle.x > float(drawing.width()) + margin ||
+                middle.y > float(drawing.height()) + margin) {
+                frame.setPixel(x, y, 255);
+                continue;
+            }
             int sum = 0;
             for (int sub = 0; sub < samples * samples; ++sub) {
-                const float dx = (float(x) + (float(sub % samples) + 0.5f) / samples - p.centre.x) * zoom;
-                const float dy = (float(y) + (float(sub / samples) + 0.5f) / samples - p.centre.y) * zoom;
-                float sx = c * dx + s * dy + cx;
-                const float sy = -s * dx + c * dy + cy;
-                if (p.mirrored)
-                    sx = float(drawing.width()) - sx;
-                const int ix = int(std::floor(sx)), iy = int(std::floor(sy));
+                const KbVector2<float> q = inDrawing(float(x) + (float(sub % samples) + 0.5f) / samples,
+                                                     float(y) + (float(sub / samples) + 0.5f) / samples);
+                const int ix = int(std::floor(q.x)), iy = int(std::floor(q.y));
                 const bool inside = ix >= 0 && iy >= 0 && ix < drawing.width() && iy < drawing.height();
                 sum += inside ? drawing.getPixel(ix, iy) : 255;
             }
