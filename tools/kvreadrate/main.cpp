@@ -5,8 +5,10 @@
 // Prints one line per symbology and angle: frames, share read, wrong reads.
 //
 //   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--backgrounds 0,1,2]
-//              [--blur S | --blur-modules S] [--noise SD]
+//              [--blur S | --blur-modules S] [--noise SD] [--reversed]
 //              [--seed N] [--keep FOLDER] [--property NAME=INT ...]
+// --modules gives pixels per module (for MaxiCode, per hexagon's pitch). --reversed draws
+// codes light on dark and turns the kit's colour-inverted reading on.
 // FOLDER receives every frame as PNG; each property is an engine property of the scanner settings.
 //
 // A development tool: it needs zint on the PATH (and the peers for --peers).
@@ -92,12 +94,14 @@ std::string run(const std::string& command) {
 }
 
 // The code at one pixel per module, white where zint draws no bar, without quiet zone.
-// Dot codes print each dark module as a round dot smaller than the module.
+// Dot codes print each dark module as a round dot smaller than the module. MaxiCode's
+// hexagons come as zint draws them, pixelsPerModule pixels per hexagon.
 struct Modules {
     int width = 0;
     int height = 0;
     std::vector<bool> dark;
     bool dots = false;
+    double pixelsPerModule = 1;
 };
 
 // zint's drawing of DotCode as SVG: a circle per dot, two units per module.
@@ -133,8 +137,11 @@ Modules drawWithZint(const Case& c, const std::string& folder) {
     if (c.symbology == KV_SYMBOLOGY_DOTCODE)
         return drawDotsWithZint(c, folder);
     const std::string png = folder + "/modules.png";
-    const std::string command = std::string("zint ") + c.zintArguments + " --notext --scale=0.5 -o '" + png +
-                                "' -d '" + c.data + "' > /dev/null 2>&1";
+    // zint draws MaxiCode at a fixed size per scale; drawn large, its hexagons are shrunk
+    // to the module size like any module.
+    const bool hexagons = c.symbology == KV_SYMBOLOGY_MAXICODE;
+    const std::string command = std::string("zint ") + c.zintArguments + " --notext --scale=" +
+                                (hexagons ? "2" : "0.5") + " -o '" + png + "' -d '" + c.data + "' > /dev/null 2>&1";
     Modules modules;
     if (std::system(command.c_str()) != 0)
         return modules;
@@ -143,6 +150,9 @@ Modules drawWithZint(const Case& c, const std::string& folder) {
         return modules;
     modules.width = image->width();
     modules.height = image->height();
+    // A hexagon's pitch is a thirtieth of the symbol's width.
+    if (hexagons)
+        modules.pixelsPerModule = modules.width / 30.0;
     modules.dark.resize(size_t(modules.width) * modules.height);
     for (int y = 0; y < modules.height; ++y)
         for (int x = 0; x < modules.width; ++x)
@@ -178,15 +188,18 @@ struct Placement {
     Background backgroundKind;
     double blurSigma;
     double noise;
+    bool reversed;
 };
 
 // Pastes the code, with its quiet zone, turned about its centre at a random place where it
 // fits; false when it does not fit the frame at all.
 bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, std::mt19937& random) {
-    const int quiet = twoD ? 4 : 10;
+    // In the drawing's pixels.
+    const double quiet = (twoD ? 4 : 10) * modules.pixelsPerModule;
+    const double scale = p.modulePixels / modules.pixelsPerModule;
     // Linear codes come one module tall from zint; draw them half as tall as wide.
     const double codeHeight = modules.height > 1 ? modules.height : std::max(20.0, modules.width * 0.35);
-    const double w = (modules.width + 2 * quiet) * p.modulePixels, h = (codeHeight + 2 * quiet) * p.modulePixels;
+    const double w = (modules.width + 2 * quiet) * scale, h = (codeHeight + 2 * quiet) * scale;
     const double a = p.angleDegrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
     const double halfW = (std::abs(w * c) + std::abs(h * s)) / 2, halfH = (std::abs(w * s) + std::abs(h * c)) / 2;
     if (2 * halfW > kWidth - 4 || 2 * halfH > kHeight - 4)
@@ -201,9 +214,9 @@ bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, s
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
                     const double dx = x + (sx + 0.5) / kSamples - centreX, dy = y + (sy + 0.5) / kSamples - centreY;
-                    // Into module units, from the code's top-left corner (quiet zone included).
-                    const double u = (dx * c + dy * s + w / 2) / p.modulePixels - quiet;
-                    const double v = (-dx * s + dy * c + h / 2) / p.modulePixels - quiet;
+                    // Into the drawing's pixels, from the code's top-left corner (quiet zone included).
+                    const double u = (dx * c + dy * s + w / 2) / scale - quiet;
+                    const double v = (-dx * s + dy * c + h / 2) / scale - quiet;
                     if (u < -quiet || v < -quiet || u >= modules.width + quiet || v >= codeHeight + quiet)
                         continue;
                     ++inside;
@@ -218,7 +231,7 @@ bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, s
             if (inside == 0)
                 continue;
             uint8_t& pixel = frame[size_t(y) * kWidth + x];
-            const double light = 225, ink = 35, n = kSamples * kSamples;
+            const double light = p.reversed ? 35 : 225, ink = p.reversed ? 225 : 35, n = kSamples * kSamples;
             const double code = (light * (inside - dark) + ink * dark) / inside;
             pixel = uint8_t(std::lround((code * inside + pixel * (n - inside)) / n));
         }
@@ -277,16 +290,17 @@ struct Reading {
 
 class KitReader {
 public:
-    KitReader(const Case& c, const std::string& cache, const std::vector<std::pair<std::string, int>>& properties) {
+    KitReader(const Case& c, const std::string& cache, const std::vector<std::pair<std::string, int>>& properties,
+              bool reversed) {
         context_ = kv_recognition_context_new_full(cache.c_str(), "linux", "6.1", "kvreadrate", "x86_64", nullptr);
         KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
         kv_barcode_scanner_settings_set_symbology_enabled(settings, c.symbology, 1);
         std::vector<uint16_t> counts;
         for (uint16_t n = 1; n <= 100; ++n)
             counts.push_back(n);
-        kv_symbology_settings_set_active_symbol_counts(
-            kv_barcode_scanner_settings_get_symbology_settings(settings, c.symbology), counts.data(),
-            uint16_t(counts.size()));
+        KvOpaqueSymbologySettings* symbology = kv_barcode_scanner_settings_get_symbology_settings(settings, c.symbology);
+        kv_symbology_settings_set_active_symbol_counts(symbology, counts.data(), uint16_t(counts.size()));
+        kv_symbology_settings_set_color_inverted_enabled(symbology, reversed);
         const KvRectangleF whole{0, 0, 1, 1};
         kv_barcode_scanner_settings_set_search_area(settings, whole);
         kv_barcode_scanner_settings_set_code_location_area_1d(settings, whole);
@@ -384,6 +398,7 @@ int main(int argc, char** argv) {
     std::vector<double> moduleSizes = {2, 3, 4};
     std::vector<double> backgrounds = {0, 1, 2};
     double blurSigma = 0.6, noise = 4;
+    bool reversed = false;
     // A blur given in modules scales with each module size; it replaces --blur.
     double blurModules = 0;
     unsigned seed = 1;
@@ -408,6 +423,8 @@ int main(int argc, char** argv) {
             blurModules = std::atof(argv[++i]);
         else if (arg == "--noise" && hasValue)
             noise = std::atof(argv[++i]);
+        else if (arg == "--reversed")
+            reversed = true;
         else if (arg == "--property" && hasValue && std::strchr(argv[i + 1], '=') != nullptr) {
             const std::string setting = argv[++i];
             properties.emplace_back(setting.substr(0, setting.find('=')), std::atoi(setting.c_str() + setting.find('=') + 1));
@@ -417,7 +434,7 @@ int main(int argc, char** argv) {
             seed = unsigned(std::atoi(argv[++i]));
         else {
             std::fprintf(stderr, "usage: kvreadrate [--peers] [--only NAME[,NAME]] [--angles LIST] [--modules LIST] "
-                                 "[--blur SIGMA | --blur-modules SIGMA] [--noise SD] [--seed N] [--keep FOLDER] [--property NAME=INT ...]\n");
+                                 "[--blur SIGMA | --blur-modules SIGMA] [--noise SD] [--reversed] [--seed N] [--keep FOLDER] [--property NAME=INT ...]\n");
             return 2;
         }
     }
@@ -435,14 +452,15 @@ int main(int argc, char** argv) {
             std::printf("%-17s zint could not draw it\n", c.name);
             continue;
         }
-        KitReader kit(c, folder, properties);
+        KitReader kit(c, folder, properties, reversed);
         Tally total;
         for (const double angle : angles) {
             Tally tally;
             for (const double m : moduleSizes)
                 for (const double backgroundIndex : backgrounds) {
                     const int b = std::clamp(int(backgroundIndex), 0, 2);
-                    const Placement p{m, angle, Background(b), blurModules > 0 ? blurModules * m : blurSigma, noise};
+                    const Placement p{m, angle, Background(b), blurModules > 0 ? blurModules * m : blurSigma, noise,
+                                      reversed};
                     Gray frame = background(p.backgroundKind, random);
                     if (!paste(frame, modules, c.twoD, p, random))
                         continue;
