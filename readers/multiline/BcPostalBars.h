@@ -66,8 +66,9 @@ public:
     // location, and lose them.
     BcPostalBarTracker(const zxing::BitMatrix& image, const BcPostalFrame& frame);
 
-    // Sweeps lines from the band's line outwards in both directions, 4/3 of the band's
-    // width each way, stopping early at the first line that crosses 8 bars or fewer.
+    // Sweeps lines from the band's line outwards in both directions, two and a half
+    // times the band's width each way, stopping early at the first line that crosses 8
+    // bars or fewer.
     void sweepAlongLine(const zxing::BitMatrix& image, const BcPostalFrame& frame, const BcBarBand& band);
     // Adds a sample for each black run on the line up to widestBar pixels wide; true
     // when the line held more than 8 runs. A wider run is bars run together by the
@@ -97,7 +98,11 @@ private:
 std::vector<BcPostalBar> mergeBarFragments(std::vector<BcPostalBar> bars);
 // Of two bars closer than half the median gap, keeps the one with more samples.
 std::vector<BcPostalBar> removeCrowdedBars(std::vector<BcPostalBar> bars);
-// For each bar, the overlap of the five bars around it; empty below five bars.
+// The across span of a bar, its samples sorted by across: from the middle sample out to
+// the first gap wider than the bar, beyond which lie specks of noise that the tracks
+// or the merging of fragments took in.
+BcTrackerBand barSpan(const BcPostalBar& bar);
+// For each bar, the overlap of the spans of the five bars around it; empty below five bars.
 std::vector<BcTrackerBand> trackerBands(const std::vector<BcPostalBar>& bars);
 // Empty unless there is a band per bar.
 std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const std::vector<BcTrackerBand>& bands);
