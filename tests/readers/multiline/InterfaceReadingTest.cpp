@@ -429,18 +429,16 @@ bool readsPostal(const std::vector<Reported>& codes, const PostalCase& c) {
     return codes.size() == 1 && codes[0].symbology == c.symbology && codes[0].data == c.text;
 }
 
-TEST_F(DataBarThroughTheInterface, ReadsPostalCodesOfSeveralSizesEitherWayUp) {
+// Found on the search area alone, with bar pitches of 4 and 6 pixels, either way up.
+TEST_F(DataBarThroughTheInterface, ReadsPostalCodesOfSeveralSizesAtAnyTurn) {
     for (const PostalCase& c : kPostalCases) {
         const stackedframe::Symbol symbol = postalSymbol(c);
         ASSERT_EQ(symbol.rows.size(), 3U) << c.text;
-        for (const float barWidth : {2.0f, 3.0f, 4.0f})
-            for (const float angle : {0.0f, 180.0f}) {
-                const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_RM4SCC, KV_SYMBOLOGY_KIX})
-                                                        .read(frameOf(symbol, barWidth, angle),
-                                                              stackedframe::cornersOf(symbol, barWidth, angle,
-                                                                                      codeframe::kWidth / 2.0f,
-                                                                                      codeframe::kHeight / 2.0f, 4.0f));
-                EXPECT_TRUE(readsPostal(codes, c)) << c.text << " at " << barWidth << " px, " << angle << " degrees";
+        for (const float moduleSize : {2.0f, 3.0f})
+            for (const float angle : {0.0f, 35.0f, 90.0f, 180.0f, 250.0f}) {
+                const std::vector<Reported> codes =
+                    InterfaceReader({KV_SYMBOLOGY_RM4SCC, KV_SYMBOLOGY_KIX}).read(frameOf(symbol, moduleSize, angle));
+                EXPECT_TRUE(readsPostal(codes, c)) << c.text << " at " << moduleSize << " px, " << angle << " degrees";
             }
     }
 }
