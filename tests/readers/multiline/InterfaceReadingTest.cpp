@@ -298,30 +298,43 @@ TEST_F(DataBarThroughTheInterface, ReadsMicroPdf417OfEveryColumnCount) {
 }
 
 // A location across the rows or slanted well off them, as a 2D localizer hands over:
-// the readers find the rows' direction in the image.
+// the readers find the rows' direction in the image, also where the area they then
+// scan reaches past the frame's edge.
 TEST_F(DataBarThroughTheInterface, ReadsStackedCodesWhateverWayTheirLocationRuns) {
+    const stackedframe::Symbol pdf417 = pdf417Symbol(pdf417Cases()[1]);
+    const stackedframe::Symbol micro = microPdf417Symbol(2, "MicroPDF417 two");
+    ASSERT_FALSE(pdf417.rows.empty());
+    ASSERT_FALSE(micro.rows.empty());
     const struct {
-        stackedframe::Symbol symbol;
+        const stackedframe::Symbol& symbol;
         KvSymbology symbology;
         std::string text;
+        float moduleSize;
+        float angle;
+        float locationAngle;
+        KbVector2<int> centre;
     } cases[] = {
-        {pdf417Symbol(pdf417Cases()[1]), KV_SYMBOLOGY_PDF417, pdf417Cases()[1].text},
-        {microPdf417Symbol(2, "MicroPDF417 two"), KV_SYMBOLOGY_MICRO_PDF417, "MicroPDF417 two"},
+        {pdf417, KV_SYMBOLOGY_PDF417, pdf417Cases()[1].text, 3.0f, 35.0f, 125.0f, {640, 360}},
+        {pdf417, KV_SYMBOLOGY_PDF417, pdf417Cases()[1].text, 3.0f, 120.0f, 95.0f, {640, 360}},
+        {pdf417, KV_SYMBOLOGY_PDF417, pdf417Cases()[1].text, 4.0f, 15.0f, 2.0f, {420, 260}},
+        {micro, KV_SYMBOLOGY_MICRO_PDF417, "MicroPDF417 two", 3.0f, 35.0f, 125.0f, {640, 360}},
+        {micro, KV_SYMBOLOGY_MICRO_PDF417, "MicroPDF417 two", 3.0f, 120.0f, 95.0f, {640, 360}},
+        {micro, KV_SYMBOLOGY_MICRO_PDF417, "MicroPDF417 two", 4.0f, 165.0f, 178.0f, {200, 140}},
     };
     for (const auto& c : cases) {
-        ASSERT_FALSE(c.symbol.rows.empty());
-        const int side = static_cast<int>(3.0f * static_cast<float>(std::max(c.symbol.width(), c.symbol.height()) + 4));
-        for (const auto& [angle, locationAngle] : {std::pair{35.0f, 125.0f}, std::pair{120.0f, 95.0f}}) {
-            const BcBarcodeLocation location(KbAngle(locationAngle, KbAngle::kDegrees),
-                                             {codeframe::kWidth / 2, codeframe::kHeight / 2}, {side, side},
-                                             BcBarcodeLocation::kKind2d);
-            const std::vector<KbVector2<int>> corners{location.corner(0), location.corner(1), location.corner(2),
-                                                      location.corner(3)};
-            const std::vector<Reported> codes = InterfaceReader({c.symbology}).read(frameOf(c.symbol, 3.0f, angle), corners);
-            ASSERT_EQ(codes.size(), 1U) << c.text << " at " << angle;
-            EXPECT_EQ(codes[0].symbology, c.symbology);
-            EXPECT_EQ(codes[0].data, c.text);
-        }
+        codeframe::Gray frame;
+        stackedframe::drawSymbol(frame, c.symbol, c.moduleSize, c.angle, float(c.centre.x), float(c.centre.y));
+        codeframe::degrade(frame, {0.6f, 3.0f, 11});
+        const int side = static_cast<int>(c.moduleSize *
+                                          static_cast<float>(std::max(c.symbol.width(), c.symbol.height()) + 4));
+        const BcBarcodeLocation location(KbAngle(c.locationAngle, KbAngle::kDegrees), c.centre, {side, side},
+                                         BcBarcodeLocation::kKind2d);
+        const std::vector<KbVector2<int>> corners{location.corner(0), location.corner(1), location.corner(2),
+                                                  location.corner(3)};
+        const std::vector<Reported> codes = InterfaceReader({c.symbology}).read(frame, corners);
+        ASSERT_EQ(codes.size(), 1U) << c.text << " at " << c.angle;
+        EXPECT_EQ(codes[0].symbology, c.symbology);
+        EXPECT_EQ(codes[0].data, c.text);
     }
 }
 
