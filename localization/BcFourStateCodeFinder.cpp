@@ -5,6 +5,7 @@
 #include "base/KbPixelMath.h"
 #include "base/KbVector2.h"
 #include "engine/BcBarcodeLocation.h"
+#include "localization/BcLocationAxisRefiner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,8 +277,13 @@ std::vector<std::shared_ptr<BcBarcodeLocation>> bcFindFourStateCodes(const KbIIm
         chains.erase(std::remove_if(chains.begin(), chains.end(), sameCode), chains.end());
         chains.push_back(coarse);
     }
+    // Blocks give the bars' orientation only to a few degrees, off the true one the more
+    // the finer the bars; the refiner's gradients over the whole chain give it closely.
+    const BcLocationAxisRefiner axisRefiner(image, inside);
     std::vector<std::shared_ptr<BcBarcodeLocation>> found;
-    for (const Chain& chain : chains)
+    for (const Chain& chain : chains) {
         found.push_back(locationOf(chain));
+        axisRefiner.refine(*found.back());
+    }
     return found;
 }

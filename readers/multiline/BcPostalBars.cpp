@@ -13,6 +13,7 @@ constexpr int binSize = 16;
 // A sweep line crossing no more black runs than this has left the code.
 constexpr int minimumRunsOnLine = 8;
 constexpr int bandWindow = 5;
+constexpr int minimumBarSamples = 2;
 
 int cellsFor(int pixels) {
     return std::max(0, (pixels + binSize - 1) / binSize);
@@ -67,6 +68,7 @@ void BcPostalBarTracker::sweepAlongLine(const zxing::BitMatrix& image, const BcP
                                         const BcBarBand& band) {
     const int bandWidth = band.bandWidth;
     const int widestBar = 2 * band.barWidth + 1;
+    shortestBar_ = std::max(minimumBarSamples, band.barWidth);
     // Ascenders and descenders reach a band and a half beyond the band's edges, and a
     // band fitted to a few lines comes out thinner than it is: two and a half bands and
     // two lines from the band line.
@@ -149,7 +151,7 @@ void BcPostalBarTracker::addBarSample(int32_t along, int32_t across, int32_t wid
 std::vector<BcPostalBar> BcPostalBarTracker::extractBars() const {
     std::vector<BcPostalBar> bars;
     for (const BcPostalBar& track : tracks_)
-        if (track.samples.size() >= 2)
+        if (track.samples.size() >= size_t(shortestBar_))
             bars.push_back(formBar(track.samples));
     std::stable_sort(bars.begin(), bars.end(),
                      [](const BcPostalBar& a, const BcPostalBar& b) { return a.position < b.position; });

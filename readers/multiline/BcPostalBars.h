@@ -77,8 +77,11 @@ public:
     // Adds the sample to the nearest track whose last sample is about as wide and lies
     // within the wider of the two widths, or starts a new track.
     void addBarSample(int32_t along, int32_t across, int32_t width);
-    // The tracks of at least two samples as bars ordered along the band, fragments of
-    // one bar merged and bars crowding a neighbour thinned; empty below two bars.
+    // The tracks of at least two samples, and at least as many as the swept band's bars
+    // are wide (every bar crosses the whole tracker band, two bar widths high or more; a
+    // speck of noise a line or two), as bars ordered along the band, fragments of one
+    // bar merged and bars crowding a neighbour thinned; empty below two bars. Specks
+    // left in would shrink the median gap by which crowding is judged, and stay.
     std::vector<BcPostalBar> extractBars() const;
 
 private:
@@ -92,6 +95,7 @@ private:
     // Indices into tracks_, one list per cell, cells stored row by row across.
     std::vector<std::vector<int>> bins_;
     std::vector<BcPostalBar> tracks_;
+    int shortestBar_ = 2;
 };
 
 // Merges bars whose positions lie within a quarter of their summed mean widths.

@@ -69,7 +69,7 @@ TEST(FourStateCodeFinder, FindsCodesOfEverySizeAtAnyTurnAlongTheirBars) {
             ASSERT_EQ(found.size(), 1u) << c.code.text << " at " << angle;
             const BcBarcodeLocation& location = *found[0];
             EXPECT_EQ(location.kind(), BcBarcodeLocation::kKind1d);
-            EXPECT_LT(angleOff(location, angle), 6.0f) << c.code.text << " at " << angle;
+            EXPECT_LT(angleOff(location, angle), 1.5f) << c.code.text << " at " << angle;
             const KbVector2<int> centre = location.getCenter();
             EXPECT_LT(std::hypot(float(centre.x) - placed.centre.x, float(centre.y) - placed.centre.y), 0.1f * length)
                 << c.code.text << " at " << angle;

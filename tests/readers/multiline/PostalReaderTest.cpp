@@ -274,4 +274,23 @@ TEST(PostalBars, SweepsPastTheBarEndsWhenTheBandComesOutThin) {
     EXPECT_EQ(classifyBars(bars, trackerBands(bars)), states);
 }
 
+// Specks of noise two lines high beside the bar ends, bars three pixels wide: left among
+// the bars, the specks would halve the median gap by which crowding is judged.
+TEST(PostalBars, LeavesSpecksOfNoiseOutOfTheBars) {
+    const Drawing drawing{3, 12, 8, 12, false};
+    const std::vector<BcBarState> states = barStates(rm4scc());
+    zxing::BitMatrix bits = draw(states, drawing);
+    for (size_t i = 0; i + 1 < states.size(); ++i)
+        for (const int y : {kMargin - 2, kMargin - 1})
+            bits.set(kMargin + int(i) * 2 * drawing.barWidth + drawing.barWidth, y);
+    const float middle = float(kMargin + drawing.ascender) + 0.5f * float(drawing.tracker);
+    const BcBarBand band{{float(kMargin), middle}, {float(bits.getWidth() - kMargin), middle}, drawing.barWidth,
+                         drawing.barWidth, drawing.tracker};
+    const BcPostalFrame frame{{0.0f, 0.0f}, {1.0f, 0.0f}};
+    BcPostalBarTracker tracker(bits, frame);
+    tracker.sweepAlongLine(bits, frame, band);
+    const std::vector<BcPostalBar> bars = tracker.extractBars();
+    EXPECT_EQ(classifyBars(bars, trackerBands(bars)), states);
+}
+
 } // namespace
