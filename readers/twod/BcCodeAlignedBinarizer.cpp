@@ -16,7 +16,7 @@ namespace {
 // give its bars three samples or more.
 constexpr float samplesAcrossLocation = 64.0f;
 constexpr int maximumScale = 4;
-constexpr int64_t maximumSamples = int64_t(1) << 21;
+constexpr int64_t maximumSamples = int64_t(1) << 19;
 // Room across for ascenders and descenders that a location cuts short, at most.
 constexpr float widestMarginAcross = 32.0f;
 constexpr int outside = -1;
@@ -55,55 +55,61 @@ int sampleAt(const KbGrayPixels& gray, int width, int height, KbVector2<float> p
     const float fy = y - float(y0);
     const float top = float(gray(x0, y0)) + fx * float(gray(x1, y0) - gray(x0, y0));
     const float bottom = float(gray(x0, y1)) + fx * float(gray(x1, y1) - gray(x0, y1));
-    return kbRoundToInt(top + fy * (bottom - top));
-}
-
-// The extreme over [i - radius, i + radius] for every i, by a monotonic queue;
-// `better(a, b)` tells when a replaces b, and `missing` stands in for samples outside.
-template <typename Better>
-void slidingExtreme(const std::vector<int>& values, int radius, int missing, Better better, std::vector<int>& result,
-                    std::vector<int>& queue) {
-    const int n = int(values.size());
-    result.assign(values.size(), missing);
-    queue.resize(values.size());
-    size_t head = 0;
-    size_t tail = 0;
-    const auto value = [&](int i) { return values[size_t(i)] == outside ? missing : values[size_t(i)]; };
-    for (int i = 0; i < n + radius; ++i) {
-        if (i < n) {
-            while (tail > head && !better(value(queue[tail - 1]), value(i)))
-                --tail;
-            queue[tail++] = i;
-        }
-        const int centre = i - radius;
-        if (centre < 0)
-            continue;
-        while (queue[head] < centre - radius)
-            ++head;
-        result[size_t(centre)] = value(queue[head]);
-    }
+    return int(top + fy * (bottom - top) + 0.5f);
 }
 
 // Splits a line of samples at the midpoint of the darkest and lightest samples within
 // a radius, where those differ by at least a floor; elsewhere the line tells nothing.
+// The extremes over each window come from running extremes within blocks of the
+// window's length, forwards and backwards (van Herk, Gil and Werman): a window spans
+// the end of one block and the start of the next.
 class LineThreshold {
 public:
     enum Side : uint8_t { unknown, dark, light };
 
     const std::vector<Side>& sides(const std::vector<int>& line, int radius, int floor) {
-        slidingExtreme(line, radius, 256, [](int a, int b) { return a < b; }, darkest_, queue_);
-        slidingExtreme(line, radius, -1, [](int a, int b) { return a > b; }, lightest_, queue_);
+        const int n = int(line.size());
+        const int window = 2 * radius + 1;
+        // Padded by the radius both ways; samples outside the image darken and lighten nothing.
+        const int padded = n + 2 * radius;
+        lowForward_.assign(size_t(padded), noLow);
+        highForward_.assign(size_t(padded), noHigh);
+        for (int i = 0; i < n; ++i)
+            if (line[size_t(i)] != outside)
+                lowForward_[size_t(i + radius)] = highForward_[size_t(i + radius)] = line[size_t(i)];
+        lowBackward_ = lowForward_;
+        highBackward_ = highForward_;
+        for (int i = 1; i < padded; ++i)
+            if (i % window != 0) {
+                lowForward_[size_t(i)] = std::min(lowForward_[size_t(i)], lowForward_[size_t(i - 1)]);
+                highForward_[size_t(i)] = std::max(highForward_[size_t(i)], highForward_[size_t(i - 1)]);
+            }
+        for (int i = padded - 2; i >= 0; --i)
+            if ((i + 1) % window != 0) {
+                lowBackward_[size_t(i)] = std::min(lowBackward_[size_t(i)], lowBackward_[size_t(i + 1)]);
+                highBackward_[size_t(i)] = std::max(highBackward_[size_t(i)], highBackward_[size_t(i + 1)]);
+            }
         sides_.assign(line.size(), unknown);
-        for (size_t i = 0; i < line.size(); ++i)
-            if (line[i] != outside && lightest_[i] - darkest_[i] >= floor)
-                sides_[i] = 2 * line[i] < darkest_[i] + lightest_[i] ? dark : light;
+        for (int i = 0; i < n; ++i) {
+            const int value = line[size_t(i)];
+            if (value == outside)
+                continue;
+            // Window [i, i + 2 radius] in padded indices.
+            const int low = std::min(lowBackward_[size_t(i)], lowForward_[size_t(i + window - 1)]);
+            const int high = std::max(highBackward_[size_t(i)], highForward_[size_t(i + window - 1)]);
+            if (high - low >= floor)
+                sides_[size_t(i)] = 2 * value < low + high ? dark : light;
+        }
         return sides_;
     }
 
 private:
-    std::vector<int> darkest_;
-    std::vector<int> lightest_;
-    std::vector<int> queue_;
+    static constexpr int noLow = 256;
+    static constexpr int noHigh = -1;
+    std::vector<int> lowForward_;
+    std::vector<int> highForward_;
+    std::vector<int> lowBackward_;
+    std::vector<int> highBackward_;
     std::vector<Side> sides_;
 };
 
@@ -113,16 +119,22 @@ private:
 // 0 when nothing repeats.
 int barPitch(const Samples& samples, int longestLag) {
     std::vector<int64_t> repeat(size_t(longestLag) + 2, 0);
+    std::vector<int32_t> differences(size_t(samples.columns), 0);
     const int rowStep = std::max(1, samples.rows / pitchRows);
-    for (int j = rowStep / 2; j < samples.rows; j += rowStep)
+    for (int j = rowStep / 2; j < samples.rows; j += rowStep) {
+        // Differences across the image's edge count as none.
         for (int i = 0; i + 1 < samples.columns; ++i) {
-            if (samples.at(i, j) == outside || samples.at(i + 1, j) == outside)
-                continue;
-            const int64_t d = samples.at(i + 1, j) - samples.at(i, j);
-            for (int lag = 1; lag <= longestLag + 1 && i + lag + 1 < samples.columns; ++lag)
-                if (samples.at(i + lag, j) != outside && samples.at(i + lag + 1, j) != outside)
-                    repeat[size_t(lag)] += d * (samples.at(i + lag + 1, j) - samples.at(i + lag, j));
+            const int a = samples.at(i, j);
+            const int b = samples.at(i + 1, j);
+            differences[size_t(i)] = a == outside || b == outside ? 0 : b - a;
         }
+        for (int lag = 1; lag <= longestLag + 1; ++lag) {
+            int64_t sum = 0;
+            for (int i = 0; i + lag + 1 < samples.columns; ++i)
+                sum += differences[size_t(i)] * differences[size_t(i + lag)];
+            repeat[size_t(lag)] += sum;
+        }
+    }
     int first = 1;
     while (first <= longestLag && repeat[size_t(first)] > 0)
         ++first;
