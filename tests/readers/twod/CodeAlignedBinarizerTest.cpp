@@ -117,7 +117,7 @@ TEST(CodeAlignedBinarizer, KeepsThinBlurredBarsApartAndTheEndBarsAsShortAsTheOth
     }
 }
 
-TEST(CodeAlignedBinarizer, GivesNothingWithoutADirectionOrOutsideTheImage) {
+TEST(CodeAlignedBinarizer, GivesNothingWithoutADirectionOrOutsideTheImageOrForAWholeFrame) {
     KbImageGray8U image(64, 48);
     BcCodeAlignedBinarizer binarizer;
     zxing::BitMatrix bits;
@@ -128,6 +128,11 @@ TEST(CodeAlignedBinarizer, GivesNothingWithoutADirectionOrOutsideTheImage) {
     EXPECT_FALSE(binarizer.binarize(image, far, bits));
     const BcBarcodeLocation flat(std::vector<KbVector2<int>>{{10, 10}, {50, 10}, {50, 10}, {10, 10}});
     EXPECT_FALSE(binarizer.binarize(image, flat, bits));
+    // No postal code needs as many samples as a whole frame of 1280 x 720.
+    KbImageGray8U frame(codeframe::kWidth, codeframe::kHeight);
+    const BcBarcodeLocation whole(std::vector<KbVector2<int>>{
+        {0, 0}, {codeframe::kWidth - 1, 0}, {codeframe::kWidth - 1, codeframe::kHeight - 1}, {0, codeframe::kHeight - 1}});
+    EXPECT_FALSE(binarizer.binarize(frame, whole, bits));
 }
 
 } // namespace
