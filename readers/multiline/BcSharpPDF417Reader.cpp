@@ -40,7 +40,6 @@ struct VoteBins {
     }
     // The highest bin, the lowest index on ties.
     int32_t winner() const { return static_cast<int32_t>(std::max_element(bins.begin(), bins.end()) - bins.begin()); }
-    int32_t winningVotes() const { return *std::max_element(bins.begin(), bins.end()); }
 };
 
 struct ShapeVotes {
@@ -113,6 +112,10 @@ BcSharpPDF417Reader::BcSharpPDF417Reader(const BcActiveSymbologyManager& manager
 
 BcSharpPDF417Reader::~BcSharpPDF417Reader() = default;
 
+bool BcSharpPDF417Reader::collectRows(bool reversed, Shape& shape, std::vector<BcPDF417RowRecord>& records) {
+    return binarizedScanlines_ && collectRows(*binarizedScanlines_, reversed, shape, records);
+}
+
 bool BcSharpPDF417Reader::collectRows(const BinarizedScanlineCollection& scanlines, bool reversed, Shape& shape,
                                       std::vector<BcPDF417RowRecord>& records) {
     records.clear();
@@ -143,24 +146,7 @@ bool BcSharpPDF417Reader::collectRows(const BinarizedScanlineCollection& scanlin
     shape.rows = votes.rowGroups.winner() + votes.rowsMod3.winner();
     shape.columns = votes.columns.winner();
     shape.ecLevel = votes.ecLevels.winner();
-    shape.support = votes.rowGroups.winningVotes() + votes.rowsMod3.winningVotes() + votes.columns.winningVotes() +
-                    votes.ecLevels.winningVotes();
     return shape.rows >= 3 && shape.columns >= 1 && shape.rows * shape.columns <= kMaxCodewords;
-}
-
-bool BcSharpPDF417Reader::collectRowsEitherWay(const BinarizedScanlineCollection& scanlines, Shape& shape,
-                                                std::vector<BcPDF417RowRecord>& records) {
-    // A few misread indicators name some shape whichever way a scanline is read; the
-    // way the symbol reads gathers far more votes for its own.
-    Shape reversedShape;
-    std::vector<BcPDF417RowRecord> reversedRecords;
-    const bool forward = collectRows(scanlines, false, shape, records);
-    const bool reversed = collectRows(scanlines, true, reversedShape, reversedRecords);
-    if (reversed && (!forward || reversedShape.support > shape.support)) {
-        shape = reversedShape;
-        records = std::move(reversedRecords);
-    }
-    return forward || reversed;
 }
 
 bool BcSharpPDF417Reader::run() {
@@ -171,7 +157,7 @@ bool BcSharpPDF417Reader::run() {
     Shape shape;
     std::vector<BcPDF417RowRecord> records;
     bool decoded = false;
-    if (collectRowsEitherWay(*binarizedScanlines_, shape, records)) {
+    if (collectRows(false, shape, records) || collectRows(true, shape, records)) {
         if (!readGrid(shape, records, decoded))
             return false;
         if (decoded)
@@ -232,7 +218,7 @@ bool BcSharpPDF417Reader::collectRowsAlongImageRows(Shape& shape, std::vector<Bc
     const std::list<BcScanline> scanlines = scanlinesAlongLocation(image_, square, kAlongRowsScanlineCount, bandWidth);
     BinarizedScanlineCollection alongRows;
     binarizeWithEach(scanlines, binarizers_, kMinRunCount, alongRows);
-    return collectRowsEitherWay(alongRows, shape, records);
+    return collectRows(alongRows, false, shape, records) || collectRows(alongRows, true, shape, records);
 }
 
 bool BcSharpPDF417Reader::decodeGrid(const BcPDF417CodewordGrid& grid, int64_t ecCodewordCount, bool& decoded) {

@@ -39,8 +39,6 @@ public:
         int32_t rows = 0;
         int32_t columns = 0;  // data columns
         int32_t ecLevel = 0;
-        // The votes the winning rows, columns and level gathered.
-        int32_t support = 0;
     };
 
     explicit BcSharpPDF417Reader(const BcActiveSymbologyManager& manager);
@@ -54,12 +52,10 @@ public:
     // Votes for the shape over every binarized scanline, read forwards or reversed;
     // false when the votes name no shape of at least 3 rows and 1 column that fits in
     // 928 codewords. `records` receives every row candidate.
+    bool collectRows(bool reversed, Shape& shape, std::vector<BcPDF417RowRecord>& records);
     bool collectRows(const BinarizedScanlineCollection& scanlines, bool reversed, Shape& shape,
                      std::vector<BcPDF417RowRecord>& records);
-    // collectRows both ways, keeping the way whose shape has the more support.
-    bool collectRowsEitherWay(const BinarizedScanlineCollection& scanlines, Shape& shape,
-                              std::vector<BcPDF417RowRecord>& records);
-    // collectRowsEitherWay over scanlines of its own laid along the rows the image
+    // collectRows both ways over scanlines of its own laid along the rows the image
     // shows over the location, for a location that does not run along them (a 2D
     // location has no reading direction).
     bool collectRowsAlongImageRows(Shape& shape, std::vector<BcPDF417RowRecord>& records);
