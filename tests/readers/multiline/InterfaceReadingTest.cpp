@@ -344,7 +344,7 @@ TEST_F(DataBarThroughTheInterface, ReadsStackedCodesWhateverWayTheirLocationRuns
         {pdf417, KV_SYMBOLOGY_PDF417, pdf417Cases()[1].text, 4.0f, 15.0f, 2.0f, {420, 260}},
         {micro, KV_SYMBOLOGY_MICRO_PDF417, "MicroPDF417 two", 3.0f, 35.0f, 125.0f, {640, 360}},
         {micro, KV_SYMBOLOGY_MICRO_PDF417, "MicroPDF417 two", 3.0f, 120.0f, 95.0f, {640, 360}},
-        {micro, KV_SYMBOLOGY_MICRO_PDF417, "MicroPDF417 two", 4.0f, 165.0f, 178.0f, {200, 140}},
+        {micro, KV_SYMBOLOGY_MICRO_PDF417, "MicroPDF417 two", 4.0f, 165.0f, 177.0f, {150, 110}},
     };
     for (const auto& c : cases) {
         codeframe::Gray frame;
