@@ -13,6 +13,7 @@
 #include "imaging/KbExtractHOGLight.h"
 #include "imaging/KbReduceGradientsByMaximum.h"
 #include "imaging/KbResizeImage.h"
+#include "localization/BcFourStateCodeFinder.h"
 #include "localization/BcGpuHogReadback.h"
 #include "localization/BcLocationArea.h"
 #include "localization/BcLocationAxisRefiner.h"
@@ -349,6 +350,10 @@ bool BcBarcodeLocalizationHog::run() {
     for (const std::shared_ptr<BcBarcodeLocation>& location : found2d)
         if (location->getHeight() > location->getLength())
             location->rotateCorners();
+    if (localizeFourState_) {
+        const Locations fourState = bcFindFourStateCodes(*image_, searchArea_);
+        found1d.insert(found1d.end(), fourState.begin(), fourState.end());
+    }
     result_->locations = std::move(found1d);
     result_->locations.insert(result_->locations.end(), found2d.begin(), found2d.end());
     return true;

@@ -4,11 +4,13 @@
 // interface; with --peers the same frames are also given to zbarimg and ZXingReader.
 // Prints one line per symbology and angle: frames, share read, wrong reads.
 //
-//   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--backgrounds 0,1,2]
-//              [--blur S | --blur-modules S] [--noise SD] [--reversed]
+//   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--pitches 2,3]
+//              [--backgrounds 0,1,2] [--blur S | --blur-modules S] [--noise SD] [--reversed]
 //              [--seed N] [--keep FOLDER] [--property NAME=INT ...]
 // --modules gives pixels per module (for MaxiCode, per hexagon's pitch). --reversed draws
 // codes light on dark and turns the kit's colour-inverted reading on.
+// A 4-state postal code's module is half its bar pitch (a bar and a space); --pitches gives
+// the bar pitches in pixels that its codes are drawn at instead of the module sizes.
 // FOLDER receives every frame as PNG; each property is an engine property of the scanner settings.
 //
 // A development tool: it needs zint on the PATH (and the peers for --peers).
@@ -73,7 +75,7 @@ constexpr Case kCases[] = {
     {"dotcode", KV_SYMBOLOGY_DOTCODE, "-b 115", "Korvane DotCode 42", "Korvane DotCode 42", true},
     {"pdf417", KV_SYMBOLOGY_PDF417, "-b 55", "Korvane PDF417", "Korvane PDF417", true},
     {"micropdf417", KV_SYMBOLOGY_MICRO_PDF417, "-b 84", "Korvane Micro", "Korvane Micro", true},
-    // Postal codes come one pixel per module: a bar and a space per two.
+    // zint draws postal codes one pixel per module: a bar and a space per two.
     {"rm4scc", KV_SYMBOLOGY_RM4SCC, "-b 70", "SN34RD1A", "SN34RD1AK", false},
     {"kix", KV_SYMBOLOGY_KIX, "-b 90", "2500GG30250", "2500GG30250", false},
 };
@@ -379,6 +381,8 @@ struct Tally {
     }
 };
 
+bool fourState(const Case& c) { return c.symbology == KV_SYMBOLOGY_RM4SCC || c.symbology == KV_SYMBOLOGY_KIX; }
+
 std::vector<double> numbers(const char* list) {
     std::vector<double> values;
     std::istringstream in(list);
@@ -396,6 +400,7 @@ int main(int argc, char** argv) {
     for (int a = 0; a <= 180; a += 15)
         angles.push_back(a);
     std::vector<double> moduleSizes = {2, 3, 4};
+    std::vector<double> pitches;
     std::vector<double> backgrounds = {0, 1, 2};
     double blurSigma = 0.6, noise = 4;
     bool reversed = false;
@@ -417,6 +422,8 @@ int main(int argc, char** argv) {
             backgrounds = numbers(argv[++i]);
         else if (arg == "--modules" && hasValue)
             moduleSizes = numbers(argv[++i]);
+        else if (arg == "--pitches" && hasValue)
+            pitches = numbers(argv[++i]);
         else if (arg == "--blur" && hasValue)
             blurSigma = std::atof(argv[++i]);
         else if (arg == "--blur-modules" && hasValue)
@@ -433,7 +440,7 @@ int main(int argc, char** argv) {
         else if (arg == "--seed" && hasValue)
             seed = unsigned(std::atoi(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: kvreadrate [--peers] [--only NAME[,NAME]] [--angles LIST] [--modules LIST] "
+            std::fprintf(stderr, "usage: kvreadrate [--peers] [--only NAME[,NAME]] [--angles LIST] [--modules LIST] [--pitches LIST] "
                                  "[--blur SIGMA | --blur-modules SIGMA] [--noise SD] [--reversed] [--seed N] [--keep FOLDER] [--property NAME=INT ...]\n");
             return 2;
         }
@@ -453,10 +460,16 @@ int main(int argc, char** argv) {
             continue;
         }
         KitReader kit(c, folder, properties, reversed);
+        std::vector<double> sizes = moduleSizes;
+        if (fourState(c) && !pitches.empty()) {
+            sizes.clear();
+            for (const double pitch : pitches)
+                sizes.push_back(pitch / 2);
+        }
         Tally total;
         for (const double angle : angles) {
             Tally tally;
-            for (const double m : moduleSizes)
+            for (const double m : sizes)
                 for (const double backgroundIndex : backgrounds) {
                     const int b = std::clamp(int(backgroundIndex), 0, 2);
                     const Placement p{m, angle, Background(b), blurModules > 0 ? blurModules * m : blurSigma, noise,
