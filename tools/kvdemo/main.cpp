@@ -1,9 +1,11 @@
 // kvdemo: runs the whole kit on this machine as the host's shop framework runs it on a
 // phone. The scan plug-in's view controller is shown in a window, its fake back camera
-// shows the pictures of a folder in turn at the given frame rate, and the host prints
-// each text it receives, writes a snapshot of the window after each, and logs the
-// overlay's beeps and vibrations. Scanning stops once every text beside the pictures
-// (name.txt for name.png) has arrived.
+// runs at the given frame rate and is shown the pictures of a folder one at a time in
+// name order, each until the host has received its text (a picture that is never read
+// stays in view until the time runs out), and the host prints each text it receives,
+// writes a snapshot of the window after each, and logs the overlay's beeps and
+// vibrations. Scanning stops once every text beside the pictures (name.txt for name.png)
+// has arrived.
 //
 //   kvdemo --frames FOLDER --resources FOLDER [--fps N] [--snapshots FOLDER] [--timeout SECONDS]
 //
@@ -12,6 +14,7 @@
 // time ran out, 2 for a wrong command line or folder.
 #include "tools/kvdemo/KvDemoFrames.h"
 #include "tools/kvdemo/KvDemoPhone.h"
+#include "tools/kvdemo/KvDemoPresenter.h"
 
 #include "BarcodeScanner/KBSScanSettings.h"
 #include "BarcodeScanner/KVCaptureDevice.h"
@@ -21,7 +24,6 @@
 #include "base/KbValue.h"
 #include "korvane/kv_symbology.h"
 #include "platform/Audio.h"
-#include "platform/FrameSource.h"
 #include "platform/HostWindow.h"
 
 #include <algorithm>
@@ -107,13 +109,12 @@ void snapshot(const HostWindow& window, const std::string& folder, size_t delive
 }
 
 // The plug-in's picker, also reading EAN-13 and Data Matrix, with the camera at the rate.
-void configure(KBSBarcodePicker& picker, float fps, std::shared_ptr<FrameSource> frames) {
+void configure(KBSBarcodePicker& picker, float fps) {
     const std::shared_ptr<KBSScanSettings> settings = picker.scanSettings()->copy();
     settings->setSymbologyEnabled(KV_SYMBOLOGY_EAN13, true);
     settings->setSymbologyEnabled(KV_SYMBOLOGY_DATA_MATRIX, true);
     settings->cameraSettings.activeTargetFrameRate = fps;
     picker.applyScanSettings(*settings);
-    picker.captureDevice()->captureSession()->setFrameSource(std::move(frames));
 }
 
 // Runs the window's loop until the picker has stopped and the recognition queue is idle.
@@ -135,7 +136,7 @@ void stopCleanly(TBRKorvaneScanPlugin& plugin, HostWindow& window) {
 }
 
 // Scans until every expected text has arrived or the time is up; the texts received.
-std::set<std::string> scanUntilAllArrive(TBRKorvaneScanPlugin& plugin, HostWindow& window,
+std::set<std::string> scanUntilAllArrive(TBRKorvaneScanPlugin& plugin, HostWindow& window, KvDemoPresenter& presenter,
                                          const std::set<std::string>& expected, const Options& options) {
     Deliveries deliveries;
     plugin.scan([&deliveries](const std::string* data, const PlatformError*) {
@@ -155,6 +156,7 @@ std::set<std::string> scanUntilAllArrive(TBRKorvaneScanPlugin& plugin, HostWindo
         logSounds(soundsLogged);
         for (const std::string& text : deliveries.takeNew()) {
             received.insert(text);
+            presenter.textArrived(text);
             std::printf("code %zu: %s\n", ++deliveryCount, kvPrintable(text).c_str());
             // The outlines of the code were queued before the host heard of it.
             window.runLoop();
@@ -180,30 +182,28 @@ bool report(const std::set<std::string>& expected, const std::set<std::string>& 
 }
 
 int run(const Options& options) {
-    const auto expected = kvExpectedTexts(options.frames.value);
-    if (!expected)
+    auto pictures = kvDemoPictures(options.frames.value);
+    if (!pictures)
         return 2;
-    PlatformError error;
-    const std::shared_ptr<FrameSource> frames = FrameSource::fromFolder(options.frames.value, &error);
-    if (!frames) {
-        std::fprintf(stderr, "kvdemo: %s: %s\n", options.frames.value.c_str(), error.message.c_str());
-        return 2;
-    }
+    std::set<std::string> expected;
+    for (const KvDemoPicture& picture : *pictures)
+        expected.insert(picture.text);
     if (!kvSetUpPhone(options.resources.value))
         return 2;
     if (!options.snapshots.value.empty())
         std::filesystem::create_directories(options.snapshots.value);
 
     const auto plugin = TBRKorvaneScanPlugin::create();
-    configure(*plugin->picker(), options.fps.value, frames);
+    configure(*plugin->picker(), options.fps.value);
+    KvDemoPresenter presenter(std::move(*pictures), plugin->picker()->captureDevice()->captureSession());
     const std::unique_ptr<HostWindow> window = HostWindow::create(Application::screenBounds(),
                                                                   InterfaceOrientation::portrait);
     window->present(plugin->viewController());
     window->runLoop();
 
-    const std::set<std::string> received = scanUntilAllArrive(*plugin, *window, *expected, options);
+    const std::set<std::string> received = scanUntilAllArrive(*plugin, *window, presenter, expected, options);
     stopCleanly(*plugin, *window);
-    return report(*expected, received) ? 0 : 1;
+    return report(expected, received) ? 0 : 1;
 }
 
 } // namespace
