@@ -7,14 +7,10 @@
 #include "CodeFrame.h"
 #include "Sharp1dEngineFixture.h"
 #include "ZintDiscreteCodes.h"
-#include "base/KbImageGray8U.h"
-#include "engine/BcBarcodeLocation.h"
-#include "readers/sharp1d/BcSharp1dReader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,23 +29,6 @@ protected:
         settings->setActiveSymbolCounts(BcSymbology::itf, counts);
         settings->findSymbologySettings(BcSymbology::itf)->checksums().assign({});
         apply();
-    }
-
-    // The texts read on a location whose horizontal scanlines cross the code at a slant.
-    std::vector<std::string> readAcross(const codeframe::Gray& frame) {
-        auto location = std::make_shared<BcBarcodeLocation>(
-            std::vector<KbVector2<int>>{{106, 0}, {1173, 0}, {1173, 719}, {106, 719}});
-        location->setKind(BcBarcodeLocation::kKind1d);
-        BcSharp1dReader reader(*settings);
-        reader.setImage(std::make_shared<KbImageGray8U>(const_cast<unsigned char*>(frame.pixels.data()), frame.width,
-                                                        frame.height, false));
-        reader.setLocation(location);
-        EXPECT_TRUE(reader.run());
-        std::vector<std::string> texts;
-        for (const auto& result : reader.results())
-            if (result->isRecognized())
-                texts.push_back(result->barcode()->data());
-        return texts;
     }
 };
 
@@ -79,8 +58,9 @@ TEST_F(ChanceBoundaryTest, AveragedScanlineGivesNoPartOfATurnedItfCode) {
     codeframe::drawCode(frame, modules, placement);
     codeframe::degrade(frame, {1.2f, 14.0f, 531});
 
-    for (const std::string& text : readAcross(frame))
-        EXPECT_EQ(text, itf.text);
+    // Horizontal scanlines cross the code at a slant.
+    for (const auto& barcode : readAtLocation(frame, {{106, 0}, {1173, 0}, {1173, 719}, {106, 719}}))
+        EXPECT_EQ(barcode->data(), itf.text);
 }
 
 } // namespace
