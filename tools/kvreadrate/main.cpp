@@ -65,6 +65,8 @@ constexpr Case kCases[] = {
      true},
     {"microqr", KV_SYMBOLOGY_MICRO_QR, "-b 97", "12345", "12345", true},
     {"data-matrix", KV_SYMBOLOGY_DATA_MATRIX, "-b 71", "Korvane Data Matrix", "Korvane Data Matrix", true},
+    {"data-matrix-sq", KV_SYMBOLOGY_DATA_MATRIX, "-b 71 --square", "Korvane Data Matrix", "Korvane Data Matrix", true},
+    {"data-matrix-32", KV_SYMBOLOGY_DATA_MATRIX, "-b 71 --vers=10", "Four data regions: 32 x 32", "Four data regions: 32 x 32", true},
     {"aztec", KV_SYMBOLOGY_AZTEC, "-b 92", "Korvane Aztec", "Korvane Aztec", true},
     {"aztec-c4", KV_SYMBOLOGY_AZTEC, "-b 92 --vers=4", "Compact four layers", "Compact four layers", true},
     {"aztec-f2", KV_SYMBOLOGY_AZTEC, "-b 92 --vers=6", "Full range two", "Full range two", true},
