@@ -1,4 +1,5 @@
 #include "FrameReading.h"
+#include "ScanningFixture.h"
 
 #include "korvane/kv_interface.h"
 
@@ -110,34 +111,23 @@ std::vector<uint8_t> frameWith(const zxing::BitMatrix& symbol, const std::array<
 }
 
 // A Data Matrix scanner on camera frames, each frame read on its own.
-class DataMatrixReading : public testing::Test {
+class DataMatrixReading : public ScanningFixture, public ::testing::Test {
 protected:
-    DataMatrixReading()
-        : context_(kv_recognition_context_new_with_framework("test", nullptr)),
-          settings_(kv_barcode_scanner_settings_new()) {
-        kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_SYMBOLOGY_DATA_MATRIX, 1);
-        kv_barcode_scanner_settings_set_code_duplicate_filter(settings_, 0);
-        // Symbols anywhere in the frame, as in the corners of a camera picture.
-        const KvRectangleF whole{0, 0, 1, 1};
-        kv_barcode_scanner_settings_set_search_area(settings_, whole);
-        kv_barcode_scanner_settings_set_code_location_area_2d(settings_, whole);
-
-
-        description_ = kv_image_description_new();
-        kv_image_description_set_layout(description_, KV_IMAGE_LAYOUT_GRAY_8U);
-        kv_image_description_set_width(description_, frameWidth);
-        kv_image_description_set_height(description_, frameHeight);
-        kv_image_description_set_memory_size(description_, frameWidth * frameHeight);
-    }
     ~DataMatrixReading() override {
-        kv_image_description_release(description_);
         if (scanner_)
             kv_barcode_scanner_release(scanner_);
         kv_barcode_scanner_settings_release(settings_);
-        kv_recognition_context_release(context_);
     }
 
-    void start() { scanner_ = kv_barcode_scanner_new_with_settings(context_, settings_); }
+    void SetUp() override {
+        kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_SYMBOLOGY_DATA_MATRIX, 1);
+        kv_barcode_scanner_settings_set_code_duplicate_filter(settings_, 0);
+        // Symbols anywhere in the frame, found by the localizer as a camera's would be.
+        const KvRectangleF whole{0, 0, 1, 1};
+        kv_barcode_scanner_settings_set_search_area(settings_, whole);
+        kv_barcode_scanner_settings_set_code_location_area_2d(settings_, whole);
+        scanner_ = kv_barcode_scanner_new_with_settings(context_, settings_);
+    }
 
     void enableMirrored() {
         kv_symbology_settings_set_extension_enabled(
@@ -149,17 +139,15 @@ protected:
         return readFrame(context_, scanner_, description_, frame.data());
     }
 
-    KvOpaqueRecognitionContext* context_;
-    KvOpaqueBarcodeScannerSettings* settings_;
+    KvOpaqueBarcodeScannerSettings* settings_ = kv_barcode_scanner_settings_new();
     KvOpaqueBarcodeScanner* scanner_ = nullptr;
-    KvOpaqueImageDescription* description_;
+    KvOpaqueImageDescription* description_ = gray(frameWidth, frameHeight);
 };
 
 // Symbols of both encoders, square and rectangular, one to four data regions.
 TEST_F(DataMatrixReading, SymbolsOfTwoEncodersWithTheirCorners) {
     if (!twodtest::zintAvailable() || !dmtxwriteAvailable())
         GTEST_SKIP() << "zint or dmtxwrite is not installed";
-    start();
     struct Case {
         bool zint;
         std::string size; // zint's version or dmtxwrite's rows x columns
@@ -199,7 +187,6 @@ TEST_F(DataMatrixReading, MirroredSymbolsOnlyWithTheMirroredExtension) {
     const std::string text = "Seen in a mirror";
     const zxing::Ref<zxing::BitMatrix> symbol = dmtest::zintDataMatrix("-d '" + text + "'");
     const std::vector<uint8_t> frame = frameWith(*symbol, placeSymbol(*symbol, 5, 30, 0, {640, 360}), true);
-    start();
     EXPECT_TRUE(read(frame).empty());
     enableMirrored();
     const std::vector<RecognizedCode> reads = read(frame);
