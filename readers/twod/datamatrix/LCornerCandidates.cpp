@@ -99,8 +99,9 @@ void collectSegmentsOnScanline(const BitMatrix& image, KbVector2<int> start, KbV
             continue;
         const KbVector2<int> r = minus(q, s);
         std::vector<Vec> points{toFloat(q)};
-        const KbVector2<int> end1 = followBoundary(image, m, r, s, t, 20, nullptr, 0, parameters.twoPixelSteps, points);
-        const KbVector2<int> end2 = followBoundary(image, m, r, s, {-t.x, -t.y}, 20, nullptr, 0, parameters.twoPixelSteps, points);
+        const bool steps = parameters.twoPixelSteps;
+        const KbVector2<int> end1 = followBoundary(image, m, r, s, t, 20, nullptr, 0, steps, points);
+        const KbVector2<int> end2 = followBoundary(image, m, r, s, {-t.x, -t.y}, 20, nullptr, 0, steps, points);
         const bool previousColour = m;
         m = colour;
         if (points.size() < 10)
@@ -115,10 +116,8 @@ void collectSegmentsOnScanline(const BitMatrix& image, KbVector2<int> start, KbV
             continue;
         const Vec d0 = unit(toFloat(end2) - toFloat(end1));
         const ReferenceLine reference{toFloat(end1), d0};
-        followBoundary(image, previousColour, end2, s, t, 0, &reference, 4.0f, parameters.twoPixelSteps,
-                       points);
-        followBoundary(image, previousColour, end1, s, {-t.x, -t.y}, 0, &reference, 4.0f, parameters.twoPixelSteps,
-                       points);
+        followBoundary(image, previousColour, end2, s, t, 0, &reference, 4.0f, steps, points);
+        followBoundary(image, previousColour, end1, s, {-t.x, -t.y}, 0, &reference, 4.0f, steps, points);
         KbFitLine::Segment<float> fitted;
         if (!fitSegment(points, d0, fitted))
             continue;
