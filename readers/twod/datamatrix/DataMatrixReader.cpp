@@ -53,7 +53,9 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, bool mir
         !result.empty())
         return result;
     // A region cut close around the symbol leaves its sides no quiet zone to be
-    // traced in: read it again inside a clear margin.
+    // traced in: read it again inside a clear margin. Such a region often holds the
+    // symbol off its centre, and its cut edges are ragged: this second look scans
+    // all of it and follows rougher boundaries.
     constexpr int margin = 8;
     return decodeWithLFinder(withMargin(image, margin), mirrored, colorInverted, debugControlCharacters, margin);
 }
@@ -63,6 +65,8 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, bool mir
     LCornerParameters parameters = mode == 2 ? tightLCornerParameters() : tolerantLCornerParameters();
     parameters.mirrored = mirrored;
     parameters.colorInverted = colorInverted;
+    parameters.wholeImage = margin > 0;
+    parameters.twoPixelSteps = margin > 0;
     const std::optional<DataMatrixCandidate> candidate = detectDataMatrixCandidate(parameters, image);
     if (!candidate)
         return {};

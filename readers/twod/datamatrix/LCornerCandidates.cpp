@@ -2,6 +2,7 @@
 
 #include "base/KbFitLine.h"
 #include "base/KbPixelMath.h"
+#include "readers/twod/datamatrix/EdgeSegmentGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,28 +43,36 @@ struct ReferenceLine {
 // boundary pixel of the other colour in each step; optionally only near a line.
 KbVector2<int> followBoundary(const BitMatrix& image, bool colour, KbVector2<int> start, KbVector2<int> s,
                               KbVector2<int> t, int count, const ReferenceLine* reference, float tolerance,
-                              std::vector<Vec>& points) {
+                              bool twoPixelSteps, std::vector<Vec>& points) {
+    // Where along s the boundary may lie after a step, nearest first.
+    constexpr int shifts[] = {-1, 0, 1, 2, -2};
+    const int shiftsTried = twoPixelSteps ? 5 : 3;
     KbVector2<int> z = start;
     for (int i = 0; reference ? inside(image, z) : i < count; ++i) {
         if (image.getWidth() == 0)
             break;
         const KbVector2<int> zt = plus(z, t);
-        const KbVector2<int> pairs[3][2] = {
-            {minus(zt, s), zt}, {zt, plus(zt, s)}, {plus(zt, s), plus(plus(zt, s), s)}};
         bool moved = false;
-        for (const auto& pair : pairs) {
-            if (pixel(image, pair[0].x, pair[0].y) != colour || pixel(image, pair[1].x, pair[1].y) == colour)
+        for (int n = 0; n < shiftsTried && !moved; ++n) {
+            const int k = shifts[n];
+            const KbVector2<int> inner{zt.x + k * s.x, zt.y + k * s.y};
+            const KbVector2<int> outer = plus(inner, s);
+            if (pixel(image, inner.x, inner.y) != colour || pixel(image, outer.x, outer.y) == colour)
+                continue;
+            // A shift by two pixels is taken only where the pixel it passes over
+            // continues its side of the boundary.
+            if ((k == 2 && pixel(image, zt.x + s.x, zt.y + s.y) != colour) ||
+                (k == -2 && pixel(image, zt.x, zt.y) == colour))
                 continue;
             if (reference) {
                 const Vec d = reference->direction;
                 const Vec o = reference->origin;
-                if (std::fabs((float(pair[0].y) - o.y) * d.x - (float(pair[0].x) - o.x) * d.y) > tolerance)
+                if (std::fabs((float(inner.y) - o.y) * d.x - (float(inner.x) - o.x) * d.y) > tolerance)
                     continue;
             }
-            z = pair[0];
-            points.push_back(toFloat(pair[1]));
+            z = inner;
+            points.push_back(toFloat(outer));
             moved = true;
-            break;
         }
         if (!moved)
             break;
@@ -90,8 +99,9 @@ void collectSegmentsOnScanline(const BitMatrix& image, KbVector2<int> start, KbV
             continue;
         const KbVector2<int> r = minus(q, s);
         std::vector<Vec> points{toFloat(q)};
-        const KbVector2<int> end1 = followBoundary(image, m, r, s, t, 20, nullptr, 0, points);
-        const KbVector2<int> end2 = followBoundary(image, m, r, s, {-t.x, -t.y}, 20, nullptr, 0, points);
+        const bool steps = parameters.twoPixelSteps;
+        const KbVector2<int> end1 = followBoundary(image, m, r, s, t, 20, nullptr, 0, steps, points);
+        const KbVector2<int> end2 = followBoundary(image, m, r, s, {-t.x, -t.y}, 20, nullptr, 0, steps, points);
         const bool previousColour = m;
         m = colour;
         if (points.size() < 10)
@@ -106,8 +116,8 @@ void collectSegmentsOnScanline(const BitMatrix& image, KbVector2<int> start, KbV
             continue;
         const Vec d0 = unit(toFloat(end2) - toFloat(end1));
         const ReferenceLine reference{toFloat(end1), d0};
-        followBoundary(image, previousColour, end2, s, t, 0, &reference, 4.0f, points);
-        followBoundary(image, previousColour, end1, s, {-t.x, -t.y}, 0, &reference, 4.0f, points);
+        followBoundary(image, previousColour, end2, s, t, 0, &reference, 4.0f, steps, points);
+        followBoundary(image, previousColour, end1, s, {-t.x, -t.y}, 0, &reference, 4.0f, steps, points);
         KbFitLine::Segment<float> fitted;
         if (!fitSegment(points, d0, fitted))
             continue;
@@ -126,46 +136,67 @@ std::vector<std::vector<EdgeSegment>> scanEdgeSegments(const BitMatrix& image, c
     std::vector<std::vector<EdgeSegment>> bins(std::max<uint64_t>(parameters.orientationBins, 1));
     const int w = image.getWidth();
     const int h = image.getHeight();
+    // As many scanlines either way: they cover twice the span twice as far apart.
+    const int spacing = parameters.wholeImage ? 10 : 5;
     if (h > 9)
         for (int k = 0; k < h / 10; ++k)
-            collectSegmentsOnScanline(image, {0, h / 2 - 5 * (h / 20) + 5 * k}, {1, 0}, {0, 1}, parameters, bins);
+            collectSegmentsOnScanline(image, {0, h / 2 - spacing * (h / 20) + spacing * k}, {1, 0}, {0, 1},
+                                      parameters, bins);
     if (w > 9)
         for (int k = 0; k < w / 10; ++k)
-            collectSegmentsOnScanline(image, {w / 2 - 5 * (w / 20) + 5 * k, 0}, {0, 1}, {-1, 0}, parameters, bins);
+            collectSegmentsOnScanline(image, {w / 2 - spacing * (w / 20) + spacing * k, 0}, {0, 1}, {-1, 0},
+                                      parameters, bins);
     return bins;
 }
 
+// Merges l into f when they run along one line with at most a small gap between them.
+bool mergeInto(EdgeSegment& f, const EdgeSegment& l, const LCornerParameters& parameters) {
+    if (dot(f.direction, l.direction) < 0.99f)
+        return false;
+    const float g = parameters.segmentGapFactor * (f.length + l.length);
+    if (!(dot(l.direction, f.start) <= l.tEnd + g && l.tStart - g <= dot(l.direction, f.end)))
+        return false;
+    const float tol = std::clamp(0.025f * (f.length + l.length), 2.0f, 6.0f);
+    if (!segmentsCoincide(f, l, tol))
+        return false;
+    const EdgeSegment& longer = f.length > l.length ? f : l;
+    const Vec points[4] = {f.start, f.end, l.start, l.end};
+    KbFitLine::Segment<float> fitted;
+    if (!fitSegment(points, longer.direction, fitted))
+        return false;
+    const Vec p1{fitted.x1, fitted.y1};
+    const Vec p2{fitted.x2, fitted.y2};
+    // Keep the dark-on-the-left orientation of the longer segment.
+    f = dot(p2 - p1, longer.direction) >= 0 ? EdgeSegment::between(p1, p2) : EdgeSegment::between(p2, p1);
+    return true;
+}
+
+// In a pass each segment takes in, in list order, every later segment it merges
+// with; passes repeat until nothing merges. Segments that merge lie at most
+// 1.15 g + 1.02 tol apart (g and tol of mergeInto), which bounds where the later
+// ones are looked up.
 void mergeCollinearSegments(std::vector<EdgeSegment>& list, const LCornerParameters& parameters) {
+    const float reachPerLength = 1.15f * parameters.segmentGapFactor;
+    constexpr float reachBeyondGap = 1.02f * 6.0f + 1.0f;
     for (bool merged = true; merged;) {
         merged = false;
         std::vector<bool> gone(list.size(), false);
+        const EdgeSegmentGrid grid(list, [&](const EdgeSegment& s) { return reachPerLength * s.length; });
         for (size_t i = 0; i < list.size(); ++i) {
             if (gone[i])
                 continue;
-            for (size_t j = i + 1; j < list.size(); ++j) {
-                if (gone[j])
-                    continue;
-                EdgeSegment& f = list[i];
-                const EdgeSegment& l = list[j];
-                if (dot(f.direction, l.direction) < 0.99f)
-                    continue;
-                const float g = parameters.segmentGapFactor * (f.length + l.length);
-                if (!(dot(l.direction, f.start) <= l.tEnd + g && l.tStart - g <= dot(l.direction, f.end)))
-                    continue;
-                const float tol = std::clamp(0.025f * (f.length + l.length), 2.0f, 6.0f);
-                if (!segmentsCoincide(f, l, tol))
-                    continue;
-                const EdgeSegment& longer = f.length > l.length ? f : l;
-                const Vec points[4] = {f.start, f.end, l.start, l.end};
-                KbFitLine::Segment<float> fitted;
-                if (!fitSegment(points, longer.direction, fitted))
-                    continue;
-                const Vec p1{fitted.x1, fitted.y1};
-                const Vec p2{fitted.x2, fitted.y2};
-                // Keep the dark-on-the-left orientation of the longer segment.
-                f = dot(p2 - p1, longer.direction) >= 0 ? EdgeSegment::between(p1, p2) : EdgeSegment::between(p2, p1);
-                gone[j] = true;
-                merged = true;
+            // A merge lengthens the segment: the later ones are looked up again.
+            for (size_t next = i + 1; next < list.size();) {
+                const float reach = reachPerLength * list[i].length + reachBeyondGap;
+                const std::vector<size_t> nearby = grid.near(list[i], reach, next);
+                next = list.size();
+                for (const size_t j : nearby)
+                    if (!gone[j] && mergeInto(list[i], list[j], parameters)) {
+                        gone[j] = true;
+                        merged = true;
+                        next = j + 1;
+                        break;
+                    }
             }
         }
         if (merged) {
@@ -190,8 +221,10 @@ bool intersect(Vec p, Vec u, Vec q, Vec v, Vec& out) {
 std::vector<LCornerCandidate> pairSegmentsIntoCorners(const LCornerParameters& parameters,
                                                       const std::vector<EdgeSegment>& segments) {
     std::vector<LCornerCandidate> candidates;
+    // Paired ends lie less than twice the corner gap limit apart.
+    const EdgeSegmentGrid grid(segments, [](const EdgeSegment&) { return 0.0f; });
     for (size_t i = 0; i < segments.size(); ++i)
-        for (size_t j = i + 1; j < segments.size(); ++j) {
+        for (const size_t j : grid.near(segments[i], 2 * parameters.cornerGapLimit + 1, i + 1)) {
             const EdgeSegment& si = segments[i];
             const EdgeSegment& sj = segments[j];
             if (std::fabs(dot(si.direction, sj.direction)) > 0.15f)

@@ -21,6 +21,12 @@ struct LCornerParameters {
     bool mirrored = false;
     bool colorInverted = false;
     uint64_t orientationBins = 8;
+    // Scanlines, twice as far apart, over the whole image rather than its middle
+    // half: for a region that holds the symbol off its centre.
+    bool wholeImage = false;
+    // Boundary traces also follow a boundary that shifts two pixels in one step, as
+    // a ragged edge at a slant does.
+    bool twoPixelSteps = false;
 };
 
 // For the Data Matrix modes that tolerate rougher finders, and for the default mode.

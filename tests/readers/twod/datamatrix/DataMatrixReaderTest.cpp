@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using zxing::BitMatrix;
 using zxing::Ref;
 using zxing::datamatrix::DataMatrixReader;
@@ -152,4 +154,37 @@ TEST(DataMatrixReader, MissingSettingsThrowOutOfRange) {
     Ref<DataMatrixReader> reader(new DataMatrixReader(manager));
     const_cast<BcActiveSymbologyManager::SettingsMap&>(manager.symbologySettings()).erase(uint32_t(BcSymbology::dataMatrix));
     EXPECT_THROW(reader->decode(BitMatrix(20, 20)), std::out_of_range);
+}
+
+// Regions the localizer hands over for turned symbols: the symbol off the region's
+// centre, near a corner, its edges ragged as from binarizing a blurred, noisy image.
+TEST(DataMatrixReader, ReadsRaggedSymbolsOffTheRegionCentre) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    ReaderFixture f;
+    const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("--square -d Ragged");
+    std::mt19937 random(5);
+    std::bernoulli_distribution flip(0.1);
+    constexpr int trials = 12;
+    int reads = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        // The symbol's centre at (60, 60) of the drawing lands at (40, 40) of the region.
+        const Ref<BitMatrix> drawn = dmtest::drawSymbol(*symbol, 120, 120, 3, trial % 2 ? 45 : 135);
+        BitMatrix region(150, 110);
+        for (int y = 0; y < region.getHeight(); ++y)
+            for (int x = 0; x < region.getWidth(); ++x)
+                if (x + 20 < 120 && y + 20 < 120 && drawn->get(x + 20, y + 20))
+                    region.set(x, y);
+        BitMatrix ragged = region;
+        for (int y = 1; y + 1 < region.getHeight(); ++y)
+            for (int x = 1; x + 1 < region.getWidth(); ++x) {
+                const bool c = region.get(x, y);
+                const bool edge = region.get(x - 1, y) != c || region.get(x + 1, y) != c ||
+                                  region.get(x, y - 1) != c || region.get(x, y + 1) != c;
+                if (edge && flip(random))
+                    ragged.flip(x, y);
+            }
+        reads += f.read(ragged) == "Ragged";
+    }
+    EXPECT_GE(reads, trials - 2);
 }
