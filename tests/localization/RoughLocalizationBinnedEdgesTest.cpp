@@ -77,16 +77,21 @@ TEST(RoughLocalizationBinnedEdges, FindsTheEndsOfBlurredCodes) {
         std::string text;
         int module;
         float sigma;
+        float noise = 2.0f;
     };
     const std::vector<Case> cases = {
         {BcSymbology::code128, "4711081547110815", 3, 2.0f},
         {BcSymbology::code39, "BLUR39", 2, 2.0f},
         {BcSymbology::ean13, "4006381333931", 3, 3.0f},
+        // Blurred by more than a module, the guards' thin bars merge into gray runs without edges
+        // that are as bright as the middle of the code, but no quiet zone.
+        {BcSymbology::upce, "01234565", 2, 2.5f, 3.0f},
+        {BcSymbology::ean8, "96385074", 2, 3.0f, 3.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const Profile profile = blurredProfile(c.symbology, c.text, c.module, c.sigma);
-        const std::vector<BcScanline> lines = scanlines(profile, 12, 2.0f);
+        const std::vector<BcScanline> lines = scanlines(profile, 12, c.noise);
         BcRoughLocalizationBinnedEdges rough(&lines);
         ASSERT_TRUE(rough.hasValidInput());
         ASSERT_TRUE(rough.run());
