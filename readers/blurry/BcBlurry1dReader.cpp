@@ -179,10 +179,15 @@ bool BcBlurry1dReader::findStartEndCandidates(const std::vector<BcScanline>& sca
     rough.searchAlternativeStart = rough.searchAlternativeEnd && extendedSearch();
     if (!rough.run())
         return false;
-    for (const BcRoughBoundary& start : rough.starts)
-        candidates.starts.push_back({start.position, start.tentative});
-    for (const BcRoughBoundary& end : rough.ends)
-        candidates.ends.push_back({end.position, end.tentative});
+    // Only the ends added where an EAN/UPC symbol stops before an add-on carry the add-on flag,
+    // which leaves them to EAN-13 and UPC-A; a found end that is merely tentative (more
+    // code-like edges follow) is every symbology's.
+    const auto copy = [](const std::vector<BcRoughBoundary>& boundaries, std::vector<BcBlurryCandidate>& out) {
+        for (size_t i = 0; i < boundaries.size(); ++i)
+            out.push_back({boundaries[i].position, i > 0 && boundaries[i].tentative});
+    };
+    copy(rough.starts, candidates.starts);
+    copy(rough.ends, candidates.ends);
     firstScanlineIndex_ = static_cast<int32_t>(rough.firstScanline);
     lastScanlineIndex_ = static_cast<int32_t>(rough.lastScanline);
     return !candidates.starts.empty() && !candidates.ends.empty();

@@ -3,14 +3,17 @@
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcIBarcode.h"
+#include "localization/BcRoughLocalizationBinnedEdges.h"
 #include "readers/blurry/BcBlurryReaderResult.h"
 #include "symbologies/encoders/BcCreateSymbologyEncoder.h"
 #include "symbologies/encoders/BcISymbologyEncoder.h"
 #include "tests/base/TemporaryDirectory.h"
+#include "tests/readers/blurry/BlurryTestTables.h"
 #include "tests/readers/sharp1d/CodeFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -107,6 +110,37 @@ TEST_F(BlurryReaderReading, ShortScanlinesGiveAnEmptyResult) {
         EXPECT_EQ(result.status(), NO_BARCODE);
         EXPECT_EQ(result.scanlineCount(), length == 15u ? 0u : 1u) << "16 samples are decoded, 15 are not";
     }
+}
+
+// A blurred Code 128 followed, past a modest light gap, by bars up to the scanline's end
+// (printed text, a neighbouring label): the rough end is found but only tentative, since
+// code-like edges follow.
+TEST_F(BlurryReaderReading, ReadsACodeWhoseRoughEndIsTentative) {
+    constexpr float module = 4.0f;
+    auto profile = blurrytest::blurredProfile(BcSymbology::code128, "ABC-1234", module, 1.0f, 1.0f, 5, 1);
+    const float beyond = static_cast<float>(profile.samples.size() - static_cast<size_t>(profile.lastBarEnd)) / module;
+    for (float modules = 8.0f; modules < beyond; modules += 3.0f)
+        for (size_t i = 0; i < profile.samples.size(); ++i) {
+            const float d = (static_cast<float>(i) - static_cast<float>(profile.lastBarEnd) - modules * module) / module;
+            profile.samples[i] = static_cast<unsigned char>(
+                std::max(0.0f, static_cast<float>(profile.samples[i]) - 120.0f * std::exp(-0.5f * d * d)));
+        }
+    const auto width = static_cast<int>(profile.samples.size());
+    std::vector<BcScanline> lines;
+    for (int r = 0; r < 12; ++r)
+        lines.emplace_back(profile.samples, BcScanlineSegment{{0, r}, {width - 1, r}});
+    BcRoughLocalizationBinnedEdges rough(&lines);
+    ASSERT_TRUE(rough.run());
+    ASSERT_EQ(rough.ends.size(), 1u);
+    ASSERT_TRUE(rough.ends.front().tentative) << "the fixture must show a tentative end";
+
+    manager_.setSymbologyEnabled(BcSymbology::code128, true);
+    auto reader = readyReader();
+    reader->setInputScanlines(lines);
+    ASSERT_TRUE(reader->run());
+    const BcBlurryReaderResult& result = onlyResult(*reader);
+    ASSERT_TRUE(result.isRecognized());
+    EXPECT_EQ(result.barcode()->data(), "ABC-1234");
 }
 
 }  // namespace
