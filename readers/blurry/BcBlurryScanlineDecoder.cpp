@@ -3,6 +3,7 @@
 #include "readers/blurry/BcBlurrySymbologyGeometry.h"
 #include "readers/blurry/BcFineLocalization.h"
 #include "readers/blurry/BcIPatternTableSource.h"
+#include "readers/blurry/BcQuietZoneCheck.h"
 #include "readers/blurry/BcResampleByteVector.h"
 
 #include <cmath>
@@ -96,6 +97,12 @@ std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::decodeWithSymbolCount(
     const auto table = source_.getTable(symbology.getSymbology(), level);
     auto barcode = reconstruction->reconstruct(lists, table.get(), symbolCount, &symbology, options.falsePositiveFilter);
     if (!barcode)
+        return nullptr;
+    const float moduleSamples = static_cast<float>(stages_.refinedEnd() - stages_.refinedStart()) *
+                                static_cast<float>(symbology.samplesPerModule()) /
+                                static_cast<float>(symbology.totalSamples(symbolCount));
+    if (options.falsePositiveFilter &&
+        !hasQuietZones(fullWaveform, stages_.refinedStart(), stages_.refinedEnd(), moduleSamples))
         return nullptr;
     outcome.records.clear();
     for (size_t j = 0; j < lists.size(); ++j) {

@@ -197,5 +197,7 @@ BcBlurryMatchLists BcBlurryBarcodeStagesDecoder::decode(const BcBlurrySymbologyG
             previousRows.push_back(static_cast<uint16_t>(match.rowIndex));
         position = symbology.nextPosition(position);
     }
+    refinedStart_ = start;
+    refinedEnd_ = end;
     return lists;
 }

@@ -66,7 +66,12 @@ public:
                             BcPatternPositionContext context, const BcPatternRowList& previousRows);
 
     bool falsePositiveFilter = true;
+    // The code's ends on the full waveform as the last successful decode placed them.
+    int32_t refinedStart() const { return refinedStart_; }
+    int32_t refinedEnd() const { return refinedEnd_; }
 
 private:
     std::vector<BcBlurryPatternMatch> levelMatches_;
+    int32_t refinedStart_ = -1;
+    int32_t refinedEnd_ = -1;
 };
