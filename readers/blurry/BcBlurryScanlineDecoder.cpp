@@ -85,8 +85,24 @@ std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::decodeWithSymbolCount(
     BcBlurryScanlineOutcome& outcome) {
     stages_.falsePositiveFilter = options.falsePositiveFilter;
     int32_t level = -1;
-    const BcBlurryMatchLists lists =
-        stages_.decode(symbology, symbolCount, resampled, fullWaveform, startEdge, endEdge, level);
+    BcBlurryMatchLists lists = stages_.decode(symbology, symbolCount, resampled, fullWaveform, startEdge, endEdge, level);
+    if (auto barcode = reconstruct(lists, level, symbology, symbolCount, fullWaveform, outcome))
+        return barcode;
+    // The fine matcher can take a guard-like run of bars inside a blurred code for the code's
+    // edge and move an end by modules: the ends as located get their own attempt.
+    const bool moved = stages_.refinedStart() != startEdge || stages_.refinedEnd() != endEdge;
+    if (level < 0 || !moved)
+        return nullptr;
+    lists = stages_.decode(symbology, symbolCount, resampled, fullWaveform, startEdge, endEdge, level,
+                           BcCodeEnds::located);
+    return reconstruct(lists, level, symbology, symbolCount, fullWaveform, outcome);
+}
+
+std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::reconstruct(const BcBlurryMatchLists& lists, int32_t level,
+                                                                 const BcBlurrySymbologyGeometry& symbology,
+                                                                 int32_t symbolCount,
+                                                                 const Waveform<unsigned char>& fullWaveform,
+                                                                 BcBlurryScanlineOutcome& outcome) {
     if (lists.empty())
         return nullptr;
     outcome.level = level;

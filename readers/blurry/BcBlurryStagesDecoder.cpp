@@ -156,9 +156,12 @@ int32_t BcBlurryBarcodeStagesDecoder::chooseBlurLevel(const BcBlurrySymbologyGeo
 BcBlurryMatchLists BcBlurryBarcodeStagesDecoder::decode(const BcBlurrySymbologyGeometry& symbology,
                                                         int32_t symbolCount, const KbVector<unsigned char>& resampled,
                                                         const Waveform<unsigned char>& fullWaveform,
-                                                        int32_t startEdge, int32_t endEdge, int32_t& level) {
+                                                        int32_t startEdge, int32_t endEdge, int32_t& level,
+                                                        BcCodeEnds ends) {
     filterByDistance = falsePositiveFilter;
     level = -1;
+    refinedStart_ = -1;
+    refinedEnd_ = -1;
     if (symbolCount <= 0)
         return {};
     const BcPatternPositionContext probe{-1, symbology.levelChoicePosition(), symbolCount};
@@ -166,14 +169,20 @@ BcBlurryMatchLists BcBlurryBarcodeStagesDecoder::decode(const BcBlurrySymbologyG
     if (level < 0)
         return {};
 
-    const auto matcher = createFineMatcher(symbology, source_);
-    matcher->symbolCount = symbolCount;
-    int32_t start = -1;
-    int32_t end = -1;
-    if (endEdge > startEdge)
-        matcher->match(fullWaveform, level, startEdge, endEdge, start, end);
-    if (start < 0 || end < 0 || end - start <= minRefinedSpan)
+    int32_t start = startEdge;
+    int32_t end = endEdge;
+    if (ends == BcCodeEnds::refined) {
+        const auto matcher = createFineMatcher(symbology, source_);
+        matcher->symbolCount = symbolCount;
+        start = -1;
+        end = -1;
+        if (endEdge > startEdge)
+            matcher->match(fullWaveform, level, startEdge, endEdge, start, end);
+    }
+    if (start < 0 || end < 0 || end - start <= minRefinedSpan || end > static_cast<int32_t>(fullWaveform.size()))
         return {};
+    refinedStart_ = start;
+    refinedEnd_ = end;
     KbVector<unsigned char> stage(static_cast<size_t>(end - start));
     std::copy_n(fullWaveform.data() + start, end - start, stage.data());
     resampleByteVector(stage, static_cast<size_t>(symbology.totalSamples(symbolCount)));
@@ -197,7 +206,5 @@ BcBlurryMatchLists BcBlurryBarcodeStagesDecoder::decode(const BcBlurrySymbologyG
             previousRows.push_back(static_cast<uint16_t>(match.rowIndex));
         position = symbology.nextPosition(position);
     }
-    refinedStart_ = start;
-    refinedEnd_ = end;
     return lists;
 }

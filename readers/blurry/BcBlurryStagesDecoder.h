@@ -48,6 +48,10 @@ private:
     std::vector<std::pair<int32_t, int32_t>> ranked_;
 };
 
+// Where the decoded code lies: between its ends as the fine matcher places them at the chosen
+// level, or between the edges as located.
+enum class BcCodeEnds { refined, located };
+
 // Decodes one crop of a scanline for one symbology and symbol count into per-position match
 // lists: chooses the blur level, refines the code's ends at that level and matches every
 // position against the rows its neighbour allows.
@@ -59,14 +63,15 @@ public:
     // Empty when no level fits, the ends cannot be placed or a position has no match.
     BcBlurryMatchLists decode(const BcBlurrySymbologyGeometry& symbology, int32_t symbolCount,
                               const KbVector<unsigned char>& resampled, const Waveform<unsigned char>& fullWaveform,
-                              int32_t startEdge, int32_t endEdge, int32_t& level);
+                              int32_t startEdge, int32_t endEdge, int32_t& level,
+                              BcCodeEnds ends = BcCodeEnds::refined);
 
     // The level whose rows fit the context's position best, if that fit is good enough.
     int32_t chooseBlurLevel(const BcBlurrySymbologyGeometry& symbology, const KbVector<unsigned char>& resampled,
                             BcPatternPositionContext context, const BcPatternRowList& previousRows);
 
     bool falsePositiveFilter = true;
-    // The code's ends on the full waveform as the last successful decode placed them.
+    // The code's ends on the full waveform as the last decode placed them; -1 when it placed none.
     int32_t refinedStart() const { return refinedStart_; }
     int32_t refinedEnd() const { return refinedEnd_; }
 

@@ -64,6 +64,10 @@ TEST(BlurryScanlineDecoder, ReadsBlurredProfiles) {
         {BcSymbology::code128, "ABC-1234", "ABC-1234", 2.0f, 1.0f},
         {BcSymbology::code128, "0123456789", "0123456789", 3.0f, 0.8f},
         {BcSymbology::upca, "0036000291452", "0036000291452", 2.0f, 1.0f},
+        // Leading zeros, blurred by more than a module: the fine matcher moves the start onto
+        // a guard-like run of bars inside the code.
+        {BcSymbology::upca, "0036000291452", "0036000291452", 3.0f, 1.5f},
+        {BcSymbology::ean13, "0036000291452", "0036000291452", 3.0f, 1.4f},
         {BcSymbology::ean8, "96385074", "96385074", 2.0f, 1.0f},
         {BcSymbology::upce, "04252614", "04252614", 2.0f, 1.0f},
         {BcSymbology::code39, "CODE39", "CODE39", 2.0f, 1.0f},
