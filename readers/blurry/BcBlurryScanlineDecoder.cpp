@@ -6,9 +6,13 @@
 #include "readers/blurry/BcQuietZoneCheck.h"
 #include "readers/blurry/BcResampleByteVector.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// Blur levels a crop is decoded at, best fitting first.
+constexpr size_t levelsTried = 2;
 
 std::vector<BcBlurryCandidate> mirrored(const std::vector<BcBlurryCandidate>& candidates, int32_t samples) {
     std::vector<BcBlurryCandidate> out;
@@ -84,18 +88,24 @@ std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::decodeWithSymbolCount(
     const Waveform<unsigned char>& fullWaveform, int32_t startEdge, int32_t endEdge,
     BcBlurryScanlineOutcome& outcome) {
     stages_.falsePositiveFilter = options.falsePositiveFilter;
-    int32_t level = -1;
-    BcBlurryMatchLists lists = stages_.decode(symbology, symbolCount, resampled, fullWaveform, startEdge, endEdge, level);
-    if (auto barcode = reconstruct(lists, level, symbology, symbolCount, fullWaveform, outcome))
-        return barcode;
-    // The fine matcher can take a guard-like run of bars inside a blurred code for the code's
-    // edge and move an end by modules: the ends as located get their own attempt.
-    const bool moved = stages_.refinedStart() != startEdge || stages_.refinedEnd() != endEdge;
-    if (level < 0 || !moved)
-        return nullptr;
-    lists = stages_.decode(symbology, symbolCount, resampled, fullWaveform, startEdge, endEdge, level,
-                           BcCodeEnds::located);
-    return reconstruct(lists, level, symbology, symbolCount, fullWaveform, outcome);
+    // The probe position tells the blur level only roughly: the runner-up level gets its own
+    // attempt. The fine matcher can take a guard-like run of bars inside a blurred code for
+    // the code's edge and move an end by modules: the ends as located get their own attempt.
+    const std::vector<int32_t> levels = stages_.rankBlurLevels(symbology, resampled, symbolCount);
+    for (size_t rank = 0; rank < std::min(levels.size(), levelsTried); ++rank) {
+        const int32_t level = levels[rank];
+        BcBlurryMatchLists lists =
+            stages_.decode(symbology, symbolCount, resampled, fullWaveform, startEdge, endEdge, level);
+        if (auto barcode = reconstruct(lists, level, symbology, symbolCount, fullWaveform, outcome))
+            return barcode;
+        if (stages_.refinedStart() == startEdge && stages_.refinedEnd() == endEdge)
+            continue;
+        lists = stages_.decode(symbology, symbolCount, resampled, fullWaveform, startEdge, endEdge, level,
+                               BcCodeEnds::located);
+        if (auto barcode = reconstruct(lists, level, symbology, symbolCount, fullWaveform, outcome))
+            return barcode;
+    }
+    return nullptr;
 }
 
 std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::reconstruct(const BcBlurryMatchLists& lists, int32_t level,
