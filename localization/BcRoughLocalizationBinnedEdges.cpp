@@ -20,6 +20,9 @@ constexpr float brightnessRank = 0.6f;
 constexpr float wideGapFactor = 2.5f;
 constexpr int32_t measuredGapLimit = 20;
 constexpr int32_t minEdgesBefore = 3;
+// Profile levels by which a run between two edge columns must leave their range to be a bar
+// or a space rather than the rest of one slow step.
+constexpr int32_t turnTolerance = 2;
 // Where an EAN/UPC symbol ends inside a code that carries a 2- or 5-digit add-on.
 constexpr float addOnEndFirst = 0.61290324f;
 constexpr float addOnEndLast = 0.7916667f;
@@ -294,6 +297,16 @@ int32_t BcRoughLocalizationBinnedEdges::gapBrightness(const EdgeColumn& inner, c
                                 outer.column - roundToInt(static_cast<float>(outer.window) / 2.0f)));
 }
 
+bool BcRoughLocalizationBinnedEdges::turnsBetween(const std::vector<int32_t>& profile, int32_t first, int32_t second) {
+    const auto [from, to] = std::minmax(first, second);
+    const int32_t low = std::min(profile[static_cast<size_t>(from)], profile[static_cast<size_t>(to)]);
+    const int32_t high = std::max(profile[static_cast<size_t>(from)], profile[static_cast<size_t>(to)]);
+    for (int32_t c = from + 1; c < to; ++c)
+        if (profile[static_cast<size_t>(c)] < low - turnTolerance || profile[static_cast<size_t>(c)] > high + turnTolerance)
+            return true;
+    return false;
+}
+
 int32_t BcRoughLocalizationBinnedEdges::brightestGap(const std::vector<EdgeColumn>& side,
                                                      const std::vector<int32_t>& profile, bool leftward,
                                                      float largestGap) {
@@ -314,7 +327,10 @@ std::vector<BcRoughLocalizationBinnedEdges::GapCandidate> BcRoughLocalizationBin
     for (size_t k = 0; k + 1 < side.size(); ++k) {
         const EdgeColumn& inner = side[k];
         const EdgeColumn& outer = side[k + 1];
-        ++counter;
+        // A slow blurred step (the border of a label, a shadow) marks several columns in a
+        // row; they are one edge, not the bars and spaces of a code, which turn in between.
+        if (turnsBetween(profile, inner.column, outer.column))
+            ++counter;
         const int32_t gap = std::abs(outer.column - inner.column);
         if (gap <= smallGap)
             continue;

@@ -65,6 +65,9 @@ private:
     // The rounded mean of the profile over the part of a gap next to its inner edge column.
     static int32_t gapBrightness(const EdgeColumn& inner, const EdgeColumn& outer, const std::vector<int32_t>& profile,
                                  bool leftward);
+    // Whether the profile between two columns leaves the range of its values at them: a bar or a
+    // space lies between, not the rest of one step.
+    static bool turnsBetween(const std::vector<int32_t>& profile, int32_t first, int32_t second);
     // The brightest gap wider than the largest gap inside the code; 0 without one.
     static int32_t brightestGap(const std::vector<EdgeColumn>& side, const std::vector<int32_t>& profile,
                                 bool leftward, float largestGap);
