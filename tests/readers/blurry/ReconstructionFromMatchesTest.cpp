@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -104,17 +105,21 @@ TEST(ReconstructionFromMatches, AcceptanceThresholdScalesTheBlurWidthLimit) {
     EXPECT_FALSE(reconstruction->passesQualityGate(lists(repeated(8, 100), 26), 8, 1600));
 }
 
+// One symbol entry of rows carrying the given values and no samples.
+BcPatternTable tableOfRows(const std::vector<std::array<int16_t, 3>>& values) {
+    BcPatternTable table;
+    table.addSymbol(static_cast<int32_t>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i) {
+        table.rows()[i].values = values[i];
+        table.rows()[i].valueCount = 3;
+    }
+    return table;
+}
+
 // Code 128 "A" in code set B: start 104, data 33, check (104 + 33) mod 103 = 34, stop 106,
 // one row per position.
 BcPatternTable code128Rows(int16_t secondRowLeftValue) {
-    BcPatternTable table;
-    table.addSymbol(4);
-    const int16_t values[4][2] = {{-1, 104}, {secondRowLeftValue, 33}, {33, 34}, {34, 106}};
-    for (size_t i = 0; i < 4; ++i) {
-        table.rows()[i].values = {values[i][0], values[i][1], 0};
-        table.rows()[i].valueCount = 2;
-    }
-    return table;
+    return tableOfRows({{-1, 104, 0}, {secondRowLeftValue, 33, 0}, {33, 34, 0}, {34, 106, 0}});
 }
 
 TEST(ReconstructionFromMatches, NeighbouringWindowsMustAgreeUnlessTheCheckIsOff) {
@@ -140,15 +145,8 @@ TEST(ReconstructionFromMatches, NeighbouringWindowsMustAgreeUnlessTheCheckIsOff)
 // rivals of the sixth row: one reading the same digit with another right neighbour, one
 // reading another digit.
 BcPatternTable ean8Rows() {
-    BcPatternTable table;
-    table.addSymbol(10);
-    const int16_t values[10][3] = {{9, 6, 3}, {9, 6, 3}, {6, 3, 8}, {3, 8, 0}, {5, 0, 7},
-                                   {5, 0, 7}, {0, 7, 4}, {7, 4, 0}, {5, 0, 3}, {5, 9, 7}};
-    for (size_t i = 0; i < 10; ++i) {
-        table.rows()[i].values = {values[i][0], values[i][1], values[i][2]};
-        table.rows()[i].valueCount = 3;
-    }
-    return table;
+    return tableOfRows({{9, 6, 3}, {9, 6, 3}, {6, 3, 8}, {3, 8, 0}, {5, 0, 7},
+                        {5, 0, 7}, {0, 7, 4}, {7, 4, 0}, {5, 0, 3}, {5, 9, 7}});
 }
 
 TEST(ReconstructionFromMatches, OnlyARivalReadingNarrowsTheRunnerUpGap) {
