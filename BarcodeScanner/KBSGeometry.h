@@ -55,6 +55,16 @@ struct KBSQuadrilateral {
     bool operator==(const KBSQuadrilateral&) const = default;
 };
 
+// The platform's drawing geometry, for transforms and view points.
+namespace korvane::platform {
+struct Point;
+struct Rect;
+} // namespace korvane::platform
+korvane::platform::Rect KBSRectToPlatformRect(const KBSRect& rect);
+KBSRect KBSRectFromPlatformRect(const korvane::platform::Rect& rect);
+korvane::platform::Point KBSPointToPlatformPoint(const KBSPoint& point);
+KBSPoint KBSPointFromPlatformPoint(const korvane::platform::Point& point);
+
 // The engine's rectangles and points are single precision.
 struct KvRectangleF;
 struct KvPointF;

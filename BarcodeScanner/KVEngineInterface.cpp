@@ -129,6 +129,26 @@ void KVEngineInterface::barcode_scanner_settings_set_code_caching_duration(KvOpa
                                                                            int32_t milliseconds) {
     kv_barcode_scanner_settings_set_code_caching_duration(settings, milliseconds);
 }
+KvRectangleF KVEngineInterface::barcode_scanner_settings_get_search_area(
+    const KvOpaqueBarcodeScannerSettings* settings) {
+    return kv_barcode_scanner_settings_get_search_area(settings);
+}
+KvRectangleF KVEngineInterface::barcode_scanner_settings_get_code_location_area_1d(
+    const KvOpaqueBarcodeScannerSettings* settings) {
+    return kv_barcode_scanner_settings_get_code_location_area_1d(settings);
+}
+KvRectangleF KVEngineInterface::barcode_scanner_settings_get_code_location_area_2d(
+    const KvOpaqueBarcodeScannerSettings* settings) {
+    return kv_barcode_scanner_settings_get_code_location_area_2d(settings);
+}
+KvCodeLocationConstraint KVEngineInterface::barcode_scanner_settings_get_code_location_constraint_1d(
+    const KvOpaqueBarcodeScannerSettings* settings) {
+    return kv_barcode_scanner_settings_get_code_location_constraint_1d(settings);
+}
+KvCodeLocationConstraint KVEngineInterface::barcode_scanner_settings_get_code_location_constraint_2d(
+    const KvOpaqueBarcodeScannerSettings* settings) {
+    return kv_barcode_scanner_settings_get_code_location_constraint_2d(settings);
+}
 void KVEngineInterface::barcode_scanner_settings_set_search_area(KvOpaqueBarcodeScannerSettings* settings,
                                                                  KvRectangleF area) {
     kv_barcode_scanner_settings_set_search_area(settings, area);
@@ -274,6 +294,27 @@ KvOpaqueBarcodeArray* KVEngineInterface::barcode_scanner_session_get_newly_local
 }
 void KVEngineInterface::barcode_scanner_session_clear(KvOpaqueBarcodeScannerSession* session) {
     kv_barcode_scanner_session_clear(session);
+}
+
+KvOpaqueObjectTracker* KVEngineInterface::object_tracker_new(KvOpaqueRecognitionContext* context,
+                                                             const KvObjectTrackerCallbacks* callbacks,
+                                                             void* userData) {
+    return kv_object_tracker_new(context, callbacks, userData);
+}
+void KVEngineInterface::object_tracker_set_enabled(KvOpaqueObjectTracker* tracker, int32_t enabled) {
+    kv_object_tracker_set_enabled(tracker, enabled);
+}
+void KVEngineInterface::object_tracker_release(KvOpaqueObjectTracker* tracker) {
+    kv_object_tracker_release(tracker);
+}
+KvTrackedObjectType KVEngineInterface::tracked_object_get_type(const KvOpaqueTrackedObject* object) {
+    return kv_tracked_object_get_type(object);
+}
+uint32_t KVEngineInterface::tracked_object_get_id(const KvOpaqueTrackedObject* object) {
+    return kv_tracked_object_get_id(object);
+}
+KvQuadrilateral KVEngineInterface::tracked_object_get_location(const KvOpaqueTrackedObject* object) {
+    return kv_tracked_object_get_location(object);
 }
 
 KvOpaqueRateLimit* KVEngineInterface::rate_limit_new(float operationsPerSecond) {

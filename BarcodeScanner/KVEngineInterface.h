@@ -5,6 +5,7 @@
 #include "korvane/kv_barcode_scanner_settings.h"
 #include "korvane/kv_common.h"
 #include "korvane/kv_image.h"
+#include "korvane/kv_object_tracker.h"
 #include "korvane/kv_rate_limit.h"
 #include "korvane/kv_recognition_context.h"
 #include "korvane/kv_symbology.h"
@@ -75,7 +76,16 @@ public:
         const KvOpaqueBarcodeScannerSettings* settings);
     virtual void barcode_scanner_settings_set_code_caching_duration(KvOpaqueBarcodeScannerSettings* settings,
                                                                     int32_t milliseconds);
+    virtual KvRectangleF barcode_scanner_settings_get_search_area(const KvOpaqueBarcodeScannerSettings* settings);
     virtual void barcode_scanner_settings_set_search_area(KvOpaqueBarcodeScannerSettings* settings, KvRectangleF area);
+    virtual KvRectangleF barcode_scanner_settings_get_code_location_area_1d(
+        const KvOpaqueBarcodeScannerSettings* settings);
+    virtual KvRectangleF barcode_scanner_settings_get_code_location_area_2d(
+        const KvOpaqueBarcodeScannerSettings* settings);
+    virtual KvCodeLocationConstraint barcode_scanner_settings_get_code_location_constraint_1d(
+        const KvOpaqueBarcodeScannerSettings* settings);
+    virtual KvCodeLocationConstraint barcode_scanner_settings_get_code_location_constraint_2d(
+        const KvOpaqueBarcodeScannerSettings* settings);
     virtual void barcode_scanner_settings_set_code_location_area_1d(KvOpaqueBarcodeScannerSettings* settings,
                                                                     KvRectangleF area);
     virtual void barcode_scanner_settings_set_code_location_area_2d(KvOpaqueBarcodeScannerSettings* settings,
@@ -138,6 +148,15 @@ public:
     virtual KvOpaqueBarcodeArray* barcode_scanner_session_get_newly_localized_codes(
         const KvOpaqueBarcodeScannerSession* session);
     virtual void barcode_scanner_session_clear(KvOpaqueBarcodeScannerSession* session);
+
+    // Object tracker.
+    virtual KvOpaqueObjectTracker* object_tracker_new(KvOpaqueRecognitionContext* context,
+                                                      const KvObjectTrackerCallbacks* callbacks, void* userData);
+    virtual void object_tracker_set_enabled(KvOpaqueObjectTracker* tracker, int32_t enabled);
+    virtual void object_tracker_release(KvOpaqueObjectTracker* tracker);
+    virtual KvTrackedObjectType tracked_object_get_type(const KvOpaqueTrackedObject* object);
+    virtual uint32_t tracked_object_get_id(const KvOpaqueTrackedObject* object);
+    virtual KvQuadrilateral tracked_object_get_location(const KvOpaqueTrackedObject* object);
 
     // Rate limit.
     virtual KvOpaqueRateLimit* rate_limit_new(float operationsPerSecond);

@@ -8,7 +8,7 @@
 // What the process-wide recognition context is built from, once.
 struct KVEngineSetupParams {
     std::shared_ptr<KBSScanSettings> scanSettings;
-    // Makes the multi-code tracker when settings switch tracking on; without it tracking
-    // has no tracker.
+    // Makes the multi-code tracker when settings switch tracking on; the kit's own
+    // (KBSObjectTracker) when none is given.
     KVSessionObjectTrackerFactory objectTrackerFactory;
 };

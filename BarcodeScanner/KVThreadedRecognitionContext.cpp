@@ -1,9 +1,12 @@
 #include "BarcodeScanner/KVThreadedRecognitionContext.h"
 
 #include "BarcodeScanner/KBSContextFactory.h"
+#include "BarcodeScanner/KBSObjectTracker.h"
 #include "BarcodeScanner/KVEngineInterface.h"
 #include "BarcodeScanner/KVImageDescriptionForImageBuffer.h"
 #include "platform/PlatformLog.h"
+
+#include <mutex>
 
 using korvane::platform::SampleBuffer;
 
@@ -21,9 +24,36 @@ KvOpaqueBarcodeScannerSettings* initialSettings(const KVEngineSetupParams& param
 
 } // namespace
 
-KVThreadedRecognitionContext& KVThreadedRecognitionContext::getContext(const KVEngineSetupParams& params) {
-    static KVThreadedRecognitionContext context(params);
-    return context;
+namespace {
+
+struct SharedContext {
+    std::mutex mutex;
+    std::shared_ptr<KVThreadedRecognitionContext> context;
+};
+
+SharedContext& sharedContext() {
+    static SharedContext shared;
+    return shared;
+}
+
+} // namespace
+
+std::shared_ptr<KVThreadedRecognitionContext> KVThreadedRecognitionContext::getContext(
+    const KVEngineSetupParams& params) {
+    SharedContext& shared = sharedContext();
+    std::lock_guard lock(shared.mutex);
+    if (!shared.context)
+        shared.context = std::make_shared<KVThreadedRecognitionContext>(params);
+    return shared.context;
+}
+
+void KVThreadedRecognitionContext::resetForTests() {
+    std::shared_ptr<KVThreadedRecognitionContext> old;
+    {
+        SharedContext& shared = sharedContext();
+        std::lock_guard lock(shared.mutex);
+        old.swap(shared.context);
+    }
 }
 
 KVThreadedRecognitionContext::KVThreadedRecognitionContext(const KVEngineSetupParams& params)
@@ -33,7 +63,7 @@ KVThreadedRecognitionContext::KVThreadedRecognitionContext(const KVEngineSetupPa
       scanner_(kvEngine().barcode_scanner_new_with_settings(context_, settings_)),
       scanSession_(std::make_shared<KBSScanSession>(kvEngine().barcode_scanner_get_session(scanner_))),
       rateLimit_(kvEngine().rate_limit_new(kInitialFramesPerSecond)),
-      objectTrackerFactory_(params.objectTrackerFactory) {}
+      objectTrackerFactory_(params.objectTrackerFactory ? params.objectTrackerFactory : KBSObjectTracker::create) {}
 
 KVThreadedRecognitionContext::~KVThreadedRecognitionContext() {
     // Work still queued uses the engine handles: let it finish first.
@@ -63,20 +93,21 @@ uint32_t KVThreadedRecognitionContext::acquireAsync(const std::shared_ptr<KVReco
 
 void KVThreadedRecognitionContext::releaseAsync(const std::shared_ptr<KVRecognitionContextOwner>& owner,
                                                 uint32_t token) {
-    queue_->async([this, weakOwner = std::weak_ptr(owner), token] {
-        const auto releasing = weakOwner.lock();
-        const auto current = owner_.lock();
-        if (!current || current != releasing || token != acquireCount_.load())
-            return;
-        current->contextLost();
-        owner_.reset();
-    });
+    queue_->async([this, weakOwner = std::weak_ptr(owner), token] { release(weakOwner.lock(), token); });
 }
 
 void KVThreadedRecognitionContext::releaseSync(const std::shared_ptr<KVRecognitionContextOwner>& owner,
                                                uint32_t token) {
-    releaseAsync(owner, token);
-    queue_->sync([] {});
+    queue_->sync([&] { release(owner, token); });
+}
+
+void KVThreadedRecognitionContext::release(const std::shared_ptr<KVRecognitionContextOwner>& releasing,
+                                           uint32_t token) {
+    const auto current = owner_.lock();
+    if (!current || current != releasing || token != acquireCount_.load())
+        return;
+    current->contextLost();
+    owner_.reset();
 }
 
 void KVThreadedRecognitionContext::applySettingsAsync(const KBSScanSettings& settings, Completion completion) {

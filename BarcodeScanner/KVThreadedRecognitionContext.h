@@ -26,7 +26,10 @@ public:
     using Completion = std::function<void()>;
 
     // The process-wide context, built from the first call's parameters.
-    static KVThreadedRecognitionContext& getContext(const KVEngineSetupParams& params);
+    static std::shared_ptr<KVThreadedRecognitionContext> getContext(const KVEngineSetupParams& params);
+    // Lets the process-wide context go (its users keep theirs), so that the next
+    // getContext builds a fresh one on the engine a test installed.
+    static void resetForTests();
 
     explicit KVThreadedRecognitionContext(const KVEngineSetupParams& params);
     // Finishes the queued work before it lets the engine go.
@@ -39,7 +42,8 @@ public:
     uint32_t acquireAsync(const std::shared_ptr<KVRecognitionContextOwner>& owner);
     // Ends the ownership when the owner still holds it under the latest token.
     void releaseAsync(const std::shared_ptr<KVRecognitionContextOwner>& owner, uint32_t token);
-    // As releaseAsync, waiting for it; never from the recognition queue's own work.
+    // As releaseAsync, run on the calling thread in the queue's order: the owner hears
+    // contextLost there, so a main thread that waits here can still serve it.
     void releaseSync(const std::shared_ptr<KVRecognitionContextOwner>& owner, uint32_t token);
 
     // The settings' engine form is taken now; later changes to them do not count.
@@ -65,6 +69,7 @@ public:
     const std::shared_ptr<korvane::platform::DispatchQueue>& queue() const { return queue_; }
 
 private:
+    void release(const std::shared_ptr<KVRecognitionContextOwner>& releasing, uint32_t token);
     void applyCurrentSettings();
     void processSample(const korvane::platform::SampleBuffer& buffer);
     void processSampleBufferCode(const korvane::platform::SampleBuffer& buffer);

@@ -113,13 +113,13 @@ BENCHMARK(BM_ProcessFrameWithLocalization)
     ->ArgsProduct({{Turned45, Empty, Noise, Texture}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The localizer's share of the road: 1D candidates of the same frames, at the
-// engine's default working size (range(1) 0) or the finer one (1).
+// The localizer's share of the road: 1D candidates of the same frames on the CPU,
+// the engine's path without a GPU, at its default working size (range(1) 0) or the
+// finer one (1).
 void BM_LocalizeFrame(benchmark::State& state) {
     std::vector<uint8_t> frame = makeFrame(static_cast<FrameKind>(state.range(0)));
     BcBarcodeLocalizationHog localizer;
     localizer.setImage(std::make_shared<KbImageGray8U>(frame.data(), kWidth, kHeight, false));
-    localizer.setGpuEnabled(state.range(1) == 0);
     localizer.setPreScalingMaxSize(state.range(1) == 0 ? 320 : 640);
     for (auto _ : state) {
         localizer.run();

@@ -33,9 +33,21 @@ function(kv_tests folder)
   # (C++ only: some programs also compile a C file that uses the public headers.)
   target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
                                             "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                       PROPERTIES ENVIRONMENT "KV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(KV_SANITIZE STREQUAL "address")
+    # Test code needs the address checks on what it hands the kit; the undefined-behaviour
+    # checks and the optimiser are for the kit's own code. Without them a test file compiles
+    # in about two thirds of the time.
+    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=undefined,float-cast-overflow)
+  endif()
+  # A few processes per program rather than one per test: starting a sanitized program
+  # costs more than most of its tests. A failing shard prints the names of its failed tests.
+  set(shards 4)
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}.shard${index} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${name}.shard${index} PROPERTIES ENVIRONMENT
+      "KV_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 function(kv_benchmarks)

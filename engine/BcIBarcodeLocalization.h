@@ -46,6 +46,8 @@ public:
     void setAreaChanged(bool changed) { areaChanged_ = changed; }
     void setLocalize1d(bool localize) { localize1d_ = localize; }
     void setLocalize2d(bool localize) { localize2d_ = localize; }
+    // Also 4-state postal codes, whose short thin bars need a search of their own.
+    void setLocalizeFourState(bool localize) { localizeFourState_ = localize; }
     // The output of the last run.
     const std::shared_ptr<BcBarcodeLocalizationResult>& result() const { return result_; }
 
@@ -55,5 +57,6 @@ protected:
     bool areaChanged_ = true;
     bool localize1d_ = true;
     bool localize2d_ = false;
+    bool localizeFourState_ = false;
     std::shared_ptr<BcBarcodeLocalizationResult> result_;
 };

@@ -45,6 +45,8 @@ bool BcRecognitionPipelineDynamicSearchAndInject::localize(Localizations& locali
     if ((localize1d || localize2d) && localizer_) {
         localizer_->setLocalize1d(localize1d);
         localizer_->setLocalize2d(localize2d);
+        localizer_->setLocalizeFourState(localize1d && (registry.isSymbologyEnabled(BcSymbology::rm4scc) ||
+                                                        registry.isSymbologyEnabled(BcSymbology::kix)));
         if (!(searchRect() == localizer_->area())) {
             localizer_->setArea(searchRect());
             localizer_->setAreaChanged(true);

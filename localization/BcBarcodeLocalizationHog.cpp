@@ -9,10 +9,11 @@
 #include "gpu/KbUploadGrayGl.h"
 #include "imaging/KbAggregateHog.h"
 #include "imaging/KbComputeGradientAngles.h"
-#include "imaging/KbComputeGradients.h"
 #include "imaging/KbComputeGradientsOptimal.h"
 #include "imaging/KbExtractHOGLight.h"
+#include "imaging/KbReduceGradientsByMaximum.h"
 #include "imaging/KbResizeImage.h"
+#include "localization/BcFourStateCodeFinder.h"
 #include "localization/BcGpuHogReadback.h"
 #include "localization/BcLocationArea.h"
 #include "localization/BcLocationAxisRefiner.h"
@@ -25,6 +26,9 @@ namespace {
 
 // The GPU pass works on a quarter of the search area.
 constexpr float kGpuScale = 0.25f;
+// Two full-resolution differences across a working pixel's rows and columns meet a
+// bar edge of the finest codes read, at a quarter of the cost of all of them.
+constexpr int kReductionSamplesAcross = 2;
 
 // A level list is usable when it is not empty and every entry is a positive
 // multiple of the one before.
@@ -42,6 +46,7 @@ bool isLevelList(const std::vector<uint16_t>& levels) {
 struct BcBarcodeLocalizationHog::CpuStages {
     std::shared_ptr<KbImageGray8S> gradientY;
     std::shared_ptr<KbImageGray8S> gradientX;
+    // The downscaled search image that the high-quality kernel differentiates.
     std::shared_ptr<KbImageGray8U> workingImage;
     KbDescriptorGradient gradients;
     BcHogProbabilityImages probabilityImages;
@@ -239,18 +244,12 @@ bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, std::v
     grids.clear();
     // The stages are dropped whenever the frame size, search area or scale changes, so images made
     // once keep fitting.
-    if (!stages.workingImage) {
-        stages.workingImage = std::make_shared<KbImageGray8U>(width, height);
+    if (!stages.gradientY) {
         stages.gradientY = std::make_shared<KbImageGray8S>(width, height);
         stages.gradientX = std::make_shared<KbImageGray8S>(width, height);
     }
-    if (!KbResizeImage(&searchImage, stages.workingImage.get(), KbResizeImage::NearestRounded).run())
-        return false;
-    const bool differentiated =
-        highQualityGradients_
-            ? KbComputeGradientsOptimal(stages.workingImage.get(), stages.gradientY.get(), stages.gradientX.get()).run()
-            : KbComputeGradients(stages.workingImage.get(), stages.gradientY.get(), stages.gradientX.get()).run();
-    if (!differentiated || !KbComputeGradientAngles(stages.gradientY, stages.gradientX, &stages.gradients).run())
+    if (!computeGradientsCpu(searchImage) ||
+        !KbComputeGradientAngles(stages.gradientY, stages.gradientX, &stages.gradients).run())
         return false;
     grids.resize(cellSizes_.size());
     if (!KbExtractHOGLight(&stages.gradients, orientationBins_, cellSizes_[0], &grids[0], 1).run())
@@ -259,6 +258,18 @@ bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, std::v
         if (!KbAggregateHog(cellSizes_[i] / cellSizes_[i - 1]).aggregate(grids[i - 1], grids[i]))
             return false;
     return true;
+}
+
+bool BcBarcodeLocalizationHog::computeGradientsCpu(const KbIImage& searchImage) {
+    CpuStages& stages = *cpuStages_;
+    if (!highQualityGradients_)
+        return KbReduceGradientsByMaximum(&searchImage, stages.gradientY.get(), stages.gradientX.get(),
+                                          kReductionSamplesAcross)
+            .run();
+    if (!stages.workingImage)
+        stages.workingImage = std::make_shared<KbImageGray8U>(stages.gradientY->width(), stages.gradientY->height());
+    return KbResizeImage(&searchImage, stages.workingImage.get(), KbResizeImage::NearestRounded).run() &&
+           KbComputeGradientsOptimal(stages.workingImage.get(), stages.gradientY.get(), stages.gradientX.get()).run();
 }
 
 bool BcBarcodeLocalizationHog::run() {
@@ -333,9 +344,16 @@ bool BcBarcodeLocalizationHog::run() {
     const BcLocationAxisRefiner axisRefiner(*image_, searchArea_);
     for (const std::shared_ptr<BcBarcodeLocation>& location : found1d)
         axisRefiner.refine(*location);
+    // Refits can grow candidates found apart into one another, as a code and its
+    // add-on across their gap: one location then reads both.
+    mergeCandidates(found1d);
     for (const std::shared_ptr<BcBarcodeLocation>& location : found2d)
         if (location->getHeight() > location->getLength())
             location->rotateCorners();
+    if (localizeFourState_) {
+        const Locations fourState = bcFindFourStateCodes(*image_, searchArea_);
+        found1d.insert(found1d.end(), fourState.begin(), fourState.end());
+    }
     result_->locations = std::move(found1d);
     result_->locations.insert(result_->locations.end(), found2d.begin(), found2d.end());
     return true;

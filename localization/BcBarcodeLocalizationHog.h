@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-// Finds where 1D and 2D codes may lie in a frame, at any angle: gradients and
-// orientation-histogram cells of a downscaled copy of the search area, per-cell
-// code probabilities, and regions grown from them, coarsest level first.
+// Finds where 1D and 2D codes may lie in a frame, at any angle: gradients of the
+// search area on a downscaled working grid and their orientation-histogram cells,
+// per-cell code probabilities, and regions grown from them, coarsest level first.
 class BcBarcodeLocalizationHog : public BcIBarcodeLocalization {
 public:
     using Locations = std::vector<std::shared_ptr<BcBarcodeLocation>>;
@@ -55,6 +55,10 @@ private:
     bool computeHogDescriptors(const std::shared_ptr<KbIImage>& searchImage, std::vector<KbDescriptorHog>& grids);
     bool computeHogGpu(const std::shared_ptr<KbIImage>& searchImage, std::vector<KbDescriptorHog>& grids);
     bool computeHogCpu(const KbIImage& searchImage, std::vector<KbDescriptorHog>& grids);
+    // The working grid's gradients: the strongest full-resolution difference within
+    // each working pixel, so that modules narrower than a working pixel keep their
+    // direction; with high-quality gradients, that kernel over a subsampled copy.
+    bool computeGradientsCpu(const KbIImage& searchImage);
     void filter1dCandidates(Locations& locations) const;
     void filter2dCandidates(Locations& locations) const;
     void dropStages();

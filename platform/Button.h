@@ -22,7 +22,7 @@ public:
     static std::shared_ptr<Button> create(const Rect& frame = {});
 
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled);
+    virtual void setEnabled(bool enabled);
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
     bool isHighlighted() const { return highlighted_; }
@@ -39,6 +39,9 @@ public:
     std::string currentTitle() const { return titleForState(state()); }
     std::string accessibilityLabel() const { return accessibilityLabel_; }
     void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+    // What a tap on the button does, read out after the label.
+    std::string accessibilityHint() const { return accessibilityHint_; }
+    void setAccessibilityHint(std::string hint) { accessibilityHint_ = std::move(hint); }
 
     void addTarget(ControlEvent event, Action action);
     void removeAllTargets() { actions_.clear(); }
@@ -60,6 +63,7 @@ private:
     std::map<ControlState, std::shared_ptr<Image>> images_;
     std::map<ControlState, std::string> titles_;
     std::string accessibilityLabel_;
+    std::string accessibilityHint_;
     std::vector<std::pair<ControlEvent, Action>> actions_;
 };
 

@@ -29,6 +29,10 @@ bool endsWith(const std::string& text, const std::string& ending) {
                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
+bool isPicture(const std::string& name) {
+    return endsWith(name, ".png") || endsWith(name, ".pgm");
+}
+
 size_t chromaRowBytes(uint32_t width) {
     return size_t{(width + 1) / 2} * 2;
 }
@@ -110,23 +114,40 @@ std::shared_ptr<FrameSource> FrameSource::fromFolder(const std::string& folder, 
     std::sort(names.begin(), names.end());
     std::vector<Frame> frames;
     for (const std::string& name : names) {
-        const bool png = endsWith(name, ".png");
-        if (!png && !endsWith(name, ".pgm"))
+        if (!isPicture(name))
             continue;
         const std::string path = kbJoinPath(folder, name);
-        auto gray = png ? readPng(path) : readPgm(path);
-        if (!gray) {
+        auto frame = readPicture(path);
+        if (!frame) {
             fail(error, 2, "The picture " + path + " cannot be read.");
             return nullptr;
         }
-        std::vector<uint8_t> chroma(chromaRowBytes(gray->width) * chromaRows(gray->height), 128);
-        frames.push_back({gray->width, gray->height, std::move(gray->pixels), std::move(chroma)});
+        frames.push_back(std::move(*frame));
     }
     if (frames.empty()) {
         fail(error, 3, "The folder " + folder + " holds no PNG or PGM pictures.");
         return nullptr;
     }
     return std::shared_ptr<FrameSource>(new FrameSource(std::move(frames)));
+}
+
+std::shared_ptr<FrameSource> FrameSource::fromPicture(const std::string& path, PlatformError* error) {
+    auto frame = isPicture(path) ? readPicture(path) : std::nullopt;
+    if (!frame) {
+        fail(error, 2, "The picture " + path + " cannot be read.");
+        return nullptr;
+    }
+    std::vector<Frame> frames;
+    frames.push_back(std::move(*frame));
+    return std::shared_ptr<FrameSource>(new FrameSource(std::move(frames)));
+}
+
+std::optional<FrameSource::Frame> FrameSource::readPicture(const std::string& path) {
+    auto gray = endsWith(path, ".png") ? readPng(path) : readPgm(path);
+    if (!gray)
+        return std::nullopt;
+    std::vector<uint8_t> chroma(chromaRowBytes(gray->width) * chromaRows(gray->height), 128);
+    return Frame{gray->width, gray->height, std::move(gray->pixels), std::move(chroma)};
 }
 
 std::shared_ptr<FrameSource> FrameSource::fromRawNv12(const std::string& path, uint32_t width, uint32_t height,

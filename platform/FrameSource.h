@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ public:
     // Every .png and .pgm (binary, 8-bit) file of the folder, in name order. Null,
     // with the reason, for a folder without pictures or a picture that cannot be read.
     static std::shared_ptr<FrameSource> fromFolder(const std::string& folder, PlatformError* error = nullptr);
+    // The one picture of a .png or .pgm file. Null, with the reason, when it cannot be read.
+    static std::shared_ptr<FrameSource> fromPicture(const std::string& path, PlatformError* error = nullptr);
     // Frames in bi-planar 4:2:0 layout one after another, without padding (luma rows
     // of width bytes, chroma rows of the width rounded up to even). Null for a file
     // that does not hold a whole number of frames (at least one).
@@ -37,6 +40,8 @@ private:
         // Cb, Cr pairs, (width + 1) / 2 of them in each of (height + 1) / 2 rows.
         std::vector<uint8_t> chroma;
     };
+
+    static std::optional<Frame> readPicture(const std::string& path);
 
     explicit FrameSource(std::vector<Frame> frames) : frames_(std::move(frames)) {}
 

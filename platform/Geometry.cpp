@@ -1,8 +1,24 @@
 #include "platform/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvane::platform {
+
+Rect unionRect(const Rect& a, const Rect& b) {
+    const double minX = std::min(a.minX(), b.minX());
+    const double minY = std::min(a.minY(), b.minY());
+    return makeRect(minX, minY, std::max(a.maxX(), b.maxX()) - minX, std::max(a.maxY(), b.maxY()) - minY);
+}
+
+Rect AffineTransform::applyToRect(const Rect& rect) const {
+    const Point corners[] = {apply(Point{rect.minX(), rect.minY()}), apply(Point{rect.maxX(), rect.minY()}),
+                             apply(Point{rect.maxX(), rect.maxY()}), apply(Point{rect.minX(), rect.maxY()})};
+    Rect bounds{corners[0], {}};
+    for (const Point& corner : corners)
+        bounds = unionRect(bounds, Rect{corner, {}});
+    return bounds;
+}
 
 AffineTransform AffineTransform::rotation(double radians) {
     const double cosine = std::cos(radians);

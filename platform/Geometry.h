@@ -36,6 +36,9 @@ inline Rect makeRect(double x, double y, double width, double height) {
     return Rect{{x, y}, {width, height}};
 }
 
+// The smallest upright rectangle that holds both.
+Rect unionRect(const Rect& a, const Rect& b);
+
 // x' = a x + c y + tx, y' = b x + d y + ty.
 struct AffineTransform {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
@@ -46,6 +49,8 @@ struct AffineTransform {
 
     bool isIdentity() const { return *this == AffineTransform{}; }
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // The smallest upright rectangle that holds the rectangle's transformed corners.
+    Rect applyToRect(const Rect& rect) const;
     // This transform, then the other.
     AffineTransform then(const AffineTransform& other) const;
     // The identity when the transform cannot be inverted.

@@ -160,6 +160,11 @@ void resolveConstraints(View& container) {
                 const bool hasSecond = constraint->secondAttribute != A::notAnAttribute;
                 if (hasSecond && !second)
                     continue;
+                // A constraint between the subview and a view inside it places that view
+                // in the subview (its own layout), not the subview here.
+                const auto& other = first == subview ? second : first;
+                if (other && other != subview && other->isDescendantOf(*subview))
+                    continue;
                 A attribute;
                 double value;
                 if (first == subview) {

@@ -48,7 +48,8 @@ struct LayoutConstraint {
 // constraints held by the view and by those subviews. A subview's edges, centre and
 // size in each direction come from the constraints that name them; what none names
 // keeps its size (the content's own size for a view without one) or position.
-// Constraints between subviews settle over a few passes.
+// Constraints between a subview and a view inside it are left to the subview's own
+// layout. Constraints between subviews settle over a few passes.
 void resolveConstraints(View& view);
 
 } // namespace korvane::platform

@@ -1,5 +1,7 @@
 #include "platform/MainQueue.h"
 
+#include <unistd.h>
+
 #include <mutex>
 
 namespace korvane::platform {
@@ -16,6 +18,18 @@ std::shared_ptr<DispatchQueue> mainQueue() {
     if (!theMainQueue)
         theMainQueue = DispatchQueue::createDrainedByHost("main");
     return theMainQueue;
+}
+
+bool isMainThread() {
+    // The first thread's id is the process's.
+    return gettid() == getpid();
+}
+
+void runOnMainThreadAndWait(const Block& block) {
+    if (isMainThread())
+        block();
+    else
+        mainQueue()->sync(block);
 }
 
 void resetMainQueueForTests() {

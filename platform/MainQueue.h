@@ -10,6 +10,14 @@ namespace korvane::platform {
 // window, or a test) calls drain() on it.
 std::shared_ptr<DispatchQueue> mainQueue();
 
+// True on the process's first thread, which runs the host's loop and so drains the
+// main queue: the thread that user-interface work belongs to.
+bool isMainThread();
+
+// Runs the block as main-thread work: at once on the main thread, otherwise in the
+// main queue's order, the caller waiting until the host's loop reaches it.
+void runOnMainThreadAndWait(const Block& block);
+
 // Shuts the main queue down (running what it holds) and starts a fresh one, so that
 // each test begins with an empty main queue.
 void resetMainQueueForTests();

@@ -41,9 +41,22 @@ void View::attachLayer() {
 }
 
 void View::setFrame(const Rect& frame) {
-    if (frame.size != layer_->frame().size)
-        needsLayout_ = true;
+    const Size old = layer_->frame().size;
     layer_->setFrame(frame);
+    if (frame.size == old)
+        return;
+    needsLayout_ = true;
+    const double grownWidth = frame.size.width - old.width, grownHeight = frame.size.height - old.height;
+    for (const auto& subview : subviews_) {
+        if (!subview->autoresizing_ || subview->autoresizingMask_ == autoresizingNone)
+            continue;
+        Rect resized = subview->frame();
+        if (subview->autoresizingMask_ & flexibleWidth)
+            resized.size.width += grownWidth;
+        if (subview->autoresizingMask_ & flexibleHeight)
+            resized.size.height += grownHeight;
+        subview->setFrame(resized);
+    }
 }
 
 bool View::isDescendantOf(const View& view) const {

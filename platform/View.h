@@ -22,6 +22,10 @@ struct Touch {
     Point locationInView(const View& view) const;
 };
 
+// How a view whose autoresizing mask is turned into constraints follows its
+// superview's size: a flexible side grows and shrinks by as much as the superview's.
+enum AutoresizingMask : unsigned { autoresizingNone = 0, flexibleWidth = 2, flexibleHeight = 16 };
+
 struct EdgeInsets {
     double top = 8, left = 8, bottom = 8, right = 8;
 };
@@ -68,6 +72,8 @@ public:
     // Constraints this view holds (see resolveConstraints).
     bool translatesAutoresizingMaskIntoConstraints() const { return autoresizing_; }
     void setTranslatesAutoresizingMaskIntoConstraints(bool translates) { autoresizing_ = translates; }
+    unsigned autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
     const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
     void addConstraint(std::shared_ptr<LayoutConstraint> constraint);
     void removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
@@ -128,6 +134,7 @@ private:
     EdgeInsets margins_;
     bool interactive_ = true;
     bool autoresizing_ = true;
+    unsigned autoresizingMask_ = autoresizingNone;
     bool needsLayout_ = true;
     int displayRequests_ = 0;
 };

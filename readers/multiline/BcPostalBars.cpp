@@ -13,6 +13,7 @@ constexpr int binSize = 16;
 // A sweep line crossing no more black runs than this has left the code.
 constexpr int minimumRunsOnLine = 8;
 constexpr int bandWindow = 5;
+constexpr int minimumBarSamples = 2;
 
 int cellsFor(int pixels) {
     return std::max(0, (pixels + binSize - 1) / binSize);
@@ -67,10 +68,11 @@ void BcPostalBarTracker::sweepAlongLine(const zxing::BitMatrix& image, const BcP
                                         const BcBarBand& band) {
     const int bandWidth = band.bandWidth;
     const int widestBar = 2 * band.barWidth + 1;
-    // Two lines more than 4/3 of the band: on a thin band the rounding of the band line
-    // alone can otherwise keep one sweep from passing the third of a band beyond its
-    // edge that marks an ascender or a descender.
-    const int linesPerDirection = 4 * bandWidth / 3 + 2;
+    shortestBar_ = std::max(minimumBarSamples, band.barWidth);
+    // Ascenders and descenders reach a band and a half beyond the band's edges, and a
+    // band fitted to a few lines comes out thinner than it is: two and a half bands and
+    // two lines from the band line.
+    const int linesPerDirection = 5 * bandWidth / 2 + 2;
     const KbVector2<float> v = frame.across();
     const auto sweep = [&](KbVector2<float> start, KbVector2<float> end, KbVector2<float> step) {
         for (int swept = 0; swept < linesPerDirection && inside(image, start); ++swept) {
@@ -149,7 +151,7 @@ void BcPostalBarTracker::addBarSample(int32_t along, int32_t across, int32_t wid
 std::vector<BcPostalBar> BcPostalBarTracker::extractBars() const {
     std::vector<BcPostalBar> bars;
     for (const BcPostalBar& track : tracks_)
-        if (track.samples.size() >= 2)
+        if (track.samples.size() >= size_t(shortestBar_))
             bars.push_back(formBar(track.samples));
     std::stable_sort(bars.begin(), bars.end(),
                      [](const BcPostalBar& a, const BcPostalBar& b) { return a.position < b.position; });
@@ -204,17 +206,32 @@ std::vector<BcPostalBar> removeCrowdedBars(std::vector<BcPostalBar> bars) {
     return retained;
 }
 
+BcTrackerBand barSpan(const BcPostalBar& bar) {
+    const std::vector<BcPostalBarSample>& samples = bar.samples;
+    const int32_t widestGap = std::max<int32_t>(2, bar.meanWidth);
+    size_t first = samples.size() / 2;
+    size_t last = first;
+    while (first > 0 && samples[first].across - samples[first - 1].across <= widestGap)
+        --first;
+    while (last + 1 < samples.size() && samples[last + 1].across - samples[last].across <= widestGap)
+        ++last;
+    return {samples[first].across, samples[last].across};
+}
+
 std::vector<BcTrackerBand> trackerBands(const std::vector<BcPostalBar>& bars) {
     if (bars.size() < size_t(bandWindow))
         return {};
+    std::vector<BcTrackerBand> spans;
+    for (const BcPostalBar& bar : bars)
+        spans.push_back(barSpan(bar));
     std::vector<BcTrackerBand> bands;
     const size_t lastWindowStart = bars.size() - bandWindow;
     for (size_t i = 0; i < bars.size(); ++i) {
         const size_t start = std::min(i < 2 ? 0 : i - 2, lastWindowStart);
-        BcTrackerBand band{bars[start].samples.front().across, bars[start].samples.back().across};
+        BcTrackerBand band = spans[start];
         for (size_t k = start + 1; k < start + bandWindow; ++k) {
-            band.top = std::max(band.top, bars[k].samples.front().across);
-            band.bottom = std::min(band.bottom, bars[k].samples.back().across);
+            band.top = std::max(band.top, spans[k].top);
+            band.bottom = std::min(band.bottom, spans[k].bottom);
         }
         bands.push_back(band);
     }
@@ -226,11 +243,13 @@ std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const
         return {};
     std::vector<BcBarState> states;
     for (size_t i = 0; i < bars.size(); ++i) {
-        // At least a pixel: truncated coordinates of neighbouring bars differ by one
-        // where the band runs slightly askew, which a thin band cannot absorb.
-        const int32_t third = std::max<int32_t>(1, (bands[i].bottom - bands[i].top) / 3);
-        states.push_back({uint8_t(bars[i].samples.front().across < bands[i].top - third),
-                          uint8_t(bars[i].samples.back().across > bands[i].bottom + third)});
+        // Half the band: ascenders and descenders reach a band or more beyond it, while
+        // blur lets a short bar's end spill a third of a thin band past its edge. At
+        // least a pixel: truncated coordinates of neighbouring bars differ by one where
+        // the band runs slightly askew.
+        const int32_t half = std::max<int32_t>(1, (bands[i].bottom - bands[i].top) / 2);
+        const BcTrackerBand span = barSpan(bars[i]);
+        states.push_back({uint8_t(span.top < bands[i].top - half), uint8_t(span.bottom > bands[i].bottom + half)});
     }
     return states;
 }

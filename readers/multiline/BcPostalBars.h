@@ -66,8 +66,9 @@ public:
     // location, and lose them.
     BcPostalBarTracker(const zxing::BitMatrix& image, const BcPostalFrame& frame);
 
-    // Sweeps lines from the band's line outwards in both directions, 4/3 of the band's
-    // width each way, stopping early at the first line that crosses 8 bars or fewer.
+    // Sweeps lines from the band's line outwards in both directions, two and a half
+    // times the band's width each way, stopping early at the first line that crosses 8
+    // bars or fewer.
     void sweepAlongLine(const zxing::BitMatrix& image, const BcPostalFrame& frame, const BcBarBand& band);
     // Adds a sample for each black run on the line up to widestBar pixels wide; true
     // when the line held more than 8 runs. A wider run is bars run together by the
@@ -76,8 +77,11 @@ public:
     // Adds the sample to the nearest track whose last sample is about as wide and lies
     // within the wider of the two widths, or starts a new track.
     void addBarSample(int32_t along, int32_t across, int32_t width);
-    // The tracks of at least two samples as bars ordered along the band, fragments of
-    // one bar merged and bars crowding a neighbour thinned; empty below two bars.
+    // The tracks of at least two samples, and at least as many as the swept band's bars
+    // are wide (every bar crosses the whole tracker band, two bar widths high or more; a
+    // speck of noise a line or two), as bars ordered along the band, fragments of one
+    // bar merged and bars crowding a neighbour thinned; empty below two bars. Specks
+    // left in would shrink the median gap by which crowding is judged, and stay.
     std::vector<BcPostalBar> extractBars() const;
 
 private:
@@ -91,13 +95,18 @@ private:
     // Indices into tracks_, one list per cell, cells stored row by row across.
     std::vector<std::vector<int>> bins_;
     std::vector<BcPostalBar> tracks_;
+    int shortestBar_ = 2;
 };
 
 // Merges bars whose positions lie within a quarter of their summed mean widths.
 std::vector<BcPostalBar> mergeBarFragments(std::vector<BcPostalBar> bars);
 // Of two bars closer than half the median gap, keeps the one with more samples.
 std::vector<BcPostalBar> removeCrowdedBars(std::vector<BcPostalBar> bars);
-// For each bar, the overlap of the five bars around it; empty below five bars.
+// The across span of a bar, its samples sorted by across: from the middle sample out to
+// the first gap wider than the bar, beyond which lie specks of noise that the tracks
+// or the merging of fragments took in.
+BcTrackerBand barSpan(const BcPostalBar& bar);
+// For each bar, the overlap of the spans of the five bars around it; empty below five bars.
 std::vector<BcTrackerBand> trackerBands(const std::vector<BcPostalBar>& bars);
 // Empty unless there is a band per bar.
 std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const std::vector<BcTrackerBand>& bands);

@@ -337,9 +337,9 @@ bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
     if (!square)
         return false;
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
-    const BcScanlineCollectionDefault collection(image_, square, 1, kRescanScanlineCount, bandWidth);
+    const std::list<BcScanline> scanlines = scanlinesAlongLocation(image_, square, kRescanScanlineCount, bandWidth);
     BinarizedScanlineCollection alongRows;
-    binarizeWithEach(collection.scanlines(), binarizers_, kMinRunCount, alongRows);
+    binarizeWithEach(scanlines, binarizers_, kMinRunCount, alongRows);
     if (!detectShapeIn(alongRows, shape))
         return false;
     for (const BinarizedScanlineCollection::Entry& entry : alongRows.entries)

@@ -215,9 +215,9 @@ bool BcSharpPDF417Reader::collectRowsAlongImageRows(Shape& shape, std::vector<Bc
     if (!square)
         return false;
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
-    const BcScanlineCollectionDefault collection(image_, square, 1, kAlongRowsScanlineCount, bandWidth);
+    const std::list<BcScanline> scanlines = scanlinesAlongLocation(image_, square, kAlongRowsScanlineCount, bandWidth);
     BinarizedScanlineCollection alongRows;
-    binarizeWithEach(collection.scanlines(), binarizers_, kMinRunCount, alongRows);
+    binarizeWithEach(scanlines, binarizers_, kMinRunCount, alongRows);
     return collectRows(alongRows, false, shape, records) || collectRows(alongRows, true, shape, records);
 }
 

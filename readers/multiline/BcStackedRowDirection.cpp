@@ -5,6 +5,7 @@
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 #include "readers/sharp1d/BcIBinarizeWaveform.h"
 #include "readers/sharp1d/BcScanline.h"
+#include "readers/sharp1d/BcScanlineList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,9 @@ constexpr double kMinCoherence = 0.05;
 // and miss every one of their edges.
 constexpr int64_t kSampleBudget = 250000;
 constexpr double kGoldenFraction = 0.6180339887;
+
+// Scanlines along a location reach a tenth of its length beyond either end.
+constexpr float kScanlineExtension = 1.2f;
 
 } // namespace
 
@@ -92,4 +96,12 @@ void binarizeWithEach(const std::list<BcScanline>& scanlines,
                 out.entries.push_back(std::move(entry));
         }
     }
+}
+
+std::list<BcScanline> scanlinesAlongLocation(const std::shared_ptr<KbIImage>& image,
+                                             const std::shared_ptr<BcBarcodeLocation>& location, int count,
+                                             int bandWidth) {
+    std::list<BcScanline> scanlines;
+    buildScanlinesAcrossLocation(image, location, bandWidth, count, scanlines, kScanlineExtension, 1.0f);
+    return scanlines;
 }

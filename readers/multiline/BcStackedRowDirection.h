@@ -29,6 +29,14 @@ std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const
 std::shared_ptr<BcBarcodeLocation> locationAlongImageRows(const KbIImage& image, const BcBarcodeLocation& location,
                                                           float reach);
 
+// `count` scanlines along the location, one per equal strip from its start side to its
+// end side, a fifth longer than the location, sampled `bandWidth` pixels wide and cut
+// to the image. Scanlines laid parallel over a location first pressed into the image
+// corner by corner would bend off the rows of a turned location that reaches past it.
+std::list<BcScanline> scanlinesAlongLocation(const std::shared_ptr<KbIImage>& image,
+                                             const std::shared_ptr<BcBarcodeLocation>& location, int count,
+                                             int bandWidth);
+
 // Appends every scanline as binarized by each binarizer in turn (reset first), keeping
 // those of at least minRunCount runs; the entries point into `scanlines`.
 void binarizeWithEach(const std::list<BcScanline>& scanlines,

@@ -48,6 +48,44 @@ private:
     uint16_t sum_ = 0;
 };
 
+// A matcher's module may come out smaller than the nominal average of the pattern's
+// runs (wide elements of up to three narrow ones, ink spread), but not by a quarter.
+constexpr float kNominalModuleMargin = 0.75f;
+
+// The narrowest quiet zone that the check after a match could accept for a pattern
+// of `elements` runs spanning patternModules, from the width of its runs.
+class QuietZoneBound {
+public:
+    QuietZoneBound(std::size_t elements, float patternModules, float quietModules)
+        : elements_(elements),
+          perPatternPixel_(patternModules > 0.0f ? quietModules * kNominalModuleMargin / patternModules : 0.0f),
+          leastEver_(at(static_cast<unsigned>(elements))) {}
+
+    // False when the runs at quietRun cannot hold the quiet zone of the pattern from
+    // run first on, whatever the matcher makes of it: on noise most windows fail
+    // here, before they are classified. Every run is a pixel wide at least, so most
+    // fail before the window is summed.
+    bool mayHold(const BcQuietZoneOptions& options, const BcBinarizedWaveform& waveform, std::size_t first,
+                 int quietRun, int outerRun) const {
+        bool full = false;
+        if (!checkQuietZone(options, waveform, leastEver_, quietRun, outerRun, full))
+            return false;
+        if (first + elements_ > waveform.runCount())
+            return true;
+        return checkQuietZone(options, waveform, at(sumOfRunWidths(waveform, first, elements_)), quietRun, outerRun,
+                              full);
+    }
+
+private:
+    std::size_t at(unsigned patternPixels) const {
+        return static_cast<std::size_t>(perPatternPixel_ * static_cast<float>(patternPixels));
+    }
+
+    std::size_t elements_;
+    float perPatternPixel_;
+    std::size_t leastEver_;
+};
+
 } // namespace
 
 std::size_t modulePixels(float modules, float moduleWidth) {
@@ -77,7 +115,11 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
         return;
 
     RunsBefore startsBefore(waveform);
+    const QuietZoneBound quietBefore(startElements, description.startWidth(), description.quietZoneBefore());
     for (std::size_t i = waveform.isWhite(0) ? 1 : 0; i < n - minRuns; i += 2) {
+        const int run = static_cast<int>(i);
+        if (!quietBefore.mayHold(options, waveform, i, run - 1, run - 2))
+            continue;
         if (startMatcher.match(waveform, i) < 0)
             continue;
         const float moduleWidth = startMatcher.moduleWidth();
@@ -85,7 +127,6 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
         if (startsBefore.at(i) + roomNeeded > waveform.totalWidth())
             continue;
         bool full = false;
-        const int run = static_cast<int>(i);
         const std::size_t quietNeeded = modulePixels(description.quietZoneBefore(), moduleWidth);
         if (!checkQuietZone(options, waveform, quietNeeded, run - 1, run - 2, full))
             continue;
@@ -98,13 +139,16 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
     // The run after the pattern must be white: an odd pattern starts on a black run.
     const bool wantWhite = stopElements % 2 == 0;
     RunsBefore endsAfter(waveform);
+    const QuietZoneBound quietAfter(stopElements, description.stopWidth(), description.quietZoneAfter());
     std::size_t i = waveform.isWhite(minRuns - 2) == wantWhite ? minRuns - 2 : minRuns - 1;
     for (; i < n; i += 2) {
+        const int after = static_cast<int>(i + stopElements);
+        if (!quietAfter.mayHold(options, waveform, i, after, after + 1))
+            continue;
         if (endMatcher.match(waveform, i) < 0)
             continue;
         const float moduleWidth = endMatcher.moduleWidth();
         bool full = false;
-        const int after = static_cast<int>(i + stopElements);
         const std::size_t quietNeeded = modulePixels(description.quietZoneAfter(), moduleWidth);
         if (!checkQuietZone(options, waveform, quietNeeded, after, after + 1, full))
             continue;

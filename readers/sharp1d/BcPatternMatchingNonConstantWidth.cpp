@@ -10,11 +10,20 @@ float BcPatternMatchingNonConstantWidth::patternModuleCount(const BcBinarizedWav
                                                             std::size_t elementCount, float) {
     if (elementCount == 0 || widthClasses().size() < 2)
         return 0.0f;
-    const auto first = waveform.runs().begin() + static_cast<std::ptrdiff_t>(runIndex);
-    const auto [smallest, largest] = std::minmax_element(first, first + static_cast<std::ptrdiff_t>(elementCount));
-    const unsigned mid = (unsigned{*smallest} + unsigned{*largest}) / 2;
-    const auto wide = static_cast<std::size_t>(
-        std::count_if(first, first + static_cast<std::ptrdiff_t>(elementCount), [mid](uint16_t w) { return w > mid; }));
+    // Wide and narrow are told apart on the widths the classes will see: at one or
+    // two samples per module an ink spread of one sample makes a narrow bar as
+    // wide as a wide space.
+    float smallest = correctedWidth(waveform, runIndex);
+    float largest = smallest;
+    for (std::size_t k = 1; k < elementCount; ++k) {
+        const float width = correctedWidth(waveform, runIndex + k);
+        smallest = std::min(smallest, width);
+        largest = std::max(largest, width);
+    }
+    const float mid = (smallest + largest) / 2.0f;
+    std::size_t wide = 0;
+    for (std::size_t k = 0; k < elementCount; ++k)
+        wide += correctedWidth(waveform, runIndex + k) > mid ? 1 : 0;
     if (wide > maxWideElements() || wide < minWideElements())
         return 0.0f;
     const std::size_t narrow = elementCount - wide;

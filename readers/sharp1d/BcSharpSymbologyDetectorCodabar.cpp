@@ -1,7 +1,9 @@
 #include "readers/sharp1d/BcSharpSymbologyDetectorCodabar.h"
 
 #include "readers/sharp1d/BcSymbolPatternOf.h"
+#include "readers/sharp1d/CodabarEndMatcher.h"
 #include "readers/sharp1d/CodabarPatternMatcher.h"
+#include "readers/sharp1d/CodabarStartMatcher.h"
 #include "symbologies/descriptions/BcSymbologyDescriptionCodabar.h"
 #include "symbologies/patterns/BcCodabarPatterns.h"
 
@@ -25,8 +27,12 @@ BcSharpSymbologyDetectorCodabar::BcSharpSymbologyDetectorCodabar() : BcISharpSym
     for (int32_t value = 0; value < kFirstStartStopValue; ++value)
         addSymbolPattern(symbolPatternOf(value, kCodabarSymbolPatterns[static_cast<std::size_t>(value)]));
 
-    startMatcher_ = std::make_shared<CodabarPatternMatcher>(startPatterns_, widthClasses_, kGapLimit);
-    endMatcher_ = std::make_shared<BcPatternMatchingClassifyAndAssign>(endPatterns_, widthClasses_, description_->stopWidth());
+    // At two samples per module a binarizer's threshold moves every edge by as
+    // much as half a module; the start and stop characters measure it.
+    startMatcher_ = std::make_shared<CodabarStartMatcher>(startPatterns_, widthClasses_, kGapLimit);
+    startMatcher_->setEstimateInkSpread(true);
+    endMatcher_ = std::make_shared<CodabarEndMatcher>(endPatterns_, widthClasses_, description_->stopWidth());
+    endMatcher_->setEstimateInkSpread(true);
     symbolMatcher_ = std::make_shared<CodabarPatternMatcher>(symbolPatterns_, widthClasses_, kGapLimit);
     quietZone_ = {false, false, false, false};
 }

@@ -10,7 +10,3 @@ float code39StartStopInkSpread(const BcBinarizedWaveform& waveform, std::size_t 
     const auto wideBars = static_cast<uint16_t>(waveform.run(runIndex + 4) + waveform.run(runIndex + 6));
     return (static_cast<float>(wideBars) * 0.5f - static_cast<float>(waveform.run(runIndex + 1))) * 0.5f;
 }
-
-float Code39StartMatcher::computeInkSpread(const BcBinarizedWaveform& waveform, std::size_t runIndex) {
-    return code39StartStopInkSpread(waveform, runIndex);
-}

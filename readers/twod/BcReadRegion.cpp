@@ -47,9 +47,6 @@ BcReadRegion bcComputeReadRegion(KbVector2<int> imageSize, const BcBarcodeLocati
     const int h = imageSize.y;
     const bool oneDimensional = location.kind() == BcBarcodeLocation::kKind1d;
     BcReadRegion region;
-    if (oneDimensional)
-        region.regionLocation = lengthened(location);
-
     KbRectangle<int>& r = region.rect;
     if (bcLocationCoversImage(imageSize, location)) {
         const KbVector2<int> centre = location.getCenter();
@@ -57,7 +54,7 @@ BcReadRegion bcComputeReadRegion(KbVector2<int> imageSize, const BcBarcodeLocati
         r = h > w ? KbRectangle<int>{0, std::clamp(centre.y - w / 2, 0, h - w), side, side}
                   : KbRectangle<int>{std::clamp(centre.x - h / 2, 0, w - h), 0, side, side};
     } else if (oneDimensional) {
-        r = boundingBox(region.regionLocation);
+        r = boundingBox(lengthened(location));
     } else {
         r = boundingBox(location);
         if (location.score() >= scoredLocation) {
@@ -72,12 +69,5 @@ BcReadRegion bcComputeReadRegion(KbVector2<int> imageSize, const BcBarcodeLocati
     r.y = std::clamp(r.y, 0, std::max(h - 1, 0));
     r.width = std::clamp(r.width, 0, w - r.x);
     r.height = std::clamp(r.height, 0, h - r.y);
-
-    if (oneDimensional)
-        for (size_t i = 0; i < 4; ++i) {
-            const KbVector2<int> corner = region.regionLocation.corner(i);
-            region.regionLocation.setCorner(i, {std::clamp(corner.x - r.x, 0, std::max(r.width - 1, 0)),
-                                                std::clamp(corner.y - r.y, 0, std::max(r.height - 1, 0))});
-        }
     return region;
 }

@@ -6,13 +6,10 @@
 // The part of the image the sharp 2D reader binarizes for a location.
 struct BcReadRegion {
     KbRectangle<int> rect;
-    // For a location of a 1D code: the location lengthened by a tenth at both ends,
-    // in region coordinates and clamped into the region, for the postal reader.
-    BcBarcodeLocation regionLocation;
 };
 
 // The bounding box of the location, enlarged by `enlargement` for a scored location,
-// lengthened for a 1D location, clamped to the image; a square of the image's short
+// lengthened by a tenth at both ends for a 1D location, clamped to the image; a square of the image's short
 // side around the location's centre when the location is as large as the image.
 BcReadRegion bcComputeReadRegion(KbVector2<int> imageSize, const BcBarcodeLocation& location, float enlargement);
 

@@ -1,11 +1,13 @@
 #include "readers/twod/BcSharp2dReader.h"
 
 #include "base/KbImageRGB8U.h"
+#include "base/KbPixelMath.h"
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcBarcodeSymbologySettings.h"
 #include "engine/BcIBarcode.h"
 #include "engine/BcReaderResult.h"
+#include "readers/twod/BcCodeAlignedBinarizer.h"
 #include "readers/twod/BcGlobalHistogramBinarizer.h"
 #include "readers/twod/BcIZXingReaderLinker.h"
 #include "readers/twod/BcLocationAwareBinarizer.h"
@@ -78,7 +80,7 @@ private:
                const BcBarcodeLocation& location);
     void readDotCode(const KbIImage& image, const BcBarcodeLocation& location);
     void readDirectPartMarking(const KbIImage& image, const BcBarcodeLocation& location);
-    void readPostal();
+    void readPostal(const KbIImage& image, const BcBarcodeLocation& location);
 
     std::unique_ptr<BcIZXingReaderLinker> qr_;
     std::unique_ptr<BcIZXingReaderLinker> maxiCode_;
@@ -99,6 +101,7 @@ private:
 
     // Work area, reused from location to location.
     zxing::BcLocationAwareBinarizer locationAware_;
+    BcCodeAlignedBinarizer codeAligned_;
     BcGlobalHistogramBinarizer globalHistogram_;
     BcBiModalBinarizer biModal_;
     zxing::BitMatrix primary_;
@@ -189,9 +192,8 @@ void BcSharp2dReaderImpl::readLocation(const KbIImage& image, const BcBarcodeLoc
     bool primaryBinarized = false;
     switch (location.kind()) {
     case BcBarcodeLocation::kKind1d:
-        if ((enabled(manager_, BcSymbology::kix) || enabled(manager_, BcSymbology::rm4scc)) &&
-            locationAware_.binarize(image, region_.rect, primary_))
-            readPostal();
+        if (enabled(manager_, BcSymbology::kix) || enabled(manager_, BcSymbology::rm4scc))
+            readPostal(image, location);
         return;
     case BcBarcodeLocation::kKind2d:
         if (!primaryLinkers_.empty()) {
@@ -295,15 +297,23 @@ void BcSharp2dReaderImpl::readDirectPartMarking(const KbIImage& image, const BcB
     }
 }
 
-void BcSharp2dReaderImpl::readPostal() {
-    if (!postal_)
+void BcSharp2dReaderImpl::readPostal(const KbIImage& image, const BcBarcodeLocation& location) {
+    if (!postal_ || !codeAligned_.binarize(image, location, primary_))
         return;
-    const std::optional<Results> read =
-        postal_->read(primary_, {region_.rect.x, region_.rect.y}, region_.regionLocation);
+    const std::optional<Results> read = postal_->read(primary_, {0, 0}, codeAligned_.matrixLocation());
     if (!read || read->empty() || !read->front())
         return;
+    // Back from the code's own frame to the image's.
+    const std::shared_ptr<BcReaderResult>& result = read->front();
+    *result->location() = location;
+    if (const std::shared_ptr<BcBarcodeLocation>& refined = result->refinedLocation())
+        for (size_t i = 0; i < 4; ++i) {
+            const KbVector2<int> corner = refined->corner(i);
+            const KbVector2<float> point = codeAligned_.imagePoint({float(corner.x), float(corner.y)});
+            refined->setCorner(i, {kbRoundToInt(point.x), kbRoundToInt(point.y)});
+        }
     found_ = true;
-    results_.back() = read->front();
+    results_.back() = result;
 }
 
 BcDebugImages BcSharp2dReaderImpl::getDebugImages() const {

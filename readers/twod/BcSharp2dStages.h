@@ -38,8 +38,8 @@ public:
     virtual const std::vector<zxing::BitMatrix>& levels() const = 0;
 };
 
-// Reads the 4-state postal codes (RM4SCC, KIX) from the binarized region of a 1D
-// location.
+// Reads the 4-state postal codes (RM4SCC, KIX) from the code of a 1D location,
+// binarized with its reading direction along the matrix rows.
 class BcIPostalCodeReader {
 public:
     virtual ~BcIPostalCodeReader() = default;

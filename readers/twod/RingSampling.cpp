@@ -1,7 +1,9 @@
 #include "readers/twod/RingSampling.h"
 
+#include "base/KbComputeTransitionDepth.h"
 #include "base/KbFitPolygon.h"
 #include "base/KbPixelMath.h"
+#include "imaging/KbComponentLabels.h"
 #include "readers/twod/BinaryEdgeTracer.h"
 
 #include <algorithm>
@@ -13,6 +15,9 @@ namespace zxing {
 namespace {
 
 constexpr float pi = 3.1415927f;
+// Fewer changes than this mark no centre; few deepest areas are worth labelling.
+constexpr int minimumCentreDepth = 4;
+constexpr uint32_t centreLabelLimit = 10;
 
 float radians(float degrees) {
     return degrees * pi / 180.0f;
@@ -24,6 +29,43 @@ KbVector2<float> firstAndLast(const PixelLine& line, bool last) {
 }
 
 } // namespace
+
+std::optional<KbVector2<float>> findDeepestRingCentre(const BitMatrix& image, int step) {
+    const int width = image.getWidth();
+    const int height = image.getHeight();
+    KbComputeTransitionDepth depthComputer;
+    depthComputer.setStep(step);
+    KbMatrix<unsigned char> depth;
+    if (!depthComputer.compute(image.storage(), depth))
+        return std::nullopt;
+    KbBitMatrix marker(width, height);
+    int maximum = minimumCentreDepth;
+    for (size_t row = 0; row < depth.rows(); ++row) {
+        for (size_t col = 0; col < depth.cols(); ++col) {
+            const int sample = depth(row, col);
+            if (sample > maximum) {
+                std::fill(marker.bits.begin(), marker.bits.end(), ~0u);
+                marker.unset(int(col), int(row));
+                maximum = sample;
+            } else if (sample == maximum) {
+                marker.unset(int(col), int(row));
+            }
+        }
+    }
+    KbComponentLabels labels;
+    kbLabelConnectedComponents(marker, labels, centreLabelLimit, true);
+    if (labels.boxes.empty())
+        return std::nullopt;
+    const KbRectangle<float>* largest = &labels.boxes.front();
+    for (const auto& box : labels.boxes)
+        if (box.width * box.height > largest->width * largest->height)
+            largest = &box;
+    const float x = float(int(largest->x + largest->width / 2)) * float(step);
+    const float y = float(int(largest->y + largest->height / 2)) * float(step);
+    if (!(x >= 0 && y >= 0 && x < float(width) && y < float(height)))
+        return std::nullopt;
+    return KbVector2<float>{x, y};
+}
 
 std::optional<std::vector<KbVector2<float>>> fitQuadrilateralRing(const std::vector<KbVector2<float>>& contour) {
     constexpr float maximumFitError = 2.0f;

@@ -14,6 +14,12 @@ KbVector2<float> pointOnCircle(KbVector2<float> centre, float angle, float radiu
 // count points at angles startAngle + i * 360 / count; empty for count <= 0.
 std::vector<KbVector2<float>> pointsOnCircle(int count, KbVector2<float> centre, float startAngle, float radius);
 
+// The middle of the deepest nest of rings: the point the most changes of colour
+// separate from the image border, sampling every step-th pixel; the largest such
+// area when there are several. With no point deeper than four changes, the whole
+// image counts as that area and its middle comes back.
+std::optional<KbVector2<float>> findDeepestRingCentre(const BitMatrix& image, int step);
+
 // The four corners of a quadrilateral fitted to the contour within two pixels; nothing otherwise.
 std::optional<std::vector<KbVector2<float>>> fitQuadrilateralRing(const std::vector<KbVector2<float>>& contour);
 // The border reached just before the n-th colour change on start's row to the right, fitted

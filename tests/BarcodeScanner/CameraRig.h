@@ -14,10 +14,28 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
+// Events written down from any thread, for the test to take in order.
+class EventRecorder {
+public:
+    void note(std::string event) {
+        std::lock_guard lock(mutex_);
+        events_.push_back(std::move(event));
+    }
+    std::vector<std::string> takeEvents() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(events_, {});
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> events_;
+};
+
 // Writes down what the capture device tells its owner; frames as "frame <centre luma>".
-class RecordingCameraOwner : public KVCaptureDeviceDelegate {
+class RecordingCameraOwner : public KVCaptureDeviceDelegate, public EventRecorder {
 public:
     void captureDeviceFailedDuringStartup() override { note("startup failed"); }
     void captureDeviceFailedWithRuntimeError() override { note("runtime error"); }
@@ -33,19 +51,6 @@ public:
     }
     void didStartAutoFocus() override { note("focus started"); }
     void didFinishAutoFocus() override { note("focus finished"); }
-
-    std::vector<std::string> takeEvents() {
-        std::lock_guard lock(mutex_);
-        return std::exchange(events_, {});
-    }
-
-private:
-    void note(std::string event) {
-        std::lock_guard lock(mutex_);
-        events_.push_back(std::move(event));
-    }
-    std::mutex mutex_;
-    std::vector<std::string> events_;
 };
 
 // The phone's two cameras, the capture devices' cache, timers and frames on a manual

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // An engine table whose frames, sessions and codes follow a script, so that tests reach
@@ -30,6 +31,7 @@ public:
         bool colorInverted = false;
         int symbolCount = -1;
         uint32_t composite = 0;
+        uint32_t trackingId = 0;
 
         // Chained setters keep scripted codes to one line each.
         Code& withSymbology(long value) { symbology = value; return *this; }
@@ -41,6 +43,7 @@ public:
         Code& withColorInverted(bool value) { colorInverted = value; return *this; }
         Code& withSymbolCount(int value) { symbolCount = value; return *this; }
         Code& withComposite(uint32_t value) { composite = value; return *this; }
+        Code& withTrackingId(uint32_t value) { trackingId = value; return *this; }
     };
 
     ScriptedEngine() { install(this); }
@@ -185,18 +188,39 @@ public:
         session_.localized.clear();
     }
 
-    // Applying settings stays real; the script notes each applied direction hint.
+    // What the scanner was given of the settings that place codes.
+    struct AppliedSettings {
+        KvCodeDirection hint;
+        KvCodeLocationConstraint constraint1d;
+        KvCodeLocationConstraint constraint2d;
+        KvRectangleF searchArea;
+        KvRectangleF area1d;
+        KvRectangleF area2d;
+    };
+
+    // Applying settings stays real; the script notes each application.
     void barcode_scanner_apply_settings(KvOpaqueBarcodeScanner* scanner,
                                         const KvOpaqueBarcodeScannerSettings* settings) override {
         {
             std::lock_guard lock(mutex_);
-            appliedHints_.push_back(kv_barcode_scanner_settings_get_code_direction_hint(settings));
+            applied_.push_back({kv_barcode_scanner_settings_get_code_direction_hint(settings),
+                                kv_barcode_scanner_settings_get_code_location_constraint_1d(settings),
+                                kv_barcode_scanner_settings_get_code_location_constraint_2d(settings),
+                                kv_barcode_scanner_settings_get_search_area(settings),
+                                kv_barcode_scanner_settings_get_code_location_area_1d(settings),
+                                kv_barcode_scanner_settings_get_code_location_area_2d(settings)});
         }
         KVEngineInterface::barcode_scanner_apply_settings(scanner, settings);
     }
-    std::vector<KvCodeDirection> appliedHints() {
+    std::vector<AppliedSettings> appliedSettings() {
         std::lock_guard lock(mutex_);
-        return appliedHints_;
+        return applied_;
+    }
+    std::vector<KvCodeDirection> appliedHints() {
+        std::vector<KvCodeDirection> hints;
+        for (const AppliedSettings& settings : appliedSettings())
+            hints.push_back(settings.hint);
+        return hints;
     }
     // Releasing the scanner stays real; the script notes how many frames were done then.
     void barcode_scanner_release(KvOpaqueBarcodeScanner* scanner) override {
@@ -211,12 +235,62 @@ public:
         return framesAtScannerRelease_;
     }
 
+    // Frame sequences stay real; the script notes them as "start" and "end".
+    void recognition_context_start_new_frame_sequence(KvOpaqueRecognitionContext* context) override {
+        noteSequence("start");
+        KVEngineInterface::recognition_context_start_new_frame_sequence(context);
+    }
+    void recognition_context_end_frame_sequence(KvOpaqueRecognitionContext* context) override {
+        noteSequence("end");
+        KVEngineInterface::recognition_context_end_frame_sequence(context);
+    }
+    std::vector<std::string> takeSequenceEvents() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(sequenceEvents_, {});
+    }
+
     // The scanner's session is the script's, whatever scanner asks.
     KvOpaqueBarcodeScannerSession* barcode_scanner_get_session(const KvOpaqueBarcodeScanner*) override {
         return session();
     }
 
+    // The object tracker is scripted too: the script keeps the hooks a wrapper installs and
+    // reports to them on demand; a script code stands for the tracked object.
+    struct Tracker {
+        KvObjectTrackerCallbacks hooks{};
+        void* userData = nullptr;
+        int32_t enabled = 1;
+        int releases = 0;
+    };
+    KvOpaqueObjectTracker* object_tracker_new(KvOpaqueRecognitionContext*, const KvObjectTrackerCallbacks* callbacks,
+                                              void* userData) override {
+        tracker_ = Tracker{*callbacks, userData};
+        return reinterpret_cast<KvOpaqueObjectTracker*>(&tracker_);
+    }
+    void object_tracker_set_enabled(KvOpaqueObjectTracker*, int32_t enabled) override { tracker_.enabled = enabled; }
+    void object_tracker_release(KvOpaqueObjectTracker*) override { ++tracker_.releases; }
+    KvTrackedObjectType tracked_object_get_type(const KvOpaqueTrackedObject*) override {
+        return KV_TRACKED_OBJECT_TYPE_BARCODE;
+    }
+    uint32_t tracked_object_get_id(const KvOpaqueTrackedObject* object) override {
+        return code(reinterpret_cast<const KvOpaqueBarcode*>(object)).trackingId;
+    }
+    KvQuadrilateral tracked_object_get_location(const KvOpaqueTrackedObject* object) override {
+        return code(reinterpret_cast<const KvOpaqueBarcode*>(object)).location;
+    }
+    const Tracker& tracker() const { return tracker_; }
+    void reportAppeared(KvOpaqueBarcode* barcode) { tracker_.hooks.object_appeared(tracked(barcode), tracker_.userData); }
+    void reportUpdated(KvOpaqueBarcode* barcode) { tracker_.hooks.object_updated(tracked(barcode), tracker_.userData); }
+    void reportLost(uint32_t id) { tracker_.hooks.object_lost(KV_TRACKED_OBJECT_TYPE_BARCODE, id, tracker_.userData); }
+    void reportPredicted(uint32_t id, KvQuadrilateral location, float seconds) {
+        tracker_.hooks.object_predicted(id, location, seconds, tracker_.userData);
+    }
+
 private:
+    static const KvOpaqueTrackedObject* tracked(KvOpaqueBarcode* barcode) {
+        return reinterpret_cast<const KvOpaqueTrackedObject*>(barcode);
+    }
+
     struct Record {
         Code code;
         int references;
@@ -229,6 +303,10 @@ private:
         std::vector<KvOpaqueBarcode*> localized;
     };
 
+    void noteSequence(const char* event) {
+        std::lock_guard lock(mutex_);
+        sequenceEvents_.push_back(event);
+    }
     Record& record(const KvOpaqueBarcode* barcode) {
         return *reinterpret_cast<Record*>(const_cast<KvOpaqueBarcode*>(barcode));
     }
@@ -249,6 +327,8 @@ private:
     std::deque<uint32_t> statuses_;
     std::function<void(const KvOpaqueImageDescription*, const uint8_t*)> frameHook_;
     int framesProcessed_ = 0;
-    std::vector<KvCodeDirection> appliedHints_;
+    std::vector<AppliedSettings> applied_;
     int framesAtScannerRelease_ = -1;
+    Tracker tracker_;
+    std::vector<std::string> sequenceEvents_;
 };

@@ -11,6 +11,7 @@
 
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -24,7 +25,10 @@ public:
     explicit RecordingOwner(std::string name) : name_(std::move(name)) {}
 
     void contextAcquired() override { note("acquired"); }
-    void contextLost() override { note("lost"); }
+    void contextLost() override {
+        lostOn = std::this_thread::get_id();
+        note("lost");
+    }
     void handleSessionResults(KBSScanSession& session, const SampleBuffer& buffer) override {
         locked_ = locked_ && buffer.pixelBuffer->lockCount() > 0;
         sessionSeen_ = &session;
@@ -38,6 +42,7 @@ public:
         return events_;
     }
     bool pixelsWereLocked() const { return locked_; }
+    std::thread::id lostOn;
     KBSScanSession* sessionSeen() const { return sessionSeen_; }
 
 private:
@@ -183,6 +188,8 @@ TEST_F(ThreadedRecognitionContextTest, OnlyTheLatestTokenReleases) {
     EXPECT_EQ(b->events(), (std::vector<std::string>{"B acquired", "B acquired"}));
     context.releaseSync(b, again);
     EXPECT_EQ(b->events(), (std::vector<std::string>{"B acquired", "B acquired", "B lost"}));
+    // On the caller's thread, so that a main thread waiting here can serve the owner.
+    EXPECT_EQ(b->lostOn, std::this_thread::get_id());
 
     // Without an owner, successful frames go nowhere.
     scanning();
@@ -295,9 +302,9 @@ TEST(ThreadedRecognitionContextInstance, StartsFromTheEngineDefaultsWithoutSetti
 TEST(ThreadedRecognitionContextInstance, IsBuiltOnceFromTheFirstParameters) {
     auto first = KBSScanSettings::defaultSettings();
     auto second = KBSScanSettings::defaultSettings();
-    KVThreadedRecognitionContext& context = KVThreadedRecognitionContext::getContext({first, nullptr});
-    EXPECT_EQ(&KVThreadedRecognitionContext::getContext({second, nullptr}), &context);
-    EXPECT_EQ(context.queue()->label(), "com.korvane.recognition-queue");
+    const auto context = KVThreadedRecognitionContext::getContext({first, nullptr});
+    EXPECT_EQ(KVThreadedRecognitionContext::getContext({second, nullptr}), context);
+    EXPECT_EQ(context->queue()->label(), "com.korvane.recognition-queue");
 }
 
 // A tracker that notes what the context asks of it.

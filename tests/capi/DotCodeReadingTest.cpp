@@ -1,3 +1,5 @@
+#include "FrameReading.h"
+
 #include "korvane/kv_interface.h"
 
 #include "tests/readers/twod/dotcode/DotCodeSymbols.h"
@@ -11,12 +13,6 @@ namespace {
 
 constexpr int frameWidth = 1280;
 constexpr int frameHeight = 720;
-
-struct Read {
-    std::string text;
-    bool inverted = false;
-    std::vector<KbVector2<float>> corners;
-};
 
 // A DotCode scanner on camera frames, each frame read on its own.
 class DotCodeReading : public testing::Test {
@@ -59,26 +55,8 @@ protected:
         return frame;
     }
 
-    std::vector<Read> read(const std::vector<uint8_t>& frame) {
-        KvOpaqueBarcodeScannerSession* session = kv_barcode_scanner_get_session(scanner_);
-        kv_barcode_scanner_session_clear(session);
-        kv_recognition_context_start_new_frame_sequence(context_);
-        kv_recognition_context_process_frame(context_, description_, frame.data());
-        kv_recognition_context_end_frame_sequence(context_);
-        std::vector<Read> reads;
-        KvOpaqueBarcodeArray* found = kv_barcode_scanner_session_get_all_recognized_codes(session);
-        for (uint32_t i = 0; i < kv_barcode_array_get_size(found); ++i) {
-            const KvOpaqueBarcode* code = kv_barcode_array_get_item_at(found, i);
-            const KvByteArray data = kv_barcode_get_data(code);
-            const KvQuadrilateral q = kv_barcode_get_location(code);
-            Read r{std::string(reinterpret_cast<const char*>(data.data), data.size), kv_barcode_is_color_inverted(code),
-                   {}};
-            for (const KvPoint p : {q.top_left, q.top_right, q.bottom_right, q.bottom_left})
-                r.corners.push_back({float(p.x), float(p.y)});
-            reads.push_back(r);
-        }
-        kv_barcode_array_release(found);
-        return reads;
+    std::vector<RecognizedCode> read(const std::vector<uint8_t>& frame) {
+        return readFrame(context_, scanner_, description_, frame.data());
     }
 
     KvOpaqueRecognitionContext* context_;
@@ -102,10 +80,10 @@ TEST_F(DotCodeReading, TurnedSymbolsAtEveryDotPitchWithTheirCorners) {
     for (const Case c : {Case{3, 10, {100, 80}}, Case{5, 60, {700, 150}}, Case{7, 135, {300, 60}},
                          Case{10, 250, {500, 20}}}) {
         auto drawing = dotcodetest::draw(grid, c.pitch, c.degrees);
-        const std::vector<Read> reads = read(frameWith(drawing, c.at));
+        const std::vector<RecognizedCode> reads = read(frameWith(drawing, c.at));
         ASSERT_EQ(reads.size(), 1u) << c.pitch << " px at " << c.degrees;
         EXPECT_EQ(reads[0].text, text);
-        EXPECT_FALSE(reads[0].inverted);
+        EXPECT_FALSE(reads[0].colorInverted);
         EXPECT_LE(dotcodetest::cornerError(drawing.corners, reads[0].corners), 2.0f) << c.pitch << " px at " << c.degrees;
     }
 }
@@ -118,10 +96,10 @@ TEST_F(DotCodeReading, ReversedSymbolsReadWithColourInversionOn) {
     const KbBitMatrix grid = dotcodetest::zintGrid("-d '" + text + "'", 24);
     for (const float degrees : {0.0f, 45.0f, 200.0f}) {
         auto drawing = dotcodetest::draw(grid, 5, degrees, true);
-        const std::vector<Read> reads = read(frameWith(drawing, {400, 200}));
+        const std::vector<RecognizedCode> reads = read(frameWith(drawing, {400, 200}));
         ASSERT_EQ(reads.size(), 1u) << degrees;
         EXPECT_EQ(reads[0].text, text);
-        EXPECT_TRUE(reads[0].inverted);
+        EXPECT_TRUE(reads[0].colorInverted);
         EXPECT_LE(dotcodetest::cornerError(drawing.corners, reads[0].corners), 2.0f) << degrees;
     }
 }

@@ -27,7 +27,7 @@ class LocalizingRotatedCodes : public testing::TestWithParam<float> {};
 TEST_P(LocalizingRotatedCodes, FindsTheCodeAlongItsReadingDirection) {
     const float angle = GetParam();
     Frame frame = locfixture::codeFrame(angle, {900.0f, 300.0f});
-    // Modules of 3 pixels need a working image of half the frame's size.
+    // A working image of half the frame's size, where a working pixel is two frame pixels wide.
     BcBarcodeLocalizationHog localizer;
     localizer.setPreScalingMaxSize(640);
     ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
@@ -42,6 +42,22 @@ TEST_P(LocalizingRotatedCodes, FindsTheCodeAlongItsReadingDirection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, LocalizingRotatedCodes, testing::Values(0.0f, 30.0f, 45.0f, 90.0f, 135.0f));
+
+// Modules of two pixels are half a working pixel wide at the default working size,
+// where a subsampled frame aliases bars turned off the pixel grid into stripes.
+TEST(Localizing, FinestModulesAtTheDefaultWorkingSize) {
+    for (const float angle : {15.0f, 75.0f, 105.0f, 160.0f}) {
+        Frame frame = locfixture::codeFrame(angle, {600.0f, 380.0f}, 2.0f);
+        BcBarcodeLocalizationHog localizer;
+        ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
+        const auto& found = localizer.result()->locations;
+        ASSERT_FALSE(found.empty()) << angle;
+        const BcBarcodeLocation& best = *found.front();
+        EXPECT_NEAR(best.getCenter().x, 600, 40) << angle;
+        EXPECT_NEAR(best.getCenter().y, 380, 40) << angle;
+        EXPECT_LE(angleDistance(readingDegrees(best), static_cast<int>(angle)), 6) << angle;
+    }
+}
 
 TEST(Localizing, BlankAndNoiseFramesGiveNothing) {
     BcBarcodeLocalizationHog localizer;

@@ -9,7 +9,27 @@
 
 namespace {
 
-// A scanner for Code 128 and EAN-13 on camera frames, each frame read on its own.
+// zint -b 18 --dump -d "A123456B"
+constexpr const char* kCodabar = "B2 55 95 2D 95 5A 5A 94 AD 25 8";
+
+// Where a code lies in the frame and how finely it is drawn.
+struct Spot {
+    float angle;
+    float x;
+    float y;
+};
+
+codeframe::Placement placementAt(const Spot& spot, float moduleSize, float barHeight) {
+    codeframe::Placement placement;
+    placement.angleDegrees = spot.angle;
+    placement.centerX = spot.x;
+    placement.centerY = spot.y;
+    placement.moduleSize = moduleSize;
+    placement.barHeight = barHeight;
+    return placement;
+}
+
+// A scanner for Code 128, EAN-13 and Codabar on camera frames, each frame read on its own.
 class TurnedCodes : public testing::Test {
 protected:
     TurnedCodes()
@@ -17,6 +37,7 @@ protected:
           settings_(kv_barcode_scanner_settings_new()) {
         kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_SYMBOLOGY_CODE128, 1);
         kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_SYMBOLOGY_EAN13, 1);
+        kv_barcode_scanner_settings_set_symbology_enabled(settings_, KV_SYMBOLOGY_CODABAR, 1);
         kv_barcode_scanner_settings_set_code_duplicate_filter(settings_, 0);
         scanner_ = kv_barcode_scanner_new_with_settings(context_, settings_);
         description_ = kv_image_description_new();
@@ -55,21 +76,30 @@ protected:
 };
 
 TEST_F(TurnedCodes, AreReadAtAnyAngleAnywhereInTheFrame) {
-    struct Case {
-        float angle;
-        float x;
-        float y;
-    };
-    for (const Case& c : {Case{45.0f, 420.0f, 330.0f}, Case{90.0f, 1000.0f, 380.0f}, Case{135.0f, 700.0f, 360.0f}}) {
-        codeframe::Placement placement;
-        placement.angleDegrees = c.angle;
-        placement.centerX = c.x;
-        placement.centerY = c.y;
-        placement.moduleSize = 3.0f;
-        placement.barHeight = 120.0f;
-        EXPECT_EQ(read(codeframe::frameWith(locfixture::kCode128, placement)), std::vector<std::string>{"Korvane 5.7.0"})
-            << c.angle;
+    for (const Spot& spot : {Spot{45.0f, 420.0f, 330.0f}, Spot{90.0f, 1000.0f, 380.0f}, Spot{135.0f, 700.0f, 360.0f}})
+        EXPECT_EQ(read(codeframe::frameWith(locfixture::kCode128, placementAt(spot, 3.0f, 120.0f))),
+                  std::vector<std::string>{"Korvane 5.7.0"})
+            << spot.angle;
+}
+
+TEST_F(TurnedCodes, FinestModulesAreReadOffThePixelGrid) {
+    for (const float angle : {75.0f, 105.0f}) {
+        const std::vector<std::string> expected{"Korvane 5.7.0"};
+        EXPECT_EQ(read(codeframe::frameWith(locfixture::kCode128, placementAt({angle, 560.0f, 360.0f}, 2.0f, 80.0f))),
+                  expected)
+            << angle;
     }
+}
+
+// On the diagonals two-pixel modules come out of the scanlines one to three
+// samples wide, and a binarizer widens either all bars or all spaces by a
+// sample: half a narrow element.
+TEST_F(TurnedCodes, FinestCodabarModulesAreReadOnTheDiagonals) {
+    for (const Spot& spot : {Spot{45.0f, 437.3f, 375.1f}, Spot{45.0f, 623.8f, 458.5f}, Spot{135.0f, 586.5f, 416.8f},
+                             Spot{135.0f, 773.0f, 333.4f}})
+        EXPECT_EQ(read(codeframe::frameWith(kCodabar, placementAt(spot, 2.0f, 60.0f))),
+                  std::vector<std::string>{"A123456B"})
+            << spot.angle << " degrees at " << spot.x << ", " << spot.y;
 }
 
 TEST_F(TurnedCodes, BlankAndNoiseFramesReadNothing) {

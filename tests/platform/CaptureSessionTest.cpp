@@ -198,6 +198,12 @@ TEST(FrameSource, RefusesWhatItCannotTurnIntoFrames) {
         EXPECT_FALSE(FrameSource::fromFolder(path, &error)) << path;
         EXPECT_FALSE(error.message.empty()) << path;
     }
+    for (const std::string& path :
+         {root + "/missing.png", root + "/broken/a.png", root + "/deep/a.pgm", root + "/short.nv12"}) {
+        PlatformError error;
+        EXPECT_FALSE(FrameSource::fromPicture(path, &error)) << path;
+        EXPECT_FALSE(error.message.empty()) << path;
+    }
     // 4x2 NV12 is 8 luma and 4 chroma bytes.
     EXPECT_FALSE(FrameSource::fromRawNv12(root + "/short.nv12", 4, 2));
     EXPECT_FALSE(FrameSource::fromRawNv12(root + "/missing.nv12", 4, 2));

@@ -182,6 +182,30 @@ TEST_F(MainQueueTest, SyncFromAWorkerWaitsForTheHostAndRunsOnTheWorker) {
     EXPECT_EQ(ranOn, workerThread);
 }
 
+TEST_F(MainQueueTest, MainThreadWorkRunsAtOnceThereAndInTheQueuesOrderElsewhere) {
+    using korvane::platform::runOnMainThreadAndWait;
+    const auto main = korvane::platform::mainQueue();
+    EXPECT_TRUE(korvane::platform::isMainThread());
+    std::vector<int> order;
+    main->async([&] { order.push_back(1); });
+    runOnMainThreadAndWait([&] { order.push_back(0); });
+    EXPECT_EQ(order, (std::vector<int>{0}));
+
+    const auto worker = DispatchQueue::createSerial("worker");
+    std::atomic<bool> done{false};
+    worker->async([&] {
+        EXPECT_FALSE(korvane::platform::isMainThread());
+        runOnMainThreadAndWait([&] { order.push_back(2); });
+        done = true;
+    });
+    while (!done) {
+        main->drain();
+        std::this_thread::yield();
+    }
+    worker->shutdown();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
 TEST_F(MainQueueTest, ResetRunsWhatIsQueuedAndGivesAFreshQueue) {
     const auto first = korvane::platform::mainQueue();
     bool ran = false;

@@ -79,6 +79,39 @@ TEST(Layout, ResolvesEdgeSizeMarginAndGuideConstraints) {
     EXPECT_EQ(bar->frame().origin.y, 456);
 }
 
+TEST(Layout, AViewsConstraintsOnItsContentDoNotMoveIt) {
+    const auto root = View::create(makeRect(0, 0, 300, 200));
+    const auto box = constrained(View::create(makeRect(0, 0, 100, 50)), root);
+    root->addConstraint(pin(box, A::leading, root, A::leading, 20));
+    root->addConstraint(pin(box, A::top, root, A::top, 10));
+    const auto content = constrained(View::create(), box);
+    box->addConstraint(pin(content, A::leading, box, A::leading, 5));
+    box->addConstraint(pin(box, A::trailing, content, A::trailing, 5));
+    box->addConstraint(pin(content, A::top, box, A::top, 5));
+    box->addConstraint(pin(content, A::bottom, box, A::bottom, -5));
+    root->layoutIfNeeded();
+    EXPECT_EQ(box->frame(), makeRect(20, 10, 100, 50));
+    EXPECT_EQ(content->frame(), makeRect(5, 5, 90, 40));
+}
+
+TEST(Layout, FlexibleSidesFollowTheSuperviewsSize) {
+    const auto root = View::create(makeRect(0, 0, 100, 100));
+    const auto both = View::create(makeRect(10, 10, 80, 80));
+    both->setAutoresizingMask(flexibleWidth | flexibleHeight);
+    const auto wide = View::create(makeRect(0, 0, 50, 50));
+    wide->setAutoresizingMask(flexibleWidth);
+    const auto fixed = View::create(makeRect(0, 0, 50, 50));
+    const auto constrainedView = constrained(View::create(makeRect(0, 0, 50, 50)), root);
+    constrainedView->setAutoresizingMask(flexibleWidth);
+    for (const auto& view : {both, wide, fixed})
+        root->addSubview(view);
+    root->setFrame(makeRect(0, 0, 200, 150));
+    EXPECT_EQ(both->frame(), makeRect(10, 10, 180, 130));
+    EXPECT_EQ(wide->frame(), makeRect(0, 0, 150, 50));
+    EXPECT_EQ(fixed->frame(), makeRect(0, 0, 50, 50));
+    EXPECT_EQ(constrainedView->frame(), makeRect(0, 0, 50, 50)) << "constraints place it, not the mask";
+}
+
 TEST(Layout, LabelsWrapToTheirPreferredWidth) {
     const auto label = Label::create();
     label->setText("0123456789");

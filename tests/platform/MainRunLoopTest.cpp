@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "platform/MainQueue.h"
 #include "platform/MainRunLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/View.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -36,6 +38,13 @@ TEST_F(MainRunLoopTest, TimersAndAnimationsRunOnTheMainQueueInVirtualTime) {
     clock.advanceSeconds(5);
     MainRunLoop::runUntilIdle();
     EXPECT_EQ(fired, (std::vector<std::string>{"faded", "tick", "once", "tick", "tick"}));
+}
+
+TEST(MainQueue, TheMainThreadIsTheProcesssFirst) {
+    EXPECT_TRUE(isMainThread());
+    bool elsewhere = true;
+    std::thread([&] { elsewhere = isMainThread(); }).join();
+    EXPECT_FALSE(elsewhere);
 }
 
 TEST(Application, StateChangesPostWhatThePlatformPosts) {

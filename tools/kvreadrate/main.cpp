@@ -7,9 +7,14 @@
 // location more than three modules off the code's ends, or its centre off the code), and the
 // share of frames where the kit found the code at all (a read or only located code over it).
 //
-//   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--backgrounds 0,1,2]
-//              [--blur S | --blur-modules S] [--noise SD] [--repeat N] [--direction HINT]
-//              [--kit-encoder] [--empty] [--seed N] [--keep FOLDER] [--property NAME=INT ...]
+//   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--pitches 2,3]
+//              [--backgrounds 0,1,2] [--blur S | --blur-modules S] [--noise SD] [--reversed]
+//              [--repeat N] [--direction HINT] [--kit-encoder] [--empty] [--seed N] [--keep FOLDER]
+//              [--property NAME=INT ...]
+// --modules gives pixels per module (for MaxiCode, per hexagon's pitch). --reversed draws
+// codes light on dark and turns the kit's colour-inverted reading on.
+// A 4-state postal code's module is half its bar pitch (a bar and a space); --pitches gives
+// the bar pitches in pixels that its codes are drawn at instead of the module sizes.
 // --kit-encoder draws the 1D codes the kit's own encoder draws (kv_barcode_encoder) with it
 // instead of zint: its wide elements are those the blurry reader's pattern tables assume.
 // --empty leaves the code out of the frames: every text read is a wrong one.
@@ -81,7 +86,7 @@ constexpr Case kCases[] = {
     {"dotcode", KV_SYMBOLOGY_DOTCODE, "-b 115", "Korvane DotCode 42", "Korvane DotCode 42", true},
     {"pdf417", KV_SYMBOLOGY_PDF417, "-b 55", "Korvane PDF417", "Korvane PDF417", true},
     {"micropdf417", KV_SYMBOLOGY_MICRO_PDF417, "-b 84", "Korvane Micro", "Korvane Micro", true},
-    // Postal codes come one pixel per module: a bar and a space per two.
+    // zint draws postal codes one pixel per module: a bar and a space per two.
     {"rm4scc", KV_SYMBOLOGY_RM4SCC, "-b 70", "SN34RD1A", "SN34RD1AK", false},
     {"kix", KV_SYMBOLOGY_KIX, "-b 90", "2500GG30250", "2500GG30250", false},
 };
@@ -102,13 +107,14 @@ std::string run(const std::string& command) {
 }
 
 // The code at one pixel per module, white where zint draws no bar, without quiet zone.
-// Dot codes print each dark module as a round dot smaller than the module.
+// Dot codes print each dark module as a round dot smaller than the module. MaxiCode's
+// hexagons come as zint draws them, pixelsPerModule pixels per hexagon.
 struct Modules {
     int width = 0;
     int height = 0;
     std::vector<bool> dark;
     bool dots = false;
-    int unitsPerModule = 1; // columns of `dark` per module
+    double pixelsPerModule = 1; // columns of `dark` per module
 };
 
 // zint's drawing of DotCode as SVG: a circle per dot, two units per module.
@@ -144,8 +150,11 @@ Modules drawWithZint(const Case& c, const std::string& folder) {
     if (c.symbology == KV_SYMBOLOGY_DOTCODE)
         return drawDotsWithZint(c, folder);
     const std::string png = folder + "/modules.png";
-    const std::string command = std::string("zint ") + c.zintArguments + " --notext --scale=0.5 -o '" + png +
-                                "' -d '" + c.data + "' > /dev/null 2>&1";
+    // zint draws MaxiCode at a fixed size per scale; drawn large, its hexagons are shrunk
+    // to the module size like any module.
+    const bool hexagons = c.symbology == KV_SYMBOLOGY_MAXICODE;
+    const std::string command = std::string("zint ") + c.zintArguments + " --notext --scale=" +
+                                (hexagons ? "2" : "0.5") + " -o '" + png + "' -d '" + c.data + "' > /dev/null 2>&1";
     Modules modules;
     if (std::system(command.c_str()) != 0)
         return modules;
@@ -154,6 +163,9 @@ Modules drawWithZint(const Case& c, const std::string& folder) {
         return modules;
     modules.width = image->width();
     modules.height = image->height();
+    // A hexagon's pitch is a thirtieth of the symbol's width.
+    if (hexagons)
+        modules.pixelsPerModule = modules.width / 30.0;
     modules.dark.resize(size_t(modules.width) * modules.height);
     for (int y = 0; y < modules.height; ++y)
         for (int x = 0; x < modules.width; ++x)
@@ -177,7 +189,7 @@ Modules drawWithKit(const Case& c) {
         return modules;
     modules.width = int(kv_image_description_get_width(image.description));
     modules.height = 1;
-    modules.unitsPerModule = 2;
+    modules.pixelsPerModule = 2;
     for (int x = 0; x < modules.width; ++x)
         modules.dark.push_back(image.data[x] < 128);
     kv_free(image.data);
@@ -213,6 +225,7 @@ struct Placement {
     Background backgroundKind;
     double blurSigma;
     double noise;
+    bool reversed;
 };
 
 // Where a code was pasted: its centre and its axes, one module long each.
@@ -227,15 +240,15 @@ struct Pasted {
 // Pastes the code, with its quiet zone, turned about its centre at a random place where it
 // fits; false when it does not fit the frame at all.
 bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, std::mt19937& random, Pasted& pasted) {
-    // Below, one unit is one column of the drawing.
-    const double unitPixels = p.modulePixels / modules.unitsPerModule;
-    const int quiet = (twoD ? 4 : 10) * modules.unitsPerModule;
+    // In the drawing's pixels.
+    const double quiet = (twoD ? 4 : 10) * modules.pixelsPerModule;
+    const double scale = p.modulePixels / modules.pixelsPerModule;
     // Linear codes come one module tall from zint, and from the kit: draw them about half as
     // tall as wide.
-    const double tallness = modules.unitsPerModule > 1 ? 0.5 : 0.35;
+    const double tallness = modules.pixelsPerModule > 1 ? 0.5 : 0.35;
     const double codeHeight =
-        modules.height > 1 ? modules.height : std::max(20.0 * modules.unitsPerModule, modules.width * tallness);
-    const double w = (modules.width + 2 * quiet) * unitPixels, h = (codeHeight + 2 * quiet) * unitPixels;
+        modules.height > 1 ? modules.height : std::max(20.0 * modules.pixelsPerModule, modules.width * tallness);
+    const double w = (modules.width + 2 * quiet) * scale, h = (codeHeight + 2 * quiet) * scale;
     const double a = p.angleDegrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
     const double halfW = (std::abs(w * c) + std::abs(h * s)) / 2, halfH = (std::abs(w * s) + std::abs(h * c)) / 2;
     if (2 * halfW > kWidth - 4 || 2 * halfH > kHeight - 4)
@@ -249,7 +262,7 @@ bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, s
             firstDark = std::min(firstDark, int(i % modules.width));
             lastDark = std::max(lastDark, int(i % modules.width));
         }
-    const double units = modules.unitsPerModule;
+    const double units = modules.pixelsPerModule;
     pasted = {centreX,
               centreY,
               c * p.modulePixels,
@@ -267,9 +280,9 @@ bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, s
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
                     const double dx = x + (sx + 0.5) / kSamples - centreX, dy = y + (sy + 0.5) / kSamples - centreY;
-                    // Into module units, from the code's top-left corner (quiet zone included).
-                    const double u = (dx * c + dy * s + w / 2) / unitPixels - quiet;
-                    const double v = (-dx * s + dy * c + h / 2) / unitPixels - quiet;
+                    // Into the drawing's pixels, from the code's top-left corner (quiet zone included).
+                    const double u = (dx * c + dy * s + w / 2) / scale - quiet;
+                    const double v = (-dx * s + dy * c + h / 2) / scale - quiet;
                     if (u < -quiet || v < -quiet || u >= modules.width + quiet || v >= codeHeight + quiet)
                         continue;
                     ++inside;
@@ -284,7 +297,7 @@ bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, s
             if (inside == 0)
                 continue;
             uint8_t& pixel = frame[size_t(y) * kWidth + x];
-            const double light = 225, ink = 35, n = kSamples * kSamples;
+            const double light = p.reversed ? 35 : 225, ink = p.reversed ? 225 : 35, n = kSamples * kSamples;
             const double code = (light * (inside - dark) + ink * dark) / inside;
             pixel = uint8_t(std::lround((code * inside + pixel * (n - inside)) / n));
         }
@@ -372,16 +385,16 @@ bool centredOn(const KvQuadrilateral& q, const Pasted& code) {
 class KitReader {
 public:
     KitReader(const Case& c, const std::string& cache, const std::vector<std::pair<std::string, int>>& properties,
-              int direction) {
+              int direction, bool reversed) {
         context_ = kv_recognition_context_new_full(cache.c_str(), "linux", "6.1", "kvreadrate", "x86_64", nullptr);
         KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
         kv_barcode_scanner_settings_set_symbology_enabled(settings, c.symbology, 1);
         std::vector<uint16_t> counts;
         for (uint16_t n = 1; n <= 100; ++n)
             counts.push_back(n);
-        kv_symbology_settings_set_active_symbol_counts(
-            kv_barcode_scanner_settings_get_symbology_settings(settings, c.symbology), counts.data(),
-            uint16_t(counts.size()));
+        KvOpaqueSymbologySettings* symbology = kv_barcode_scanner_settings_get_symbology_settings(settings, c.symbology);
+        kv_symbology_settings_set_active_symbol_counts(symbology, counts.data(), uint16_t(counts.size()));
+        kv_symbology_settings_set_color_inverted_enabled(symbology, reversed);
         const KvRectangleF whole{0, 0, 1, 1};
         kv_barcode_scanner_settings_set_search_area(settings, whole);
         kv_barcode_scanner_settings_set_code_location_area_1d(settings, whole);
@@ -490,6 +503,8 @@ struct Tally {
     }
 };
 
+bool fourState(const Case& c) { return c.symbology == KV_SYMBOLOGY_RM4SCC || c.symbology == KV_SYMBOLOGY_KIX; }
+
 std::vector<double> numbers(const char* list) {
     std::vector<double> values;
     std::istringstream in(list);
@@ -507,8 +522,10 @@ int main(int argc, char** argv) {
     for (int a = 0; a <= 180; a += 15)
         angles.push_back(a);
     std::vector<double> moduleSizes = {2, 3, 4};
+    std::vector<double> pitches;
     std::vector<double> backgrounds = {0, 1, 2};
     double blurSigma = 0.6, noise = 4;
+    bool reversed = false;
     // A blur given in modules scales with each module size; it replaces --blur.
     double blurModules = 0;
     unsigned seed = 1;
@@ -531,6 +548,8 @@ int main(int argc, char** argv) {
             backgrounds = numbers(argv[++i]);
         else if (arg == "--modules" && hasValue)
             moduleSizes = numbers(argv[++i]);
+        else if (arg == "--pitches" && hasValue)
+            pitches = numbers(argv[++i]);
         else if (arg == "--blur" && hasValue)
             blurSigma = std::atof(argv[++i]);
         else if (arg == "--blur-modules" && hasValue)
@@ -545,6 +564,8 @@ int main(int argc, char** argv) {
             repeat = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--noise" && hasValue)
             noise = std::atof(argv[++i]);
+        else if (arg == "--reversed")
+            reversed = true;
         else if (arg == "--property" && hasValue && std::strchr(argv[i + 1], '=') != nullptr) {
             const std::string setting = argv[++i];
             properties.emplace_back(setting.substr(0, setting.find('=')), std::atoi(setting.c_str() + setting.find('=') + 1));
@@ -554,8 +575,9 @@ int main(int argc, char** argv) {
             seed = unsigned(std::atoi(argv[++i]));
         else {
             std::fprintf(stderr, "usage: kvreadrate [--peers] [--only NAME[,NAME]] [--angles LIST] [--modules LIST] "
-                                 "[--blur SIGMA | --blur-modules SIGMA] [--noise SD] [--repeat N] [--direction HINT] "
-                                 "[--kit-encoder] [--empty] [--seed N] [--keep FOLDER] [--property NAME=INT ...]\n");
+                                 "[--pitches LIST] [--blur SIGMA | --blur-modules SIGMA] [--noise SD] [--reversed] "
+                                 "[--repeat N] [--direction HINT] [--kit-encoder] [--empty] [--seed N] [--keep FOLDER] "
+                                 "[--property NAME=INT ...]\n");
             return 2;
         }
     }
@@ -575,11 +597,21 @@ int main(int argc, char** argv) {
             std::printf("%-17s zint could not draw it\n", c.name);
             continue;
         }
-        KitReader kit(c, folder, properties, direction);
+        KitReader kit(c, folder, properties, direction, reversed);
+        std::vector<double> sizes = moduleSizes;
+        if (fourState(c) && !pitches.empty()) {
+            sizes.clear();
+            for (const double pitch : pitches)
+                sizes.push_back(pitch / 2);
+        }
+        // ZXingReader leaves out Codabar's start and stop characters.
+        const std::string zxingText = c.symbology == KV_SYMBOLOGY_CODABAR
+                                          ? std::string(c.text).substr(1, std::strlen(c.text) - 2)
+                                          : std::string(c.text);
         // One frame: the kit's reading and, with --peers, the peers'; no frame where the code does not fit.
         const auto measure = [&](double angle, double m, int b, int r) {
             Tally one;
-            const Placement p{m, angle, Background(b), blurModules > 0 ? blurModules * m : blurSigma, noise};
+            const Placement p{m, angle, Background(b), blurModules > 0 ? blurModules * m : blurSigma, noise, reversed};
             Gray frame = background(p.backgroundKind, random);
             Pasted code;
             if (!paste(frame, modules, c.twoD, p, random, code))
@@ -607,26 +639,26 @@ int main(int argc, char** argv) {
             // passes; it then reads the frame again without them.
             one.add(2, readLines(run("ZXingReader '" + framePath + "' 2>/dev/null || ZXingReader -noscale '" +
                                      framePath + "' 2>/dev/null"),
-                                 "Text:       ", c.text));
+                                 "Text:       ", zxingText));
             return one;
         };
         Tally total;
-        std::vector<Tally> byModule(moduleSizes.size());
+        std::vector<Tally> byModule(sizes.size());
         for (const double angle : angles) {
             Tally tally;
-            for (size_t mi = 0; mi < moduleSizes.size(); ++mi)
+            for (size_t mi = 0; mi < sizes.size(); ++mi)
                 for (const double backgroundIndex : backgrounds)
                     for (int r = 0; r < repeat; ++r) {
-                        const Tally one = measure(angle, moduleSizes[mi], std::clamp(int(backgroundIndex), 0, 2), r);
+                        const Tally one = measure(angle, sizes[mi], std::clamp(int(backgroundIndex), 0, 2), r);
                         tally.add(one);
                         byModule[mi].add(one);
                     }
             tally.print(c.name, std::to_string(int(angle)), peers);
             total.add(tally);
         }
-        for (size_t mi = 0; mi < moduleSizes.size(); ++mi) {
+        for (size_t mi = 0; mi < sizes.size(); ++mi) {
             char cell[16];
-            std::snprintf(cell, sizeof cell, "m%.1f", moduleSizes[mi]);
+            std::snprintf(cell, sizeof cell, "m%.1f", sizes[mi]);
             byModule[mi].print(c.name, cell, peers);
         }
         total.print(c.name, "all", peers);

@@ -1,9 +1,7 @@
 #include "readers/twod/aztec/Detector.h"
 
-#include "base/KbComputeTransitionDepth.h"
 #include "base/KbFindHomography.h"
 #include "base/KbPixelMath.h"
-#include "imaging/KbComponentLabels.h"
 #include "readers/twod/GaloisField.h"
 #include "readers/twod/ReedSolomon.h"
 #include "readers/twod/RingSampling.h"
@@ -48,9 +46,6 @@ constexpr int expectedCorners[4] = {0xEE0, 0x1DC, 0x83B, 0x707};
 constexpr int maximumOrientationErrors = 2;
 constexpr int fallbackSearchOffset = 7;
 constexpr int secondWindowSize = 15;
-// Ring-depth search: samples deeper than this mark a centre; bounded labelling.
-constexpr int minimumCentreDepth = 4;
-constexpr uint32_t centreLabelLimit = 10;
 constexpr int coarseStepImageSide = 180;
 constexpr float axisAngleStep = 0.25f;
 constexpr float axisAngleSpan = 10.0f;
@@ -179,41 +174,11 @@ KbVector2<float> Detector::findCentreByWhiteRectangle() const {
 }
 
 bool Detector::findCentreByRingDepth(KbVector2<float>& centre) const {
-    const int width = image_->getWidth();
-    const int height = image_->getHeight();
-    const int step = width >= coarseStepImageSide && height >= coarseStepImageSide ? 2 : 1;
-    KbComputeTransitionDepth depthComputer;
-    depthComputer.setStep(step);
-    KbMatrix<unsigned char> depth;
-    if (!depthComputer.compute(image_->storage(), depth))
+    const int step = image_->getWidth() >= coarseStepImageSide && image_->getHeight() >= coarseStepImageSide ? 2 : 1;
+    const auto found = findDeepestRingCentre(*image_, step);
+    if (!found)
         return false;
-    KbBitMatrix marker(width, height);
-    int maximum = minimumCentreDepth;
-    for (size_t row = 0; row < depth.rows(); ++row) {
-        for (size_t col = 0; col < depth.cols(); ++col) {
-            const int sample = depth(row, col);
-            if (sample > maximum) {
-                std::fill(marker.bits.begin(), marker.bits.end(), ~0u);
-                marker.unset(int(col), int(row));
-                maximum = sample;
-            } else if (sample == maximum) {
-                marker.unset(int(col), int(row));
-            }
-        }
-    }
-    KbComponentLabels labels;
-    kbLabelConnectedComponents(marker, labels, centreLabelLimit, true);
-    if (labels.boxes.empty())
-        return false;
-    const KbRectangle<float>* largest = &labels.boxes.front();
-    for (const auto& box : labels.boxes)
-        if (box.width * box.height > largest->width * largest->height)
-            largest = &box;
-    const float x = float(int(largest->x + largest->width / 2)) * float(step);
-    const float y = float(int(largest->y + largest->height / 2)) * float(step);
-    if (!(x >= 0 && y >= 0 && x < float(width) && y < float(height)))
-        return false;
-    centre = {x, y};
+    centre = *found;
     return true;
 }
 

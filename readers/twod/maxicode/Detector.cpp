@@ -8,7 +8,9 @@
 #include "readers/twod/RingSampling.h"
 #include "readers/twod/aztec/AztecBullsEyeDetector.h"
 #include "readers/twod/maxicode/BitMatrixParser.h"
+#include "readers/twod/maxicode/ModuleGridFit.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -20,7 +22,6 @@ namespace {
 
 // Grid rows lie sqrt(3)/2 modules apart: a vertical distance in modules times this is rows.
 constexpr float rowsPerModule = 1.1547005f;
-constexpr KbVector2<float> bullsEyeCentre{14, 16};
 // The radius in modules of the ring border traced at the fifth change of colour.
 constexpr float ringRadius = (symbolColumns - 1) * 3.2f / 25.5f;
 constexpr float searchShare = 0.31f;
@@ -44,13 +45,22 @@ constexpr std::array<OrientationModule, 18> orientationModules = {{
 constexpr std::array<uint32_t, 6> rotationPatterns = {0x38B9D, 0x2F173, 0x1DE2E, 0x33BC5, 0x2E778, 0x05CEF};
 constexpr int allowedPatternErrors = 2;
 
-constexpr int coarseAngleSteps = 12;
+constexpr int coarseAngleSteps = 24;
+// The coarse fit's turns and ring scales are refined in these steps.
+constexpr std::array<float, 9> fineTurns = {-2, -1.5f, -1, -0.5f, 0, 0.5f, 1, 1.5f, 2};
+constexpr std::array<float, 3> fineScales = {0.97f, 1, 1.03f};
+// Modules within this many modules of the bull's-eye's centre fit the coarse pose;
+// that many of the best coarse poses are refined.
+constexpr float coarseFitRadius = 9;
+constexpr size_t posesRefined = 4;
 // Small symbols' outer modules reach into the lines along the outline; a second
 // walk tolerates that much dark.
 constexpr float looseFineThreshold = 0.06f;
 // Printers draw the bull's-eye somewhat larger or smaller than nominal relative to
-// the modules; the nominal size is tried first and wins ties.
-constexpr std::array<float, 5> ringScaleSteps = {1.0f, 1.06f, 0.94f, 1.12f, 0.88f};
+// the modules, and a small ring's fitted ellipse is some per cent off. Wider scales
+// let the grid alias: stretched by a ninth, it puts modules nine out on their
+// neighbours. The nominal size is tried first and wins ties.
+constexpr std::array<float, 3> ringScaleSteps = {1.0f, 1.05f, 0.95f};
 // Modules used to fit the grid: spread round the bull's-eye, never three in a row.
 constexpr std::array<int, 4> anchorModules = {0, 6, 9, 13};
 
@@ -69,6 +79,18 @@ KbVector2<float> lerp(KbVector2<float> a, float wa, KbVector2<float> b, float wb
 }
 
 } // namespace
+
+bool ClampingGridSampler::checkAndNudgePoints(const BitMatrix& image, std::vector<float>& points) const {
+    if (image.getWidth() <= 0 || image.getHeight() <= 0)
+        return points.empty();
+    for (size_t i = 0; i + 1 < points.size(); i += 2) {
+        if (!std::isfinite(points[i]) || !std::isfinite(points[i + 1]))
+            return false;
+        points[i] = std::clamp(points[i], 0.0f, float(image.getWidth() - 1));
+        points[i + 1] = std::clamp(points[i + 1], 0.0f, float(image.getHeight() - 1));
+    }
+    return true;
+}
 
 std::optional<Points> fitRing(const Points& contour) {
     KbEllipse ellipse;
@@ -116,7 +138,8 @@ Ref<PerspectiveTransform> ringTransform(const BullsEye& bullsEye, float angle, K
     std::array<KbVector2<float>, 4> grid;
     std::array<KbVector2<float>, 4> ring;
     for (size_t i = 0; i < 4; ++i) {
-        grid[i] = {circle[i].x * scale.x + bullsEyeCentre.x, circle[i].y * scale.y * rowsPerModule + bullsEyeCentre.y};
+        grid[i] = {circle[i].x * scale.x + bullsEyeGridCentre.x,
+                   circle[i].y * scale.y * rowsPerModule + bullsEyeGridCentre.y};
         ring[i] = bullsEye.ring[i];
     }
     return quadToQuad(grid, ring);
@@ -168,30 +191,61 @@ bool OrientationFinder::find(const BullsEye& bullsEye) {
 }
 
 std::optional<CoarsePose> OrientationFinder::findCoarseAngle(const BullsEye& bullsEye) const {
-    // Every turn and ring scale is scored by how well all 18 orientation modules
-    // agree with the best of the six rotation patterns.
-    std::optional<CoarsePose> best;
-    int bestAgreement = 0;
-    std::array<int, 18> scores;
+    // The hexagonal grid repeats every 60 degrees about the bull's-eye, and where it
+    // sits right the modules round the bull's-eye are patches of one colour: the turn
+    // and ring scale that make them most uniform fit the grid. The six rotations are
+    // then told apart by the orientation modules, read where that fit puts them.
+    struct Scored {
+        int uniformity;
+        CoarsePose pose;
+    };
+    const auto scored = [&](float angle, KbVector2<float> scale) {
+        CoarsePose pose;
+        pose.angle = angle;
+        pose.scale = scale;
+        return Scored{moduleUniformity(image, *ringTransform(bullsEye, angle, scale), coarseFitRadius), pose};
+    };
+    std::vector<Scored> coarse;
     for (const float sx : ringScaleSteps)
         for (const float sy : ringScaleSteps)
-            for (int k = 0; k < coarseAngleSteps; ++k) {
-                const float angle = float(k) * 60.0f / float(coarseAngleSteps);
-                const KbVector2<float> scale{sx, sy};
-                const Ref<PerspectiveTransform> transform = ringTransform(bullsEye, angle, scale);
-                for (size_t m = 0; m < scores.size(); ++m)
-                    scores[m] = patchScore(image, orientationModules[m].grid, *transform);
-                for (int r = 0; r < int(rotationPatterns.size()); ++r) {
-                    const uint32_t pattern = rotationPatterns[size_t(r)];
-                    int agreement = 0;
-                    for (size_t m = 0; m < scores.size(); ++m)
-                        agreement += ((pattern >> (17 - m)) & 1) ? scores[m] : -scores[m];
-                    if (agreement > bestAgreement) {
-                        bestAgreement = agreement;
-                        best = CoarsePose{angle, scale, r};
-                    }
+            for (int k = 0; k < coarseAngleSteps; ++k)
+                coarse.push_back(scored(float(k) * 60.0f / float(coarseAngleSteps), {sx, sy}));
+    // Steps this coarse can make a wrong pose look best by a little: the few best are
+    // refined, and the best refined one wins.
+    const auto byUniformity = [](const Scored& a, const Scored& b) { return a.uniformity > b.uniformity; };
+    const size_t refinedCount = std::min(posesRefined, coarse.size());
+    std::stable_sort(coarse.begin(), coarse.end(), byUniformity);
+    Scored bestScored{-1, {}};
+    for (size_t i = 0; i < refinedCount; ++i)
+        for (const float turn : fineTurns)
+            for (const float sx : fineScales)
+                for (const float sy : fineScales) {
+                    const CoarsePose& c = coarse[i].pose;
+                    const Scored s = scored(c.angle + turn, {c.scale.x * sx, c.scale.y * sy});
+                    if (byUniformity(s, bestScored))
+                        bestScored = s;
                 }
-            }
+    if (bestScored.uniformity <= 0)
+        return std::nullopt;
+    CoarsePose best = bestScored.pose;
+
+    const Ref<PerspectiveTransform> transform = ringTransform(bullsEye, best.angle, best.scale);
+    std::array<int, 18> scores;
+    for (size_t m = 0; m < scores.size(); ++m)
+        scores[m] = patchScore(image, orientationModules[m].grid, *transform);
+    int bestAgreement = 0;
+    for (int r = 0; r < int(rotationPatterns.size()); ++r) {
+        const uint32_t pattern = rotationPatterns[size_t(r)];
+        int agreement = 0;
+        for (size_t m = 0; m < scores.size(); ++m)
+            agreement += ((pattern >> (17 - m)) & 1) ? scores[m] : -scores[m];
+        if (agreement > bestAgreement) {
+            bestAgreement = agreement;
+            best.rotation = r;
+        }
+    }
+    if (bestAgreement == 0)
+        return std::nullopt;
     return best;
 }
 
@@ -309,6 +363,12 @@ Ref<PerspectiveTransform> BoundingBoxDetector::gridTransform() const {
     return quadToQuad(symbolGridCorners, {corners_[0], corners_[1], corners_[2], corners_[3]});
 }
 
+Ref<PerspectiveTransform> cornerTransform(const Points& corners) {
+    if (corners.size() != symbolGridCorners.size())
+        return {};
+    return quadToQuad(symbolGridCorners, {corners[0], corners[1], corners[2], corners[3]});
+}
+
 Ref<PerspectiveTransform> nudgedCornerTransform(const Points& corners, float scale, float degrees,
                                                 KbVector2<float> shift) {
     if (corners.size() != symbolGridCorners.size())
@@ -339,7 +399,7 @@ Ref<DetectorResult> Detector::detect() const {
     // the symbol well enough for the codewords' correction.
     const bool outlined = outline.detect(*aroundBullsEye) || outline.detect(*aroundBullsEye, looseFineThreshold);
     const Ref<PerspectiveTransform> transform = outlined ? outline.gridTransform() : aroundBullsEye;
-    GridSampler sampler;
+    ClampingGridSampler sampler;
     const Ref<BitMatrix> bits = sampler.sampleGridRect(image_, symbolColumns, symbolRows, *transform);
     if (!bits)
         return {};

@@ -3,6 +3,7 @@
 #include "base/KbVector2.h"
 #include "readers/twod/BitMatrix.h"
 #include "readers/twod/DetectorResult.h"
+#include "readers/twod/GridSampler.h"
 #include "readers/twod/ProjectiveTransform.h"
 #include "readers/twod/maxicode/BitMatrixParser.h"
 
@@ -26,6 +27,16 @@ inline constexpr std::array<KbVector2<float>, 4> symbolGridCorners = {
     KbVector2<float>{-0.5f, -0.5f},
 };
 
+inline constexpr KbVector2<float> bullsEyeGridCentre{14, 16};
+
+// Samples a grid that runs off the image, as a symbol does whose region was cut too
+// tight: points outside read the nearest border pixel and the codewords' correction
+// deals with the modules lost. Points that are not finite fail the grid.
+class ClampingGridSampler : public GridSampler {
+public:
+    bool checkAndNudgePoints(const BitMatrix& image, std::vector<float>& points) const override;
+};
+
 // The light centre and four ends of the axes of the bull's-eye's outer ring border.
 struct BullsEye {
     KbVector2<float> centre;
@@ -42,7 +53,7 @@ std::optional<Points> fitRing(const Points& contour);
 // wider (x) or taller (y) than the nominal one relative to the modules.
 Ref<PerspectiveTransform> ringTransform(const BullsEye& bullsEye, float angle, KbVector2<float> scale = {1, 1});
 
-// A turn and ring scale under which the orientation modules look right.
+// A turn and ring scale that fit the grid of modules round the bull's-eye.
 struct CoarsePose {
     float angle = 0;
     KbVector2<float> scale{1, 1};
@@ -97,12 +108,16 @@ private:
 // first), the corners turned by degrees and scaled about their centre, then shifted.
 Ref<PerspectiveTransform> nudgedCornerTransform(const Points& corners, float scale, float degrees,
                                                 KbVector2<float> shift);
+// The grid-to-image map through four symbol corners, top-right first; null for any
+// other number of corners.
+Ref<PerspectiveTransform> cornerTransform(const Points& corners);
 
 class Detector : public Counted {
 public:
     // The image must outlive the detector; the search starts at its centre.
     explicit Detector(const BitMatrix& image)
         : image_(image), hint_{float(image.getWidth() / 2), float(image.getHeight() / 2)} {}
+    Detector(const BitMatrix& image, KbVector2<float> hint) : image_(image), hint_(hint) {}
 
     // The sampled modules and the four corners, top-right first; null when no
     // symbol is found.

@@ -3,11 +3,13 @@
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcBarcodeSymbologySettings.h"
 #include "engine/BcSymbology.h"
-#include "readers/twod/GridSampler.h"
+#include "readers/twod/RingSampling.h"
 #include "readers/twod/maxicode/Detector.h"
+#include "readers/twod/maxicode/ModuleGridFit.h"
 #include "symbologies/descriptions/BcSymbologyExtensions.h"
 
 #include <array>
+#include <cmath>
 
 namespace zxing::maxicode {
 
@@ -19,11 +21,13 @@ namespace {
 constexpr std::array<float, 3> nudgeScales = {1.0f, 1.015f, 0.985f};
 constexpr std::array<float, 3> nudgeTurns = {0.0f, 1.0f, -1.0f};
 constexpr std::array<float, 5> nudgeShifts = {0.0f, 0.4f, -0.4f, 0.8f, -0.8f};
+// A nest of rings this close to the region's centre (pixels) holds the same bull's-eye.
+constexpr float minimumHintDistance = 3;
 
 } // namespace
 
 Ref<DecoderResult> MaxiCodeReader::decodeNudged(const BitMatrix& image, std::vector<KbVector2<float>>& corners) const {
-    GridSampler sampler;
+    ClampingGridSampler sampler;
     for (const float scale : nudgeScales)
         for (const float turn : nudgeTurns)
             for (const float dy : nudgeShifts)
@@ -45,6 +49,27 @@ Ref<DecoderResult> MaxiCodeReader::decodeNudged(const BitMatrix& image, std::vec
     return {};
 }
 
+Ref<DecoderResult> MaxiCodeReader::decodeDetected(const BitMatrix& image, const DetectorResult& detected,
+                                                  std::vector<KbVector2<float>>& corners) const {
+    const ArrayRef<Ref<ResultPoint>> points = detected.getPoints();
+    corners.clear();
+    for (int i = 0; i < points.size(); ++i)
+        corners.push_back({points[i]->getX(), points[i]->getY()});
+    if (Ref<DecoderResult> decoded = decoder_.decode(detected.getBits()))
+        return decoded;
+    const Ref<PerspectiveTransform> detectedGrid = cornerTransform(corners);
+    if (!detectedGrid)
+        return {};
+    const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, *detectedGrid);
+    for (size_t i = 0; i < symbolGridCorners.size(); ++i)
+        corners[i] = refitted->transform(symbolGridCorners[i]);
+    ClampingGridSampler sampler;
+    if (const Ref<BitMatrix> bits = sampler.sampleGridRect(image, symbolColumns, symbolRows, *refitted))
+        if (Ref<DecoderResult> decoded = decoder_.decode(bits))
+            return decoded;
+    return decodeNudged(image, corners);
+}
+
 Ref<Result> MaxiCodeReader::decode(const BitMatrix& image) {
     const auto settings = registry_->symbologySettings().at(uint32_t(BcSymbology::maxicode));
     Ref<BitMatrix> mirrored;
@@ -53,20 +78,23 @@ Ref<Result> MaxiCodeReader::decode(const BitMatrix& image) {
         mirrored->mirror();
     }
     const BitMatrix& work = mirrored ? *mirrored : image;
-    const Ref<DetectorResult> detected = Detector(work).detect();
-    if (!detected)
-        return {};
-    const ArrayRef<Ref<ResultPoint>> corners = detected->getPoints();
-    std::vector<KbVector2<float>> points;
-    for (int i = 0; i < corners.size(); ++i)
-        points.push_back({corners[i]->getX(), corners[i]->getY()});
-    Ref<DecoderResult> decoded = decoder_.decode(detected->getBits());
-    if (!decoded)
-        decoded = decodeNudged(work, points);
-    if (!decoded)
-        return {};
-    return Ref<Result>(
-        new Result(decoded->getText(), decoded->getRawBytes(), Result::maxiCodeFormat, std::move(points)));
+    // The region's centre, then the deepest nest of rings: a location need not be
+    // centred on the bull's-eye.
+    std::vector<KbVector2<float>> hints = {{float(work.getWidth() / 2), float(work.getHeight() / 2)}};
+    // Rings two pixels wide need every pixel.
+    const auto nest = findDeepestRingCentre(work, 1);
+    if (nest && std::hypot(nest->x - hints[0].x, nest->y - hints[0].y) > minimumHintDistance)
+        hints.push_back(*nest);
+    for (const KbVector2<float> hint : hints) {
+        const Ref<DetectorResult> detected = Detector(work, hint).detect();
+        if (!detected)
+            continue;
+        std::vector<KbVector2<float>> corners;
+        if (const Ref<DecoderResult> decoded = decodeDetected(work, *detected, corners))
+            return Ref<Result>(
+                new Result(decoded->getText(), decoded->getRawBytes(), Result::maxiCodeFormat, std::move(corners)));
+    }
+    return {};
 }
 
 } // namespace zxing::maxicode

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/KbVector2.h"
+#include "readers/twod/DetectorResult.h"
 #include "readers/twod/Reader.h"
 #include "readers/twod/maxicode/Decoder.h"
 
@@ -10,7 +11,8 @@ class BcActiveSymbologyManager;
 
 namespace zxing::maxicode {
 
-// Reads one MaxiCode symbol per call round the bull's-eye nearest the region's centre.
+// Reads one MaxiCode symbol per call, round the bull's-eye at the region's centre or
+// else round the deepest nest of rings in the region.
 class MaxiCodeReader : public Reader {
 public:
     // The registry must outlive the reader.
@@ -22,6 +24,11 @@ public:
     Ref<Result> decode(const BitMatrix& image) override;
 
 private:
+    // Decodes the modules the detector sampled, else those of the grid refitted on the
+    // modules, else of grids moved a little from that; corners (top-right first)
+    // become those of the grid that decoded.
+    Ref<DecoderResult> decodeDetected(const BitMatrix& image, const DetectorResult& detected,
+                                      std::vector<KbVector2<float>>& corners) const;
     // Decodes the symbol sampled through grids moved a little from the detected
     // corners (top-right first), which become those of the grid that decoded.
     Ref<DecoderResult> decodeNudged(const BitMatrix& image, std::vector<KbVector2<float>>& corners) const;

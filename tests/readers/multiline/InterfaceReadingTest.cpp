@@ -226,6 +226,7 @@ struct Pdf417Case {
     std::string arguments;  // zint options besides the data
     std::string data;       // as zint reads it, escapes included
     std::string text;       // as the code reports it
+    float moduleSize = 3.0f;
 };
 
 // The corners of a symbol drawn by frameOf, two modules out.
@@ -249,6 +250,14 @@ const std::vector<Pdf417Case>& pdf417Cases() {
          "\xE4\xF6\x01\x02\xFF binary"},
         {"level 8, 12 columns", "--cols=12 --secure=8", "Error correction at its strongest",
          "Error correction at its strongest"},
+        {"lower case and punctuation, 2 columns, level 1", "--cols=2 --secure=1", "price: (12.50) ~ [ok] {x}|y",
+         "price: (12.50) ~ [ok] {x}|y"},
+        {"level 3, 20 columns", "--cols=20 --secure=3", "Twenty data columns side by side in every row",
+         "Twenty data columns side by side in every row"},
+        {"level 6, 9 columns", "--cols=9 --secure=6", "Six", "Six"},
+        // As wide as the frame allows: 2 pixels per module.
+        {"level 7, 30 columns", "--cols=30 --secure=7", "Thirty data columns, level seven",
+         "Thirty data columns, level seven", 2.0f},
     };
     return all;
 }
@@ -260,7 +269,8 @@ TEST_F(DataBarThroughTheInterface, ReadsPdf417InEveryCompactionMode) {
         // Square on the search area, turned at the location a localizer hands over.
         for (const float angle : {0.0f, 20.0f}) {
             const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_PDF417}).read(
-                frameOf(symbol, 3.0f, angle), angle == 0.0f ? std::vector<KbVector2<int>>{} : cornersAt(symbol, 3.0f, angle));
+                frameOf(symbol, c.moduleSize, angle),
+                angle == 0.0f ? std::vector<KbVector2<int>>{} : cornersAt(symbol, c.moduleSize, angle));
             ASSERT_EQ(codes.size(), 1U) << c.name << " at " << angle;
             EXPECT_EQ(codes[0].symbology, KV_SYMBOLOGY_PDF417);
             EXPECT_EQ(codes[0].data, c.text) << c.name;
@@ -280,48 +290,76 @@ stackedframe::Symbol microPdf417Symbol(int columns, const std::string& data) {
                                      std::vector<int>(44, 2));
 }
 
-TEST_F(DataBarThroughTheInterface, ReadsMicroPdf417OfEveryColumnCount) {
-    const std::pair<int, std::string> cases[] = {
-        {1, "Micro"}, {2, "MicroPDF417 two"}, {3, "MicroPDF417 with three columns"}, {4, "12345678901234567890"},
+// Letters enough for zint to choose each of the 34 sizes, rows by columns.
+TEST_F(DataBarThroughTheInterface, ReadsMicroPdf417OfEverySize) {
+    struct Size {
+        int columns;
+        int rows;
+        int letters;
     };
-    for (const auto& [columns, data] : cases) {
-        const stackedframe::Symbol symbol = microPdf417Symbol(columns, data);
-        ASSERT_FALSE(symbol.rows.empty()) << columns;
-        for (const float angle : {0.0f, -15.0f}) {
-            const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_MICRO_PDF417}).read(
-                frameOf(symbol, 3.0f, angle), angle == 0.0f ? std::vector<KbVector2<int>>{} : cornersAt(symbol, 3.0f, angle));
-            ASSERT_EQ(codes.size(), 1U) << columns << " columns at " << angle;
-            EXPECT_EQ(codes[0].symbology, KV_SYMBOLOGY_MICRO_PDF417);
-            EXPECT_EQ(codes[0].data, data);
-        }
+    const Size sizes[] = {
+        {1, 11, 1},   {1, 14, 7},   {1, 17, 13},  {1, 20, 19},  {1, 24, 23},  {1, 28, 31},  {2, 8, 1},
+        {2, 11, 15},  {2, 14, 25},  {2, 17, 37},  {2, 20, 47},  {2, 23, 57},  {2, 26, 65},  {3, 6, 1},
+        {3, 8, 11},   {3, 10, 19},  {3, 12, 27},  {3, 15, 35},  {3, 20, 47},  {3, 26, 68},  {3, 32, 92},
+        {3, 38, 116}, {3, 44, 140}, {4, 4, 1},    {4, 6, 15},   {4, 8, 23},   {4, 10, 35},  {4, 12, 47},
+        {4, 15, 59},  {4, 20, 78},  {4, 26, 108}, {4, 32, 144}, {4, 38, 180}, {4, 44, 216},
+    };
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        const Size& size = sizes[i];
+        std::string data;
+        for (int k = 0; k < size.letters; ++k)
+            data += static_cast<char>('A' + k % 26);
+        const stackedframe::Symbol symbol = microPdf417Symbol(size.columns, data);
+        ASSERT_EQ(static_cast<int>(symbol.rows.size()), size.rows) << size.columns << " columns";
+        // Every other size square on the search area, the others turned at the location a
+        // localizer hands over.
+        const float angle = i % 2 == 0 ? 0.0f : -15.0f;
+        const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_MICRO_PDF417}).read(
+            frameOf(symbol, 3.0f, angle), angle == 0.0f ? std::vector<KbVector2<int>>{} : cornersAt(symbol, 3.0f, angle));
+        ASSERT_EQ(codes.size(), 1U) << size.columns << " x " << size.rows << " at " << angle;
+        EXPECT_EQ(codes[0].symbology, KV_SYMBOLOGY_MICRO_PDF417);
+        EXPECT_EQ(codes[0].data, data) << size.columns << " x " << size.rows;
     }
 }
 
 // A location across the rows or slanted well off them, as a 2D localizer hands over:
-// the readers find the rows' direction in the image.
+// the readers find the rows' direction in the image, also where the area they then
+// scan reaches past the frame's edge.
 TEST_F(DataBarThroughTheInterface, ReadsStackedCodesWhateverWayTheirLocationRuns) {
+    const stackedframe::Symbol pdf417 = pdf417Symbol(pdf417Cases()[1]);
+    const stackedframe::Symbol micro = microPdf417Symbol(2, "MicroPDF417 two");
+    ASSERT_FALSE(pdf417.rows.empty());
+    ASSERT_FALSE(micro.rows.empty());
     const struct {
-        stackedframe::Symbol symbol;
+        const stackedframe::Symbol& symbol;
         KvSymbology symbology;
         std::string text;
+        float moduleSize;
+        float angle;
+        float locationAngle;
+        KbVector2<int> centre;
     } cases[] = {
-        {pdf417Symbol(pdf417Cases()[1]), KV_SYMBOLOGY_PDF417, pdf417Cases()[1].text},
-        {microPdf417Symbol(2, "MicroPDF417 two"), KV_SYMBOLOGY_MICRO_PDF417, "MicroPDF417 two"},
+        {pdf417, KV_SYMBOLOGY_PDF417, pdf417Cases()[1].text, 3.0f, 35.0f, 125.0f, {640, 360}},
+        {pdf417, KV_SYMBOLOGY_PDF417, pdf417Cases()[1].text, 3.0f, 120.0f, 95.0f, {640, 360}},
+        {pdf417, KV_SYMBOLOGY_PDF417, pdf417Cases()[1].text, 4.0f, 15.0f, 2.0f, {420, 260}},
+        {micro, KV_SYMBOLOGY_MICRO_PDF417, "MicroPDF417 two", 3.0f, 35.0f, 125.0f, {640, 360}},
+        {micro, KV_SYMBOLOGY_MICRO_PDF417, "MicroPDF417 two", 3.0f, 120.0f, 95.0f, {640, 360}},
+        {micro, KV_SYMBOLOGY_MICRO_PDF417, "MicroPDF417 two", 4.0f, 165.0f, 177.0f, {150, 110}},
     };
     for (const auto& c : cases) {
-        ASSERT_FALSE(c.symbol.rows.empty());
-        const int side = static_cast<int>(3.0f * static_cast<float>(std::max(c.symbol.width(), c.symbol.height()) + 4));
-        for (const auto& [angle, locationAngle] : {std::pair{35.0f, 125.0f}, std::pair{120.0f, 95.0f}}) {
-            const BcBarcodeLocation location(KbAngle(locationAngle, KbAngle::kDegrees),
-                                             {codeframe::kWidth / 2, codeframe::kHeight / 2}, {side, side},
-                                             BcBarcodeLocation::kKind2d);
-            const std::vector<KbVector2<int>> corners{location.corner(0), location.corner(1), location.corner(2),
-                                                      location.corner(3)};
-            const std::vector<Reported> codes = InterfaceReader({c.symbology}).read(frameOf(c.symbol, 3.0f, angle), corners);
-            ASSERT_EQ(codes.size(), 1U) << c.text << " at " << angle;
-            EXPECT_EQ(codes[0].symbology, c.symbology);
-            EXPECT_EQ(codes[0].data, c.text);
-        }
+        codeframe::Gray frame;
+        stackedframe::drawSymbol(frame, c.symbol, c.moduleSize, c.angle, float(c.centre.x), float(c.centre.y));
+        codeframe::degrade(frame, {0.6f, 3.0f, 11});
+        const int side = static_cast<int>(c.moduleSize *
+                                          static_cast<float>(std::max(c.symbol.width(), c.symbol.height()) + 4));
+        const BcBarcodeLocation location(KbAngle(c.locationAngle, KbAngle::kDegrees), c.centre, {side, side},
+                                         BcBarcodeLocation::kKind2d);
+        const std::vector<KbVector2<int>> corners{location.corner(0), location.corner(1), location.corner(2),
+                                                  location.corner(3)};
+        const std::vector<Reported> codes = InterfaceReader({c.symbology}).read(frame, corners);
+        ASSERT_EQ(codes.size(), 1U) << c.text << " at " << c.angle;
+        EXPECT_EQ(codes[0].symbology, c.symbology);
+        EXPECT_EQ(codes[0].data, c.text);
     }
 }
 
@@ -429,18 +467,16 @@ bool readsPostal(const std::vector<Reported>& codes, const PostalCase& c) {
     return codes.size() == 1 && codes[0].symbology == c.symbology && codes[0].data == c.text;
 }
 
-TEST_F(DataBarThroughTheInterface, ReadsPostalCodesOfSeveralSizesEitherWayUp) {
+// Found on the search area alone, with bar pitches of 4 and 6 pixels, either way up.
+TEST_F(DataBarThroughTheInterface, ReadsPostalCodesOfSeveralSizesAtAnyTurn) {
     for (const PostalCase& c : kPostalCases) {
         const stackedframe::Symbol symbol = postalSymbol(c);
         ASSERT_EQ(symbol.rows.size(), 3U) << c.text;
-        for (const float barWidth : {2.0f, 3.0f, 4.0f})
-            for (const float angle : {0.0f, 180.0f}) {
-                const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_RM4SCC, KV_SYMBOLOGY_KIX})
-                                                        .read(frameOf(symbol, barWidth, angle),
-                                                              stackedframe::cornersOf(symbol, barWidth, angle,
-                                                                                      codeframe::kWidth / 2.0f,
-                                                                                      codeframe::kHeight / 2.0f, 4.0f));
-                EXPECT_TRUE(readsPostal(codes, c)) << c.text << " at " << barWidth << " px, " << angle << " degrees";
+        for (const float moduleSize : {2.0f, 3.0f})
+            for (const float angle : {0.0f, 35.0f, 90.0f, 180.0f, 250.0f}) {
+                const std::vector<Reported> codes =
+                    InterfaceReader({KV_SYMBOLOGY_RM4SCC, KV_SYMBOLOGY_KIX}).read(frameOf(symbol, moduleSize, angle));
+                EXPECT_TRUE(readsPostal(codes, c)) << c.text << " at " << moduleSize << " px, " << angle << " degrees";
             }
     }
 }

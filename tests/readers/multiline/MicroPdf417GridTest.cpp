@@ -66,4 +66,23 @@ TEST(MicroPdf417Grid, PlacesCodewordsNextToRowAddressesAndCollectsThem) {
     EXPECT_FALSE(microPdf417CollectCodewords(empty, 2, 16, codewords, ecCount, erasures));
 }
 
+// A byte per vote count: a codeword seen 300 times must still beat one seen 100 times.
+TEST(MicroPdf417Grid, VoteCountersSaturateInsteadOfWrapping) {
+    MicroPdf417Grid grid;
+    const auto add = [&](int value, int times) {
+        for (int i = 0; i < times; ++i)
+            microPdf417AddRowToGrid(
+                grid, rowOf({rap(Entry::leftRowAddress, 0), codeword(value, 0), rap(Entry::endRowAddress, 16)}), 1, 16,
+                {});
+    };
+    add(100, 300);
+    add(200, 100);
+    std::vector<int32_t> codewords;
+    std::vector<int32_t> erasures;
+    int32_t ecCount = 0;
+    microPdf417CollectCodewords(grid, 1, 16, codewords, ecCount, erasures);
+    ASSERT_FALSE(codewords.empty());
+    EXPECT_EQ(codewords.front(), 100);
+}
+
 } // namespace

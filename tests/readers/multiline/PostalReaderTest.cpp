@@ -240,4 +240,57 @@ TEST(PostalBars, ClassifiesAgainstTheBandOfTheNeighbours) {
     EXPECT_TRUE(classifyBars(bars, {bands.begin(), bands.begin() + 5}).empty());
 }
 
+// Specks of noise that a track or the merging of fragments joined to a bar lie beyond
+// a gap; blur lets a bar's end spill past the band's edge, but less than half the band.
+TEST(PostalBars, ClassifiesNeitherSpecksNorSpilledEndsAsAscendersOrDescenders) {
+    BcPostalBar speckled = barAt(8, 2, -2, 4);
+    const BcPostalBar speck = barAt(8, 2, 9, 10);
+    speckled.samples.insert(speckled.samples.end(), speck.samples.begin(), speck.samples.end());
+    const std::vector<BcPostalBar> bars = {barAt(0, 2, -8, 4), barAt(4, 2, -2, 10), speckled,
+                                           barAt(12, 2, -5, 7), barAt(16, 2, -2, 4), barAt(20, 2, -8, 4)};
+    EXPECT_EQ(barSpan(speckled).top, -2);
+    EXPECT_EQ(barSpan(speckled).bottom, 4);
+    const std::vector<BcTrackerBand> bands = trackerBands(bars);
+    ASSERT_EQ(bands.size(), bars.size());
+    EXPECT_EQ(bands[2].top, -2);
+    EXPECT_EQ(bands[2].bottom, 4);
+    const std::vector<BcBarState> expected = {{1, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0}, {1, 0}};
+    EXPECT_EQ(classifyBars(bars, bands), expected);
+}
+
+// A band fitted to a few lines may come out half as wide as the tracker band is: the
+// sweeps still reach past the ends of the ascenders and descenders.
+TEST(PostalBars, SweepsPastTheBarEndsWhenTheBandComesOutThin) {
+    const Drawing drawing{3, 16, 12, 16, false};
+    const std::vector<BcBarState> states = barStates(rm4scc());
+    const zxing::BitMatrix bits = draw(states, drawing);
+    const float middle = float(kMargin + drawing.ascender) + 0.5f * float(drawing.tracker);
+    const BcBarBand band{{float(kMargin), middle}, {float(bits.getWidth() - kMargin), middle}, drawing.barWidth,
+                         drawing.barWidth, drawing.tracker / 2};
+    const BcPostalFrame frame{{0.0f, 0.0f}, {1.0f, 0.0f}};
+    BcPostalBarTracker tracker(bits, frame);
+    tracker.sweepAlongLine(bits, frame, band);
+    const std::vector<BcPostalBar> bars = tracker.extractBars();
+    EXPECT_EQ(classifyBars(bars, trackerBands(bars)), states);
+}
+
+// Specks of noise two lines high beside the bar ends, bars three pixels wide: left among
+// the bars, the specks would halve the median gap by which crowding is judged.
+TEST(PostalBars, LeavesSpecksOfNoiseOutOfTheBars) {
+    const Drawing drawing{3, 12, 8, 12, false};
+    const std::vector<BcBarState> states = barStates(rm4scc());
+    zxing::BitMatrix bits = draw(states, drawing);
+    for (size_t i = 0; i + 1 < states.size(); ++i)
+        for (const int y : {kMargin - 2, kMargin - 1})
+            bits.set(kMargin + int(i) * 2 * drawing.barWidth + drawing.barWidth, y);
+    const float middle = float(kMargin + drawing.ascender) + 0.5f * float(drawing.tracker);
+    const BcBarBand band{{float(kMargin), middle}, {float(bits.getWidth() - kMargin), middle}, drawing.barWidth,
+                         drawing.barWidth, drawing.tracker};
+    const BcPostalFrame frame{{0.0f, 0.0f}, {1.0f, 0.0f}};
+    BcPostalBarTracker tracker(bits, frame);
+    tracker.sweepAlongLine(bits, frame, band);
+    const std::vector<BcPostalBar> bars = tracker.extractBars();
+    EXPECT_EQ(classifyBars(bars, trackerBands(bars)), states);
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 #include "readers/sharp1d/BcSharpSymbologyDetectorCode93.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorITF.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorMSIPlessey.h"
+#include "readers/sharp1d/CodabarEndMatcher.h"
+#include "readers/sharp1d/CodabarStartMatcher.h"
 #include "readers/sharp1d/Code39StartMatcher.h"
 #include "readers/sharp1d/ITFEndMatcher.h"
 #include "readers/sharp1d/ITFStartMatcher.h"
@@ -174,6 +176,33 @@ TEST(DiscreteDetectorTest, StartAndStopMatchersMeasureTheInkSpread) {
     ITFEndMatcher itfEnd(none, classes, 4.5f);
     // Bars of 7 and 3 pixels span 3.5 modules, set against a space of 2.
     EXPECT_FLOAT_EQ(itfEnd.computeInkSpread(runsOf(false, {7, 2, 3}), 0), (10.0f / 3.5f - 2.0f) * 0.5f);
+    struct Case {
+        std::vector<uint16_t> runs;
+        float inkSpread;
+    };
+    // Codabar A (1 1 2 2 1 2 1) with bars a pixel wider, B (1 2 1 2 1 1 2) wide
+    // at three narrow ones, C (1 1 1 2 1 2 2) as drawn and D (1 1 1 2 2 2 1) with
+    // bars a pixel narrower, all at two pixels per module.
+    CodabarStartMatcher codabarStart(none, classes, 4.5f);
+    for (const Case& c : {Case{{3, 1, 5, 3, 3, 3, 3}, 1.0f}, Case{{3, 5, 3, 5, 3, 1, 7}, 1.0f},
+                          Case{{2, 2, 2, 4, 2, 4, 4}, 0.0f}, Case{{1, 3, 1, 5, 3, 5, 1}, -1.0f}})
+        EXPECT_FLOAT_EQ(codabarStart.computeInkSpread(runsOf(false, c.runs), 0), c.inkSpread);
+    CodabarEndMatcher codabarEnd(none, classes, 11.5f);
+    EXPECT_FLOAT_EQ(codabarEnd.computeInkSpread(runsOf(false, {3, 1, 5, 3, 3, 3, 3}), 0), 1.0f);
+}
+
+// At two pixels per module half a module of ink spread either way makes a
+// narrow bar as wide as a wide space; the symbologies whose start and stop
+// characters measure it take it off every element.
+TEST(DiscreteDetectorTest, ReadsCodesWithHalfAModuleOfInkSpreadAtTwoPixelsPerModule) {
+    for (const char* name : {"Code39", "Itf8", "Codabar", "CodabarCD"}) {
+        const zintdiscrete::Code& code = fixture(name);
+        const auto detector = detectorFor(code.symbology);
+        for (const float inkSpread : {-1.0f, 1.0f}) {
+            detector->detect(rowRuns(zintdump::modules(code.dump), 2, 10, inkSpread), -1);
+            EXPECT_EQ(detector->result().values, symbolValues(code)) << name << ", ink spread " << inkSpread;
+        }
+    }
 }
 
 } // namespace

@@ -228,6 +228,11 @@ TEST(PatternMatcher, NonConstantWidthNeedsItsCountOfWideElements) {
     EXPECT_EQ(matcher.match(runsOf(false, {3, 3, 3, 3, 3, 3, 3, 3}), 0), -1);
     EXPECT_FLOAT_EQ(matcher.patternModuleCount(runsOf(false, {3, 3, 3, 3, 3, 3, 3}), 0, 7, 21), 0.0f);
     EXPECT_FLOAT_EQ(matcher.patternModuleCount(runsOf(false, {3, 3, 3, 3, 3, 8, 8}), 0, 7, 31), 10.0f);
+    // "1" (1 1 1 1 2 2 1) at two pixels per module with bars a pixel wider: its
+    // wide space is as wide as its narrow bars until the ink spread is taken off.
+    matcher.setInkSpread(1.0f);
+    EXPECT_FLOAT_EQ(matcher.patternModuleCount(runsOf(false, {3, 1, 3, 1, 5, 3, 3}), 0, 7, 18), 10.0f);
+    EXPECT_EQ(matcher.match(runsOf(false, {3, 1, 3, 1, 5, 3, 3, 1}), 0), 1);
 }
 
 TEST(PatternMatcher, GuardMatchersMeasureTheInkSpread) {

@@ -111,6 +111,24 @@ TEST(PatternCandidates, QuietZonesDecide) {
     EXPECT_EQ(ends.size(), 1u);
 }
 
+// Windows are refused on their quiet zones before they are matched; a code whose
+// quiet zones are just wide enough must not be among them, also when ink has
+// spread its bars into the spaces.
+TEST(PatternCandidates, QuietZonesOfExactlyTheRequiredWidthPass) {
+    const BcSymbologyDescriptionCode128 description;
+    for (const int spread : {-1, 0, 1}) {
+        Code128Matchers matchers;
+        BcBinarizedWaveform row = drawnRow(zintcodes::kRows[0], 3, 30, 30);
+        for (size_t i = 1; i + 1 < row.runCount(); ++i)
+            row.setRun(i, static_cast<uint16_t>(row.run(i) + (row.isWhite(i) ? -spread : spread)));
+        std::vector<BcPatternCandidate> starts;
+        std::vector<BcPatternCandidate> ends;
+        collectPatternCandidates(description, matchers.start, matchers.stop, kStrict, row, starts, ends);
+        EXPECT_EQ(starts.size(), 1u) << spread;
+        EXPECT_EQ(ends.size(), 1u) << spread;
+    }
+}
+
 TEST(PatternCandidates, TooFewRunsGiveNone) {
     const BcSymbologyDescriptionCode128 description;
     Code128Matchers matchers;

@@ -31,6 +31,35 @@ TEST(RingSamplingTest, PointsOnCircleTurnCounterClockwiseOnScreen) {
     EXPECT_TRUE(zxing::pointsOnCircle(0, {0, 0}, 0, 2).empty());
 }
 
+TEST(RingSamplingTest, FindsTheDeepestNestOfRingsAnywhere) {
+    // Three dark rings two pixels wide round a light centre, away from the middle, and
+    // a dark square with a light hole beside them: only two changes deep.
+    BitMatrix image(160, 120);
+    const Point centre{110, 40};
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x) {
+            const int ring = int(std::hypot(float(x) - centre.x, float(y) - centre.y)) / 2;
+            const bool hole = std::abs(x - 40) < 5 && std::abs(y - 80) < 5;
+            if ((ring >= 1 && ring <= 5 && ring % 2 == 1) || (std::abs(x - 40) < 15 && std::abs(y - 80) < 15 && !hole))
+                image.set(x, y);
+        }
+    for (const int step : {1, 2}) {
+        const auto found = zxing::findDeepestRingCentre(image, step);
+        ASSERT_TRUE(found) << step;
+        EXPECT_NEAR(found->x, centre.x, step) << step;
+        EXPECT_NEAR(found->y, centre.y, step) << step;
+    }
+    // Two changes are no nest of rings: the whole image counts as deepest.
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 90; x < image.getWidth(); ++x)
+            if (image.get(x, y))
+                image.flip(x, y);
+    const auto middle = zxing::findDeepestRingCentre(image, 1);
+    ASSERT_TRUE(middle);
+    EXPECT_NEAR(middle->x, 80, 1);
+    EXPECT_NEAR(middle->y, 60, 1);
+}
+
 TEST(RingSamplingTest, TransitionCostScoresInnerRunsOnly) {
     // Runs: 2 white, 3 black, 2 white, 4 black.
     BitMatrix row(11, 1);

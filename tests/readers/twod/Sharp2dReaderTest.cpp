@@ -279,49 +279,62 @@ TEST(Sharp2dReaderTest, DecodedDotCodeKeepsItsStatusAndLocationAgainstLocatedOnl
     EXPECT_TRUE(g.log.empty());
 }
 
+// Answers every matrix with a code whose refined location is the matrix's own corners.
 class StandInPostal : public BcIPostalCodeReader {
 public:
-    explicit StandInPostal(std::vector<BcBarcodeLocation>& seen) : seen_(seen) {}
     std::optional<std::vector<std::shared_ptr<BcReaderResult>>> read(const zxing::BitMatrix& region,
                                                                      KbVector2<int> origin,
                                                                      const BcBarcodeLocation& regionLocation) override {
-        seen_.push_back(regionLocation);
-        regionSizes.push_back({region.getWidth(), region.getHeight()});
         origins.push_back(origin);
-        return std::nullopt;
+        locations.push_back(regionLocation);
+        matrixSizes.push_back({region.getWidth(), region.getHeight()});
+        auto result = std::make_shared<BcReaderResult>(BcIResult::kKindSharp2d,
+                                                       std::make_shared<BcBarcodeLocation>(regionLocation),
+                                                       std::make_shared<BcIBarcode>(BcSymbology::rm4scc, "POSTAL"));
+        result->setStatus(RECOGNIZED_WITH_LOCATION);
+        result->setRefinedLocation(std::make_shared<BcBarcodeLocation>(regionLocation));
+        return std::vector<std::shared_ptr<BcReaderResult>>{result};
     }
-    std::vector<BcBarcodeLocation>& seen_;
-    std::vector<KbVector2<int>> regionSizes;
     std::vector<KbVector2<int>> origins;
+    std::vector<BcBarcodeLocation> locations;
+    std::vector<KbVector2<int>> matrixSizes;
 };
 
-TEST(Sharp2dReaderTest, PostalReaderGetsTheCodeInRegionCoordinatesEvenForWholeImageLocations) {
+TEST(Sharp2dReaderTest, PostalReaderGetsTheCodeTurnedAlongTheMatrixRowsAndItsCornersGoBackToTheFrame) {
     Fixture f;
     f.manager.setSymbologyEnabled(BcSymbology::rm4scc, true);
-    std::vector<BcBarcodeLocation> seen;
-    f.components.postalCodeReader = [&](const BcActiveSymbologyManager&) { return std::make_unique<StandInPostal>(seen); };
+    StandInPostal* postal = nullptr;
+    f.components.postalCodeReader = [&](const BcActiveSymbologyManager&) {
+        auto reader = std::make_unique<StandInPostal>();
+        postal = reader.get();
+        return reader;
+    };
     BcSharp2dReader reader(f.manager, f.components);
+    // Reading down the image, 80 long and 20 high, across the edge of the dark quarter.
+    BcBarcodeLocation down(std::vector<KbVector2<int>>{{110, 40}, {110, 120}, {90, 120}, {90, 40}});
+    down.setKind(BcBarcodeLocation::kKind1d);
+    const auto result = f.read(reader, down);
+    ASSERT_NE(postal, nullptr);
+    ASSERT_EQ(postal->locations.size(), 1u);
+    // The matrix reads along its rows, from its own origin, and is longer than high.
+    EXPECT_EQ(postal->origins[0], (KbVector2<int>{0, 0}));
+    const BcBarcodeLocation& matrix = postal->locations[0];
+    EXPECT_EQ(matrix.corner(0), (KbVector2<int>{0, 0}));
+    EXPECT_EQ(matrix.corner(2), (postal->matrixSizes[0] - KbVector2<int>{1, 1}));
+    EXPECT_GT(postal->matrixSizes[0].x, postal->matrixSizes[0].y);
 
-    BcBarcodeLocation small(std::vector<KbVector2<int>>{{60, 40}, {140, 40}, {140, 60}, {60, 60}});
-    small.setKind(BcBarcodeLocation::kKind1d);
-    f.read(reader, small);
-    // A tenth longer at both ends, moved into the region, which is its bounding box.
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].corner(0), (KbVector2<int>{0, 0}));
-    EXPECT_EQ(seen[0].corner(2), (KbVector2<int>{96, 20}));
-
-    // As large as the 200 x 160 image (400 x 80): the region is the 160 x 160 square
-    // around the centre, and the location handed over lies in it, not where the last
-    // one was.
-    BcBarcodeLocation whole(std::vector<KbVector2<int>>{{-100, 60}, {300, 60}, {300, 140}, {-100, 140}});
-    whole.setKind(BcBarcodeLocation::kKind1d);
-    f.read(reader, whole);
-    ASSERT_EQ(seen.size(), 2u);
-    const KbRectangle<int> region = bcComputeReadRegion({200, 160}, whole, 1.25f).rect;
-    EXPECT_EQ(region, (KbRectangle<int>{20, 0, 160, 160}));
-    EXPECT_EQ(seen[1].corner(0), (KbVector2<int>{0, 60}));
-    EXPECT_EQ(seen[1].corner(1), (KbVector2<int>{159, 60}));
-    EXPECT_EQ(seen[1].corner(2), (KbVector2<int>{159, 140}));
+    ASSERT_TRUE(result->isRecognized());
+    EXPECT_EQ(result->location()->quadrilateral(), down.quadrilateral());
+    // The matrix's corners back in the frame: around the location, reading down, the
+    // margins beyond its ends and sides included.
+    const BcBarcodeLocation& refined = *result->refinedLocation();
+    EXPECT_NEAR(refined.getDirection().x, 0.0f, 0.01f);
+    EXPECT_NEAR(refined.getDirection().y, 1.0f, 0.01f);
+    EXPECT_NEAR(refined.getCenter().x, 100, 1);
+    EXPECT_NEAR(refined.getCenter().y, 80, 1);
+    EXPECT_GT(refined.getLength(), 80);
+    EXPECT_GT(refined.getHeight(), 20);
+    EXPECT_LT(refined.getLength(), 120);
 }
 
 TEST(Sharp2dReaderTest, ReadRegions) {
@@ -330,6 +343,7 @@ TEST(Sharp2dReaderTest, ReadRegions) {
         float score;
         KbVector2<int> image;
         KbRectangle<int> region;
+        int32_t kind = BcBarcodeLocation::kKind2d;
     };
     const Case cases[] = {
         // As large as a 640 x 480 frame: the centred square of the short side.
@@ -343,10 +357,12 @@ TEST(Sharp2dReaderTest, ReadRegions) {
         // Clamped to the image.
         {{{-20, -20}, {30, -20}, {30, 30}, {-20, 30}}, 0.0f, {100, 100}, {0, 0, 51, 51}},
         {{{90, 90}, {130, 90}, {130, 130}, {90, 130}}, 0.0f, {100, 100}, {90, 90, 10, 10}},
+        // A 1D location: a tenth longer at both ends.
+        {{{60, 40}, {140, 40}, {140, 60}, {60, 60}}, 0.9f, {1000, 1000}, {52, 40, 97, 21}, BcBarcodeLocation::kKind1d},
     };
     for (const Case& c : cases) {
         BcBarcodeLocation location(c.corners);
-        location.setKind(BcBarcodeLocation::kKind2d);
+        location.setKind(c.kind);
         location.setScore(c.score);
         EXPECT_EQ(bcComputeReadRegion(c.image, location, 1.25f).rect, c.region)
             << c.corners[0].x << "," << c.corners[0].y << " score " << c.score;

@@ -1,83 +1,44 @@
 #include "readers/twod/maxicode/MaxiCodeReader.h"
 
-#include "base/KbImageGray8U.h"
-#include "base/KbPngFile.h"
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcBarcodeSymbologySettings.h"
 #include "engine/BcSymbology.h"
 #include "symbologies/descriptions/BcSymbologyExtensions.h"
 #include "tests/readers/twod/ZintDump.h"
+#include "tests/readers/twod/maxicode/MaxiCodeDrawing.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
+using maxicodetest::binarized;
+using maxicodetest::frameWith;
+using maxicodetest::Placement;
 using zxing::BitMatrix;
 using zxing::Ref;
 
-// zint's drawing of a symbol at about 20 pixels per module, as grey values.
-std::unique_ptr<KbImageGray8U> renderZint(const std::string& arguments) {
-    const std::string path = "/tmp/maxicode_test_" + std::to_string(getpid()) + ".png";
-    const std::string command = "zint -b 57 --scale=2 " + arguments + " -o " + path + " > /dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return {};
-    auto image = kbReadGrayPng(path);
-    std::remove(path.c_str());
-    return image;
+// A square frame twice the symbol's size with the symbol in its middle, as a region
+// centred on the symbol.
+KbImageGray8U centredFrame(const KbImageGray8U& drawing, float pixelsPerModule, float degrees, bool mirrored = false) {
+    const int size = int(2 * 30 * pixelsPerModule);
+    return frameWith(drawing, {size, size}, {pixelsPerModule, degrees, {float(size) / 2, float(size) / 2}, mirrored});
 }
 
-constexpr float drawnPixelsPerModule = 20;
-
-// The drawing shrunk to pixelsPerModule, turned by angle degrees about its centre
-// and set in a light frame twice its size: each frame pixel averages 2 x 2 samples,
-// the grey result (softened by a 3 x 3 binomial blur on request, as a lens would)
-// thresholded at the middle. mirrored flips it left to right first.
-Ref<BitMatrix> placeInFrame(const KbImageGray8U& symbol, float pixelsPerModule, float angle, bool mirrored = false,
-                            bool softened = false) {
-    const float zoom = drawnPixelsPerModule / pixelsPerModule;
-    const int size = 2 * int(float(std::max(symbol.width(), symbol.height())) / zoom);
-    std::vector<int> grey(size_t(size) * size);
-    const float c = std::cos(angle * float(M_PI) / 180), s = std::sin(angle * float(M_PI) / 180);
-    const float cx = float(symbol.width()) / 2, cy = float(symbol.height()) / 2;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
+// A 3 x 3 binomial blur, as a lens softens edges.
+KbImageGray8U softened(const KbImageGray8U& sharp) {
+    KbImageGray8U soft = sharp;
+    for (int y = 1; y + 1 < sharp.height(); ++y)
+        for (int x = 1; x + 1 < sharp.width(); ++x) {
             int sum = 0;
-            for (int sub = 0; sub < 4; ++sub) {
-                const float dx = (float(x) + (float(sub % 2) + 0.5f) / 2 - float(size) / 2) * zoom;
-                const float dy = (float(y) + (float(sub / 2) + 0.5f) / 2 - float(size) / 2) * zoom;
-                float sx = c * dx + s * dy + cx;
-                const float sy = -s * dx + c * dy + cy;
-                if (mirrored)
-                    sx = float(symbol.width()) - sx;
-                const int ix = int(std::floor(sx)), iy = int(std::floor(sy));
-                const bool inside = ix >= 0 && iy >= 0 && ix < symbol.width() && iy < symbol.height();
-                sum += inside ? symbol.getPixel(ix, iy) : 255;
-            }
-            grey[size_t(y) * size + x] = sum / 4;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    sum += sharp.getPixel(x + dx, y + dy) * (dx == 0 ? 2 : 1) * (dy == 0 ? 2 : 1);
+            soft.setPixel(x, y, uint8_t(sum / 16));
         }
-    if (softened) {
-        const std::vector<int> sharp = grey;
-        for (int y = 1; y + 1 < size; ++y)
-            for (int x = 1; x + 1 < size; ++x) {
-                int sum = 0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        sum += sharp[size_t(y + dy) * size + x + dx] * (dx == 0 ? 2 : 1) * (dy == 0 ? 2 : 1);
-                grey[size_t(y) * size + x] = sum / 16;
-            }
-    }
-    Ref<BitMatrix> frame(new BitMatrix(size, size));
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            if (grey[size_t(y) * size + x] < 128)
-                frame->set(x, y);
-    return frame;
+    return soft;
 }
 
 class MaxiCodeReaderTest : public ::testing::Test {
@@ -89,6 +50,7 @@ protected:
     void setMirrored(bool on) {
         manager_.symbologySettings().at(uint32_t(BcSymbology::maxicode))->setExtensionEnabled(kExtensionMirrored, on);
     }
+    std::string read(const KbImageGray8U& frame) { return read(binarized(frame)); }
     std::string read(const Ref<BitMatrix>& image) {
         zxing::maxicode::MaxiCodeReader reader(manager_);
         const auto result = reader.decode(*image);
@@ -101,11 +63,11 @@ protected:
 TEST_F(MaxiCodeReaderTest, ReadsTurnedSymbolsAtSeveralSizes) {
     const std::string text = "TURNED MAXICODE 42";
     int failures = 0;
-    const auto symbol = renderZint("--mode=4 -d '" + text + "'");
-    ASSERT_TRUE(symbol);
-    for (const float pixelsPerModule : {4.0f, 5.0f, 6.0f})
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(drawing);
+    for (const float pixelsPerModule : {3.0f, 4.0f, 5.0f, 6.0f})
         for (int angle = 0; angle < 360; angle += 15) {
-            const std::string read = this->read(placeInFrame(*symbol, pixelsPerModule, float(angle)));
+            const std::string read = this->read(centredFrame(*drawing, pixelsPerModule, float(angle)));
             if (read != text) {
                 ++failures;
                 ADD_FAILURE() << pixelsPerModule << " px per module, angle " << angle << ": " << read;
@@ -116,18 +78,49 @@ TEST_F(MaxiCodeReaderTest, ReadsTurnedSymbolsAtSeveralSizes) {
 
 TEST_F(MaxiCodeReaderTest, ReadsSoftenedSymbolsOfThreePixelsAModule) {
     const std::string text = "SMALL MAXICODE";
-    const auto symbol = renderZint("--mode=4 -d '" + text + "'");
-    ASSERT_TRUE(symbol);
-    // Turns at which the fitted grid lies a fraction of a module off at this size.
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(drawing);
+    // Turns at which the grid fitted on the bull's-eye lies a module off at the corners.
     for (const float angle : {75.0f, 165.0f, 210.0f, 255.0f, 300.0f, 345.0f})
-        EXPECT_EQ(read(placeInFrame(*symbol, 3, angle, false, true)), text) << angle;
+        EXPECT_EQ(read(softened(centredFrame(*drawing, 3, angle))), text) << angle;
+}
+
+TEST_F(MaxiCodeReaderTest, FindsTheBullsEyeAwayFromTheRegionsCentre) {
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d 'OFF CENTRE'");
+    ASSERT_TRUE(drawing);
+    // The region's centre falls on data modules, or on the quiet zone beside the symbol.
+    for (const KbVector2<float> centre : {KbVector2<float>{100, 110}, {150, 70}, {70, 160}})
+        EXPECT_EQ(read(frameWith(*drawing, {240, 240}, {3, 20, centre})), "OFF CENTRE") << centre.x << ", " << centre.y;
+}
+
+TEST_F(MaxiCodeReaderTest, ReadsSymbolsInRegionsCutCloseRoundThem) {
+    const std::string text = "KORVANE MAXICODE 42";
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(drawing);
+    // A located symbol's region: its turned bounding box a quarter larger, the symbol a
+    // little off its centre. The outline walk meets the region's border there.
+    constexpr float pixelsPerModule = 4, side = 30 * pixelsPerModule;
+    for (int degrees = 0; degrees < 360; degrees += 15) {
+        const float a = float(degrees) * float(M_PI) / 180, c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
+        const KbVector2<int> size{int(side * (c + s) * 1.25f), int(side * (c + s) * 1.25f)};
+        const KbVector2<float> centre{float(size.x) * 0.54f, float(size.y) * 0.46f};
+        EXPECT_EQ(read(frameWith(*drawing, size, {pixelsPerModule, float(degrees), centre})), text) << degrees;
+    }
+}
+
+TEST_F(MaxiCodeReaderTest, ReadsSymbolsThatRunOffTheRegion) {
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d 'CUT BY THE REGION'");
+    ASSERT_TRUE(drawing);
+    // A region cut too tight: a corner of the symbol, a few modules of it, lies outside.
+    for (const float degrees : {0.0f, 40.0f})
+        EXPECT_EQ(read(frameWith(*drawing, {150, 150}, {4, degrees, {70, 70}})), "CUT BY THE REGION") << degrees;
 }
 
 TEST_F(MaxiCodeReaderTest, MirroredSymbolsReadOnlyWithTheOption) {
-    const auto symbol = renderZint("--mode=4 -d 'MIRROR'");
-    ASSERT_TRUE(symbol);
-    const auto normal = placeInFrame(*symbol, 5, 30);
-    const auto mirrored = placeInFrame(*symbol, 5, 30, true);
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d 'MIRROR'");
+    ASSERT_TRUE(drawing);
+    const auto normal = centredFrame(*drawing, 5, 30);
+    const auto mirrored = centredFrame(*drawing, 5, 30, true);
     EXPECT_EQ(read(normal), "MIRROR");
     EXPECT_EQ(read(mirrored), "<none>");
     setMirrored(true);

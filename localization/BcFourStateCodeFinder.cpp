@@ -1,0 +1,289 @@
+#include "localization/BcFourStateCodeFinder.h"
+
+#include "base/KbGrayPixels.h"
+#include "base/KbImageGray8U.h"
+#include "base/KbPixelMath.h"
+#include "base/KbVector2.h"
+#include "engine/BcBarcodeLocation.h"
+#include "localization/BcLocationAxisRefiner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <numeric>
+#include <optional>
+
+namespace {
+
+constexpr int blockSize = 8;
+// Mean squared gradient of a block that holds bars rather than noise of a few grey levels
+// (gradients are twice the mean difference), and how many times that of the typical
+// block, which in most of a frame is noise, it must reach.
+constexpr float minimumEnergy = 800.0f;
+constexpr float energyOverTypical = 4.0f;
+// How strongly a block's gradients agree on one orientation (0 to 1); the ends of short
+// bars keep a block of a 4-state code from agreeing fully.
+constexpr float minimumCoherence = 0.35f;
+// Across thin bars the gradients cancel out; along the edge of a light area they add up.
+constexpr float maximumNetGradient = 0.35f;
+// Blocks of one code differ by less than 30 degrees (the cosine of 60 degrees between
+// the doubled angles).
+constexpr float sameOrientation = 0.5f;
+// Blocks this many blocks apart still join one chain: a run of tracker bars leaves the
+// blocks between them almost empty.
+constexpr int joinReach = 4;
+constexpr int minimumBlocks = 4;
+constexpr float minimumLength = 40.0f;
+// A 4-state code is about four bar pitches high and ten times as long; a 1D code is
+// rarely more than three times as long as it is high.
+constexpr float minimumElongation = 4.0f;
+// A chain at full size this long against the same code's chain at half size has found
+// the whole code.
+constexpr float wholeShare = 0.8f;
+
+// The structure tensor of a block's gradients and their plain sums.
+struct Block {
+    int64_t xx = 0;
+    int64_t yy = 0;
+    int64_t xy = 0;
+    int64_t sumX = 0;
+    int64_t sumY = 0;
+    int64_t absolute = 0;
+    bool bars = false;
+
+    float energy() const { return float(xx + yy); }
+    KbVector2<float> doubled() const { return {float(xx - yy), 2.0f * float(xy)}; }
+    // The orientation as a unit vector of the doubled angle of the gradients.
+    KbVector2<float> doubledAngle() const {
+        const float norm = std::sqrt(kbSquaredLength(doubled()));
+        return norm > 0.0f ? doubled() * (1.0f / norm) : KbVector2<float>{};
+    }
+    float coherence() const { return energy() > 0.0f ? std::sqrt(kbSquaredLength(doubled())) / energy() : 0.0f; }
+};
+
+// Gradients are the sums of the two differences across each 2 x 2 pixels, so that both
+// lie at its centre: taken half a pixel apart, their product loses its sign on bars a
+// few pixels apart.
+void accumulateGradients(const KbIImage& image, const KbRectangle<int>& area, int columns, int rows,
+                         std::vector<Block>& blocks) {
+    const KbGrayPixels gray(image);
+    std::vector<unsigned char> row(size_t(image.width()) + 1);
+    std::vector<unsigned char> below(size_t(image.width()) + 1);
+    const auto load = [&](int y, std::vector<unsigned char>& into) {
+        gray.copyRow(std::min(y, image.height() - 1), into.data());
+        into[size_t(image.width())] = into[size_t(image.width()) - 1];
+    };
+    load(area.y, row);
+    for (int y = area.y; y < area.y + rows * blockSize; ++y) {
+        load(y + 1, below);
+        Block* block = blocks.data() + size_t((y - area.y) / blockSize) * size_t(columns);
+        for (int left = area.x; left < area.x + columns * blockSize; left += blockSize, ++block) {
+            int32_t xx = 0, yy = 0, xy = 0, sumX = 0, sumY = 0, absolute = 0;
+            for (size_t x = size_t(left); x < size_t(left + blockSize); ++x) {
+                const int gx = row[x + 1] - row[x] + below[x + 1] - below[x];
+                const int gy = below[x] - row[x] + below[x + 1] - row[x + 1];
+                xx += gx * gx;
+                yy += gy * gy;
+                xy += gx * gy;
+                sumX += gx;
+                sumY += gy;
+                absolute += std::abs(gx) + std::abs(gy);
+            }
+            block->xx += xx;
+            block->yy += yy;
+            block->xy += xy;
+            block->sumX += sumX;
+            block->sumY += sumY;
+            block->absolute += absolute;
+        }
+        row.swap(below);
+    }
+}
+
+// The energy a block needs: well above that of the median block.
+float energyThreshold(const std::vector<Block>& blocks) {
+    std::vector<float> energies;
+    energies.reserve(blocks.size());
+    for (const Block& block : blocks)
+        energies.push_back(block.energy());
+    const auto middle = energies.begin() + std::ptrdiff_t(energies.size() / 2);
+    std::nth_element(energies.begin(), middle, energies.end());
+    return std::max(minimumEnergy * float(blockSize * blockSize), energyOverTypical * *middle);
+}
+
+bool holdsBars(const Block& block, float threshold) {
+    if (block.energy() < threshold || block.absolute <= 0)
+        return false;
+    const float net = float(std::abs(block.sumX) + std::abs(block.sumY)) / float(block.absolute);
+    return block.coherence() >= minimumCoherence && net <= maximumNetGradient;
+}
+
+int findRoot(std::vector<int>& parent, int i) {
+    while (parent[size_t(i)] != i)
+        i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+    return i;
+}
+
+// The bar blocks grouped into chains whose orientations agree, each a list of block indices.
+std::vector<std::vector<int>> joinChains(const std::vector<Block>& blocks, int columns, int rows) {
+    std::vector<int> parent(blocks.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const int i = by * columns + bx;
+            if (!blocks[size_t(i)].bars)
+                continue;
+            // Only the blocks already visited: rows above, and the left of this one.
+            for (int dy = -joinReach; dy <= 0; ++dy)
+                for (int dx = -joinReach; dx <= joinReach; ++dx) {
+                    const int nx = bx + dx;
+                    const int ny = by + dy;
+                    if ((dy == 0 && dx >= 0) || nx < 0 || ny < 0 || nx >= columns)
+                        continue;
+                    const int j = ny * columns + nx;
+                    if (blocks[size_t(j)].bars &&
+                        kbDot(blocks[size_t(i)].doubledAngle(), blocks[size_t(j)].doubledAngle()) >= sameOrientation)
+                        parent[size_t(findRoot(parent, i))] = findRoot(parent, j);
+                }
+        }
+    std::vector<std::vector<int>> chains(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (blocks[i].bars)
+            chains[size_t(findRoot(parent, int(i)))].push_back(int(i));
+    chains.erase(std::remove_if(chains.begin(), chains.end(), [](const auto& chain) { return chain.empty(); }),
+                 chains.end());
+    return chains;
+}
+
+// The rectangle around a chain of blocks, in frame pixels.
+struct Chain {
+    KbVector2<float> centre;
+    // Across the bars, which is the way the code reads.
+    KbVector2<float> along;
+    float length = 0;
+    float height = 0;
+
+    bool holds(KbVector2<float> point) const {
+        const KbVector2<float> offset = point - centre;
+        const KbVector2<float> across{-along.y, along.x};
+        return std::fabs(kbDot(offset, along)) <= 0.5f * length && std::fabs(kbDot(offset, across)) <= 0.5f * height;
+    }
+};
+
+// The rectangle around the chain when the chain is long and thin across its bars; block
+// coordinates count from the area's corner, pixelSize frame pixels to a pixel.
+std::optional<Chain> chainRectangle(const std::vector<Block>& blocks, const std::vector<int>& members, int columns,
+                                    KbVector2<float> corner, float pixelSize) {
+    if (int(members.size()) < minimumBlocks)
+        return std::nullopt;
+    KbVector2<float> doubled;
+    for (const int i : members)
+        doubled = doubled + blocks[size_t(i)].doubled();
+    const float angle = 0.5f * std::atan2(doubled.y, doubled.x);
+    const KbVector2<float> along{std::cos(angle), std::sin(angle)};
+    const KbVector2<float> across{-along.y, along.x};
+    float minAlong = std::numeric_limits<float>::max();
+    float maxAlong = std::numeric_limits<float>::lowest();
+    float minAcross = minAlong;
+    float maxAcross = maxAlong;
+    for (const int i : members) {
+        const KbVector2<float> centre{(float(i % columns) + 0.5f) * blockSize, (float(i / columns) + 0.5f) * blockSize};
+        minAlong = std::min(minAlong, kbDot(centre, along));
+        maxAlong = std::max(maxAlong, kbDot(centre, along));
+        minAcross = std::min(minAcross, kbDot(centre, across));
+        maxAcross = std::max(maxAcross, kbDot(centre, across));
+    }
+    const float length = maxAlong - minAlong + 2.0f * blockSize;
+    const float height = maxAcross - minAcross + blockSize;
+    if (length * pixelSize < minimumLength || length < minimumElongation * height)
+        return std::nullopt;
+    const KbVector2<float> centre = along * (0.5f * (minAlong + maxAlong)) + across * (0.5f * (minAcross + maxAcross));
+    return Chain{corner + centre * pixelSize, along, length * pixelSize, height * pixelSize};
+}
+
+// The chains of the image's area, whose pixels are pixelSize frame pixels wide, with
+// the area's corner at `corner` in the frame.
+std::vector<Chain> findChains(const KbIImage& image, const KbRectangle<int>& area, KbVector2<float> corner,
+                              float pixelSize) {
+    std::vector<Chain> found;
+    const int columns = area.width / blockSize;
+    const int rows = area.height / blockSize;
+    if (columns <= 0 || rows <= 0)
+        return found;
+    std::vector<Block> blocks(size_t(columns) * size_t(rows));
+    accumulateGradients(image, area, columns, rows, blocks);
+    const float threshold = energyThreshold(blocks);
+    for (Block& block : blocks)
+        block.bars = holdsBars(block, threshold);
+    for (const std::vector<int>& chain : joinChains(blocks, columns, rows))
+        if (const std::optional<Chain> rectangle = chainRectangle(blocks, chain, columns, corner, pixelSize))
+            found.push_back(*rectangle);
+    return found;
+}
+
+// The area at half size, each pixel the mean of four.
+KbImageGray8U halved(const KbIImage& image, const KbRectangle<int>& area) {
+    KbImageGray8U half(area.width / 2, area.height / 2);
+    const KbGrayPixels gray(image);
+    std::vector<unsigned char> top(size_t(image.width()));
+    std::vector<unsigned char> bottom(size_t(image.width()));
+    for (int y = 0; y < half.height(); ++y) {
+        gray.copyRow(area.y + 2 * y, top.data());
+        gray.copyRow(area.y + 2 * y + 1, bottom.data());
+        unsigned char* out = half.data() + size_t(y) * size_t(half.stride());
+        for (int x = 0; x < half.width(); ++x) {
+            const size_t left = size_t(area.x + 2 * x);
+            out[x] = uint8_t((top[left] + top[left + 1] + bottom[left] + bottom[left + 1] + 2) / 4);
+        }
+    }
+    return half;
+}
+
+std::shared_ptr<BcBarcodeLocation> locationOf(const Chain& chain) {
+    const KbVector2<float> across{-chain.along.y, chain.along.x};
+    std::vector<KbVector2<int>> corners;
+    for (const auto& [sa, sc] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+        const KbVector2<float> corner =
+            chain.centre + chain.along * (0.5f * sa * chain.length) + across * (0.5f * sc * chain.height);
+        corners.push_back({kbRoundToInt(corner.x), kbRoundToInt(corner.y)});
+    }
+    auto location = std::make_shared<BcBarcodeLocation>(corners);
+    location->setKind(BcBarcodeLocation::kKind1d);
+    location->setScore(1.0f);
+    return location;
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<BcBarcodeLocation>> bcFindFourStateCodes(const KbIImage& image,
+                                                                     const KbRectangle<int>& area) {
+    const int left = std::max(area.x, 0);
+    const int top = std::max(area.y, 0);
+    const KbRectangle<int> inside{left, top, std::min(area.x + area.width, image.width()) - left,
+                                  std::min(area.y + area.height, image.height()) - top};
+    const KbVector2<float> corner{float(inside.x), float(inside.y)};
+    std::vector<Chain> chains = findChains(image, inside, corner, 1.0f);
+    // Bars much wider than a block leave blocks with a single edge or none: such codes
+    // show whole at half size, where the full size shows only pieces of them. A code
+    // found whole at full size keeps the finer location.
+    const KbImageGray8U half = halved(image, inside);
+    for (const Chain& coarse : findChains(half, {0, 0, half.width(), half.height()}, corner, 2.0f)) {
+        const auto sameCode = [&](const Chain& chain) { return chain.holds(coarse.centre) || coarse.holds(chain.centre); };
+        const auto whole = [&](const Chain& chain) { return sameCode(chain) && chain.length >= wholeShare * coarse.length; };
+        if (std::any_of(chains.begin(), chains.end(), whole))
+            continue;
+        chains.erase(std::remove_if(chains.begin(), chains.end(), sameCode), chains.end());
+        chains.push_back(coarse);
+    }
+    // Blocks give the bars' orientation only to a few degrees, off the true one the more
+    // the finer the bars; the refiner's gradients over the whole chain give it closely.
+    const BcLocationAxisRefiner axisRefiner(image, inside);
+    std::vector<std::shared_ptr<BcBarcodeLocation>> found;
+    for (const Chain& chain : chains) {
+        found.push_back(locationOf(chain));
+        axisRefiner.refine(*found.back());
+    }
+    return found;
+}

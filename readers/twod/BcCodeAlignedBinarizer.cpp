@@ -1,0 +1,316 @@
+#include "readers/twod/BcCodeAlignedBinarizer.h"
+
+#include "base/KbGrayPixels.h"
+#include "base/KbPixelMath.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// A 4-state code is about eight bar widths high: this many samples across the location
+// give its bars three samples or more.
+constexpr float samplesAcrossLocation = 64.0f;
+constexpr int maximumScale = 4;
+constexpr int64_t maximumSamples = int64_t(1) << 19;
+// Room across for ascenders and descenders that a location cuts short, at most.
+constexpr float widestMarginAcross = 32.0f;
+constexpr int outside = -1;
+// Pitches are looked for up to this many samples, on this many rows spread over the area.
+constexpr int longestPitch = 64;
+constexpr int pitchRows = 48;
+// Below this range a window holds no code, only noise; nor below this many standard
+// deviations of the noise, nor below a quarter of the area's own range.
+constexpr int minimumContrast = 15;
+constexpr int noiseDeviationsPerWindow = 5;
+constexpr int rangeShare = 4;
+// The darkest and lightest few samples of the whole area are left out of its range.
+constexpr int64_t rangeTailPercent = 2;
+
+// Row-major samples, `outside` where the image ends.
+struct Samples {
+    std::vector<int> values;
+    int columns = 0;
+    int rows = 0;
+
+    int& at(int i, int j) { return values[size_t(j) * size_t(columns) + size_t(i)]; }
+    int at(int i, int j) const { return values[size_t(j) * size_t(columns) + size_t(i)]; }
+};
+
+// Bilinear between pixel centres; outside the image's centres nothing.
+int sampleAt(const KbGrayPixels& gray, int width, int height, KbVector2<float> p) {
+    const float x = p.x - 0.5f;
+    const float y = p.y - 0.5f;
+    if (!(x >= 0.0f && y >= 0.0f && x <= float(width - 1) && y <= float(height - 1)))
+        return outside;
+    const int x0 = std::min(int(x), width - 1);
+    const int y0 = std::min(int(y), height - 1);
+    const int x1 = std::min(x0 + 1, width - 1);
+    const int y1 = std::min(y0 + 1, height - 1);
+    const float fx = x - float(x0);
+    const float fy = y - float(y0);
+    const float top = float(gray(x0, y0)) + fx * float(gray(x1, y0) - gray(x0, y0));
+    const float bottom = float(gray(x0, y1)) + fx * float(gray(x1, y1) - gray(x0, y1));
+    return int(top + fy * (bottom - top) + 0.5f);
+}
+
+// Splits a line of samples at the midpoint of the darkest and lightest samples within
+// a radius, where those differ by at least a floor; elsewhere the line tells nothing.
+// The extremes over each window come from running extremes within blocks of the
+// window's length, forwards and backwards (van Herk, Gil and Werman): a window spans
+// the end of one block and the start of the next.
+class LineThreshold {
+public:
+    enum Side : uint8_t { unknown, dark, light };
+
+    const std::vector<Side>& sides(const std::vector<int>& line, int radius, int floor) {
+        const int n = int(line.size());
+        const int window = 2 * radius + 1;
+        // Padded by the radius both ways; samples outside the image darken and lighten nothing.
+        const int padded = n + 2 * radius;
+        lowForward_.assign(size_t(padded), noLow);
+        highForward_.assign(size_t(padded), noHigh);
+        for (int i = 0; i < n; ++i)
+            if (line[size_t(i)] != outside)
+                lowForward_[size_t(i + radius)] = highForward_[size_t(i + radius)] = line[size_t(i)];
+        lowBackward_ = lowForward_;
+        highBackward_ = highForward_;
+        for (int i = 1; i < padded; ++i)
+            if (i % window != 0) {
+                lowForward_[size_t(i)] = std::min(lowForward_[size_t(i)], lowForward_[size_t(i - 1)]);
+                highForward_[size_t(i)] = std::max(highForward_[size_t(i)], highForward_[size_t(i - 1)]);
+            }
+        for (int i = padded - 2; i >= 0; --i)
+            if ((i + 1) % window != 0) {
+                lowBackward_[size_t(i)] = std::min(lowBackward_[size_t(i)], lowBackward_[size_t(i + 1)]);
+                highBackward_[size_t(i)] = std::max(highBackward_[size_t(i)], highBackward_[size_t(i + 1)]);
+            }
+        sides_.assign(line.size(), unknown);
+        for (int i = 0; i < n; ++i) {
+            const int value = line[size_t(i)];
+            if (value == outside)
+                continue;
+            // Window [i, i + 2 radius] in padded indices.
+            const int low = std::min(lowBackward_[size_t(i)], lowForward_[size_t(i + window - 1)]);
+            const int high = std::max(highBackward_[size_t(i)], highForward_[size_t(i + window - 1)]);
+            if (high - low >= floor)
+                sides_[size_t(i)] = 2 * value < low + high ? dark : light;
+        }
+        return sides_;
+    }
+
+private:
+    static constexpr int noLow = 256;
+    static constexpr int noHigh = -1;
+    std::vector<int> lowForward_;
+    std::vector<int> highForward_;
+    std::vector<int> lowBackward_;
+    std::vector<int> highBackward_;
+    std::vector<Side> sides_;
+};
+
+// The bar pitch in samples: past the lags over which neighbouring differences still
+// agree (the edges themselves, smoothed by blur and resampling), the first lag at which
+// the differences along the rows repeat at least 40 % as strongly as at the strongest;
+// 0 when nothing repeats.
+int barPitch(const Samples& samples, int longestLag) {
+    std::vector<int64_t> repeat(size_t(longestLag) + 2, 0);
+    std::vector<int32_t> differences(size_t(samples.columns), 0);
+    const int rowStep = std::max(1, samples.rows / pitchRows);
+    for (int j = rowStep / 2; j < samples.rows; j += rowStep) {
+        // Differences across the image's edge count as none.
+        for (int i = 0; i + 1 < samples.columns; ++i) {
+            const int a = samples.at(i, j);
+            const int b = samples.at(i + 1, j);
+            differences[size_t(i)] = a == outside || b == outside ? 0 : b - a;
+        }
+        for (int lag = 1; lag <= longestLag + 1; ++lag) {
+            int64_t sum = 0;
+            for (int i = 0; i + lag + 1 < samples.columns; ++i)
+                sum += differences[size_t(i)] * differences[size_t(i + lag)];
+            repeat[size_t(lag)] += sum;
+        }
+    }
+    int first = 1;
+    while (first <= longestLag && repeat[size_t(first)] > 0)
+        ++first;
+    int64_t strongest = 0;
+    for (int lag = first; lag <= longestLag; ++lag)
+        strongest = std::max(strongest, repeat[size_t(lag)]);
+    if (strongest <= 0)
+        return 0;
+    for (int lag = first; lag <= longestLag; ++lag)
+        if (repeat[size_t(lag)] * 5 >= strongest * 2 && repeat[size_t(lag)] >= repeat[size_t(lag - 1)] &&
+            repeat[size_t(lag)] >= repeat[size_t(lag + 1)])
+            return lag;
+    return 0;
+}
+
+// Each sample averaged with the samples up to `reach` rows above and below it: along
+// the bars, so that noise fades and the bars keep their edges.
+Samples smoothAlongBars(const Samples& samples, int reach) {
+    Samples smoothed{std::vector<int>(samples.values.size(), outside), samples.columns, samples.rows};
+    std::vector<int> sums(size_t(samples.rows) + 1);
+    std::vector<int> counts(size_t(samples.rows) + 1);
+    for (int i = 0; i < samples.columns; ++i) {
+        for (int j = 0; j < samples.rows; ++j) {
+            const int s = samples.at(i, j);
+            sums[size_t(j) + 1] = sums[size_t(j)] + (s == outside ? 0 : s);
+            counts[size_t(j) + 1] = counts[size_t(j)] + (s == outside ? 0 : 1);
+        }
+        for (int j = 0; j < samples.rows; ++j) {
+            if (samples.at(i, j) == outside)
+                continue;
+            const size_t first = size_t(std::max(0, j - reach));
+            const size_t end = size_t(std::min(samples.rows, j + reach + 1));
+            const int count = counts[end] - counts[first];
+            smoothed.at(i, j) = (sums[end] - sums[first] + count / 2) / count;
+        }
+    }
+    return smoothed;
+}
+
+// The range of the samples with the darkest and lightest few left out.
+int robustRange(const Samples& samples) {
+    std::array<int64_t, 256> histogram{};
+    int64_t count = 0;
+    for (const int s : samples.values)
+        if (s != outside) {
+            ++histogram[size_t(s)];
+            ++count;
+        }
+    const int64_t tail = count * rangeTailPercent / 100;
+    int low = 0;
+    for (int64_t seen = histogram[0]; low < 255 && seen <= tail; seen += histogram[size_t(++low)]) {
+    }
+    int high = 255;
+    for (int64_t seen = histogram[255]; high > 0 && seen <= tail; seen += histogram[size_t(--high)]) {
+    }
+    return high - low;
+}
+
+// The standard deviation of the noise, from differences between samples `distance` rows
+// apart, far enough for independent noise; the bars run along the columns and mostly
+// cancel out.
+int noiseDeviation(const Samples& samples, int distance) {
+    std::array<int64_t, 256> histogram{};
+    int64_t count = 0;
+    for (int j = 0; j + distance < samples.rows; j += distance)
+        for (int i = 0; i < samples.columns; ++i) {
+            const int a = samples.at(i, j);
+            const int b = samples.at(i, j + distance);
+            if (a != outside && b != outside) {
+                ++histogram[size_t(std::abs(a - b))];
+                ++count;
+            }
+        }
+    int median = 0;
+    for (int64_t seen = histogram[0]; median < 255 && 2 * seen < count; seen += histogram[size_t(++median)]) {
+    }
+    // The median of |a - b| is 0.95 standard deviations of one sample.
+    return kbRoundToInt(1.05f * float(median));
+}
+
+// Black where a sample is dark along its row and, where its column shows contrast, along
+// its column too. Along a row the lightest sample next to a code's first and last bars
+// is the quiet zone, lighter than the blurred gaps between the bars, which would leave
+// the ends of those bars dark further out than the others'; along its column a bar's end
+// lies halfway between its own core and the light beyond it.
+void threshold(const Samples& samples, int rowRadius, int columnRadius, int floor, zxing::BitMatrix& out) {
+    LineThreshold lines;
+    std::vector<uint8_t> lightInColumn(samples.values.size(), 0);
+    std::vector<int> column(size_t(samples.rows));
+    for (int i = 0; i < samples.columns; ++i) {
+        for (int j = 0; j < samples.rows; ++j)
+            column[size_t(j)] = samples.at(i, j);
+        const std::vector<LineThreshold::Side>& sides = lines.sides(column, columnRadius, floor);
+        for (int j = 0; j < samples.rows; ++j)
+            lightInColumn[size_t(j) * size_t(samples.columns) + size_t(i)] = sides[size_t(j)] == LineThreshold::light;
+    }
+    out.resize(samples.columns, samples.rows);
+    out.clear();
+    std::vector<int> row(size_t(samples.columns));
+    for (int j = 0; j < samples.rows; ++j) {
+        std::copy_n(samples.values.begin() + std::ptrdiff_t(j) * samples.columns, samples.columns, row.begin());
+        const std::vector<LineThreshold::Side>& sides = lines.sides(row, rowRadius, floor);
+        for (int i = 0; i < samples.columns; ++i)
+            if (sides[size_t(i)] == LineThreshold::dark && !lightInColumn[size_t(j) * size_t(samples.columns) + size_t(i)])
+                out.set(i, j);
+    }
+}
+
+} // namespace
+
+bool BcCodeAlignedBinarizer::binarize(const KbIImage& image, const BcBarcodeLocation& location, zxing::BitMatrix& out) {
+    out.resize(0, 0);
+    const KbVector2<float> direction = location.getDirection();
+    const float length = float(location.getLength());
+    const float height = float(location.getHeight());
+    if (kbSquaredLength(direction) == 0.0f || height < 1.0f || image.width() < 2 || image.height() < 2)
+        return false;
+
+    const float marginAlong = 0.1f * length + 4.0f;
+    const float marginAcross = std::min(0.5f * height, widestMarginAcross) + 4.0f;
+    along_ = direction;
+    across_ = {-direction.y, direction.x};
+    const KbVector2<int> start = location.getStartPoint();
+    origin_ = KbVector2<float>{float(start.x), float(start.y)} - along_ * marginAlong -
+              across_ * (0.5f * height + marginAcross);
+    const float width = length + 2.0f * marginAlong;
+    const float depth = height + 2.0f * marginAcross;
+    scale_ = std::clamp(int(std::ceil(samplesAcrossLocation / height)), 1, maximumScale);
+    while (scale_ > 1 && int64_t(width * float(scale_)) * int64_t(depth * float(scale_)) > maximumSamples)
+        --scale_;
+    const int columns = int(std::ceil(width * float(scale_)));
+    const int rows = int(std::ceil(depth * float(scale_)));
+    if (int64_t(columns) * rows > maximumSamples)
+        return false;
+    Samples samples{sampleCode(image, columns, rows), columns, rows};
+    if (samples.values.empty())
+        return false;
+
+    // The row window reaches just over half a pitch either way: centred on the gap
+    // between two bars it takes in their cores, so that the gap, lighter than both, stays
+    // white however grey the blur has left it. Without a pitch, a quarter of the height.
+    const int pitch = barPitch(samples, std::min(longestPitch, int(height) * scale_));
+    const int rowRadius = pitch > 0 ? std::max(2, (3 * pitch + 4) / 5)
+                                    : std::max(2 * scale_, kbRoundToInt(height * float(scale_) / 4.0f));
+    const int columnRadius = std::max(2, pitch > 0 ? pitch : rowRadius);
+    // A third of a pitch either way along the bars keeps the shortest of them, a pitch
+    // high, at full darkness in the middle.
+    const int reach = pitch / 3;
+    if (reach > 0)
+        samples = smoothAlongBars(samples, reach);
+    const int floor = std::max({minimumContrast, robustRange(samples) / rangeShare,
+                                noiseDeviationsPerWindow * noiseDeviation(samples, std::max(scale_, 2 * reach + 1))});
+    threshold(samples, rowRadius, columnRadius, floor, out);
+    matrixLocation_ = BcBarcodeLocation(std::vector<KbVector2<int>>{{0, 0}, {columns - 1, 0}, {columns - 1, rows - 1},
+                                                                    {0, rows - 1}});
+    matrixLocation_.setKind(BcBarcodeLocation::kKind1d);
+    return true;
+}
+
+std::vector<int> BcCodeAlignedBinarizer::sampleCode(const KbIImage& image, int columns, int rows) const {
+    const KbGrayPixels gray(image);
+    const KbVector2<float> step = along_ * (1.0f / float(scale_));
+    std::vector<int> samples(size_t(columns) * size_t(rows));
+    bool any = false;
+    for (int j = 0; j < rows; ++j) {
+        KbVector2<float> point = imagePoint({0.0f, float(j)});
+        for (int i = 0; i < columns; ++i, point = point + step) {
+            const int s = sampleAt(gray, image.width(), image.height(), point);
+            samples[size_t(j) * size_t(columns) + size_t(i)] = s;
+            any = any || s != outside;
+        }
+    }
+    return any ? samples : std::vector<int>();
+}
+
+KbVector2<float> BcCodeAlignedBinarizer::imagePoint(KbVector2<float> matrixPoint) const {
+    const float step = 1.0f / float(scale_);
+    return origin_ + along_ * ((matrixPoint.x + 0.5f) * step) + across_ * ((matrixPoint.y + 0.5f) * step);
+}

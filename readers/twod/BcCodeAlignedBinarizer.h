@@ -1,0 +1,40 @@
+#pragma once
+
+#include "base/KbIImage.h"
+#include "base/KbVector2.h"
+#include "engine/BcBarcodeLocation.h"
+#include "readers/twod/BitMatrix.h"
+
+#include <vector>
+
+// Resamples the code of a 1D location with its reading direction along the matrix rows,
+// enlarged until its thin bars span a few samples, and thresholds each sample halfway
+// between the darkest and lightest samples near it on its row and on its column. The
+// short thin bars of a 4-state code, blurred to a grey that a threshold over a square
+// window mixes with the light ground above and below them, stay apart this way: along
+// a row the window sees only the code's own bars and gaps, and along a column a bar's
+// own core and the light beyond its end.
+class BcCodeAlignedBinarizer {
+public:
+    // False, with an empty matrix, for a location without direction or height, too large
+    // to resample, or outside the image.
+    bool binarize(const KbIImage& image, const BcBarcodeLocation& location, zxing::BitMatrix& out);
+
+    // The whole matrix as a location reading along +x from corner 0 at the origin: the
+    // location given with margins for the quiet zones and for bars it cuts short.
+    const BcBarcodeLocation& matrixLocation() const { return matrixLocation_; }
+    // The image point of a matrix point.
+    KbVector2<float> imagePoint(KbVector2<float> matrixPoint) const;
+    // Samples per image pixel.
+    int scale() const { return scale_; }
+
+private:
+    // Grey samples, -1 outside the image; empty when all are outside.
+    std::vector<int> sampleCode(const KbIImage& image, int columns, int rows) const;
+
+    KbVector2<float> origin_;
+    KbVector2<float> along_;
+    KbVector2<float> across_;
+    int scale_ = 1;
+    BcBarcodeLocation matrixLocation_;
+};

@@ -1,0 +1,119 @@
+#include "readers/twod/maxicode/ModuleGridFit.h"
+
+#include "readers/twod/maxicode/BitMatrixParser.h"
+#include "readers/twod/maxicode/Detector.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace zxing::maxicode {
+
+namespace {
+
+// Rows lie sqrt(3)/2 modules apart.
+constexpr float modulesPerRow = 0.8660254f;
+// Modules closer to the bull's-eye's centre than this many modules touch its rings.
+constexpr float ringReach = 5.3f;
+// The circles, radii in modules; the last holds the whole symbol.
+constexpr std::array<float, 8> circleRadii = {8, 10, 12, 14, 16, 18, 21, 30};
+// Patch points lie this many modules from the module centre, one per hexagon corner.
+constexpr float patchRadius = 0.22f;
+
+// The correction g -> c + (1 + a, b; c, 1 + d)(g - c) + (tx, ty) about the
+// bull's-eye centre c, in grid units, and the steps that move each of its
+// parameters about a tenth of a module at the symbol's rim.
+using Affine = std::array<float, 6>;
+constexpr Affine unitSteps = {0.007f, 0.007f, 0.007f, 0.007f, 0.1f, 0.1f};
+constexpr std::array<float, 3> stepScales = {2, 1, 0.5f};
+
+struct Module {
+    KbVector2<float> grid;
+    float radius; // modules from the bull's-eye centre
+};
+
+std::vector<Module> modulesOutsideRings() {
+    std::vector<Module> modules;
+    for (int row = 0; row < symbolRows; ++row)
+        for (int column = 0; column < symbolColumns; ++column) {
+            const KbVector2<float> grid{float(column) + 0.5f * float(row % 2), float(row)};
+            const KbVector2<float> d = grid - bullsEyeGridCentre;
+            const float radius = std::hypot(d.x, d.y * modulesPerRow);
+            if (radius >= ringReach)
+                modules.push_back({grid, radius});
+        }
+    std::sort(modules.begin(), modules.end(), [](const Module& a, const Module& b) { return a.radius < b.radius; });
+    return modules;
+}
+
+Ref<PerspectiveTransform> corrected(const PerspectiveTransform& initial, const Affine& q) {
+    Points corners;
+    for (const KbVector2<float> corner : symbolGridCorners) {
+        const KbVector2<float> d = corner - bullsEyeGridCentre;
+        const KbVector2<float> moved{(1 + q[0]) * d.x + q[1] * d.y + q[4], q[2] * d.x + (1 + q[3]) * d.y + q[5]};
+        corners.push_back(initial.transform(bullsEyeGridCentre + moved));
+    }
+    return cornerTransform(corners);
+}
+
+} // namespace
+
+// The fit scores every module hundreds of times, so a patch has seven points rather
+// than patchScore's nineteen, and its shape is taken at the bull's-eye, which is
+// close enough everywhere on a symbol this small.
+int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transform, float radius) {
+    static const std::vector<Module> modules = modulesOutsideRings();
+    const KbVector2<float> centre = transform.transform(bullsEyeGridCentre);
+    std::array<KbVector2<float>, 7> offsets{};
+    for (size_t k = 1; k < offsets.size(); ++k) {
+        const float angle = float(k) * 1.0471976f;
+        const KbVector2<float> grid{patchRadius * std::cos(angle), patchRadius * std::sin(angle) / modulesPerRow};
+        offsets[k] = transform.transform(bullsEyeGridCentre + grid) - centre;
+    }
+    const float width = float(image.getWidth()), height = float(image.getHeight());
+    int sum = 0;
+    for (const Module& m : modules) {
+        if (m.radius > radius)
+            break;
+        const KbVector2<float> p = transform.transform(m.grid);
+        int score = 0;
+        for (const KbVector2<float> o : offsets) {
+            // Rounded by hand: this is the reader's innermost loop. Points off the
+            // image, or not numbers at all, fail the test and count nothing.
+            const float x = p.x + o.x + 0.5f, y = p.y + o.y + 0.5f;
+            if (x >= 0 && y >= 0 && x < width && y < height)
+                score += image.get(int(x), int(y)) ? 1 : -1;
+        }
+        sum += std::abs(score);
+    }
+    return sum;
+}
+
+Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const PerspectiveTransform& initial) {
+    Affine best{};
+    Ref<PerspectiveTransform> transform = corrected(initial, best);
+    for (const float radius : circleRadii) {
+        int bestScore = moduleUniformity(image, *transform, radius);
+        for (const float scale : stepScales)
+            for (bool improved = true; improved;) {
+                improved = false;
+                for (size_t k = 0; k < best.size(); ++k)
+                    for (const float sign : {1.0f, -1.0f}) {
+                        Affine q = best;
+                        q[k] += sign * scale * unitSteps[k];
+                        const Ref<PerspectiveTransform> candidate = corrected(initial, q);
+                        const int score = moduleUniformity(image, *candidate, radius);
+                        if (score > bestScore) {
+                            bestScore = score;
+                            best = q;
+                            transform = candidate;
+                            improved = true;
+                        }
+                    }
+            }
+    }
+    return transform;
+}
+
+} // namespace zxing::maxicode

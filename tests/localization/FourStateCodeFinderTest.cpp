@@ -1,0 +1,104 @@
+#include "localization/BcFourStateCodeFinder.h"
+
+#include "base/KbImageGray8U.h"
+#include "engine/BcBarcodeLocation.h"
+#include "localization/BarcodeLocalizationFixture.h"
+#include "tests/readers/multiline/StackedFrame.h"
+#include "tests/symbologies/decoders/ZintFourStateCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// A 4-state code as zint draws it: ascenders three modules, tracker band two,
+// descenders three, each bar a module wide with a module between bars.
+stackedframe::Symbol fourState(const zintcodes::FourStateCode& code) {
+    stackedframe::Symbol symbol;
+    for (const char* row : code.rows)
+        symbol.rows.push_back(zintdump::modules(row));
+    symbol.heights = {3, 2, 3};
+    return symbol;
+}
+
+struct Placed {
+    codeframe::Gray frame;
+    KbVector2<float> centre;
+};
+
+// The code turned counter-clockwise by the angle, blurred and noisy as a camera sees it.
+Placed place(const stackedframe::Symbol& symbol, float moduleSize, float angle, KbVector2<float> centre,
+             float noise = 3.0f) {
+    Placed placed{codeframe::Gray(180), centre};
+    stackedframe::drawSymbol(placed.frame, symbol, moduleSize, angle, centre.x, centre.y);
+    codeframe::degrade(placed.frame, {0.6f, noise, 9});
+    return placed;
+}
+
+std::vector<std::shared_ptr<BcBarcodeLocation>> find(codeframe::Gray& frame, KbRectangle<int> area = {}) {
+    const KbImageGray8U image(frame.pixels.data(), frame.width, frame.height, false);
+    if (area.width == 0)
+        area = {0, 0, frame.width, frame.height};
+    return bcFindFourStateCodes(image, area);
+}
+
+// The angle between the location's reading direction and the code's, ignoring which way
+// it reads, in degrees.
+float angleOff(const BcBarcodeLocation& location, float angle) {
+    const KbVector2<float> d = location.getDirection();
+    const float found = std::atan2(-d.y, d.x) * 180.0f / std::numbers::pi_v<float>;
+    const float off = std::fmod(std::fabs(found - angle), 180.0f);
+    return std::min(off, 180.0f - off);
+}
+
+TEST(FourStateCodeFinder, FindsCodesOfEverySizeAtAnyTurnAlongTheirBars) {
+    struct Case {
+        const zintcodes::FourStateCode& code;
+        float moduleSize;
+    };
+    // Bar pitches of 3, 4 and 12 pixels: the last only at half size shows whole.
+    const Case cases[] = {{zintcodes::kRm4scc[0], 1.5f}, {zintcodes::kKix[0], 2.0f}, {zintcodes::kRm4scc[3], 6.0f}};
+    for (const Case& c : cases) {
+        const stackedframe::Symbol symbol = fourState(c.code);
+        const float length = float(symbol.width()) * c.moduleSize;
+        for (const float angle : {0.0f, 20.0f, 45.0f, 90.0f, 115.0f, 160.0f}) {
+            Placed placed = place(symbol, c.moduleSize, angle, {600.0f, 380.0f});
+            const auto found = find(placed.frame);
+            ASSERT_EQ(found.size(), 1u) << c.code.text << " at " << angle;
+            const BcBarcodeLocation& location = *found[0];
+            EXPECT_EQ(location.kind(), BcBarcodeLocation::kKind1d);
+            EXPECT_LT(angleOff(location, angle), 1.5f) << c.code.text << " at " << angle;
+            const KbVector2<int> centre = location.getCenter();
+            EXPECT_LT(std::hypot(float(centre.x) - placed.centre.x, float(centre.y) - placed.centre.y), 0.1f * length)
+                << c.code.text << " at " << angle;
+            EXPECT_GT(float(location.getLength()), 0.8f * length) << c.code.text << " at " << angle;
+        }
+    }
+}
+
+TEST(FourStateCodeFinder, FindsCodesInNoiseButNotNoiseNorOtherCodes) {
+    const stackedframe::Symbol symbol = fourState(zintcodes::kRm4scc[1]);
+    Placed noisy = place(symbol, 2.0f, 30.0f, {400.0f, 300.0f}, 14.0f);
+    EXPECT_EQ(find(noisy.frame).size(), 1u);
+
+    codeframe::Gray blank(180);
+    codeframe::degrade(blank, {0.6f, 14.0f, 3});
+    EXPECT_TRUE(find(blank).empty());
+    // A linear code is as high as it is long, or a half of it.
+    locfixture::Frame code128 = locfixture::codeFrame(30.0f, {640.0f, 360.0f}, 2.0f);
+    EXPECT_TRUE(find(code128.gray).empty());
+}
+
+TEST(FourStateCodeFinder, LooksOnlyInsideTheArea) {
+    const stackedframe::Symbol symbol = fourState(zintcodes::kKix[1]);
+    Placed placed = place(symbol, 2.0f, 0.0f, {300.0f, 200.0f});
+    EXPECT_EQ(find(placed.frame, {100, 100, 400, 200}).size(), 1u);
+    EXPECT_TRUE(find(placed.frame, {640, 0, 640, 720}).empty());
+    // An area reaching past the frame is cut to it.
+    EXPECT_EQ(find(placed.frame, {-50, -50, 2000, 2000}).size(), 1u);
+    EXPECT_TRUE(find(placed.frame, {1270, 700, 5, 5}).empty());
+}
+
+} // namespace
