@@ -95,12 +95,12 @@ std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::decodeWithSymbolCount(
     for (size_t rank = 0; rank < std::min(levels.size(), levelsTried); ++rank) {
         const int32_t level = levels[rank];
         BcBlurryMatchLists lists =
-            stages_.decode(symbology, symbolCount, resampled, fullWaveform, startEdge, endEdge, level);
+            stages_.decode(symbology, symbolCount, fullWaveform, startEdge, endEdge, level);
         if (auto barcode = reconstruct(lists, level, symbology, symbolCount, fullWaveform, outcome))
             return barcode;
         if (stages_.refinedStart() == startEdge && stages_.refinedEnd() == endEdge)
             continue;
-        lists = stages_.decode(symbology, symbolCount, resampled, fullWaveform, startEdge, endEdge, level,
+        lists = stages_.decode(symbology, symbolCount, fullWaveform, startEdge, endEdge, level,
                                BcCodeEnds::located);
         if (auto barcode = reconstruct(lists, level, symbology, symbolCount, fullWaveform, outcome))
             return barcode;

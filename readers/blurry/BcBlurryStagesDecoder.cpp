@@ -156,7 +156,7 @@ std::vector<int32_t> BcBlurryBarcodeStagesDecoder::rankBlurLevels(const BcBlurry
 }
 
 BcBlurryMatchLists BcBlurryBarcodeStagesDecoder::decode(const BcBlurrySymbologyGeometry& symbology,
-                                                        int32_t symbolCount, const KbVector<unsigned char>& resampled,
+                                                        int32_t symbolCount,
                                                         const Waveform<unsigned char>& fullWaveform,
                                                         int32_t startEdge, int32_t endEdge, int32_t level,
                                                         BcCodeEnds ends) {

@@ -64,10 +64,10 @@ public:
     std::vector<int32_t> rankBlurLevels(const BcBlurrySymbologyGeometry& symbology,
                                         const KbVector<unsigned char>& resampled, int32_t symbolCount);
 
-    // resampled is the crop [startEdge, endEdge) of fullWaveform at the symbology's scale.
-    // Empty when the ends cannot be placed or a position has no match at the level.
+    // Decodes the crop [startEdge, endEdge) of fullWaveform, or the ends the fine matcher places
+    // in it. Empty when the ends cannot be placed or a position has no match at the level.
     BcBlurryMatchLists decode(const BcBlurrySymbologyGeometry& symbology, int32_t symbolCount,
-                              const KbVector<unsigned char>& resampled, const Waveform<unsigned char>& fullWaveform,
+                              const Waveform<unsigned char>& fullWaveform,
                               int32_t startEdge, int32_t endEdge, int32_t level,
                               BcCodeEnds ends = BcCodeEnds::refined);
 
