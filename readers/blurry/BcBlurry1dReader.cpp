@@ -17,6 +17,9 @@ namespace {
 // Scanlines fewer than this give the rough localization nothing to compare.
 constexpr size_t minCentralScanlines = 3;
 
+// How far, as a share of the location's length, a second look reaches past each located end.
+constexpr float blurredEndsReach = 0.125f;
+
 KbVector2<int> midpoint(const BcScanline& scanline) {
     return {(scanline.start().x + scanline.end().x) / 2, (scanline.start().y + scanline.end().y) / 2};
 }
@@ -103,6 +106,26 @@ bool BcBlurry1dReader::readFromImage() {
         return true;
     }
     updateScanlineCollection(image_, location_, direction_);
+    const bool ran = readCentralScanlines();
+    if (ran && results_.front()->isRecognized())
+        return true;
+    // The localizer can place a blurred code's end inside the code's blur, where the
+    // scanlines show no light margin: the code is sought again on longer ones, and the
+    // first look's answer stands when that finds none.
+    auto firstLook = std::move(results_);
+    results_.clear();
+    firstScanlineIndex_ = -1;
+    lastScanlineIndex_ = -1;
+    auto longer = std::make_shared<BcBarcodeLocation>(*location_);
+    longer->lengthen(blurredEndsReach);
+    updateScanlineCollection(image_, longer, direction_);
+    if (readCentralScanlines() && results_.front()->isRecognized())
+        return true;
+    results_ = std::move(firstLook);
+    return ran;
+}
+
+bool BcBlurry1dReader::readCentralScanlines() {
     std::vector<BcScanline> central;
     if (scanlineCollection_)
         for (const BcScanline* scanline : scanlineCollection_->centralScanlines())

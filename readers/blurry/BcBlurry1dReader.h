@@ -78,6 +78,7 @@ private:
 
     void appendEmptyResult();
     bool readFromImage();
+    bool readCentralScanlines();
     bool readScanlines(const std::vector<BcScanline>& scanlines);
     bool findStartEndCandidates(const std::vector<BcScanline>& scanlines, Candidates& candidates);
     bool startEndFromLocation(const std::vector<BcScanline>& scanlines, Candidates& candidates);
