@@ -303,7 +303,8 @@ void BcSharp1dCodeBoundaryEstimator::estimateFor(BcSymbology symbology,
         averager.addScanline(record.runs, record.scanline->samples(), start, end, k > 0);
         if (k + 1 < kFirstAveraged)
             continue;
-        BcSharp1dSyntheticScanline synthetic{symbology, {}, meanStart, meanEnd};
+        BcSharp1dSyntheticScanline synthetic{
+            symbology, {}, meanStart, meanEnd, {pairs.front().startCrossing.point, pairs.front().endCrossing.point}};
         averager.average(synthetic.samples);
         syntheticScanlines_.push_back(std::move(synthetic));
     }

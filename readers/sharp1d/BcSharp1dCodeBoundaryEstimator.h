@@ -2,6 +2,7 @@
 
 #include "base/KbVector2.h"
 #include "engine/BcSymbology.h"
+#include "readers/sharp1d/BcScanlineSegment.h"
 #include "readers/sharp1d/BcSharp1dFrameContext.h"
 #include "readers/sharp1d/Waveform.h"
 
@@ -38,8 +39,14 @@ struct BcSharp1dCrossingPair {
 struct BcSharp1dSyntheticScanline {
     BcSymbology symbology = BcSymbology::none;
     Waveform<unsigned char> samples;
+    // The code's start and end: the mean edge points on the two boundary lines.
     KbVector2<int> start;
     KbVector2<int> end;
+    // Where the first scanline averaged crosses the two lines: the stretch of the
+    // image that the samples' code region was taken from. When the lines are a
+    // code's ends, this and start to end lie alike across its bars; when chance
+    // patterns made them, only this tells where the samples lie.
+    BcScanlineSegment sampled;
 };
 
 // The image point of a sample of a synthetic scanline: its samples lie on a grid

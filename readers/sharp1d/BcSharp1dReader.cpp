@@ -261,7 +261,9 @@ bool BcSharp1dReader::readBoundaryPass(FrameContext& context, bool inverted) {
     estimator.estimate();
     bool found = false;
     for (const SyntheticScanline& synthetic : estimator.syntheticScanlines()) {
-        BcScanline averaged({synthetic.start, synthetic.end}, synthetic.samples, false);
+        // Placed where its samples were taken: the checks of a reading against the
+        // image must look at the pixels it came from.
+        BcScanline averaged(synthetic.sampled, synthetic.samples, false);
         averaged.setSynthetic(true);
         const BcScanline* scanline = scanlineCollection_->addScanline(averaged);
         context.addScanline(scanline);

@@ -88,7 +88,7 @@ TEST_F(BoundaryEstimatorTest, SyntheticSamplesMapOntoTheCode) {
     addScanlines(3);
     const std::vector<BcSharp1dSyntheticScanline> synthetic = estimate();
     ASSERT_EQ(synthetic.size(), 1u);
-    const BcScanline scanline({synthetic[0].start, synthetic[0].end}, synthetic[0].samples, false);
+    const BcScanline scanline(synthetic[0].sampled, synthetic[0].samples, false);
     const std::vector<bool> modules = zintdump::modules(zintdiscrete::kCodes[0].dump);
     std::vector<float> drawnEdges;
     for (std::size_t m = 0; m <= modules.size(); ++m)

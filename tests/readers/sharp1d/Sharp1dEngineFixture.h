@@ -6,6 +6,8 @@
 #include "CodeFrame.h"
 #include "Sharp1dScanning.h"
 #include "base/KbDeviceProperties.h"
+#include "base/KbImageGray8U.h"
+#include "engine/BcBarcodeLocation.h"
 #include "engine/BcBarcodeScanner.h"
 #include "engine/BcBarcodeScannerSession.h"
 #include "engine/BcBarcodeScannerSettings.h"
@@ -13,6 +15,7 @@
 #include "engine/BcIBarcode.h"
 #include "engine/BcRecognitionContext.h"
 #include "readers/sharp1d/BcSharp1dComponents.h"
+#include "readers/sharp1d/BcSharp1dReader.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,24 @@ protected:
             return {};
         EXPECT_EQ(context->processFrame(image), 1);
         return scanner->session()->getNewlyRecognizedCodes();
+    }
+
+    // The codes that one sharp 1D reader recognizes on a 1D location with these
+    // corners, as a localizer would hand it over.
+    std::vector<std::shared_ptr<BcIBarcode>> readAtLocation(const codeframe::Gray& frame,
+                                                            const std::vector<KbVector2<int>>& corners) {
+        auto location = std::make_shared<BcBarcodeLocation>(corners);
+        location->setKind(BcBarcodeLocation::kKind1d);
+        BcSharp1dReader reader(*settings);
+        reader.setImage(std::make_shared<KbImageGray8U>(const_cast<unsigned char*>(frame.pixels.data()), frame.width,
+                                                        frame.height, false));
+        reader.setLocation(location);
+        EXPECT_TRUE(reader.run());
+        std::vector<std::shared_ptr<BcIBarcode>> codes;
+        for (const auto& result : reader.results())
+            if (result->isRecognized())
+                codes.push_back(result->barcode());
+        return codes;
     }
 
     // Every frame reports its codes anew.

@@ -4,9 +4,6 @@
 // shorter code.
 #include "CodeFrame.h"
 #include "Sharp1dEngineFixture.h"
-#include "base/KbImageGray8U.h"
-#include "engine/BcBarcodeLocation.h"
-#include "readers/sharp1d/BcSharp1dReader.h"
 
 #include <gtest/gtest.h>
 
@@ -108,17 +105,9 @@ protected:
         std::vector<KbVector2<int>> corners;
         for (int i = 0; i < 4; ++i)
             corners.push_back({static_cast<int>(std::lround(c.x[i])), static_cast<int>(std::lround(c.y[i]))});
-        auto location = std::make_shared<BcBarcodeLocation>(corners);
-        location->setKind(BcBarcodeLocation::kKind1d);
-        BcSharp1dReader reader(*settings);
-        reader.setImage(std::make_shared<KbImageGray8U>(const_cast<unsigned char*>(frame.pixels.data()), frame.width,
-                                                        frame.height, false));
-        reader.setLocation(location);
-        EXPECT_TRUE(reader.run());
         Outcome outcome;
-        for (const auto& result : reader.results())
-            if (result->isRecognized())
-                outcome.add(*result->barcode(), GetParam());
+        for (const auto& barcode : readAtLocation(frame, corners))
+            outcome.add(*barcode, GetParam());
         return outcome;
     }
 };
