@@ -169,6 +169,14 @@ BcBarcodeLocation::SideDirections BcBarcodeLocation::setStartAndEnd(KbVector2<in
     return {startSide, endSide};
 }
 
+void BcBarcodeLocation::lengthen(float fraction) {
+    const Point start = getStartPoint();
+    const Point end = getEndPoint();
+    const Point d{kbTruncateToInt(static_cast<float>(end.x - start.x) * fraction),
+                  kbTruncateToInt(static_cast<float>(end.y - start.y) * fraction)};
+    setStartAndEnd(start - d, end + d);
+}
+
 void BcBarcodeLocation::setTopAndBottom(KbVector2<int> top, KbVector2<int> bottom) {
     const std::optional<Vector> topSide = unit(between(quadrilateral_[0], quadrilateral_[1]));
     if (!topSide)

@@ -60,6 +60,8 @@ public:
     // direction; first turns the corners by half a turn when the location reads from end
     // to start. Returns the side directions used.
     SideDirections setStartAndEnd(KbVector2<int> start, KbVector2<int> end);
+    // Moves the start side back and the end side on by fraction of the start-to-end line each.
+    void lengthen(float fraction);
     // Moves the top side through top and the bottom side through bottom, each keeping its
     // direction. A degenerate top side leaves everything; a degenerate bottom side leaves
     // the bottom.

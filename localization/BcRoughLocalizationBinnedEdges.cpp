@@ -20,6 +20,9 @@ constexpr float brightnessRank = 0.6f;
 constexpr float wideGapFactor = 2.5f;
 constexpr int32_t measuredGapLimit = 20;
 constexpr int32_t minEdgesBefore = 3;
+// Profile levels by which a run between two edge columns must leave their range to be a bar
+// or a space rather than the rest of one slow step.
+constexpr int32_t turnTolerance = 2;
 // Where an EAN/UPC symbol ends inside a code that carries a 2- or 5-digit add-on.
 constexpr float addOnEndFirst = 0.61290324f;
 constexpr float addOnEndLast = 0.7916667f;
@@ -112,10 +115,17 @@ bool BcRoughLocalizationBinnedEdges::run() {
     const std::vector<int32_t> profile = columnMeans(samples, width);
     const int32_t threshold = quantileOfRange(profile, innerFirst, innerLast, brightnessRank);
     const auto gap = static_cast<float>(largestGap);
-    const std::vector<GapCandidate> left =
-        quietZoneCandidates(edgesOutside(columns, innerFirst, true), profile, true, gap, threshold);
+    const std::vector<EdgeColumn> leftSide = edgesOutside(columns, innerFirst, true);
+    const std::vector<EdgeColumn> rightSide = edgesOutside(columns, innerLast, false);
+    // A blurred code's narrow bars and spaces merge into gray runs about as bright as the
+    // rank threshold, which a blurred guard pattern turns into gaps without edges: a quiet
+    // zone is not much darker than the brightest gap beside the code.
+    const int32_t brightest =
+        std::max(brightestGap(leftSide, profile, true, gap), brightestGap(rightSide, profile, false, gap));
+    const int32_t quietThreshold = std::max(threshold, (threshold + brightest + 1) / 2);
+    const std::vector<GapCandidate> left = quietZoneCandidates(leftSide, profile, true, gap, threshold, quietThreshold);
     const std::vector<GapCandidate> right =
-        quietZoneCandidates(edgesOutside(columns, innerLast, false), profile, false, gap, threshold);
+        quietZoneCandidates(rightSide, profile, false, gap, threshold, quietThreshold);
     bool startTentative = false;
     bool endTentative = false;
     const int32_t start = chooseBoundary(left, gap, startTentative);
@@ -277,9 +287,39 @@ std::vector<BcRoughLocalizationBinnedEdges::EdgeColumn> BcRoughLocalizationBinne
     return side;
 }
 
+int32_t BcRoughLocalizationBinnedEdges::gapBrightness(const EdgeColumn& inner, const EdgeColumn& outer,
+                                                      const std::vector<int32_t>& profile, bool leftward) {
+    if (leftward)
+        return meanOfRange(profile, std::max(outer.column + outer.window / 2 + 1, inner.column - measuredGapLimit),
+                           inner.column - roundToInt(static_cast<float>(inner.window) / 2.0f));
+    return meanOfRange(profile, inner.column + inner.window / 2 + 1,
+                       std::min(inner.column + measuredGapLimit,
+                                outer.column - roundToInt(static_cast<float>(outer.window) / 2.0f)));
+}
+
+bool BcRoughLocalizationBinnedEdges::turnsBetween(const std::vector<int32_t>& profile, int32_t first, int32_t second) {
+    const auto [from, to] = std::minmax(first, second);
+    const int32_t low = std::min(profile[static_cast<size_t>(from)], profile[static_cast<size_t>(to)]);
+    const int32_t high = std::max(profile[static_cast<size_t>(from)], profile[static_cast<size_t>(to)]);
+    for (int32_t c = from + 1; c < to; ++c)
+        if (profile[static_cast<size_t>(c)] < low - turnTolerance || profile[static_cast<size_t>(c)] > high + turnTolerance)
+            return true;
+    return false;
+}
+
+int32_t BcRoughLocalizationBinnedEdges::brightestGap(const std::vector<EdgeColumn>& side,
+                                                     const std::vector<int32_t>& profile, bool leftward,
+                                                     float largestGap) {
+    int32_t brightest = 0;
+    for (size_t k = 0; k + 1 < side.size(); ++k)
+        if (std::abs(side[k + 1].column - side[k].column) > roundToInt(largestGap))
+            brightest = std::max(brightest, gapBrightness(side[k], side[k + 1], profile, leftward));
+    return brightest;
+}
+
 std::vector<BcRoughLocalizationBinnedEdges::GapCandidate> BcRoughLocalizationBinnedEdges::quietZoneCandidates(
     const std::vector<EdgeColumn>& side, const std::vector<int32_t>& profile, bool leftward, float largestGap,
-    int32_t threshold) {
+    int32_t threshold, int32_t quietThreshold) {
     std::vector<GapCandidate> candidates;
     const int32_t smallGap = roundToInt(largestGap);
     const int32_t wideGap = roundToInt(wideGapFactor * largestGap);
@@ -287,17 +327,15 @@ std::vector<BcRoughLocalizationBinnedEdges::GapCandidate> BcRoughLocalizationBin
     for (size_t k = 0; k + 1 < side.size(); ++k) {
         const EdgeColumn& inner = side[k];
         const EdgeColumn& outer = side[k + 1];
-        ++counter;
+        // A slow blurred step (the border of a label, a shadow) marks several columns in a
+        // row; they are one edge, not the bars and spaces of a code, which turn in between.
+        if (turnsBetween(profile, inner.column, outer.column))
+            ++counter;
         const int32_t gap = std::abs(outer.column - inner.column);
         if (gap <= smallGap)
             continue;
-        const int32_t brightness =
-            leftward ? meanOfRange(profile, std::max(outer.column + outer.window / 2 + 1, inner.column - measuredGapLimit),
-                                   inner.column - roundToInt(static_cast<float>(inner.window) / 2.0f))
-                     : meanOfRange(profile, inner.column + inner.window / 2 + 1,
-                                   std::min(inner.column + measuredGapLimit,
-                                            outer.column - roundToInt(static_cast<float>(outer.window) / 2.0f)));
-        if (brightness >= threshold || (gap > wideGap && brightness > threshold / 2)) {
+        const int32_t brightness = gapBrightness(inner, outer, profile, leftward);
+        if (brightness >= quietThreshold || (gap > wideGap && brightness > threshold / 2)) {
             candidates.push_back({inner, outer, brightness, counter});
             counter = 0;
         }

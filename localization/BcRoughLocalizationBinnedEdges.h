@@ -62,9 +62,21 @@ private:
     static int32_t quantileOfRange(const std::vector<int32_t>& profile, int32_t first, int32_t end, float rank);
     static int32_t meanOfRange(const std::vector<int32_t>& profile, int32_t first, int32_t end);
     static std::vector<EdgeColumn> edgesOutside(const std::vector<EdgeColumn>& columns, int32_t from, bool leftward);
+    // The rounded mean of the profile over the part of a gap next to its inner edge column.
+    static int32_t gapBrightness(const EdgeColumn& inner, const EdgeColumn& outer, const std::vector<int32_t>& profile,
+                                 bool leftward);
+    // Whether the profile between two columns leaves the range of its values at them: a bar or a
+    // space lies between, not the rest of one step.
+    static bool turnsBetween(const std::vector<int32_t>& profile, int32_t first, int32_t second);
+    // The brightest gap wider than the largest gap inside the code; 0 without one.
+    static int32_t brightestGap(const std::vector<EdgeColumn>& side, const std::vector<int32_t>& profile,
+                                bool leftward, float largestGap);
+    // Gaps at least quietThreshold bright, or wider than 2.5 times the largest inner gap and
+    // brighter than half the threshold, each with the edge columns passed since the previous.
     static std::vector<GapCandidate> quietZoneCandidates(const std::vector<EdgeColumn>& side,
                                                          const std::vector<int32_t>& profile, bool leftward,
-                                                         float largestGap, int32_t threshold);
+                                                         float largestGap, int32_t threshold,
+                                                         int32_t quietThreshold);
     static int32_t chooseBoundary(const std::vector<GapCandidate>& candidates, float largestGap, bool& tentative);
     void addAlternativeBoundaries(const std::vector<GapCandidate>& left, const std::vector<GapCandidate>& right);
 

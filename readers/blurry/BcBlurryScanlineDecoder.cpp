@@ -3,11 +3,16 @@
 #include "readers/blurry/BcBlurrySymbologyGeometry.h"
 #include "readers/blurry/BcFineLocalization.h"
 #include "readers/blurry/BcIPatternTableSource.h"
+#include "readers/blurry/BcQuietZoneCheck.h"
 #include "readers/blurry/BcResampleByteVector.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// Blur levels a crop is decoded at, best fitting first.
+constexpr size_t levelsTried = 2;
 
 std::vector<BcBlurryCandidate> mirrored(const std::vector<BcBlurryCandidate>& candidates, int32_t samples) {
     std::vector<BcBlurryCandidate> out;
@@ -83,9 +88,31 @@ std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::decodeWithSymbolCount(
     const Waveform<unsigned char>& fullWaveform, int32_t startEdge, int32_t endEdge,
     BcBlurryScanlineOutcome& outcome) {
     stages_.falsePositiveFilter = options.falsePositiveFilter;
-    int32_t level = -1;
-    const BcBlurryMatchLists lists =
-        stages_.decode(symbology, symbolCount, resampled, fullWaveform, startEdge, endEdge, level);
+    // The probe position tells the blur level only roughly: the runner-up level gets its own
+    // attempt. The fine matcher can take a guard-like run of bars inside a blurred code for
+    // the code's edge and move an end by modules: the ends as located get their own attempt.
+    const std::vector<int32_t> levels = stages_.rankBlurLevels(symbology, resampled, symbolCount);
+    for (size_t rank = 0; rank < std::min(levels.size(), levelsTried); ++rank) {
+        const int32_t level = levels[rank];
+        BcBlurryMatchLists lists =
+            stages_.decode(symbology, symbolCount, fullWaveform, startEdge, endEdge, level);
+        if (auto barcode = reconstruct(lists, level, symbology, symbolCount, fullWaveform, outcome))
+            return barcode;
+        if (stages_.refinedStart() == startEdge && stages_.refinedEnd() == endEdge)
+            continue;
+        lists = stages_.decode(symbology, symbolCount, fullWaveform, startEdge, endEdge, level,
+                               BcCodeEnds::located);
+        if (auto barcode = reconstruct(lists, level, symbology, symbolCount, fullWaveform, outcome))
+            return barcode;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::reconstruct(const BcBlurryMatchLists& lists, int32_t level,
+                                                                 const BcBlurrySymbologyGeometry& symbology,
+                                                                 int32_t symbolCount,
+                                                                 const Waveform<unsigned char>& fullWaveform,
+                                                                 BcBlurryScanlineOutcome& outcome) {
     if (lists.empty())
         return nullptr;
     outcome.level = level;
@@ -96,6 +123,12 @@ std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::decodeWithSymbolCount(
     const auto table = source_.getTable(symbology.getSymbology(), level);
     auto barcode = reconstruction->reconstruct(lists, table.get(), symbolCount, &symbology, options.falsePositiveFilter);
     if (!barcode)
+        return nullptr;
+    const float moduleSamples = static_cast<float>(stages_.refinedEnd() - stages_.refinedStart()) *
+                                static_cast<float>(symbology.samplesPerModule()) /
+                                static_cast<float>(symbology.totalSamples(symbolCount));
+    if (options.falsePositiveFilter &&
+        !hasQuietZones(fullWaveform, stages_.refinedStart(), stages_.refinedEnd(), moduleSamples))
         return nullptr;
     outcome.records.clear();
     for (size_t j = 0; j < lists.size(); ++j) {

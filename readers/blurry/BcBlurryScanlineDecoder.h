@@ -65,6 +65,13 @@ public:
     BcBlurryDecodingOptions options;
 
 private:
+    // The barcode the match lists of one level reconstruct to, if it has light margins; fills
+    // the outcome's level and records.
+    std::shared_ptr<BcIBarcode> reconstruct(const BcBlurryMatchLists& lists, int32_t level,
+                                            const BcBlurrySymbologyGeometry& symbology, int32_t symbolCount,
+                                            const Waveform<unsigned char>& fullWaveform,
+                                            BcBlurryScanlineOutcome& outcome);
+
     const BcIPatternTableSource& source_;
     const BcActiveSymbologyManager& manager_;
     BcBlurryBarcodeStagesDecoder stages_;

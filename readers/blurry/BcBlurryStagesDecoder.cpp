@@ -133,47 +133,53 @@ bool BcBlurryStageProcessor::matchRows(const BcPatternTable& table, const BcPatt
     return capacity != 0;
 }
 
-int32_t BcBlurryBarcodeStagesDecoder::chooseBlurLevel(const BcBlurrySymbologyGeometry& symbology,
-                                                      const KbVector<unsigned char>& resampled,
-                                                      BcPatternPositionContext context,
-                                                      const BcPatternRowList& previousRows) {
-    int32_t best = BcVectorDistanceCrossCorrelation::worstScore;
-    int32_t chosen = -1;
+std::vector<int32_t> BcBlurryBarcodeStagesDecoder::rankBlurLevels(const BcBlurrySymbologyGeometry& symbology,
+                                                                  const KbVector<unsigned char>& resampled,
+                                                                  int32_t symbolCount) {
+    std::vector<std::pair<int32_t, int32_t>> fits;
+    BcPatternPositionContext context{-1, symbology.levelChoicePosition(), symbolCount};
     for (int32_t level = 0; level < source_.levelCount(); ++level) {
         const auto accessor = source_.createAccessor(symbology.getSymbology(), level);
         if (!accessor)
             continue;
         context.level = level;
-        matchPosition(symbology, context, resampled, accessor->candidateRows(context, previousRows), 1, levelMatches_);
-        if (!levelMatches_.empty() && levelMatches_.front().distance < best) {
-            best = levelMatches_.front().distance;
-            chosen = level;
-        }
+        matchPosition(symbology, context, resampled, accessor->candidateRows(context, {}), 1, levelMatches_);
+        if (!levelMatches_.empty() && levelMatches_.front().distance < levelChoiceLimit)
+            fits.emplace_back(levelMatches_.front().distance, level);
     }
-    return best < levelChoiceLimit ? chosen : -1;
+    std::stable_sort(fits.begin(), fits.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int32_t> levels;
+    for (const auto& fit : fits)
+        levels.push_back(fit.second);
+    return levels;
 }
 
 BcBlurryMatchLists BcBlurryBarcodeStagesDecoder::decode(const BcBlurrySymbologyGeometry& symbology,
-                                                        int32_t symbolCount, const KbVector<unsigned char>& resampled,
+                                                        int32_t symbolCount,
                                                         const Waveform<unsigned char>& fullWaveform,
-                                                        int32_t startEdge, int32_t endEdge, int32_t& level) {
+                                                        int32_t startEdge, int32_t endEdge, int32_t level,
+                                                        BcCodeEnds ends) {
     filterByDistance = falsePositiveFilter;
-    level = -1;
-    if (symbolCount <= 0)
-        return {};
-    const BcPatternPositionContext probe{-1, symbology.levelChoicePosition(), symbolCount};
-    level = chooseBlurLevel(symbology, resampled, probe, {});
-    if (level < 0)
+    refinedStart_ = -1;
+    refinedEnd_ = -1;
+    if (symbolCount <= 0 || level < 0)
         return {};
 
-    const auto matcher = createFineMatcher(symbology, source_);
-    matcher->symbolCount = symbolCount;
-    int32_t start = -1;
-    int32_t end = -1;
-    if (endEdge > startEdge)
-        matcher->match(fullWaveform, level, startEdge, endEdge, start, end);
-    if (start < 0 || end < 0 || end - start <= minRefinedSpan)
+    int32_t start = startEdge;
+    int32_t end = endEdge;
+    if (ends == BcCodeEnds::refined) {
+        const auto matcher = createFineMatcher(symbology, source_);
+        matcher->symbolCount = symbolCount;
+        start = -1;
+        end = -1;
+        if (endEdge > startEdge)
+            matcher->match(fullWaveform, level, startEdge, endEdge, start, end);
+    }
+    if (start < 0 || end < 0 || end - start <= minRefinedSpan || end > static_cast<int32_t>(fullWaveform.size()))
         return {};
+    refinedStart_ = start;
+    refinedEnd_ = end;
     KbVector<unsigned char> stage(static_cast<size_t>(end - start));
     std::copy_n(fullWaveform.data() + start, end - start, stage.data());
     resampleByteVector(stage, static_cast<size_t>(symbology.totalSamples(symbolCount)));

@@ -48,25 +48,36 @@ private:
     std::vector<std::pair<int32_t, int32_t>> ranked_;
 };
 
+// Where the decoded code lies: between its ends as the fine matcher places them at the chosen
+// level, or between the edges as located.
+enum class BcCodeEnds { refined, located };
+
 // Decodes one crop of a scanline for one symbology and symbol count into per-position match
-// lists: chooses the blur level, refines the code's ends at that level and matches every
-// position against the rows its neighbour allows.
+// lists: ranks the blur levels, places the code's ends at a level and matches every position
+// against the rows its neighbour allows.
 class BcBlurryBarcodeStagesDecoder : public BcBlurryStageProcessor {
 public:
     using BcBlurryStageProcessor::BcBlurryStageProcessor;
 
-    // resampled is the crop [startEdge, endEdge) of fullWaveform at the symbology's scale.
-    // Empty when no level fits, the ends cannot be placed or a position has no match.
-    BcBlurryMatchLists decode(const BcBlurrySymbologyGeometry& symbology, int32_t symbolCount,
-                              const KbVector<unsigned char>& resampled, const Waveform<unsigned char>& fullWaveform,
-                              int32_t startEdge, int32_t endEdge, int32_t& level);
+    // The levels whose rows fit the symbology's probe position of the crop well enough, the
+    // best fitting first (the lower level on ties).
+    std::vector<int32_t> rankBlurLevels(const BcBlurrySymbologyGeometry& symbology,
+                                        const KbVector<unsigned char>& resampled, int32_t symbolCount);
 
-    // The level whose rows fit the context's position best, if that fit is good enough.
-    int32_t chooseBlurLevel(const BcBlurrySymbologyGeometry& symbology, const KbVector<unsigned char>& resampled,
-                            BcPatternPositionContext context, const BcPatternRowList& previousRows);
+    // Decodes the crop [startEdge, endEdge) of fullWaveform, or the ends the fine matcher places
+    // in it. Empty when the ends cannot be placed or a position has no match at the level.
+    BcBlurryMatchLists decode(const BcBlurrySymbologyGeometry& symbology, int32_t symbolCount,
+                              const Waveform<unsigned char>& fullWaveform,
+                              int32_t startEdge, int32_t endEdge, int32_t level,
+                              BcCodeEnds ends = BcCodeEnds::refined);
 
     bool falsePositiveFilter = true;
+    // The code's ends on the full waveform as the last decode placed them; -1 when it placed none.
+    int32_t refinedStart() const { return refinedStart_; }
+    int32_t refinedEnd() const { return refinedEnd_; }
 
 private:
     std::vector<BcBlurryPatternMatch> levelMatches_;
+    int32_t refinedStart_ = -1;
+    int32_t refinedEnd_ = -1;
 };

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -27,8 +28,33 @@ using Values = std::vector<int32_t>;
 
 // Whatever the symbology's own gate allows, a code whose rows fit this badly on average is
 // more often a misread (a substituted character, a textured background taken for bars) than
-// a real code: reported texts must never be wrong ones.
-constexpr int32_t maxMeanDistance = 380;
+// a real code: reported texts must never be wrong ones. The heavier the blur of the level,
+// the smoother its rows and the more easily anything fits them, so the bound tightens.
+struct MeanDistanceBound {
+    int32_t fromBlurWidth;
+    int32_t maxMeanDistance;
+};
+constexpr MeanDistanceBound meanDistanceBounds[] = {{20, 330}, {0, 380}};
+
+int32_t maxMeanDistance(int32_t blurWidth) {
+    for (const MeanDistanceBound& bound : meanDistanceBounds)
+        if (blurWidth >= bound.fromBlurWidth)
+            return bound.maxMeanDistance;
+    return meanDistanceBounds[std::size(meanDistanceBounds) - 1].maxMeanDistance;
+}
+
+// Code 39 carries no check character of its own: at blur widths from this one on, where
+// neighbouring characters blur into each other, it is read only with Mod 43 enabled.
+constexpr int32_t code39UncheckedBlurLimit = 24;
+
+// The last position of a code read with too few or too many symbols matches its stop pattern
+// badly: its distance must stay within twice the mean of the other positions.
+bool lastPositionInLine(const BcMatchStatistics& s, const BcBlurryMatchLists& matches, int32_t n) {
+    if (n < 2)
+        return false;
+    const int32_t last = matches.back().front().distance;
+    return last <= 2 * ((n * s.meanDistance - last) / (n - 1));
+}
 
 const BcPatternRow& bestRow(const BcBlurryMatchLists& matches, const BcPatternTable& table, size_t position) {
     return table.rows()[static_cast<size_t>(matches[position].front().rowIndex)];
@@ -64,6 +90,28 @@ public:
 private:
     const BcBarcodeSymbologySettings* settings_;
 };
+
+// The matches of every position that read differently from all better ones: a runner-up
+// that stands for the same symbol and left neighbour as the best match (differing only in the
+// right neighbour, which the next position reads) is no rival reading, and its closeness
+// says nothing about how certain the position is.
+BcBlurryMatchLists distinctReadings(const BcBlurryMatchLists& matches, const BcPatternTable& table) {
+    BcBlurryMatchLists distinct(matches.size());
+    const auto reading = [&](const BcBlurryPatternMatch& match) {
+        const auto& values = table.rows()[static_cast<size_t>(match.rowIndex)].values;
+        return std::make_pair(values[0], values[1]);
+    };
+    for (size_t i = 0; i < matches.size(); ++i)
+        for (const BcBlurryPatternMatch& match : matches[i]) {
+            if (match.rowIndex < 0 || static_cast<size_t>(match.rowIndex) >= table.rows().size())
+                continue;
+            const auto sameReading = [&](const BcBlurryPatternMatch& kept) { return reading(kept) == reading(match); };
+            const bool seen = std::any_of(distinct[i].begin(), distinct[i].end(), sameReading);
+            if (!seen)
+                distinct[i].push_back(match);
+        }
+    return distinct;
+}
 
 bool gapAbove(const BcMatchStatistics& s, uint32_t limit) { return static_cast<uint32_t>(s.minRunnerUpGap) > limit; }
 
@@ -102,7 +150,8 @@ protected:
         const int32_t w = s.blurWidth;
         const int32_t max = s.maxDistance;
         return max <= m && s.meanDistance <= 1300 && (w < 16 || max <= 800) && (w < 31 || max <= 350) &&
-               (w < 41 || max <= 180) && (w < 35 || s.maxDerivativeScore <= 800) && (w < 26 || gapAbove(s, 19));
+               (w < 41 || max <= 180) && (w < 35 || s.maxDerivativeScore <= 800) && (w < 26 || gapAbove(s, 19)) &&
+               (w < code39UncheckedBlurLimit || settings_.checksum(BcChecksumType::mod43));
     }
 
 private:
@@ -140,10 +189,9 @@ protected:
         const int32_t w = s.blurWidth;
         const int32_t mean = s.meanDistance;
         if (s.maxDistance > m || (w >= 20 && mean > 500) || (w >= 30 && mean > 450) ||
-            (w >= 15 && (s.maxWaveformScore > 600 || s.meanWaveformScore > 400)) || !gapAbove(s, 69) || n < 2)
+            (w >= 15 && (s.maxWaveformScore > 600 || s.meanWaveformScore > 400)) || !gapAbove(s, 69))
             return false;
-        const int32_t last = matches.back().front().distance;
-        return last <= 2 * ((n * mean - last) / (n - 1));
+        return lastPositionInLine(s, matches, n);
     }
 
 private:
@@ -159,10 +207,13 @@ protected:
         BcSymbologyDecoderMSIPlessey decoder(settings_.smallestChecksum());
         return runDecoder(decoder, values);
     }
-    bool accepts(const BcMatchStatistics& s, const BcBlurryMatchLists&, int32_t, int32_t m) const override {
+    // MSI Plessey's stop pattern is nearly as short as a digit's bits, and its single check
+    // digit holds one time in ten: a code read one digit short must not pass on the check alone.
+    bool accepts(const BcMatchStatistics& s, const BcBlurryMatchLists& matches, int32_t n, int32_t m) const override {
         const int32_t w = s.blurWidth;
         const int32_t wave = s.meanWaveformScore;
-        return s.maxDistance <= m && (w < 11 || wave <= 1000) && (w < 16 || wave <= 750) && (w < 26 || wave <= 250);
+        return s.maxDistance <= m && (w < 11 || wave <= 1000) && (w < 16 || wave <= 750) && (w < 26 || wave <= 250) &&
+               lastPositionInLine(s, matches, n);
     }
 
 private:
@@ -269,13 +320,14 @@ std::shared_ptr<BcIBarcode> BcIReconstructionFromMatches::reconstruct(const BcBl
     std::shared_ptr<BcIBarcode> barcode = decode(values);
     if (!barcode || !checkQuality)
         return barcode;
-    return passesQualityGate(matches, symbolCount, symbology->maxMatchDistance()) ? barcode : nullptr;
+    return passesQualityGate(distinctReadings(matches, *table), symbolCount, symbology->maxMatchDistance()) ? barcode
+                                                                                                           : nullptr;
 }
 
 bool BcIReconstructionFromMatches::passesQualityGate(const BcBlurryMatchLists& matches, int32_t symbolCount,
                                                      int32_t maxMatchDistance) const {
     const BcMatchStatistics statistics = computeMatchStatistics(matches);
-    return statistics.blurWidth <= blurWidthLimit && statistics.meanDistance <= maxMeanDistance &&
+    return statistics.blurWidth <= blurWidthLimit && statistics.meanDistance <= maxMeanDistance(statistics.blurWidth) &&
            accepts(statistics, matches, symbolCount, maxMatchDistance);
 }
 

@@ -29,10 +29,7 @@ KbRectangle<int> boundingBox(const BcBarcodeLocation& location) {
 // A tenth of the code's length more at each end, for the quiet zones.
 BcBarcodeLocation lengthened(const BcBarcodeLocation& location) {
     BcBarcodeLocation copy(location);
-    const KbVector2<int> start = copy.getStartPoint();
-    const KbVector2<int> end = copy.getEndPoint();
-    const KbVector2<int> d{kbTruncateToInt(float(end.x - start.x) * 0.1f), kbTruncateToInt(float(end.y - start.y) * 0.1f)};
-    copy.setStartAndEnd(start - d, end + d);
+    copy.lengthen(0.1f);
     return copy;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/BcSymbology.h"
 #include "symbologies/encoders/BcCreateSymbologyEncoder.h"
 #include "symbologies/encoders/BcISymbologyEncoder.h"
+#include "tests/readers/sharp1d/CodeFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -77,16 +78,21 @@ TEST(RoughLocalizationBinnedEdges, FindsTheEndsOfBlurredCodes) {
         std::string text;
         int module;
         float sigma;
+        float noise = 2.0f;
     };
     const std::vector<Case> cases = {
         {BcSymbology::code128, "4711081547110815", 3, 2.0f},
         {BcSymbology::code39, "BLUR39", 2, 2.0f},
         {BcSymbology::ean13, "4006381333931", 3, 3.0f},
+        // Blurred by more than a module, the guards' thin bars merge into gray runs without edges
+        // that are as bright as the middle of the code, but no quiet zone.
+        {BcSymbology::upce, "01234565", 2, 2.5f, 3.0f},
+        {BcSymbology::ean8, "96385074", 2, 3.0f, 3.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const Profile profile = blurredProfile(c.symbology, c.text, c.module, c.sigma);
-        const std::vector<BcScanline> lines = scanlines(profile, 12, 2.0f);
+        const std::vector<BcScanline> lines = scanlines(profile, 12, c.noise);
         BcRoughLocalizationBinnedEdges rough(&lines);
         ASSERT_TRUE(rough.hasValidInput());
         ASSERT_TRUE(rough.run());
@@ -97,6 +103,45 @@ TEST(RoughLocalizationBinnedEdges, FindsTheEndsOfBlurredCodes) {
         EXPECT_TRUE(rough.hasValidParameters());
         EXPECT_FALSE(rough.hasValidInput()) << "one object serves one run";
     }
+}
+
+// A code on a label lighter than the page, both blurred by a module and a quarter: the label's
+// border becomes a slow step that marks several edge columns in a row. That is one edge, not
+// more bars of the code, and the code's ends lie at its own quiet zone.
+TEST(RoughLocalizationBinnedEdges, ALabelBorderIsNotMoreOfTheCode) {
+    constexpr float module = 4.0f;
+    auto encoder = createSymbologyEncoder(BcSymbology::code128, 2);
+    encoder->setText("4711081547110815");
+    ASSERT_TRUE(encoder->run());
+    std::vector<bool> modules;
+    for (const unsigned char level : encoder->waveform())
+        modules.push_back(level == 0);
+    codeframe::Gray frame(170);
+    codeframe::Placement placement;
+    placement.moduleSize = module;
+    codeframe::drawCode(frame, modules, placement);
+    codeframe::degrade(frame, {1.25f * module, 2.0f, 3});
+
+    // The encoder's quiet zones are ten modules: the label ends ten modules beyond the bars,
+    // the scanlines forty.
+    const int firstBar = static_cast<int>(codeframe::kWidth / 2 - modules.size() * module / 2 + 10 * module);
+    const int lastBarEnd = static_cast<int>(codeframe::kWidth / 2 + modules.size() * module / 2 - 10 * module);
+    const int left = firstBar - 40 * static_cast<int>(module);
+    const int right = lastBarEnd + 40 * static_cast<int>(module);
+    std::vector<BcScanline> lines;
+    for (int r = -6; r <= 6; ++r) {
+        const int y = codeframe::kHeight / 2 + 3 * r;
+        Waveform<unsigned char> samples(static_cast<size_t>(right - left));
+        for (int x = left; x < right; ++x)
+            samples[static_cast<size_t>(x - left)] = frame.pixels[static_cast<size_t>(y * codeframe::kWidth + x)];
+        lines.emplace_back(samples, BcScanlineSegment{{left, y}, {right - 1, y}});
+    }
+    BcRoughLocalizationBinnedEdges rough(&lines);
+    ASSERT_TRUE(rough.run());
+    ASSERT_FALSE(rough.starts.empty());
+    ASSERT_FALSE(rough.ends.empty());
+    EXPECT_NEAR(rough.starts.front().position, firstBar - left, 2 * module);
+    EXPECT_NEAR(rough.ends.front().position, lastBarEnd - left, 2 * module);
 }
 
 TEST(RoughLocalizationBinnedEdges, BandOfFewAndOfNineScanlines) {

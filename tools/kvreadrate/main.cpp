@@ -2,15 +2,24 @@
 // by zint are pasted into 1280x720 gray frames at many angles and module sizes, over
 // plain, textured and noisy backgrounds, optionally blurred, and read through the kv_
 // interface; with --peers the same frames are also given to zbarimg and ZXingReader.
-// Prints one line per symbology and angle: frames, share read, wrong reads.
+// Prints one line per symbology and angle and one per module size: frames, share read, wrong
+// reads, how many of the kit's reads lay elsewhere than the code (the ends of the reported
+// location more than three modules off the code's ends, or its centre off the code), and the
+// share of frames where the kit found the code at all (a read or only located code over it).
 //
 //   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--pitches 2,3]
 //              [--backgrounds 0,1,2] [--blur S | --blur-modules S] [--noise SD] [--reversed]
-//              [--seed N] [--keep FOLDER] [--property NAME=INT ...]
+//              [--repeat N] [--direction HINT] [--kit-encoder] [--empty] [--seed N] [--keep FOLDER]
+//              [--property NAME=INT ...]
 // --modules gives pixels per module (for MaxiCode, per hexagon's pitch). --reversed draws
 // codes light on dark and turns the kit's colour-inverted reading on.
 // A 4-state postal code's module is half its bar pitch (a bar and a space); --pitches gives
 // the bar pitches in pixels that its codes are drawn at instead of the module sizes.
+// --kit-encoder draws the 1D codes the kit's own encoder draws (kv_barcode_encoder) with it
+// instead of zint: its wide elements are those the blurry reader's pattern tables assume.
+// --empty leaves the code out of the frames: every text read is a wrong one.
+// HINT is the code direction hint of the kv_ interface (0 none, 1 left to right, the default).
+// --repeat draws N frames for each angle, module size and background, each at its own place.
 // FOLDER receives every frame as PNG; each property is an engine property of the scanner settings.
 //
 // A development tool: it needs zint on the PATH (and the peers for --peers).
@@ -42,19 +51,21 @@ struct Case {
     const char* data;
     const char* text; // what a reader must report
     bool twoD;
+    const char* kitData = nullptr; // the data for the kit's encoder, where it has one
+    int kitOption = 0;
 };
 
 // Texts as the kit reports them; leading zeros of UPC are compared loosely below.
 constexpr Case kCases[] = {
-    {"ean13", KV_SYMBOLOGY_EAN13, "-b 13", "5901234123457", "5901234123457", false},
-    {"upca", KV_SYMBOLOGY_UPCA, "-b 34", "03600029145", "036000291452", false},
-    {"upce", KV_SYMBOLOGY_UPCE, "-b 37", "0123456", "01234565", false},
-    {"ean8", KV_SYMBOLOGY_EAN8, "-b 13", "9638507", "96385074", false},
-    {"code128", KV_SYMBOLOGY_CODE128, "-b 20", "Korvane-128", "Korvane-128", false},
-    {"code39", KV_SYMBOLOGY_CODE39, "-b 8", "KORVANE39", "KORVANE39", false},
-    {"itf", KV_SYMBOLOGY_INTERLEAVED_2_OF_5, "-b 3", "12345678", "12345678", false},
+    {"ean13", KV_SYMBOLOGY_EAN13, "-b 13", "5901234123457", "5901234123457", false, "5901234123457", 0},
+    {"upca", KV_SYMBOLOGY_UPCA, "-b 34", "03600029145", "036000291452", false, "0036000291452", 0},
+    {"upce", KV_SYMBOLOGY_UPCE, "-b 37", "0123456", "01234565", false, "01234565", 0},
+    {"ean8", KV_SYMBOLOGY_EAN8, "-b 13", "9638507", "96385074", false, "96385074", 0},
+    {"code128", KV_SYMBOLOGY_CODE128, "-b 20", "Korvane-128", "Korvane-128", false, "Korvane-128", 1},
+    {"code39", KV_SYMBOLOGY_CODE39, "-b 8", "KORVANE39", "KORVANE39", false, "KORVANE39", 0},
+    {"itf", KV_SYMBOLOGY_INTERLEAVED_2_OF_5, "-b 3", "12345678", "12345678", false, "12345678", 0},
     {"codabar", KV_SYMBOLOGY_CODABAR, "-b 18", "A123456B", "A123456B", false},
-    {"code93", KV_SYMBOLOGY_CODE93, "-b 25", "KORVANE93", "KORVANE93", false},
+    {"code93", KV_SYMBOLOGY_CODE93, "-b 25", "KORVANE93", "KORVANE93", false, "KORVANE93", 0},
     {"msi", KV_SYMBOLOGY_MSI_PLESSEY, "-b 47 --vers=1", "1234567", "12345674", false},
     {"databar", KV_SYMBOLOGY_GS1_DATABAR, "-b 29", "0950110153001", "0109501101530010", false},
     {"databar-expanded", KV_SYMBOLOGY_GS1_DATABAR_EXPANDED, "-b 31", "[01]09501101530010[10]ABC123",
@@ -106,7 +117,7 @@ struct Modules {
     int height = 0;
     std::vector<bool> dark;
     bool dots = false;
-    double pixelsPerModule = 1;
+    double pixelsPerModule = 1; // columns of `dark` per module
 };
 
 // zint's drawing of DotCode as SVG: a circle per dot, two units per module.
@@ -165,6 +176,30 @@ Modules drawWithZint(const Case& c, const std::string& folder) {
     return modules;
 }
 
+// The kit's drawing at two pixels per module, so that wide elements of 2.5 modules stay whole;
+// one row, without quiet zones.
+Modules drawWithKit(const Case& c) {
+    Modules modules;
+    KvOpaqueBarcodeEncoder* encoder = kv_barcode_encoder_new_with_symbology(c.symbology, c.kitOption);
+    if (encoder == nullptr)
+        return modules;
+    kv_barcode_encoder_set_margin(encoder, 0, 0, 0, 0);
+    kv_barcode_encoder_set_height(encoder, 1);
+    kv_barcode_encoder_set_unit_size(encoder, 2);
+    const KvEncodedImage image = kv_barcode_encoder_create_image(encoder, c.kitData);
+    kv_barcode_encoder_release(encoder);
+    if (image.data == nullptr)
+        return modules;
+    modules.width = int(kv_image_description_get_width(image.description));
+    modules.height = 1;
+    modules.pixelsPerModule = 2;
+    for (int x = 0; x < modules.width; ++x)
+        modules.dark.push_back(image.data[x] < 128);
+    kv_free(image.data);
+    kv_image_description_release(image.description);
+    return modules;
+}
+
 enum class Background { plain, textured, noisy };
 
 Gray background(Background kind, std::mt19937& random) {
@@ -196,14 +231,26 @@ struct Placement {
     bool reversed;
 };
 
+// Where a code was pasted: its centre and its axes, one module long each.
+struct Pasted {
+    double centreX = 0, centreY = 0;
+    double alongX = 0, alongY = 0;   // reading direction
+    double acrossX = 0, acrossY = 0; // downwards across the bars
+    double first = 0, last = 0;      // the first and last dark module along, from the centre
+    double height = 0;               // in modules, without quiet zone
+};
+
 // Pastes the code, with its quiet zone, turned about its centre at a random place where it
 // fits; false when it does not fit the frame at all.
-bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, std::mt19937& random) {
+bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, std::mt19937& random, Pasted& pasted) {
     // In the drawing's pixels.
     const double quiet = (twoD ? 4 : 10) * modules.pixelsPerModule;
     const double scale = p.modulePixels / modules.pixelsPerModule;
-    // Linear codes come one module tall from zint; draw them half as tall as wide.
-    const double codeHeight = modules.height > 1 ? modules.height : std::max(20.0, modules.width * 0.35);
+    // Linear codes come one module tall from zint, and from the kit: draw them about half as
+    // tall as wide.
+    const double tallness = modules.pixelsPerModule > 1 ? 0.5 : 0.35;
+    const double codeHeight =
+        modules.height > 1 ? modules.height : std::max(20.0 * modules.pixelsPerModule, modules.width * tallness);
     const double w = (modules.width + 2 * quiet) * scale, h = (codeHeight + 2 * quiet) * scale;
     const double a = p.angleDegrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
     const double halfW = (std::abs(w * c) + std::abs(h * s)) / 2, halfH = (std::abs(w * s) + std::abs(h * c)) / 2;
@@ -211,6 +258,23 @@ bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, s
         return false;
     std::uniform_real_distribution<double> cx(halfW + 2, kWidth - halfW - 2), cy(halfH + 2, kHeight - halfH - 2);
     const double centreX = cx(random), centreY = cy(random);
+    // zint draws the quiet zones of EAN/UPC as light modules: the code lies between its dark ones.
+    int firstDark = modules.width, lastDark = -1;
+    for (size_t i = 0; i < modules.dark.size(); ++i)
+        if (modules.dark[i]) {
+            firstDark = std::min(firstDark, int(i % modules.width));
+            lastDark = std::max(lastDark, int(i % modules.width));
+        }
+    const double units = modules.pixelsPerModule;
+    pasted = {centreX,
+              centreY,
+              c * p.modulePixels,
+              s * p.modulePixels,
+              -s * p.modulePixels,
+              c * p.modulePixels,
+              (firstDark - modules.width / 2.0) / units,
+              (lastDark + 1 - modules.width / 2.0) / units,
+              codeHeight / units};
     const double rowScale = modules.height > 1 ? 1.0 : codeHeight;
     constexpr int kSamples = 3;
     for (int y = int(centreY - halfH); y <= int(centreY + halfH); ++y)
@@ -290,13 +354,41 @@ bool sameText(std::string a, std::string b) {
 struct Reading {
     bool right = false;
     bool wrong = false;
-    std::string wrongText; // the kit's last wrong text, for the report
+    bool misplaced = false; // a right text whose location lies elsewhere than the code
+    bool located = false;   // some code the kit found, read or only located, lies over the code
+    std::string wrongText;  // the kit's last wrong text, for the report
 };
+
+// Whether a location covers the pasted code: the middles of its start and end sides within
+// three modules of the code's ends along the code, and its centre within the code's height.
+bool locatedOn(const KvQuadrilateral& q, const Pasted& code) {
+    const double along = code.alongX * code.alongX + code.alongY * code.alongY;
+    const auto project = [&](double x, double y, double axisX, double axisY) {
+        return ((x - code.centreX) * axisX + (y - code.centreY) * axisY) / along;
+    };
+    const double startX = (q.top_left.x + q.bottom_left.x) / 2.0, startY = (q.top_left.y + q.bottom_left.y) / 2.0;
+    const double endX = (q.top_right.x + q.bottom_right.x) / 2.0, endY = (q.top_right.y + q.bottom_right.y) / 2.0;
+    const double a = project(startX, startY, code.alongX, code.alongY);
+    const double b = project(endX, endY, code.alongX, code.alongY);
+    const double across = project((startX + endX) / 2, (startY + endY) / 2, code.acrossX, code.acrossY);
+    constexpr double slack = 3;
+    return std::abs(std::min(a, b) - code.first) <= slack && std::abs(std::max(a, b) - code.last) <= slack &&
+           std::abs(across) <= code.height / 2;
+}
+
+// Whether the centre of a location lies on the code.
+bool centredOn(const KvQuadrilateral& q, const Pasted& code) {
+    const double along = code.alongX * code.alongX + code.alongY * code.alongY;
+    const double x = (q.top_left.x + q.top_right.x + q.bottom_right.x + q.bottom_left.x) / 4.0 - code.centreX;
+    const double y = (q.top_left.y + q.top_right.y + q.bottom_right.y + q.bottom_left.y) / 4.0 - code.centreY;
+    const double u = (x * code.alongX + y * code.alongY) / along, v = (x * code.acrossX + y * code.acrossY) / along;
+    return u >= code.first && u <= code.last && std::abs(v) <= code.height / 2;
+}
 
 class KitReader {
 public:
     KitReader(const Case& c, const std::string& cache, const std::vector<std::pair<std::string, int>>& properties,
-              bool reversed) {
+              int direction, bool reversed) {
         context_ = kv_recognition_context_new_full(cache.c_str(), "linux", "6.1", "kvreadrate", "x86_64", nullptr);
         KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
         kv_barcode_scanner_settings_set_symbology_enabled(settings, c.symbology, 1);
@@ -311,6 +403,7 @@ public:
         kv_barcode_scanner_settings_set_code_location_area_1d(settings, whole);
         kv_barcode_scanner_settings_set_code_location_area_2d(settings, whole);
         kv_barcode_scanner_settings_set_max_number_of_codes_per_frame(settings, 4);
+        kv_barcode_scanner_settings_set_code_direction_hint(settings, direction);
         for (const auto& [name, value] : properties)
             kv_barcode_scanner_settings_set_property(settings, name.c_str(), value);
         scanner_ = kv_barcode_scanner_new_with_settings(context_, settings);
@@ -331,7 +424,7 @@ public:
     }
 
     // Shows the frame a few times, as a camera held still would.
-    Reading read(const Gray& frame, const std::string& expected) {
+    Reading read(const Gray& frame, const std::string& expected, const Pasted& code) {
         Reading reading;
         kv_recognition_context_start_new_frame_sequence(context_);
         KvOpaqueBarcodeScannerSession* session = kv_barcode_scanner_get_session(scanner_);
@@ -343,13 +436,21 @@ public:
                 const KvByteArray data = kv_barcode_get_data(kv_barcode_array_get_item_at(codes, k));
                 const std::string text(reinterpret_cast<const char*>(kv_byte_array_get_data(data)),
                                        kv_byte_array_get_size(data));
-                if (sameText(text, expected))
+                if (sameText(text, expected)) {
                     reading.right = true;
-                else
+                    const KvQuadrilateral location = kv_barcode_get_location(kv_barcode_array_get_item_at(codes, k));
+                    reading.misplaced = reading.misplaced || !locatedOn(location, code);
+                } else
                     reading.wrong = true, reading.wrongText = text;
             }
             kv_barcode_array_release(codes);
+            KvOpaqueBarcodeArray* found = kv_barcode_scanner_session_get_newly_localized_codes(session);
+            for (uint32_t k = 0; k < kv_barcode_array_get_size(found); ++k)
+                reading.located =
+                    reading.located || centredOn(kv_barcode_get_location(kv_barcode_array_get_item_at(found, k)), code);
+            kv_barcode_array_release(found);
         }
+        reading.located = reading.located || reading.right;
         kv_recognition_context_end_frame_sequence(context_);
         return reading;
     }
@@ -378,9 +479,30 @@ struct Tally {
     int frames = 0;
     std::array<int, 3> read{};
     std::array<int, 3> wrong{};
+    int misplaced = 0;
+    int located = 0;
     void add(int reader, const Reading& r) {
         read[reader] += r.right;
         wrong[reader] += r.wrong && !r.right;
+        misplaced += reader == 0 && r.misplaced;
+        located += reader == 0 && r.located;
+    }
+    void add(const Tally& other) {
+        frames += other.frames;
+        misplaced += other.misplaced;
+        located += other.located;
+        for (int r = 0; r < 3; ++r) {
+            read[r] += other.read[r];
+            wrong[r] += other.wrong[r];
+        }
+    }
+    void print(const char* name, const std::string& cell, bool peers) const {
+        if (frames == 0)
+            return;
+        auto share = [&](int r) { return std::to_string(double(read[r]) / frames).substr(0, 4); };
+        std::printf("%-17s %5s %6d %6s %6s %6s   wrong %d/%d/%d  misplaced %d  located %s\n", name, cell.c_str(),
+                    frames, share(0).c_str(), peers ? share(1).c_str() : "-", peers ? share(2).c_str() : "-", wrong[0],
+                    wrong[1], wrong[2], misplaced, std::to_string(double(located) / frames).substr(0, 4).c_str());
     }
 };
 
@@ -410,6 +532,10 @@ int main(int argc, char** argv) {
     // A blur given in modules scales with each module size; it replaces --blur.
     double blurModules = 0;
     unsigned seed = 1;
+    int repeat = 1;
+    int direction = KV_CODE_DIRECTION_LEFT_TO_RIGHT;
+    bool kitEncoder = false;
+    bool empty = false;
     std::string keep;
     std::vector<std::pair<std::string, int>> properties;
     for (int i = 1; i < argc; ++i) {
@@ -431,6 +557,14 @@ int main(int argc, char** argv) {
             blurSigma = std::atof(argv[++i]);
         else if (arg == "--blur-modules" && hasValue)
             blurModules = std::atof(argv[++i]);
+        else if (arg == "--empty")
+            empty = true;
+        else if (arg == "--kit-encoder")
+            kitEncoder = true;
+        else if (arg == "--direction" && hasValue)
+            direction = std::atoi(argv[++i]);
+        else if (arg == "--repeat" && hasValue)
+            repeat = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--noise" && hasValue)
             noise = std::atof(argv[++i]);
         else if (arg == "--reversed")
@@ -443,8 +577,10 @@ int main(int argc, char** argv) {
         else if (arg == "--seed" && hasValue)
             seed = unsigned(std::atoi(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: kvreadrate [--peers] [--only NAME[,NAME]] [--angles LIST] [--modules LIST] [--pitches LIST] "
-                                 "[--blur SIGMA | --blur-modules SIGMA] [--noise SD] [--reversed] [--seed N] [--keep FOLDER] [--property NAME=INT ...]\n");
+            std::fprintf(stderr, "usage: kvreadrate [--peers] [--only NAME[,NAME]] [--angles LIST] [--modules LIST] "
+                                 "[--pitches LIST] [--blur SIGMA | --blur-modules SIGMA] [--noise SD] [--reversed] "
+                                 "[--repeat N] [--direction HINT] [--kit-encoder] [--empty] [--seed N] [--keep FOLDER] "
+                                 "[--property NAME=INT ...]\n");
             return 2;
         }
     }
@@ -454,76 +590,81 @@ int main(int argc, char** argv) {
     std::mt19937 random(seed);
     std::printf("%-17s %5s %6s %6s %6s %6s   (shares read; wrong = frames with only a wrong text)\n", "symbology",
                 "angle", "frames", "kit", "zbar", "zxing");
+    const std::string onlyList = "," + only + ",";
     for (const Case& c : kCases) {
-        if (!only.empty() && ("," + only + ",").find("," + std::string(c.name) + ",") == std::string::npos)
+        const std::string name = std::string(",") + c.name + ",";
+        if (!only.empty() && onlyList.find(name) == std::string::npos)
             continue;
-        const Modules modules = drawWithZint(c, folder);
+        const Modules modules = kitEncoder && c.kitData != nullptr ? drawWithKit(c) : drawWithZint(c, folder);
         if (modules.width == 0) {
             std::printf("%-17s zint could not draw it\n", c.name);
             continue;
         }
-        KitReader kit(c, folder, properties, reversed);
+        KitReader kit(c, folder, properties, direction, reversed);
         std::vector<double> sizes = moduleSizes;
         if (fourState(c) && !pitches.empty()) {
             sizes.clear();
             for (const double pitch : pitches)
                 sizes.push_back(pitch / 2);
         }
+        // ZXingReader leaves out Codabar's start and stop characters.
+        const std::string zxingText = c.symbology == KV_SYMBOLOGY_CODABAR
+                                          ? std::string(c.text).substr(1, std::strlen(c.text) - 2)
+                                          : std::string(c.text);
+        // One frame: the kit's reading and, with --peers, the peers'; no frame where the code does not fit.
+        const auto measure = [&](double angle, double m, int b, int r) {
+            Tally one;
+            const Placement p{m, angle, Background(b), blurModules > 0 ? blurModules * m : blurSigma, noise, reversed};
+            Gray frame = background(p.backgroundKind, random);
+            Pasted code;
+            if (!paste(frame, modules, c.twoD, p, random, code))
+                return one;
+            if (empty)
+                frame = background(p.backgroundKind, random);
+            blur(frame, p.blurSigma);
+            addNoise(frame, p.backgroundKind == Background::noisy ? 14 : p.noise, random);
+            one.frames = 1;
+            const Reading own = kit.read(frame, c.text, code);
+            one.add(0, own);
+            // A wrong text is worse than none: name the frame that gave it.
+            if (own.wrong)
+                std::fprintf(stderr, "wrong: %s at %.0f degrees, %.1f px, background %d: \"%s\"\n", c.name, angle, m, b,
+                             own.wrongText.c_str());
+            KbImageGray8U image(frame.data(), kWidth, kHeight, false);
+            if (!keep.empty())
+                kbWriteGrayPng(image, keep + "/" + c.name + "_" + std::to_string(int(angle)) + "_" + std::to_string(m) +
+                                          "_" + std::to_string(b) + "_" + std::to_string(r) + ".png");
+            if (!peers)
+                return one;
+            kbWriteGrayPng(image, framePath);
+            one.add(1, readLines(run("zbarimg --raw -q '" + framePath + "' 2>/dev/null"), "", c.text));
+            // ZXingReader 1.4 can fail an assertion when it merges the results of its downscaled
+            // passes; it then reads the frame again without them.
+            one.add(2, readLines(run("ZXingReader '" + framePath + "' 2>/dev/null || ZXingReader -noscale '" +
+                                     framePath + "' 2>/dev/null"),
+                                 "Text:       ", zxingText));
+            return one;
+        };
         Tally total;
+        std::vector<Tally> byModule(sizes.size());
         for (const double angle : angles) {
             Tally tally;
-            for (const double m : sizes)
-                for (const double backgroundIndex : backgrounds) {
-                    const int b = std::clamp(int(backgroundIndex), 0, 2);
-                    const Placement p{m, angle, Background(b), blurModules > 0 ? blurModules * m : blurSigma, noise,
-                                      reversed};
-                    Gray frame = background(p.backgroundKind, random);
-                    if (!paste(frame, modules, c.twoD, p, random))
-                        continue;
-                    blur(frame, p.blurSigma);
-                    addNoise(frame, p.backgroundKind == Background::noisy ? 14 : p.noise, random);
-                    ++tally.frames;
-                    const Reading own = kit.read(frame, c.text);
-                    tally.add(0, own);
-                    // A wrong text is worse than none: name the frame that gave it.
-                    if (own.wrong)
-                        std::fprintf(stderr, "wrong: %s at %.0f degrees, %.1f px, background %d: \"%s\"\n", c.name,
-                                     angle, m, b, own.wrongText.c_str());
-                    KbImageGray8U image(frame.data(), kWidth, kHeight, false);
-                    if (!keep.empty())
-                        kbWriteGrayPng(image, keep + "/" + c.name + "_" + std::to_string(int(angle)) + "_" +
-                                                  std::to_string(m) + "_" + std::to_string(b) + ".png");
-                    if (!peers)
-                        continue;
-                    kbWriteGrayPng(image, framePath);
-                    tally.add(1, readLines(run("zbarimg --raw -q '" + framePath + "' 2>/dev/null"), "", c.text));
-                    // ZXingReader 1.4 can fail an assertion when it merges the results of its downscaled
-                    // passes; it then reads the frame again without them. It leaves out Codabar's start
-                    // and stop characters.
-                    const std::string zxingText = c.symbology == KV_SYMBOLOGY_CODABAR
-                                                      ? std::string(c.text).substr(1, std::strlen(c.text) - 2)
-                                                      : std::string(c.text);
-                    tally.add(2, readLines(run("ZXingReader '" + framePath + "' 2>/dev/null || ZXingReader -noscale '" +
-                                               framePath + "' 2>/dev/null"),
-                                           "Text:       ", zxingText));
-                }
-            if (tally.frames == 0)
-                continue;
-            auto share = [&](int r) { return double(tally.read[r]) / tally.frames; };
-            std::printf("%-17s %5.0f %6d %6.2f %6s %6s   wrong %d/%d/%d\n", c.name, angle, tally.frames, share(0),
-                        peers ? std::to_string(share(1)).substr(0, 4).c_str() : "-",
-                        peers ? std::to_string(share(2)).substr(0, 4).c_str() : "-", tally.wrong[0], tally.wrong[1],
-                        tally.wrong[2]);
-            total.frames += tally.frames;
-            for (int r = 0; r < 3; ++r) {
-                total.read[r] += tally.read[r];
-                total.wrong[r] += tally.wrong[r];
-            }
+            for (size_t mi = 0; mi < sizes.size(); ++mi)
+                for (const double backgroundIndex : backgrounds)
+                    for (int r = 0; r < repeat; ++r) {
+                        const Tally one = measure(angle, sizes[mi], std::clamp(int(backgroundIndex), 0, 2), r);
+                        tally.add(one);
+                        byModule[mi].add(one);
+                    }
+            tally.print(c.name, std::to_string(int(angle)), peers);
+            total.add(tally);
         }
-        if (total.frames > 0)
-            std::printf("%-17s %5s %6d %6.2f %6.2f %6.2f   wrong %d/%d/%d\n", c.name, "all", total.frames,
-                        double(total.read[0]) / total.frames, double(total.read[1]) / total.frames,
-                        double(total.read[2]) / total.frames, total.wrong[0], total.wrong[1], total.wrong[2]);
+        for (size_t mi = 0; mi < sizes.size(); ++mi) {
+            char cell[16];
+            std::snprintf(cell, sizeof cell, "m%.1f", sizes[mi]);
+            byModule[mi].print(c.name, cell, peers);
+        }
+        total.print(c.name, "all", peers);
         std::fflush(stdout);
     }
     std::system(("rm -rf '" + folder + "'").c_str());

@@ -2,15 +2,19 @@
 
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcBarcodeLocation.h"
+#include "base/KbImageGray8U.h"
 #include "engine/BcIBarcode.h"
+#include "localization/BcRoughLocalizationBinnedEdges.h"
 #include "readers/blurry/BcBlurryReaderResult.h"
 #include "symbologies/encoders/BcCreateSymbologyEncoder.h"
 #include "symbologies/encoders/BcISymbologyEncoder.h"
 #include "tests/base/TemporaryDirectory.h"
+#include "tests/readers/blurry/BlurryTestTables.h"
 #include "tests/readers/sharp1d/CodeFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -36,14 +40,13 @@ protected:
         lastBarEnd_ = static_cast<int>(codeframe::kWidth / 2 + modules.size()) - 20;
         codeframe::Placement placement;
         placement.moduleSize = 2.0f;
-        codeframe::Gray frame;
-        codeframe::drawCode(frame, modules, placement);
-        codeframe::degrade(frame, {2.0f, 2.0f, 3});
+        codeframe::drawCode(frame_, modules, placement);
+        codeframe::degrade(frame_, {2.0f, 2.0f, 3});
         for (int r = -6; r <= 6; ++r) {
             const int y = codeframe::kHeight / 2 + 3 * r;
             Waveform<unsigned char> samples(kRight - kLeft);
             for (int x = kLeft; x < kRight; ++x)
-                samples[static_cast<size_t>(x - kLeft)] = frame.pixels[static_cast<size_t>(y * codeframe::kWidth + x)];
+                samples[static_cast<size_t>(x - kLeft)] = frame_.pixels[static_cast<size_t>(y * codeframe::kWidth + x)];
             scanlines_.emplace_back(samples, BcScanlineSegment{{kLeft, y}, {kRight - 1, y}});
         }
     }
@@ -63,6 +66,7 @@ protected:
 
     TemporaryDirectory directory_;
     BcActiveSymbologyManager manager_;
+    codeframe::Gray frame_;
     std::vector<BcScanline> scanlines_;
     int firstBar_ = 0;
     int lastBarEnd_ = 0;
@@ -96,6 +100,25 @@ TEST_F(BlurryReaderReading, TakesTheEndsFromTheLocationWhenTold) {
     EXPECT_EQ(result.scanlines[0].endSample, lastBarEnd_ + 3 - kLeft);
 }
 
+// The localizer can place a blurred code's end inside the code's blur, here eight modules
+// short: the scanlines over the location then show no light margin there.
+TEST_F(BlurryReaderReading, ReadsACodeWhoseLocatedEndFallsShort) {
+    auto reader = readyReader();
+    reader->setInputScanlines({});
+    reader->setImage(std::make_shared<KbImageGray8U>(frame_.pixels.data(), frame_.width, frame_.height, false));
+    const int top = codeframe::kHeight / 2 - 30;
+    const int bottom = codeframe::kHeight / 2 + 30;
+    const int shortEnd = lastBarEnd_ - 16;
+    reader->setLocation(std::make_shared<BcBarcodeLocation>(
+        std::vector<KbVector2<int>>{{firstBar_, top}, {shortEnd, top}, {shortEnd, bottom}, {firstBar_, bottom}}));
+    ASSERT_TRUE(reader->run());
+    const BcBlurryReaderResult& result = onlyResult(*reader);
+    ASSERT_TRUE(result.isRecognized());
+    EXPECT_EQ(result.barcode()->data(), "4006381333931");
+    ASSERT_TRUE(result.refinedLocation());
+    EXPECT_NEAR(result.refinedLocation()->getEndPoint().x, lastBarEnd_, 4) << "the refined end lies on the code's";
+}
+
 TEST_F(BlurryReaderReading, ShortScanlinesGiveAnEmptyResult) {
     auto reader = readyReader();
     std::vector<BcScanline> shortOnes;
@@ -107,6 +130,37 @@ TEST_F(BlurryReaderReading, ShortScanlinesGiveAnEmptyResult) {
         EXPECT_EQ(result.status(), NO_BARCODE);
         EXPECT_EQ(result.scanlineCount(), length == 15u ? 0u : 1u) << "16 samples are decoded, 15 are not";
     }
+}
+
+// A blurred Code 128 followed, past a modest light gap, by bars up to the scanline's end
+// (printed text, a neighbouring label): the rough end is found but only tentative, since
+// code-like edges follow.
+TEST_F(BlurryReaderReading, ReadsACodeWhoseRoughEndIsTentative) {
+    constexpr float module = 4.0f;
+    auto profile = blurrytest::blurredProfile(BcSymbology::code128, "ABC-1234", module, 1.0f, 1.0f, 5, 1);
+    const float beyond = static_cast<float>(profile.samples.size() - static_cast<size_t>(profile.lastBarEnd)) / module;
+    for (float modules = 8.0f; modules < beyond; modules += 3.0f)
+        for (size_t i = 0; i < profile.samples.size(); ++i) {
+            const float d = (static_cast<float>(i) - static_cast<float>(profile.lastBarEnd) - modules * module) / module;
+            profile.samples[i] = static_cast<unsigned char>(
+                std::max(0.0f, static_cast<float>(profile.samples[i]) - 120.0f * std::exp(-0.5f * d * d)));
+        }
+    const auto width = static_cast<int>(profile.samples.size());
+    std::vector<BcScanline> lines;
+    for (int r = 0; r < 12; ++r)
+        lines.emplace_back(profile.samples, BcScanlineSegment{{0, r}, {width - 1, r}});
+    BcRoughLocalizationBinnedEdges rough(&lines);
+    ASSERT_TRUE(rough.run());
+    ASSERT_EQ(rough.ends.size(), 1u);
+    ASSERT_TRUE(rough.ends.front().tentative) << "the fixture must show a tentative end";
+
+    manager_.setSymbologyEnabled(BcSymbology::code128, true);
+    auto reader = readyReader();
+    reader->setInputScanlines(lines);
+    ASSERT_TRUE(reader->run());
+    const BcBlurryReaderResult& result = onlyResult(*reader);
+    ASSERT_TRUE(result.isRecognized());
+    EXPECT_EQ(result.barcode()->data(), "ABC-1234");
 }
 
 }  // namespace

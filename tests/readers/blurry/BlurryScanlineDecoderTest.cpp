@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,8 +35,9 @@ struct DecodeCase {
 };
 
 std::string decodeProfile(const blurrytest::Profile& profile, const BcBlurrySymbologyGeometry& symbology,
-                          const BcActiveSymbologyManager& manager) {
+                          const BcActiveSymbologyManager& manager, bool falsePositiveFilter = true) {
     BcBlurryScanlineDecoder decoder(tables(), manager);
+    decoder.options.falsePositiveFilter = falsePositiveFilter;
     BcBlurryScanlineOutcome outcome;
     const auto barcode = decoder.decodeScanline(profile.samples, false, {{profile.firstBar, false}},
                                                 {{profile.lastBarEnd, false}}, {&symbology}, outcome);
@@ -61,6 +64,10 @@ TEST(BlurryScanlineDecoder, ReadsBlurredProfiles) {
         {BcSymbology::code128, "ABC-1234", "ABC-1234", 2.0f, 1.0f},
         {BcSymbology::code128, "0123456789", "0123456789", 3.0f, 0.8f},
         {BcSymbology::upca, "0036000291452", "0036000291452", 2.0f, 1.0f},
+        // Leading zeros, blurred by more than a module: the fine matcher moves the start onto
+        // a guard-like run of bars inside the code.
+        {BcSymbology::upca, "0036000291452", "0036000291452", 3.0f, 1.5f},
+        {BcSymbology::ean13, "0036000291452", "0036000291452", 3.0f, 1.4f},
         {BcSymbology::ean8, "96385074", "96385074", 2.0f, 1.0f},
         {BcSymbology::upce, "04252614", "04252614", 2.0f, 1.0f},
         {BcSymbology::code39, "CODE39", "CODE39", 2.0f, 1.0f},
@@ -74,6 +81,24 @@ TEST(BlurryScanlineDecoder, ReadsBlurredProfiles) {
         ASSERT_GT(profile.lastBarEnd, profile.firstBar);
         EXPECT_EQ(decodeProfile(profile, *symbologies.at(c.symbology), manager), c.expected);
     }
+}
+
+// Bars that go on right beside the matched windows: a run of bars inside a longer code, or
+// a texture, can fit a code's patterns, but a code has light margins.
+TEST(BlurryScanlineDecoder, ReadsNothingWithoutLightMarginsUnlessFalsePositivesAreLetThrough) {
+    BcActiveSymbologyManager manager;
+    manager.enableAllSymbologies();
+    const BcBlurrySymbologyCode128 symbology;
+    constexpr float module = 2.0f;
+    auto profile = blurrytest::blurredProfile(BcSymbology::code128, "ABC-1234", module, 1.0f, 2.0f, 5, 1);
+    const auto centre = static_cast<float>(profile.lastBarEnd) + 3.0f * module;
+    for (size_t i = 0; i < profile.samples.size(); ++i) {
+        const float d = (static_cast<float>(i) - centre) / module;
+        profile.samples[i] = static_cast<unsigned char>(
+            std::max(0.0f, static_cast<float>(profile.samples[i]) - 150.0f * std::exp(-0.5f * d * d)));
+    }
+    EXPECT_EQ(decodeProfile(profile, symbology, manager), "");
+    EXPECT_EQ(decodeProfile(profile, symbology, manager, false), "ABC-1234");
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "base/Waveform.h"
+
+#include <cstdint>
+
+// Whether a decoded code [start, end) of a profile has light margins on both sides: over a
+// few modules beyond each end (past the blurred tail of the outer bars) the profile never
+// falls halfway from the code's light level to its dark one. A periodic texture or a run of
+// bars inside a longer code can match a code's windows, but bars go on beside it.
+bool hasQuietZones(const Waveform<unsigned char>& profile, int32_t start, int32_t end, float moduleSamples);
