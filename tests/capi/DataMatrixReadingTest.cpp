@@ -135,6 +135,11 @@ protected:
         kv_barcode_scanner_apply_settings(scanner_, settings_);
     }
 
+    void setDirectPartMarkingMode(int mode) {
+        kv_barcode_scanner_settings_set_property(settings_, "direct_part_marking_mode", mode);
+        kv_barcode_scanner_apply_settings(scanner_, settings_);
+    }
+
     std::vector<RecognizedCode> read(const std::vector<uint8_t>& frame) {
         return readFrame(context_, scanner_, description_, frame.data());
     }
@@ -192,6 +197,34 @@ TEST_F(DataMatrixReading, MirroredSymbolsOnlyWithTheMirroredExtension) {
     const std::vector<RecognizedCode> reads = read(frame);
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].text, text);
+}
+
+// Faint, dotted marks under uneven light: the plain reading misses them, each
+// direct-part-marking mode reads the marks it is made for.
+TEST_F(DataMatrixReading, DirectPartMarksReadOnlyInTheirModes) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    const zxing::Ref<zxing::BitMatrix> symbol = dmtest::zintDataMatrix("-d DPM-4711");
+    struct Case {
+        int mode;
+        float radius;
+        int left;
+        int right;
+        int ink;
+    };
+    // Modes 1 and 3 blur separate dots together; mode 2 reads marks whose modules touch.
+    for (const Case& c : {Case{1, 0.42f, 90, 200, 35}, Case{3, 0.42f, 90, 200, 35}, Case{1, 0.8f, 40, 230, 12},
+                          Case{2, 0.8f, 40, 230, 12}, Case{3, 0.8f, 40, 230, 12}}) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", dot radius " + std::to_string(c.radius));
+        const auto image = dmtest::markedImage(*symbol, frameWidth, frameHeight, 5, c.left, c.right, c.ink, c.radius);
+        const std::vector<uint8_t> frame(image->data(), image->data() + image->pixelCount());
+        setDirectPartMarkingMode(0);
+        EXPECT_TRUE(read(frame).empty());
+        setDirectPartMarkingMode(c.mode);
+        const std::vector<RecognizedCode> reads = read(frame);
+        ASSERT_EQ(reads.size(), 1u);
+        EXPECT_EQ(reads[0].text, "DPM-4711");
+    }
 }
 
 } // namespace

@@ -21,7 +21,10 @@ inline zxing::Ref<zxing::BitMatrix> zintDataMatrix(const std::string& arguments)
 
 } // namespace dmtest
 
+#include "base/KbImageGray8U.h"
+
 #include <cmath>
+#include <memory>
 
 namespace dmtest {
 
@@ -44,6 +47,32 @@ inline zxing::Ref<zxing::BitMatrix> drawSymbol(const zxing::BitMatrix& symbol, i
             const int column = mirrored ? symbol.getWidth() - 1 - int(u) : int(u);
             if (symbol.get(column, int(v)))
                 image->set(x, y);
+        }
+    return image;
+}
+
+// A symbol marked `ink` darker than a surface whose brightness runs from `left` to
+// `right` across the image (low contrast, uneven light), centred at `scale` pixels per
+// module. Modules are dots of the given radius (in modules; 0.71 and more fills the
+// square).
+inline std::unique_ptr<KbImageGray8U> markedImage(const zxing::BitMatrix& symbol, int width, int height, float scale,
+                                                  int left, int right, int ink, float radius) {
+    auto image = std::make_unique<KbImageGray8U>(width, height);
+    const float originX = (float(width) - scale * float(symbol.getWidth())) / 2;
+    const float originY = (float(height) - scale * float(symbol.getHeight())) / 2;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float surface = float(left) + float(right - left) * float(x) / float(width - 1);
+            const float u = (float(x) + 0.5f - originX) / scale;
+            const float v = (float(y) + 0.5f - originY) / scale;
+            bool dot = false;
+            if (u >= 0 && v >= 0 && u < float(symbol.getWidth()) && v < float(symbol.getHeight()) &&
+                symbol.get(int(u), int(v))) {
+                const float du = u - std::floor(u) - 0.5f;
+                const float dv = v - std::floor(v) - 0.5f;
+                dot = du * du + dv * dv <= radius * radius;
+            }
+            image->setPixel(x, y, uint8_t(std::lround(dot ? surface - float(ink) : surface)));
         }
     return image;
 }

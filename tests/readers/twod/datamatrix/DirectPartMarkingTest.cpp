@@ -8,36 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 using zxing::BitMatrix;
 using zxing::Ref;
 
 namespace {
-
-// A symbol marked `ink` darker than a surface whose brightness runs from `left` to
-// `right` across the image: low contrast and uneven light. Modules are dots of the
-// given radius (in modules; 0.71 and more fills the square).
-std::unique_ptr<KbImageGray8U> markedImage(const BitMatrix& symbol, int size, float scale, int left, int right,
-                                           int ink, float radius) {
-    auto image = std::make_unique<KbImageGray8U>(size, size);
-    const float origin = (float(size) - scale * float(symbol.getWidth())) / 2;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float surface = float(left) + float(right - left) * float(x) / float(size - 1);
-            const float u = (float(x) + 0.5f - origin) / scale;
-            const float v = (float(y) + 0.5f - origin) / scale;
-            bool dot = false;
-            if (u >= 0 && v >= 0 && u < float(symbol.getWidth()) && v < float(symbol.getHeight()) &&
-                symbol.get(int(u), int(v))) {
-                const float du = u - std::floor(u) - 0.5f;
-                const float dv = v - std::floor(v) - 0.5f;
-                dot = du * du + dv * dv <= radius * radius;
-            }
-            image->setPixel(x, y, uint8_t(std::lround(dot ? surface - float(ink) : surface)));
-        }
-    return image;
-}
 
 std::string readFirst(const std::vector<BitMatrix>& matrices) {
     BcActiveSymbologyManager manager;
@@ -104,7 +78,7 @@ TEST(DirectPartMarking, ReadsLowContrastDotsUnderUnevenLight) {
     for (const Case& c : {Case{1, 0.42f, 90, 200, 35}, Case{3, 0.42f, 90, 200, 35}, Case{1, 0.8f, 40, 230, 12},
                           Case{2, 0.8f, 40, 230, 12}, Case{3, 0.8f, 40, 230, 12}}) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.radius));
-        const auto image = markedImage(*symbol, 160, 5, c.left, c.right, c.ink, c.radius);
+        const auto image = dmtest::markedImage(*symbol, 160, 160, 5, c.left, c.right, c.ink, c.radius);
         const int mode = c.mode;
         EXPECT_EQ(readPlain(*image), "<none>");
         BcDirectPartMarkingStage stage;
