@@ -42,6 +42,9 @@ constexpr float minimumElongation = 4.0f;
 // A chain at full size this long against the same code's chain at half size has found
 // the whole code.
 constexpr float wholeShare = 0.8f;
+// The ends of a 4-state code's bars, as many as the bars and as sharp, take the
+// coherence of its gradients down to about 0.4.
+constexpr float refitCoherence = 0.3f;
 
 // The structure tensor of a block's gradients and their plain sums.
 struct Block {
@@ -278,8 +281,9 @@ std::vector<std::shared_ptr<BcBarcodeLocation>> bcFindFourStateCodes(const KbIIm
         chains.push_back(coarse);
     }
     // Blocks give the bars' orientation only to a few degrees, off the true one the more
-    // the finer the bars; the refiner's gradients over the whole chain give it closely.
-    const BcLocationAxisRefiner axisRefiner(image, inside);
+    // the finer the bars (five degrees at a bar pitch of three pixels, towards the
+    // nearer axis); the refiner's gradients over the whole chain give it closely.
+    const BcLocationAxisRefiner axisRefiner(image, inside, refitCoherence);
     std::vector<std::shared_ptr<BcBarcodeLocation>> found;
     for (const Chain& chain : chains) {
         found.push_back(locationOf(chain));
