@@ -239,18 +239,28 @@ std::vector<BcTrackerBand> trackerBands(const std::vector<BcPostalBar>& bars) {
 }
 
 std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const std::vector<BcTrackerBand>& bands) {
-    if (bands.size() != bars.size())
+    if (bands.empty() || bands.size() != bars.size())
         return {};
-    std::vector<BcBarState> states;
+    // How far each bar reaches beyond its band, upwards and downwards.
+    std::vector<int32_t> reaches;
     for (size_t i = 0; i < bars.size(); ++i) {
-        // Half the band: ascenders and descenders reach a band or more beyond it, while
-        // blur lets a short bar's end spill a third of a thin band past its edge. At
-        // least a pixel: truncated coordinates of neighbouring bars differ by one where
-        // the band runs slightly askew.
-        const int32_t half = std::max<int32_t>(1, (bands[i].bottom - bands[i].top) / 2);
         const BcTrackerBand span = barSpan(bars[i]);
-        states.push_back({uint8_t(span.top < bands[i].top - half), uint8_t(span.bottom > bands[i].bottom + half)});
+        reaches.push_back(bands[i].top - span.top);
+        reaches.push_back(span.bottom - bands[i].bottom);
     }
+    // Every character holds two ascenders and two descenders in four bars: half the
+    // reaches are long and half short, and the quartiles lie in the middle of each. Halfway
+    // between them is clear of both, where half the band would not be: noise that eats
+    // into the trackers' ends thins the band of their neighbours to a line or two, and
+    // blur lets a short bar's end spill a third of a thin band past its edge. At least a
+    // pixel: truncated coordinates of neighbouring bars differ by one where the band runs
+    // slightly askew.
+    std::vector<int32_t> sorted = reaches;
+    std::sort(sorted.begin(), sorted.end());
+    const int32_t threshold = std::max<int32_t>(1, (sorted[sorted.size() / 4] + sorted[sorted.size() * 3 / 4]) / 2);
+    std::vector<BcBarState> states;
+    for (size_t i = 0; i < bars.size(); ++i)
+        states.push_back({uint8_t(reaches[2 * i] > threshold), uint8_t(reaches[2 * i + 1] > threshold)});
     return states;
 }
 

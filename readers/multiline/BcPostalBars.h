@@ -108,7 +108,9 @@ std::vector<BcPostalBar> removeCrowdedBars(std::vector<BcPostalBar> bars);
 BcTrackerBand barSpan(const BcPostalBar& bar);
 // For each bar, the overlap of the spans of the five bars around it; empty below five bars.
 std::vector<BcTrackerBand> trackerBands(const std::vector<BcPostalBar>& bars);
-// Empty unless there is a band per bar.
+// Ascender and descender by how far each bar reaches beyond its band, against halfway
+// between the short and the long reaches of the whole code; empty unless there is a band
+// per bar.
 std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const std::vector<BcTrackerBand>& bands);
 // The corners of the code, two band heights either side of the band's centre at the
 // first and the last bar, rounded and moved by the offset.

@@ -258,6 +258,22 @@ TEST(PostalBars, ClassifiesNeitherSpecksNorSpilledEndsAsAscendersOrDescenders) {
     EXPECT_EQ(classifyBars(bars, bands), expected);
 }
 
+// Noise that eats into the ends of a few trackers thins the band of their neighbours
+// to a line or two, so that the ends of the others, blurred a little past the tracker
+// band, reach further beyond it than half of it.
+TEST(PostalBars, ClassifiesBarsWhoseBandNoiseThinned) {
+    const std::vector<BcBarState> states = barStates(rm4scc());
+    std::vector<BcPostalBar> bars;
+    int trackers = 0;
+    for (size_t i = 0; i < states.size(); ++i) {
+        const bool eaten = !states[i].ascender && !states[i].descender && trackers++ % 2 == 0;
+        const int32_t top = states[i].ascender ? -16 : eaten ? -1 : -5;
+        const int32_t bottom = states[i].descender ? 16 : eaten ? 1 : 5;
+        bars.push_back(barAt(int32_t(i) * 8, 4, top, bottom));
+    }
+    EXPECT_EQ(classifyBars(bars, trackerBands(bars)), states);
+}
+
 // A band fitted to a few lines may come out half as wide as the tracker band is: the
 // sweeps still reach past the ends of the ascenders and descenders.
 TEST(PostalBars, SweepsPastTheBarEndsWhenTheBandComesOutThin) {
