@@ -85,10 +85,17 @@ bool collectRegularRunSegments(const zxing::PixelLine& line, std::vector<BcBarSe
         return false;
     const auto width = [&runs](int i) { return int(runs.run(size_t(i))); };
 
+    // A code's first and last bars border on its quiet zone, lighter than the blurred
+    // gaps between its bars, against which a binarization sets their outer edges: they
+    // come out wider than the others. Widths are measured from the bar after the first,
+    // and the last may be wider.
+    const auto bordersQuietZone = [&](int bar, int space) {
+        return space < 0 || space >= n || width(space) > 6 * width(bar);
+    };
     bool added = false;
     int i = runs.firstRunIsWhite() ? 1 : 2;
     while (i + 1 < n) {
-        const int firstBar = width(i);
+        const int firstBar = bordersQuietZone(i, i - 1) && i + 2 < n ? width(i + 2) : width(i);
         const int firstSpace = width(i + 1);
         const int barTolerance = tolerance(firstBar);
         const int spaceTolerance = tolerance(firstSpace);
@@ -111,7 +118,7 @@ bool collectRegularRunSegments(const zxing::PixelLine& line, std::vector<BcBarSe
             }
             meanBar = (bar + meanBar) / 2;
             const int nextBar = width(j + 2);
-            if (std::abs(nextBar - meanBar) > barTolerance)
+            if (std::abs(nextBar - meanBar) > barTolerance && !bordersQuietZone(j + 2, j + 3))
                 break;
             meanSpace = (space + meanSpace) / 2;
             bar = nextBar;

@@ -54,6 +54,8 @@ TEST(BarBandScan, KeepsRegularStretchesWithKnownEnds) {
         // quarter allowed from there on.
         {"a widened narrow bar", pattern(10, {8, 8, 8, 11, 8, 8, 8}, 8, 20), false},
         {"a widened wide bar", pattern(10, {16, 16, 16, 19, 16, 16, 16}, 16, 40), true},
+        // Set against the quiet zone, lighter than the gaps, as a binarization sets them.
+        {"first and last bars widened by the quiet zone", pattern(50, {7, 4, 4, 4, 4, 4, 7}, 7, 50), true},
     };
     for (const Case& c : cases) {
         const zxing::BitMatrix bits = runsImage(c.runs, 1);
