@@ -127,12 +127,15 @@ bool collectRegularRunSegments(const zxing::PixelLine& line, std::vector<BcBarSe
         if (reachesLineEnd)
             break;
         const int end = j + 1;
-        if (end - i >= minimumSegmentRuns) {
+        const bool kept = end - i >= minimumSegmentRuns;
+        if (kept) {
             segments.push_back({pixelAt(line, int(runs.sumOfFirstRuns(size_t(i)))),
                                 pixelAt(line, int(runs.sumOfFirstRuns(size_t(end)))), meanBar, meanSpace});
             added = true;
         }
-        i = j + 2;
+        // The last bar of a stretch too short to keep may start one long enough: a mark
+        // beyond the quiet zone makes a stretch of two with a code's first bar.
+        i = kept || j == i ? j + 2 : j;
     }
     return added;
 }
