@@ -186,9 +186,12 @@ bool isQuietBeyondBandEnd(const zxing::BitMatrix& image, KbVector2<float> end, i
                           KbVector2<float> outward) {
     const float reach = 0.75f * float(std::max(pitch, width));
     const KbVector2<float> side{-outward.y, outward.x};
+    // Specks of noise up to a third of a pitch are let by; a bar is about half a pitch wide.
+    const int speck = (pitch - 2) / 3;
     for (const int k : {-1, 0, 1}) {
         const KbVector2<float> start = end + side * (float(k) * reach);
         bool light = false;
+        int darkAfterLight = 0;
         for (int s = 1; s <= 2 * pitch; ++s) {
             const KbVector2<float> p = start + outward * float(s);
             const int x = kbRoundToInt(p.x);
@@ -196,7 +199,7 @@ bool isQuietBeyondBandEnd(const zxing::BitMatrix& image, KbVector2<float> end, i
             if (x < 0 || y < 0 || x >= image.getWidth() || y >= image.getHeight())
                 return false;
             const bool dark = image.get(x, y);
-            if (dark && light)
+            if (dark && light && ++darkAfterLight > speck)
                 return false;
             light = light || !dark;
         }

@@ -123,6 +123,13 @@ TEST(BarBandScan, WantsClearAreasBeyondBandEnds) {
             bits.set(c.darkX, c.darkY);
         EXPECT_EQ(isQuietBeyondBandEnd(bits, {10, 10}, 4, 4, {1, 0}), c.quiet) << c.name;
     }
+    // At a pitch of 12 (walks over x = 11 to 34) a speck of noise of 3 is let by, a bar of 4 not.
+    for (const auto& [width, quiet] : {std::pair{3, true}, std::pair{4, false}}) {
+        zxing::BitMatrix bits(60, 40);
+        for (int x = 20; x < 20 + width; ++x)
+            bits.set(x, 10);
+        EXPECT_EQ(isQuietBeyondBandEnd(bits, {10, 10}, 12, 4, {1, 0}), quiet) << width;
+    }
     // Walks that leave the image fail.
     const zxing::BitMatrix small(14, 20);
     EXPECT_FALSE(isQuietBeyondBandEnd(small, {10, 10}, 4, 4, {1, 0}));
