@@ -264,6 +264,24 @@ std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const
     return states;
 }
 
+std::vector<BcBarState> withMissingTrackers(const std::vector<BcPostalBar>& bars, const std::vector<BcBarState>& states) {
+    if (bars.size() < 2 || states.size() != bars.size())
+        return states;
+    std::vector<int32_t> gaps;
+    for (size_t i = 1; i < bars.size(); ++i)
+        gaps.push_back(bars[i].position - bars[i - 1].position);
+    std::vector<int32_t> sorted = gaps;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    const int32_t medianGap = sorted[sorted.size() / 2];
+    std::vector<BcBarState> filled{states.front()};
+    for (size_t i = 1; i < bars.size(); ++i) {
+        if (2 * gaps[i - 1] >= 3 * medianGap && 2 * gaps[i - 1] <= 5 * medianGap)
+            filled.push_back({0, 0});
+        filled.push_back(states[i]);
+    }
+    return filled;
+}
+
 std::array<KbVector2<int>, 4> barRegionQuadrilateral(const std::vector<BcPostalBar>& bars,
                                                      const std::vector<BcTrackerBand>& bands,
                                                      const BcPostalFrame& frame, KbVector2<int> offset) {

@@ -162,6 +162,31 @@ TEST(PostalReader, ReadsDrawnCodesOfSeveralSizesEitherWayUp) {
         }
 }
 
+// Noise takes the shortest bars away first: a lost tracker is put back, while any other
+// lost bar leaves its character without two ascenders and two descenders.
+TEST(PostalReader, PutsBackALostTrackerButNoOtherBar) {
+    Postal postal;
+    BcSharpRM4SCCReader reader(postal.manager);
+    const Drawing drawing{2, 6, 4, 6, false};
+    const BcBarState tracker{0, 0};
+    for (const auto* code : {&rm4scc(), &kix()})
+        for (const bool lostTracker : {true, false}) {
+            const std::vector<BcBarState> states = barStates(*code);
+            // The first bar of its kind past the middle, clear of the stretches at both ends.
+            size_t lost = states.size() / 2;
+            while ((states[lost] == tracker) != lostTracker)
+                ++lost;
+            zxing::BitMatrix bits = draw(states, drawing);
+            const int left = kMargin + int(lost) * 2 * drawing.barWidth;
+            for (int y = 0; y < bits.getHeight(); ++y)
+                for (int x = left; x < left + drawing.barWidth; ++x)
+                    if (bits.get(x, y))
+                        bits.flip(x, y);
+            EXPECT_EQ(readText(reader, bits, locationOf(bits, kMargin / 2)), lostTracker ? code->text : "")
+                << code->text << (lostTracker ? " without a tracker" : " without another bar");
+        }
+}
+
 TEST(PostalReader, ReadsWhenTheLocationCutsThroughTheAscenders) {
     Postal postal;
     BcSharpRM4SCCReader reader(postal.manager);
@@ -272,6 +297,17 @@ TEST(PostalBars, ClassifiesBarsWhoseBandNoiseThinned) {
         bars.push_back(barAt(int32_t(i) * 8, 4, top, bottom));
     }
     EXPECT_EQ(classifyBars(bars, trackerBands(bars)), states);
+}
+
+TEST(PostalBars, PutsTrackersOnlyIntoGapsOfAboutTwoBars) {
+    // Gaps 10, 10, 20, 10, 30, 10: one bar lost after the third, two after the fifth.
+    std::vector<BcPostalBar> bars;
+    for (const int32_t position : {0, 10, 20, 40, 50, 80, 90})
+        bars.push_back(barAt(position, 4, 0, 8));
+    const BcBarState full{1, 1};
+    const std::vector<BcBarState> filled = withMissingTrackers(bars, std::vector<BcBarState>(bars.size(), full));
+    const std::vector<BcBarState> expected = {full, full, full, {0, 0}, full, full, full, full};
+    EXPECT_EQ(filled, expected);
 }
 
 // A band fitted to a few lines may come out half as wide as the tracker band is: the
