@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -34,6 +35,16 @@ BcPostalBar formBar(std::vector<BcPostalBarSample> samples) {
     bar.meanWidth = int32_t(widthSum / int64_t(samples.size()));
     bar.samples = std::move(samples);
     return bar;
+}
+
+// The median distance between neighbouring bars; at least two bars.
+int32_t medianGap(const std::vector<BcPostalBar>& bars) {
+    std::vector<int32_t> gaps;
+    for (size_t i = 1; i < bars.size(); ++i)
+        gaps.push_back(bars[i].position - bars[i - 1].position);
+    const auto middle = gaps.begin() + std::ptrdiff_t(gaps.size() / 2);
+    std::nth_element(gaps.begin(), middle, gaps.end());
+    return *middle;
 }
 
 } // namespace
@@ -159,7 +170,7 @@ std::vector<BcPostalBar> BcPostalBarTracker::extractBars() const {
         return {};
     bars = mergeBarFragments(std::move(bars));
     if (bars.size() >= 2)
-        bars = removeCrowdedBars(std::move(bars));
+        bars = removeBarsBetweenNeighbours(removeCrowdedBars(std::move(bars)));
     if (bars.size() < 2)
         return {};
     return bars;
@@ -189,11 +200,7 @@ std::vector<BcPostalBar> mergeBarFragments(std::vector<BcPostalBar> bars) {
 std::vector<BcPostalBar> removeCrowdedBars(std::vector<BcPostalBar> bars) {
     if (bars.size() < 2)
         return bars;
-    std::vector<int32_t> gaps;
-    for (size_t i = 1; i < bars.size(); ++i)
-        gaps.push_back(bars[i].position - bars[i - 1].position);
-    std::sort(gaps.begin(), gaps.end());
-    const int32_t halfMedianGap = gaps[gaps.size() / 2] / 2;
+    const int32_t halfMedianGap = medianGap(bars) / 2;
     std::vector<BcPostalBar> retained;
     for (BcPostalBar& bar : bars) {
         if (retained.empty() || bar.position - retained.back().position >= halfMedianGap) {
@@ -203,6 +210,23 @@ std::vector<BcPostalBar> removeCrowdedBars(std::vector<BcPostalBar> bars) {
         if (bar.samples.size() > retained.back().samples.size())
             retained.back() = std::move(bar);
     }
+    return retained;
+}
+
+std::vector<BcPostalBar> removeBarsBetweenNeighbours(std::vector<BcPostalBar> bars) {
+    if (bars.size() < 3)
+        return bars;
+    const int32_t gap = medianGap(bars);
+    // The distance between the neighbours of each bar, as if it were dropped; a bar next
+    // to a speck has neighbours further apart than the speck has.
+    const auto span = [&](size_t i) {
+        return i == 0 || i + 1 >= bars.size() ? std::numeric_limits<int32_t>::max()
+                                              : bars[i + 1].position - bars[i - 1].position;
+    };
+    std::vector<BcPostalBar> retained;
+    for (size_t i = 0; i < bars.size(); ++i)
+        if (2 * span(i) > 3 * gap || span(i) > span(i - 1) || span(i) >= span(i + 1))
+            retained.push_back(bars[i]);
     return retained;
 }
 
@@ -267,15 +291,11 @@ std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const
 std::vector<BcBarState> withMissingTrackers(const std::vector<BcPostalBar>& bars, const std::vector<BcBarState>& states) {
     if (bars.size() < 2 || states.size() != bars.size())
         return states;
-    std::vector<int32_t> gaps;
-    for (size_t i = 1; i < bars.size(); ++i)
-        gaps.push_back(bars[i].position - bars[i - 1].position);
-    std::vector<int32_t> sorted = gaps;
-    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-    const int32_t medianGap = sorted[sorted.size() / 2];
+    const int32_t gap = medianGap(bars);
     std::vector<BcBarState> filled{states.front()};
     for (size_t i = 1; i < bars.size(); ++i) {
-        if (2 * gaps[i - 1] >= 3 * medianGap && 2 * gaps[i - 1] <= 5 * medianGap)
+        const int32_t distance = bars[i].position - bars[i - 1].position;
+        if (2 * distance >= 3 * gap && 2 * distance <= 5 * gap)
             filled.push_back({0, 0});
         filled.push_back(states[i]);
     }

@@ -80,8 +80,9 @@ public:
     // The tracks of at least two samples, and at least as many as the swept band's bars
     // are wide (every bar crosses the whole tracker band, two bar widths high or more; a
     // speck of noise a line or two), as bars ordered along the band, fragments of one
-    // bar merged and bars crowding a neighbour thinned; empty below two bars. Specks
-    // left in would shrink the median gap by which crowding is judged, and stay.
+    // bar merged, bars crowding a neighbour thinned and bars between two neighbours a
+    // gap apart dropped; empty below two bars. Specks left in would shrink the median gap
+    // by which crowding is judged, and stay.
     std::vector<BcPostalBar> extractBars() const;
 
 private:
@@ -102,6 +103,10 @@ private:
 std::vector<BcPostalBar> mergeBarFragments(std::vector<BcPostalBar> bars);
 // Of two bars closer than half the median gap, keeps the one with more samples.
 std::vector<BcPostalBar> removeCrowdedBars(std::vector<BcPostalBar> bars);
+// Drops each bar whose neighbours lie no more than one and a half median gaps apart, and
+// closer than those of the bars beside it: a speck of noise in the space between two
+// bars, too far from both to crowd them.
+std::vector<BcPostalBar> removeBarsBetweenNeighbours(std::vector<BcPostalBar> bars);
 // The across span of a bar, its samples sorted by across: from the middle sample out to
 // the first gap wider than the bar, beyond which lie specks of noise that the tracks
 // or the merging of fragments took in.

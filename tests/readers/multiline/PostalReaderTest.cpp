@@ -248,6 +248,29 @@ TEST(PostalBars, MergesFragmentsAndThinsCrowdedBars) {
     EXPECT_EQ(thinned[1].position, 12);
 }
 
+// A speck of noise in the space between two bars, too far from either to crowd them.
+TEST(PostalBars, DropsSpecksBetweenTwoBarsButNotTheBarsBesideThem) {
+    const auto positions = [](const std::vector<BcPostalBar>& bars) {
+        std::vector<int32_t> kept;
+        for (const BcPostalBar& bar : bars)
+            kept.push_back(bar.position);
+        return kept;
+    };
+    const auto barsAt = [](std::initializer_list<int32_t> at) {
+        std::vector<BcPostalBar> bars;
+        for (const int32_t position : at)
+            bars.push_back(barAt(position, 2, 0, 6));
+        return bars;
+    };
+    EXPECT_EQ(positions(removeBarsBetweenNeighbours(barsAt({0, 10, 20, 24, 30, 40, 50}))),
+              (std::vector<int32_t>{0, 10, 20, 30, 40, 50}));
+    EXPECT_EQ(positions(removeBarsBetweenNeighbours(barsAt({0, 10, 20, 26, 30, 40, 50}))),
+              (std::vector<int32_t>{0, 10, 20, 30, 40, 50}));
+    // A bar lost leaves its neighbours two gaps apart.
+    EXPECT_EQ(positions(removeBarsBetweenNeighbours(barsAt({0, 10, 30, 40, 50}))),
+              (std::vector<int32_t>{0, 10, 30, 40, 50}));
+}
+
 TEST(PostalBars, ClassifiesAgainstTheBandOfTheNeighbours) {
     // Tracker band from -2 to 4 (bars reaching above the origin), ascenders up to -8,
     // descenders down to 10; the last five bars share one window.
