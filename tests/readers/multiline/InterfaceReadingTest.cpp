@@ -481,27 +481,12 @@ TEST_F(DataBarThroughTheInterface, ReadsPostalCodesOfSeveralSizesAtAnyTurn) {
     }
 }
 
-// The symbol on a label of its own, `margin` modules of light all round, lighter than the
-// ground it lies on.
-stackedframe::Symbol onLabel(stackedframe::Symbol symbol, int margin) {
-    const size_t width = size_t(symbol.width() + 2 * margin);
-    for (std::vector<bool>& row : symbol.rows) {
-        row.insert(row.begin(), size_t(margin), false);
-        row.resize(width, false);
-    }
-    symbol.rows.insert(symbol.rows.begin(), std::vector<bool>(width, false));
-    symbol.rows.push_back(std::vector<bool>(width, false));
-    symbol.heights.insert(symbol.heights.begin(), margin);
-    symbol.heights.push_back(margin);
-    return symbol;
-}
-
 // Bar pitches of 3 pixels at turns away from the axes, where the edges of the label
 // and the ends of the bars leave the gradients of the code less uniform than those of
 // most 1D codes; in noise that breaks up the shortest bars too.
 TEST_F(DataBarThroughTheInterface, ReadsTurnedPostalCodesOfThreePixelBarPitch) {
     for (const PostalCase& c : kPostalCases) {
-        const stackedframe::Symbol symbol = onLabel(postalSymbol(c), 10);
+        const stackedframe::Symbol symbol = stackedframe::onLabel(postalSymbol(c), 10);
         for (const float noise : {4.0f, 14.0f})
             for (const float angle : {15.0f, 30.0f, 60.0f, 120.0f, 150.0f, 210.0f}) {
                 codeframe::Gray frame(170);
