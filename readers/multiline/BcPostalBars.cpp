@@ -288,7 +288,8 @@ std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const
     return states;
 }
 
-std::vector<BcBarState> withMissingTrackers(const std::vector<BcPostalBar>& bars, const std::vector<BcBarState>& states) {
+std::vector<BcBarState> withMissingTrackers(const std::vector<BcPostalBar>& bars,
+                                          const std::vector<BcBarState>& states) {
     if (bars.size() < 2 || states.size() != bars.size())
         return states;
     const int32_t gap = medianGap(bars);

@@ -120,7 +120,8 @@ std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const
 // The states with a tracker put in wherever two bars lie about two gaps apart: noise
 // takes the shortest bars away first. Were it another bar, the character that lacks it
 // would not hold two ascenders and two descenders.
-std::vector<BcBarState> withMissingTrackers(const std::vector<BcPostalBar>& bars, const std::vector<BcBarState>& states);
+std::vector<BcBarState> withMissingTrackers(const std::vector<BcPostalBar>& bars,
+                                          const std::vector<BcBarState>& states);
 // The corners of the code, two band heights either side of the band's centre at the
 // first and the last bar, rounded and moved by the offset.
 std::array<KbVector2<int>, 4> barRegionQuadrilateral(const std::vector<BcPostalBar>& bars,
