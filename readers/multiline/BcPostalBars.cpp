@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 namespace {
 
@@ -217,16 +216,18 @@ std::vector<BcPostalBar> removeBarsBetweenNeighbours(std::vector<BcPostalBar> ba
     if (bars.size() < 3)
         return bars;
     const int32_t gap = medianGap(bars);
-    // The distance between the neighbours of each bar, as if it were dropped; a bar next
-    // to a speck has neighbours further apart than the speck has.
-    const auto span = [&](size_t i) {
-        return i == 0 || i + 1 >= bars.size() ? std::numeric_limits<int32_t>::max()
-                                              : bars[i + 1].position - bars[i - 1].position;
-    };
-    std::vector<BcPostalBar> retained;
-    for (size_t i = 0; i < bars.size(); ++i)
-        if (2 * span(i) > 3 * gap || span(i) > span(i - 1) || span(i) >= span(i + 1))
+    // The distance between the neighbours of an inner bar, as if it were dropped; a bar
+    // next to a speck has neighbours further apart than the speck has.
+    const auto span = [&](size_t i) { return bars[i + 1].position - bars[i - 1].position; };
+    const size_t last = bars.size() - 1;
+    std::vector<BcPostalBar> retained{bars.front()};
+    for (size_t i = 1; i < last; ++i) {
+        const bool speck = 2 * span(i) <= 3 * gap && (i == 1 || span(i) <= span(i - 1)) &&
+                           (i + 1 == last || span(i) < span(i + 1));
+        if (!speck)
             retained.push_back(bars[i]);
+    }
+    retained.push_back(bars.back());
     return retained;
 }
 
