@@ -39,9 +39,14 @@ constexpr float minimumLength = 40.0f;
 // A 4-state code is about four bar pitches high and ten times as long; a 1D code is
 // rarely more than three times as long as it is high.
 constexpr float minimumElongation = 4.0f;
+// One block in this many, furthest out across a chain, is left out of its height.
+constexpr size_t outlierShare = 10;
 // A chain at full size this long against the same code's chain at half size has found
 // the whole code.
 constexpr float wholeShare = 0.8f;
+// The ends of a 4-state code's bars, as many as the bars and as sharp, take the
+// coherence of its gradients down to about 0.4.
+constexpr float refitCoherence = 0.3f;
 
 // The structure tensor of a block's gradients and their plain sums.
 struct Block {
@@ -186,18 +191,24 @@ std::optional<Chain> chainRectangle(const std::vector<Block>& blocks, const std:
     const KbVector2<float> across{-along.y, along.x};
     float minAlong = std::numeric_limits<float>::max();
     float maxAlong = std::numeric_limits<float>::lowest();
-    float minAcross = minAlong;
-    float maxAcross = maxAlong;
+    std::vector<float> acrossCentres;
     for (const int i : members) {
         const KbVector2<float> centre{(float(i % columns) + 0.5f) * blockSize, (float(i / columns) + 0.5f) * blockSize};
         minAlong = std::min(minAlong, kbDot(centre, along));
         maxAlong = std::max(maxAlong, kbDot(centre, along));
-        minAcross = std::min(minAcross, kbDot(centre, across));
-        maxAcross = std::max(maxAcross, kbDot(centre, across));
+        acrossCentres.push_back(kbDot(centre, across));
     }
+    std::sort(acrossCentres.begin(), acrossCentres.end());
+    const float minAcross = acrossCentres.front();
+    const float maxAcross = acrossCentres.back();
     const float length = maxAlong - minAlong + 2.0f * blockSize;
     const float height = maxAcross - minAcross + blockSize;
-    if (length * pixelSize < minimumLength || length < minimumElongation * height)
+    // Blocks of texture beside a code that share its orientation join its chain and make
+    // it look thick: the tenth of the blocks furthest out either way across are left out
+    // when judging whether it is thin. The rectangle keeps them, room for the reader.
+    const size_t outliers = acrossCentres.size() / outlierShare;
+    const float coreHeight = acrossCentres[acrossCentres.size() - 1 - outliers] - acrossCentres[outliers] + blockSize;
+    if (length * pixelSize < minimumLength || length < minimumElongation * coreHeight)
         return std::nullopt;
     const KbVector2<float> centre = along * (0.5f * (minAlong + maxAlong)) + across * (0.5f * (minAcross + maxAcross));
     return Chain{corner + centre * pixelSize, along, length * pixelSize, height * pixelSize};
@@ -278,8 +289,9 @@ std::vector<std::shared_ptr<BcBarcodeLocation>> bcFindFourStateCodes(const KbIIm
         chains.push_back(coarse);
     }
     // Blocks give the bars' orientation only to a few degrees, off the true one the more
-    // the finer the bars; the refiner's gradients over the whole chain give it closely.
-    const BcLocationAxisRefiner axisRefiner(image, inside);
+    // the finer the bars (five degrees at a bar pitch of three pixels, towards the
+    // nearer axis); the refiner's gradients over the whole chain give it closely.
+    const BcLocationAxisRefiner axisRefiner(image, inside, refitCoherence);
     std::vector<std::shared_ptr<BcBarcodeLocation>> found;
     for (const Chain& chain : chains) {
         found.push_back(locationOf(chain));

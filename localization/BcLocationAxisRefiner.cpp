@@ -11,9 +11,6 @@ namespace {
 
 using Point = KbVector2<float>;
 
-// A code's bars agree on one orientation; below this coherence of the
-// structure tensor the region is texture or several codes, and is left alone.
-constexpr float kMinCoherence = 0.5f;
 // Gradient samples over the location: enough for a stable orientation, few
 // enough to stay cheap on large locations. Sparser grids alias with the bars.
 constexpr float kTensorSamples = 8000.0f;
@@ -36,8 +33,9 @@ KbVector2<int> rounded(Point p) { return {static_cast<int>(std::lround(p.x)), st
 
 }  // namespace
 
-BcLocationAxisRefiner::BcLocationAxisRefiner(const KbIImage& image, const KbRectangle<int>& area)
-    : image_(image), gray_(image.isGray() ? image.data() : nullptr),
+BcLocationAxisRefiner::BcLocationAxisRefiner(const KbIImage& image, const KbRectangle<int>& area,
+                                             float minimumCoherence)
+    : image_(image), gray_(image.isGray() ? image.data() : nullptr), minimumCoherence_(minimumCoherence),
       left_(static_cast<float>(std::max(area.x, 0) + 1)), top_(static_cast<float>(std::max(area.y, 0) + 1)),
       right_(static_cast<float>(std::min(area.x + area.width, image.width()) - 2)),
       bottom_(static_cast<float>(std::min(area.y + area.height, image.height()) - 2)) {}
@@ -89,7 +87,7 @@ bool BcLocationAxisRefiner::dominantDirection(Point center, Point along, Point a
     if (trace <= 0.0)
         return false;
     const double spread = std::sqrt((xx - yy) * (xx - yy) + 4.0 * xy * xy);
-    if (spread / trace < kMinCoherence)
+    if (spread / trace < minimumCoherence_)
         return false;
     const double angle = 0.5 * std::atan2(2.0 * xy, xx - yy);
     direction = {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};

@@ -13,8 +13,13 @@ class KbIImage;
 // to the last bar edges before a gap wider than the code's own gaps.
 class BcLocationAxisRefiner {
 public:
+    // A code's bars agree on one orientation; below this coherence of the structure
+    // tensor a region is texture or several codes, and is left alone.
+    static constexpr float defaultMinimumCoherence = 0.5f;
+
     // Reads and moves locations only inside area, in the image's pixels.
-    BcLocationAxisRefiner(const KbIImage& image, const KbRectangle<int>& area);
+    BcLocationAxisRefiner(const KbIImage& image, const KbRectangle<int>& area,
+                          float minimumCoherence = defaultMinimumCoherence);
 
     // False, and the location untouched, where the region shows no single bar
     // orientation or no edges along it.
@@ -37,6 +42,7 @@ private:
     const KbIImage& image_;
     // The frame's bytes when it is gray, read without a virtual call per pixel.
     const unsigned char* gray_;
+    float minimumCoherence_;
     // The area's bounds, kept one pixel in for the gradient and sampling neighbours.
     float left_;
     float top_;

@@ -85,10 +85,17 @@ bool collectRegularRunSegments(const zxing::PixelLine& line, std::vector<BcBarSe
         return false;
     const auto width = [&runs](int i) { return int(runs.run(size_t(i))); };
 
+    // A code's first and last bars border on its quiet zone, lighter than the blurred
+    // gaps between its bars, against which a binarization sets their outer edges: they
+    // come out wider than the others. Widths are measured from the bar after the first,
+    // and the last may be wider.
+    const auto bordersQuietZone = [&](int bar, int space) {
+        return space < 0 || space >= n || width(space) > 6 * width(bar);
+    };
     bool added = false;
     int i = runs.firstRunIsWhite() ? 1 : 2;
     while (i + 1 < n) {
-        const int firstBar = width(i);
+        const int firstBar = bordersQuietZone(i, i - 1) && i + 2 < n ? width(i + 2) : width(i);
         const int firstSpace = width(i + 1);
         const int barTolerance = tolerance(firstBar);
         const int spaceTolerance = tolerance(firstSpace);
@@ -111,7 +118,7 @@ bool collectRegularRunSegments(const zxing::PixelLine& line, std::vector<BcBarSe
             }
             meanBar = (bar + meanBar) / 2;
             const int nextBar = width(j + 2);
-            if (std::abs(nextBar - meanBar) > barTolerance)
+            if (std::abs(nextBar - meanBar) > barTolerance && !bordersQuietZone(j + 2, j + 3))
                 break;
             meanSpace = (space + meanSpace) / 2;
             bar = nextBar;
@@ -120,12 +127,15 @@ bool collectRegularRunSegments(const zxing::PixelLine& line, std::vector<BcBarSe
         if (reachesLineEnd)
             break;
         const int end = j + 1;
-        if (end - i >= minimumSegmentRuns) {
+        const bool kept = end - i >= minimumSegmentRuns;
+        if (kept) {
             segments.push_back({pixelAt(line, int(runs.sumOfFirstRuns(size_t(i)))),
                                 pixelAt(line, int(runs.sumOfFirstRuns(size_t(end)))), meanBar, meanSpace});
             added = true;
         }
-        i = j + 2;
+        // The last bar of a stretch too short to keep may start one long enough: a mark
+        // beyond the quiet zone makes a stretch of two with a code's first bar.
+        i = kept || j == i ? j + 2 : j;
     }
     return added;
 }
@@ -176,9 +186,12 @@ bool isQuietBeyondBandEnd(const zxing::BitMatrix& image, KbVector2<float> end, i
                           KbVector2<float> outward) {
     const float reach = 0.75f * float(std::max(pitch, width));
     const KbVector2<float> side{-outward.y, outward.x};
+    // Specks of noise up to a third of a pitch are let by; a bar is about half a pitch wide.
+    const int speck = (pitch - 2) / 3;
     for (const int k : {-1, 0, 1}) {
         const KbVector2<float> start = end + side * (float(k) * reach);
         bool light = false;
+        int darkAfterLight = 0;
         for (int s = 1; s <= 2 * pitch; ++s) {
             const KbVector2<float> p = start + outward * float(s);
             const int x = kbRoundToInt(p.x);
@@ -186,7 +199,7 @@ bool isQuietBeyondBandEnd(const zxing::BitMatrix& image, KbVector2<float> end, i
             if (x < 0 || y < 0 || x >= image.getWidth() || y >= image.getHeight())
                 return false;
             const bool dark = image.get(x, y);
-            if (dark && light)
+            if (dark && light && ++darkAfterLight > speck)
                 return false;
             light = light || !dark;
         }

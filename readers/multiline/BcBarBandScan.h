@@ -49,7 +49,7 @@ std::vector<BcBarBand> groupSegmentsIntoBands(const zxing::BitMatrix& image, con
 
 // Whether walks of 2 * pitch pixels outward from the end, on the band's centre line and
 // on lines 0.75 * max(pitch, width) to either side, meet only the band's own dark edge
-// and then light pixels, all inside the image.
+// and then light pixels, but for (pitch - 2) / 3 dark ones, all inside the image.
 bool isQuietBeyondBandEnd(const zxing::BitMatrix& image, KbVector2<float> end, int pitch, int width,
                           KbVector2<float> outward);
 

@@ -36,6 +36,16 @@ BcPostalBar formBar(std::vector<BcPostalBarSample> samples) {
     return bar;
 }
 
+// The median distance between neighbouring bars; at least two bars.
+int32_t medianGap(const std::vector<BcPostalBar>& bars) {
+    std::vector<int32_t> gaps;
+    for (size_t i = 1; i < bars.size(); ++i)
+        gaps.push_back(bars[i].position - bars[i - 1].position);
+    const auto middle = gaps.begin() + std::ptrdiff_t(gaps.size() / 2);
+    std::nth_element(gaps.begin(), middle, gaps.end());
+    return *middle;
+}
+
 } // namespace
 
 BcPostalBarTracker::BcPostalBarTracker(const zxing::BitMatrix& image, const BcPostalFrame& frame) {
@@ -159,7 +169,7 @@ std::vector<BcPostalBar> BcPostalBarTracker::extractBars() const {
         return {};
     bars = mergeBarFragments(std::move(bars));
     if (bars.size() >= 2)
-        bars = removeCrowdedBars(std::move(bars));
+        bars = removeBarsBetweenNeighbours(removeCrowdedBars(std::move(bars)));
     if (bars.size() < 2)
         return {};
     return bars;
@@ -189,11 +199,7 @@ std::vector<BcPostalBar> mergeBarFragments(std::vector<BcPostalBar> bars) {
 std::vector<BcPostalBar> removeCrowdedBars(std::vector<BcPostalBar> bars) {
     if (bars.size() < 2)
         return bars;
-    std::vector<int32_t> gaps;
-    for (size_t i = 1; i < bars.size(); ++i)
-        gaps.push_back(bars[i].position - bars[i - 1].position);
-    std::sort(gaps.begin(), gaps.end());
-    const int32_t halfMedianGap = gaps[gaps.size() / 2] / 2;
+    const int32_t halfMedianGap = medianGap(bars) / 2;
     std::vector<BcPostalBar> retained;
     for (BcPostalBar& bar : bars) {
         if (retained.empty() || bar.position - retained.back().position >= halfMedianGap) {
@@ -203,6 +209,25 @@ std::vector<BcPostalBar> removeCrowdedBars(std::vector<BcPostalBar> bars) {
         if (bar.samples.size() > retained.back().samples.size())
             retained.back() = std::move(bar);
     }
+    return retained;
+}
+
+std::vector<BcPostalBar> removeBarsBetweenNeighbours(std::vector<BcPostalBar> bars) {
+    if (bars.size() < 3)
+        return bars;
+    const int32_t gap = medianGap(bars);
+    // The distance between the neighbours of an inner bar, as if it were dropped; a bar
+    // next to a speck has neighbours further apart than the speck has.
+    const auto span = [&](size_t i) { return bars[i + 1].position - bars[i - 1].position; };
+    const size_t last = bars.size() - 1;
+    std::vector<BcPostalBar> retained{bars.front()};
+    for (size_t i = 1; i < last; ++i) {
+        const bool speck = 2 * span(i) <= 3 * gap && (i == 1 || span(i) <= span(i - 1)) &&
+                           (i + 1 == last || span(i) < span(i + 1));
+        if (!speck)
+            retained.push_back(bars[i]);
+    }
+    retained.push_back(bars.back());
     return retained;
 }
 
@@ -239,19 +264,44 @@ std::vector<BcTrackerBand> trackerBands(const std::vector<BcPostalBar>& bars) {
 }
 
 std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const std::vector<BcTrackerBand>& bands) {
-    if (bands.size() != bars.size())
+    if (bands.empty() || bands.size() != bars.size())
         return {};
-    std::vector<BcBarState> states;
+    // How far each bar reaches beyond its band, upwards and downwards.
+    std::vector<int32_t> reaches;
     for (size_t i = 0; i < bars.size(); ++i) {
-        // Half the band: ascenders and descenders reach a band or more beyond it, while
-        // blur lets a short bar's end spill a third of a thin band past its edge. At
-        // least a pixel: truncated coordinates of neighbouring bars differ by one where
-        // the band runs slightly askew.
-        const int32_t half = std::max<int32_t>(1, (bands[i].bottom - bands[i].top) / 2);
         const BcTrackerBand span = barSpan(bars[i]);
-        states.push_back({uint8_t(span.top < bands[i].top - half), uint8_t(span.bottom > bands[i].bottom + half)});
+        reaches.push_back(bands[i].top - span.top);
+        reaches.push_back(span.bottom - bands[i].bottom);
     }
+    // Every character holds two ascenders and two descenders in four bars: half the
+    // reaches are long and half short, and the quartiles lie in the middle of each. Halfway
+    // between them is clear of both, where half the band would not be: noise that eats
+    // into the trackers' ends thins the band of their neighbours to a line or two, and
+    // blur lets a short bar's end spill a third of a thin band past its edge. At least a
+    // pixel: truncated coordinates of neighbouring bars differ by one where the band runs
+    // slightly askew.
+    std::vector<int32_t> sorted = reaches;
+    std::sort(sorted.begin(), sorted.end());
+    const int32_t threshold = std::max<int32_t>(1, (sorted[sorted.size() / 4] + sorted[sorted.size() * 3 / 4]) / 2);
+    std::vector<BcBarState> states;
+    for (size_t i = 0; i < bars.size(); ++i)
+        states.push_back({uint8_t(reaches[2 * i] > threshold), uint8_t(reaches[2 * i + 1] > threshold)});
     return states;
+}
+
+std::vector<BcBarState> withMissingTrackers(const std::vector<BcPostalBar>& bars,
+                                          const std::vector<BcBarState>& states) {
+    if (bars.size() < 2 || states.size() != bars.size())
+        return states;
+    const int32_t gap = medianGap(bars);
+    std::vector<BcBarState> filled{states.front()};
+    for (size_t i = 1; i < bars.size(); ++i) {
+        const int32_t distance = bars[i].position - bars[i - 1].position;
+        if (2 * distance >= 3 * gap && 2 * distance <= 5 * gap)
+            filled.push_back({0, 0});
+        filled.push_back(states[i]);
+    }
+    return filled;
 }
 
 std::array<KbVector2<int>, 4> barRegionQuadrilateral(const std::vector<BcPostalBar>& bars,

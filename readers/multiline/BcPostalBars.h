@@ -80,8 +80,9 @@ public:
     // The tracks of at least two samples, and at least as many as the swept band's bars
     // are wide (every bar crosses the whole tracker band, two bar widths high or more; a
     // speck of noise a line or two), as bars ordered along the band, fragments of one
-    // bar merged and bars crowding a neighbour thinned; empty below two bars. Specks
-    // left in would shrink the median gap by which crowding is judged, and stay.
+    // bar merged, bars crowding a neighbour thinned and bars between two neighbours a
+    // gap apart dropped; empty below two bars. Specks left in would shrink the median gap
+    // by which crowding is judged, and stay.
     std::vector<BcPostalBar> extractBars() const;
 
 private:
@@ -102,14 +103,25 @@ private:
 std::vector<BcPostalBar> mergeBarFragments(std::vector<BcPostalBar> bars);
 // Of two bars closer than half the median gap, keeps the one with more samples.
 std::vector<BcPostalBar> removeCrowdedBars(std::vector<BcPostalBar> bars);
+// Drops each bar whose neighbours lie no more than one and a half median gaps apart, and
+// closer than those of the bars beside it: a speck of noise in the space between two
+// bars, too far from both to crowd them.
+std::vector<BcPostalBar> removeBarsBetweenNeighbours(std::vector<BcPostalBar> bars);
 // The across span of a bar, its samples sorted by across: from the middle sample out to
 // the first gap wider than the bar, beyond which lie specks of noise that the tracks
 // or the merging of fragments took in.
 BcTrackerBand barSpan(const BcPostalBar& bar);
 // For each bar, the overlap of the spans of the five bars around it; empty below five bars.
 std::vector<BcTrackerBand> trackerBands(const std::vector<BcPostalBar>& bars);
-// Empty unless there is a band per bar.
+// Ascender and descender by how far each bar reaches beyond its band, against halfway
+// between the short and the long reaches of the whole code; empty unless there is a band
+// per bar.
 std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const std::vector<BcTrackerBand>& bands);
+// The states with a tracker put in wherever two bars lie about two gaps apart: noise
+// takes the shortest bars away first. Were it another bar, the character that lacks it
+// would not hold two ascenders and two descenders.
+std::vector<BcBarState> withMissingTrackers(const std::vector<BcPostalBar>& bars,
+                                          const std::vector<BcBarState>& states);
 // The corners of the code, two band heights either side of the band's centre at the
 // first and the last bar, rounded and moved by the offset.
 std::array<KbVector2<int>, 4> barRegionQuadrilateral(const std::vector<BcPostalBar>& bars,

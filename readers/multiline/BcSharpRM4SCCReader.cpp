@@ -71,7 +71,7 @@ std::optional<BcSharpRM4SCCReader::Results> BcSharpRM4SCCReader::read(const zxin
         const std::vector<BcTrackerBand> trackers = trackerBands(bars);
         if (trackers.empty())
             continue;
-        const std::vector<BcBarState> states = classifyBars(bars, trackers);
+        const std::vector<BcBarState> states = withMissingTrackers(bars, classifyBars(bars, trackers));
         if (states.empty())
             continue;
         const auto corners = barRegionQuadrilateral(bars, trackers, frame, origin);

@@ -115,8 +115,9 @@ private:
 
 // The bar pitch in samples: past the lags over which neighbouring differences still
 // agree (the edges themselves, smoothed by blur and resampling), the first lag at which
-// the differences along the rows repeat at least 40 % as strongly as at the strongest;
-// 0 when nothing repeats.
+// the differences along the rows repeat at least a quarter as strongly as at the
+// strongest; 0 when nothing repeats. Turned bars a pitch of three pixels apart, resampled,
+// beat with the pixel grid and can repeat more weakly at one pitch than at two or three.
 int barPitch(const Samples& samples, int longestLag) {
     std::vector<int64_t> repeat(size_t(longestLag) + 2, 0);
     std::vector<int32_t> differences(size_t(samples.columns), 0);
@@ -144,7 +145,7 @@ int barPitch(const Samples& samples, int longestLag) {
     if (strongest <= 0)
         return 0;
     for (int lag = first; lag <= longestLag; ++lag)
-        if (repeat[size_t(lag)] * 5 >= strongest * 2 && repeat[size_t(lag)] >= repeat[size_t(lag - 1)] &&
+        if (repeat[size_t(lag)] * 4 >= strongest && repeat[size_t(lag)] >= repeat[size_t(lag - 1)] &&
             repeat[size_t(lag)] >= repeat[size_t(lag + 1)])
             return lag;
     return 0;

@@ -78,6 +78,24 @@ TEST(FourStateCodeFinder, FindsCodesOfEverySizeAtAnyTurnAlongTheirBars) {
     }
 }
 
+// Bar pitches of 3 pixels on a label lighter than the ground, at turns and places where
+// blocks of the label's edges join the code's chain and thicken it.
+TEST(FourStateCodeFinder, FindsCodesOnLabelsWhoseEdgesThickenTheirChain) {
+    const stackedframe::Symbol symbol = stackedframe::onLabel(fourState(zintcodes::kRm4scc[0]), 10);
+    struct Case {
+        float angle;
+        KbVector2<float> centre;
+    };
+    for (const Case& c : {Case{65.0f, {500.75f, 300.375f}}, Case{155.0f, {500.0f, 300.0f}}}) {
+        Placed placed{codeframe::Gray(170), c.centre};
+        stackedframe::drawSymbol(placed.frame, symbol, 1.5f, c.angle, c.centre.x, c.centre.y);
+        codeframe::degrade(placed.frame, {0.6f, 4.0f, 9});
+        const auto found = find(placed.frame);
+        ASSERT_EQ(found.size(), 1u) << c.angle;
+        EXPECT_LT(angleOff(*found[0], c.angle), 1.5f) << c.angle;
+    }
+}
+
 TEST(FourStateCodeFinder, FindsCodesInNoiseButNotNoiseNorOtherCodes) {
     const stackedframe::Symbol symbol = fourState(zintcodes::kRm4scc[1]);
     Placed noisy = place(symbol, 2.0f, 30.0f, {400.0f, 300.0f}, 14.0f);

@@ -45,6 +45,8 @@ TEST(BarBandScan, KeepsRegularStretchesWithKnownEnds) {
         const char* name;
         std::vector<int> runs;
         bool kept;
+        // Where the kept stretch starts, when not after the first run.
+        int start = -1;
     };
     const Case cases[] = {
         {"seven steady bars", pattern(10, std::vector<int>(7, 3), 3, 10), true},
@@ -54,6 +56,10 @@ TEST(BarBandScan, KeepsRegularStretchesWithKnownEnds) {
         // quarter allowed from there on.
         {"a widened narrow bar", pattern(10, {8, 8, 8, 11, 8, 8, 8}, 8, 20), false},
         {"a widened wide bar", pattern(10, {16, 16, 16, 19, 16, 16, 16}, 16, 40), true},
+        // Set against the quiet zone, lighter than the gaps, as a binarization sets them.
+        {"first and last bars widened by the quiet zone", pattern(50, {7, 4, 4, 4, 4, 4, 7}, 7, 50), true},
+        // The mark and the first bar make a stretch of two, too short to keep.
+        {"a mark across the quiet zone", {10, 9, 50, 8, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 8, 50}, true, 69},
     };
     for (const Case& c : cases) {
         const zxing::BitMatrix bits = runsImage(c.runs, 1);
@@ -64,7 +70,7 @@ TEST(BarBandScan, KeepsRegularStretchesWithKnownEnds) {
         if (!c.kept)
             continue;
         // From the first bar's start to the start of the space after the last bar.
-        EXPECT_EQ(segments[0].start.x, float(c.runs[0])) << c.name;
+        EXPECT_EQ(segments[0].start.x, float(c.start < 0 ? c.runs[0] : c.start)) << c.name;
         EXPECT_EQ(segments[0].end.x, float(bits.getWidth() - c.runs.back())) << c.name;
     }
 }
@@ -116,6 +122,13 @@ TEST(BarBandScan, WantsClearAreasBeyondBandEnds) {
         if (c.darkX >= 0)
             bits.set(c.darkX, c.darkY);
         EXPECT_EQ(isQuietBeyondBandEnd(bits, {10, 10}, 4, 4, {1, 0}), c.quiet) << c.name;
+    }
+    // At a pitch of 12 (walks over x = 11 to 34) a speck of noise of 3 is let by, a bar of 4 not.
+    for (const auto& [width, quiet] : {std::pair{3, true}, std::pair{4, false}}) {
+        zxing::BitMatrix bits(60, 40);
+        for (int x = 20; x < 20 + width; ++x)
+            bits.set(x, 10);
+        EXPECT_EQ(isQuietBeyondBandEnd(bits, {10, 10}, 12, 4, {1, 0}), quiet) << width;
     }
     // Walks that leave the image fail.
     const zxing::BitMatrix small(14, 20);

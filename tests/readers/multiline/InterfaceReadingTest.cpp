@@ -481,6 +481,24 @@ TEST_F(DataBarThroughTheInterface, ReadsPostalCodesOfSeveralSizesAtAnyTurn) {
     }
 }
 
+// Bar pitches of 3 pixels at turns away from the axes, where the edges of the label
+// and the ends of the bars leave the gradients of the code less uniform than those of
+// most 1D codes; in noise that breaks up the shortest bars too.
+TEST_F(DataBarThroughTheInterface, ReadsTurnedPostalCodesOfThreePixelBarPitch) {
+    for (const PostalCase& c : kPostalCases) {
+        const stackedframe::Symbol symbol = stackedframe::onLabel(postalSymbol(c), 10);
+        for (const float noise : {4.0f, 14.0f})
+            for (const float angle : {15.0f, 30.0f, 60.0f, 120.0f, 150.0f, 210.0f}) {
+                codeframe::Gray frame(170);
+                stackedframe::drawSymbol(frame, symbol, 1.5f, angle, 500.0f, 300.0f);
+                codeframe::degrade(frame, {0.6f, noise, 5});
+                const std::vector<Reported> codes =
+                    InterfaceReader({KV_SYMBOLOGY_RM4SCC, KV_SYMBOLOGY_KIX}).read(frame);
+                EXPECT_TRUE(readsPostal(codes, c)) << c.text << " at " << angle << " degrees, noise " << noise;
+            }
+    }
+}
+
 TEST_F(DataBarThroughTheInterface, LeavesPostalCodesUnreadWhenDisabledOrOfAnInactiveLength) {
     const PostalCase& kix = kPostalCases[1];
     const stackedframe::Symbol symbol = postalSymbol(kix);

@@ -162,6 +162,31 @@ TEST(PostalReader, ReadsDrawnCodesOfSeveralSizesEitherWayUp) {
         }
 }
 
+// Noise takes the shortest bars away first: a lost tracker is put back, while any other
+// lost bar leaves its character without two ascenders and two descenders.
+TEST(PostalReader, PutsBackALostTrackerButNoOtherBar) {
+    Postal postal;
+    BcSharpRM4SCCReader reader(postal.manager);
+    const Drawing drawing{2, 6, 4, 6, false};
+    const BcBarState tracker{0, 0};
+    for (const auto* code : {&rm4scc(), &kix()})
+        for (const bool lostTracker : {true, false}) {
+            const std::vector<BcBarState> states = barStates(*code);
+            // The first bar of its kind past the middle, clear of the stretches at both ends.
+            size_t lost = states.size() / 2;
+            while ((states[lost] == tracker) != lostTracker)
+                ++lost;
+            zxing::BitMatrix bits = draw(states, drawing);
+            const int left = kMargin + int(lost) * 2 * drawing.barWidth;
+            for (int y = 0; y < bits.getHeight(); ++y)
+                for (int x = left; x < left + drawing.barWidth; ++x)
+                    if (bits.get(x, y))
+                        bits.flip(x, y);
+            EXPECT_EQ(readText(reader, bits, locationOf(bits, kMargin / 2)), lostTracker ? code->text : "")
+                << code->text << (lostTracker ? " without a tracker" : " without another bar");
+        }
+}
+
 TEST(PostalReader, ReadsWhenTheLocationCutsThroughTheAscenders) {
     Postal postal;
     BcSharpRM4SCCReader reader(postal.manager);
@@ -223,6 +248,29 @@ TEST(PostalBars, MergesFragmentsAndThinsCrowdedBars) {
     EXPECT_EQ(thinned[1].position, 12);
 }
 
+// A speck of noise in the space between two bars, too far from either to crowd them.
+TEST(PostalBars, DropsSpecksBetweenTwoBarsButNotTheBarsBesideThem) {
+    const auto positions = [](const std::vector<BcPostalBar>& bars) {
+        std::vector<int32_t> kept;
+        for (const BcPostalBar& bar : bars)
+            kept.push_back(bar.position);
+        return kept;
+    };
+    const auto barsAt = [](std::initializer_list<int32_t> at) {
+        std::vector<BcPostalBar> bars;
+        for (const int32_t position : at)
+            bars.push_back(barAt(position, 2, 0, 6));
+        return bars;
+    };
+    EXPECT_EQ(positions(removeBarsBetweenNeighbours(barsAt({0, 10, 20, 24, 30, 40, 50}))),
+              (std::vector<int32_t>{0, 10, 20, 30, 40, 50}));
+    EXPECT_EQ(positions(removeBarsBetweenNeighbours(barsAt({0, 10, 20, 26, 30, 40, 50}))),
+              (std::vector<int32_t>{0, 10, 20, 30, 40, 50}));
+    // A bar lost leaves its neighbours two gaps apart.
+    EXPECT_EQ(positions(removeBarsBetweenNeighbours(barsAt({0, 10, 30, 40, 50}))),
+              (std::vector<int32_t>{0, 10, 30, 40, 50}));
+}
+
 TEST(PostalBars, ClassifiesAgainstTheBandOfTheNeighbours) {
     // Tracker band from -2 to 4 (bars reaching above the origin), ascenders up to -8,
     // descenders down to 10; the last five bars share one window.
@@ -256,6 +304,33 @@ TEST(PostalBars, ClassifiesNeitherSpecksNorSpilledEndsAsAscendersOrDescenders) {
     EXPECT_EQ(bands[2].bottom, 4);
     const std::vector<BcBarState> expected = {{1, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0}, {1, 0}};
     EXPECT_EQ(classifyBars(bars, bands), expected);
+}
+
+// Noise that eats into the ends of a few trackers thins the band of their neighbours
+// to a line or two, so that the ends of the others, blurred a little past the tracker
+// band, reach further beyond it than half of it.
+TEST(PostalBars, ClassifiesBarsWhoseBandNoiseThinned) {
+    const std::vector<BcBarState> states = barStates(rm4scc());
+    std::vector<BcPostalBar> bars;
+    int trackers = 0;
+    for (size_t i = 0; i < states.size(); ++i) {
+        const bool eaten = !states[i].ascender && !states[i].descender && trackers++ % 2 == 0;
+        const int32_t top = states[i].ascender ? -16 : eaten ? -1 : -5;
+        const int32_t bottom = states[i].descender ? 16 : eaten ? 1 : 5;
+        bars.push_back(barAt(int32_t(i) * 8, 4, top, bottom));
+    }
+    EXPECT_EQ(classifyBars(bars, trackerBands(bars)), states);
+}
+
+TEST(PostalBars, PutsTrackersOnlyIntoGapsOfAboutTwoBars) {
+    // Gaps 10, 10, 20, 10, 30, 10: one bar lost after the third, two after the fifth.
+    std::vector<BcPostalBar> bars;
+    for (const int32_t position : {0, 10, 20, 40, 50, 80, 90})
+        bars.push_back(barAt(position, 4, 0, 8));
+    const BcBarState full{1, 1};
+    const std::vector<BcBarState> filled = withMissingTrackers(bars, std::vector<BcBarState>(bars.size(), full));
+    const std::vector<BcBarState> expected = {full, full, full, {0, 0}, full, full, full, full};
+    EXPECT_EQ(filled, expected);
 }
 
 // A band fitted to a few lines may come out half as wide as the tracker band is: the

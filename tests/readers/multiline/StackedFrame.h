@@ -58,6 +58,21 @@ inline Symbol zintSymbol(int type, const std::string& arguments, const std::vect
     return symbol;
 }
 
+// The symbol on a label of its own, `margin` modules of light all round, to be drawn on
+// a darker ground.
+inline Symbol onLabel(Symbol symbol, int margin) {
+    const std::size_t width = static_cast<std::size_t>(symbol.width() + 2 * margin);
+    for (std::vector<bool>& row : symbol.rows) {
+        row.insert(row.begin(), static_cast<std::size_t>(margin), false);
+        row.resize(width, false);
+    }
+    symbol.rows.insert(symbol.rows.begin(), std::vector<bool>(width, false));
+    symbol.rows.push_back(std::vector<bool>(width, false));
+    symbol.heights.insert(symbol.heights.begin(), margin);
+    symbol.heights.push_back(margin);
+    return symbol;
+}
+
 // Draws the symbol centred at (cx, cy), turned counter-clockwise by the angle, with 4 x 4
 // samples per pixel.
 inline void drawSymbol(codeframe::Gray& frame, const Symbol& symbol, float moduleSize, float angleDegrees, float cx,
