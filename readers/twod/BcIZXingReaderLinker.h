@@ -40,6 +40,9 @@ public:
     // reader has no use for one ignores it.
     virtual void setDataMatrixModes(int /*dataMatrixMode*/, int /*localizationMode*/) {}
     virtual void setLocationCoversImage(bool /*coversImage*/) {}
+    // Whether the symbols can be as small as two pixels per module: the 2D reader then
+    // offers small regions a second time, enlarged.
+    virtual bool readsEnlargedRegions() const { return false; }
 
     BcSymbology symbology() const { return symbology_; }
     const std::string& name() const { return name_; }

@@ -8,6 +8,7 @@
 #include "engine/BcIBarcode.h"
 #include "engine/BcReaderResult.h"
 #include "readers/twod/BcCodeAlignedBinarizer.h"
+#include "readers/twod/BcEnlargedRegionBinarizer.h"
 #include "readers/twod/BcGlobalHistogramBinarizer.h"
 #include "readers/twod/BcIZXingReaderLinker.h"
 #include "readers/twod/BcLocationAwareBinarizer.h"
@@ -15,6 +16,7 @@
 #include "readers/twod/BcSharp2dComponents.h"
 #include "readers/twod/BcSharp2dStages.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -81,6 +83,7 @@ private:
     void readDotCode(const KbIImage& image, const BcBarcodeLocation& location);
     void readDirectPartMarking(const KbIImage& image, const BcBarcodeLocation& location);
     void readPostal(const KbIImage& image, const BcBarcodeLocation& location);
+    void readEnlargedRegion(const KbIImage& image, const BcBarcodeLocation& location);
 
     std::unique_ptr<BcIZXingReaderLinker> qr_;
     std::unique_ptr<BcIZXingReaderLinker> maxiCode_;
@@ -104,8 +107,10 @@ private:
     BcCodeAlignedBinarizer codeAligned_;
     BcGlobalHistogramBinarizer globalHistogram_;
     BcBiModalBinarizer biModal_;
+    BcEnlargedRegionBinarizer enlarged_;
     zxing::BitMatrix primary_;
     zxing::BitMatrix histogram_;
+    zxing::BitMatrix enlargedMatrix_;
     BcReadRegion region_;
     bool found_ = false;
     Results results_;
@@ -231,6 +236,23 @@ void BcSharp2dReaderImpl::readLocation(const KbIImage& image, const BcBarcodeLoc
         invert(histogram_);
         offer(invertedHistogramLinkers_, histogram_, true, location);
     }
+    readEnlargedRegion(image, location);
+}
+
+// Symbols of two to three pixels per module lose modules in the direct binarization; the
+// linkers that read such symbols get a second look at the region enlarged. Only small regions
+// can hold them, which keeps large false locations cheap.
+void BcSharp2dReaderImpl::readEnlargedRegion(const KbIImage& image, const BcBarcodeLocation& location) {
+    constexpr int maximumSide = 320;
+    if (found_ || region_.rect.width > maximumSide || region_.rect.height > maximumSide)
+        return;
+    const auto reads = [](const BcIZXingReaderLinker* linker) { return linker->readsEnlargedRegions(); };
+    if (std::none_of(primaryLinkers_.begin(), primaryLinkers_.end(), reads) ||
+        !enlarged_.binarize(image, region_.rect, enlargedMatrix_))
+        return;
+    for (BcIZXingReaderLinker* linker : primaryLinkers_)
+        if (reads(linker))
+            decodeWithLinker(*linker, enlargedMatrix_, false, location, 1.0f / BcEnlargedRegionBinarizer::scale);
 }
 
 void BcSharp2dReaderImpl::offer(const std::vector<BcIZXingReaderLinker*>& linkers, const zxing::BitMatrix& matrix,

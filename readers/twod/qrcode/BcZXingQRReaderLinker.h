@@ -18,6 +18,7 @@ public:
     std::shared_ptr<BcBarcodeLocation> locationFromResultPoints(const Points& points, KbVector2<int> origin,
                                                                 const BcBarcodeLocation& location) override;
     zxing::Ref<zxing::Reader> getReader() override { return reader_; }
+    bool readsEnlargedRegions() const override { return true; }
 
     // Whether the bit stream starts with an FNC1 mode: a GS1 symbol.
     static bool isGs1Stream(const zxing::Result& result);

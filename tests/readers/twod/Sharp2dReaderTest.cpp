@@ -22,7 +22,19 @@ using zxing::Ref;
 using zxing::Result;
 
 // What a stand-in reader answers.
-enum class Answer { Nothing, Decoded, DecodedEmpty, LocatedOnly, DecodedWhenInverted, ThrowsNotFound, ThrowsOther };
+enum class Answer {
+    Nothing,
+    Decoded,
+    DecodedEmpty,
+    LocatedOnly,
+    DecodedWhenInverted,
+    DecodedWhenEnlarged,
+    ThrowsNotFound,
+    ThrowsOther
+};
+
+// Wider than the test image: a matrix of the read region enlarged.
+constexpr int enlargedWidth = 201;
 
 // Every offer to a stand-in linker, as "name" or "name inverted": the stand-ins see
 // the polarity in pixel (0, 0), which is dark in the test image.
@@ -35,7 +47,8 @@ public:
 
     Ref<Result> decode(const zxing::BitMatrix& image) override {
         const bool inverted = !image.get(0, 0);
-        log_.push_back(inverted ? name_ + " inverted" : name_);
+        const bool enlarged = image.getWidth() >= enlargedWidth;
+        log_.push_back(name_ + (inverted ? " inverted" : "") + (enlarged ? " enlarged" : ""));
         switch (answer_) {
         case Answer::Nothing:
             return {};
@@ -45,6 +58,8 @@ public:
             return new Result(new zxing::String(""), zxing::ArrayRef<char>(0), 0, points_);
         case Answer::DecodedWhenInverted:
             return inverted ? decoded() : Ref<Result>();
+        case Answer::DecodedWhenEnlarged:
+            return enlarged ? decoded() : Ref<Result>();
         case Answer::LocatedOnly:
             return Result::locatedOnly(points_);
         case Answer::ThrowsNotFound:
@@ -77,11 +92,13 @@ public:
         return std::make_shared<BcIBarcode>(symbology(), result->getText()->getText());
     }
     Ref<zxing::Reader> getReader() override { return reader_; }
+    bool readsEnlargedRegions() const override { return enlargedRegions; }
     void setDataMatrixModes(int dataMatrixMode, int localizationMode) override {
         modes = {dataMatrixMode, localizationMode};
     }
 
     KbVector2<int> modes{-1, -1};
+    bool enlargedRegions = false;
 
 private:
     Ref<zxing::Reader> reader_;
@@ -236,6 +253,30 @@ TEST(Sharp2dReaderTest, InvertedPassFlagsTheBarcode) {
     EXPECT_EQ(f.log, (Log{"QR", "QR inverted"}));
     ASSERT_TRUE(result->isRecognized());
     EXPECT_TRUE(result->barcode()->isColorInverted());
+}
+
+// Only a linker of small-module symbols gets the second, enlarged look, after every other pass;
+// its points come back to region coordinates.
+TEST(Sharp2dReaderTest, EnlargedRegionGoesToLinkersOfSmallModulesLast) {
+    Fixture f;
+    f.plug(f.components.dataMatrixLinker, BcSymbology::dataMatrix, "DM", Answer::Nothing);
+    f.manager.setSymbologyEnabled(BcSymbology::qr, true);
+    f.components.qrLinker = [&f](const BcActiveSymbologyManager& m) {
+        auto linker = std::make_unique<StandInLinker>(BcSymbology::qr, "QR", m, Answer::DecodedWhenEnlarged,
+                                                      std::vector<KbVector2<float>>{{10, 20}, {50, 20}, {50, 60}, {10, 60}},
+                                                      f.log);
+        linker->enlargedRegions = true;
+        return linker;
+    };
+    BcSharp2dReader reader(f.manager, f.components);
+    const auto result = f.read(reader);
+    EXPECT_EQ(f.log, (Log{"QR", "DM", "QR enlarged"}));
+    ASSERT_TRUE(result->isRecognized());
+    EXPECT_EQ(result->barcode()->symbology(), BcSymbology::qr);
+    EXPECT_FALSE(result->barcode()->isColorInverted());
+    ASSERT_TRUE(result->hasRefinedLocation());
+    EXPECT_EQ(result->refinedLocation()->corner(0), (KbVector2<int>{5, 10}));
+    EXPECT_EQ(result->refinedLocation()->corner(2), (KbVector2<int>{25, 30}));
 }
 
 class StandInDotCode : public BcIDotCodeStage {
