@@ -259,6 +259,10 @@ TEST(Sharp2dReaderTest, InvertedPassFlagsTheBarcode) {
 // its points come back to region coordinates.
 TEST(Sharp2dReaderTest, EnlargedRegionGoesToLinkersOfSmallModulesLast) {
     Fixture f;
+    // Contrast near the corner, which the enlarged pass binarizes dark only beside a light patch.
+    for (int y = 6; y < 12; ++y)
+        for (int x = 6; x < 12; ++x)
+            f.image.setPixel(x, y, 220);
     f.plug(f.components.dataMatrixLinker, BcSymbology::dataMatrix, "DM", Answer::Nothing);
     f.manager.setSymbologyEnabled(BcSymbology::qr, true);
     f.components.qrLinker = [&f](const BcActiveSymbologyManager& m) {
