@@ -16,7 +16,6 @@
 #include "readers/twod/BcSharp2dComponents.h"
 #include "readers/twod/BcSharp2dStages.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -240,19 +239,28 @@ void BcSharp2dReaderImpl::readLocation(const KbIImage& image, const BcBarcodeLoc
 }
 
 // Symbols of two to three pixels per module lose modules in the direct binarization; the
-// linkers that read such symbols get a second look at the region enlarged. Only small regions
-// can hold them, which keeps large false locations cheap.
+// linkers that read such symbols get a second look enlarged: at a small region whole, at a
+// large one (where enlarging would cost too much) only at the windows the linker points out.
 void BcSharp2dReaderImpl::readEnlargedRegion(const KbIImage& image, const BcBarcodeLocation& location) {
     constexpr int maximumSide = 320;
-    if (found_ || region_.rect.width > maximumSide || region_.rect.height > maximumSide)
-        return;
-    const auto reads = [](const BcIZXingReaderLinker* linker) { return linker->readsEnlargedRegions(); };
-    if (std::none_of(primaryLinkers_.begin(), primaryLinkers_.end(), reads) ||
-        !enlarged_.binarize(image, region_.rect, enlargedMatrix_))
-        return;
-    for (BcIZXingReaderLinker* linker : primaryLinkers_)
-        if (reads(linker))
-            decodeWithLinker(*linker, enlargedMatrix_, false, location, 1.0f / BcEnlargedRegionBinarizer::scale);
+    const BcReadRegion whole = region_;
+    const bool small = whole.rect.width <= maximumSide && whole.rect.height <= maximumSide;
+    for (BcIZXingReaderLinker* linker : primaryLinkers_) {
+        if (!linker->readsEnlargedRegions())
+            continue;
+        const std::vector<KbRectangle<int>> windows =
+            small ? std::vector<KbRectangle<int>>{{0, 0, whole.rect.width, whole.rect.height}}
+                  : linker->windowsToEnlarge();
+        for (const KbRectangle<int>& window : windows) {
+            if (found_)
+                break;
+            // Each window is read as a region of its own, so that its points come back to it.
+            region_.rect = {whole.rect.x + window.x, whole.rect.y + window.y, window.width, window.height};
+            if (enlarged_.binarize(image, region_.rect, enlargedMatrix_))
+                decodeWithLinker(*linker, enlargedMatrix_, false, location, 1.0f / BcEnlargedRegionBinarizer::scale);
+        }
+        region_ = whole;
+    }
 }
 
 void BcSharp2dReaderImpl::offer(const std::vector<BcIZXingReaderLinker*>& linkers, const zxing::BitMatrix& matrix,
