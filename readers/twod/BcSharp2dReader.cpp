@@ -16,6 +16,7 @@
 #include "readers/twod/BcSharp2dComponents.h"
 #include "readers/twod/BcSharp2dStages.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -254,8 +255,15 @@ void BcSharp2dReaderImpl::readEnlargedRegion(const KbIImage& image, const BcBarc
         for (const KbRectangle<int>& window : windows) {
             if (found_)
                 break;
-            // Each window is read as a region of its own, so that its points come back to it.
-            region_.rect = {whole.rect.x + window.x, whole.rect.y + window.y, window.width, window.height};
+            // Each window is read as a region of its own, so that its points come back to it; a
+            // window is trusted no further than the region.
+            const int left = std::max(window.x, 0);
+            const int top = std::max(window.y, 0);
+            const int right = std::min(window.x + window.width, whole.rect.width);
+            const int bottom = std::min(window.y + window.height, whole.rect.height);
+            if (right - left < 4 || bottom - top < 4)
+                continue;
+            region_.rect = {whole.rect.x + left, whole.rect.y + top, right - left, bottom - top};
             if (enlarged_.binarize(image, region_.rect, enlargedMatrix_))
                 decodeWithLinker(*linker, enlargedMatrix_, false, location, 1.0f / BcEnlargedRegionBinarizer::scale);
         }

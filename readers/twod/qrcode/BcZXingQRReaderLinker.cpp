@@ -61,6 +61,7 @@ zxing::Ref<zxing::DetectorResult> BcZXingQRReaderLinker::detect(const zxing::Bit
 bool BcZXingQRReaderLinker::decode(const zxing::BitMatrix& image, zxing::Ref<zxing::Result>& out) {
     const bool qr = symbologyManager().isSymbologyEnabled(BcSymbology::qr);
     const bool microQr = symbologyManager().isSymbologyEnabled(BcSymbology::microQr);
+    windows_.clear();
     if (!qr && !microQr)
         return false;
     reader_->qrEnabled = qr;

@@ -93,12 +93,14 @@ public:
     }
     Ref<zxing::Reader> getReader() override { return reader_; }
     bool readsEnlargedRegions() const override { return enlargedRegions; }
+    std::vector<KbRectangle<int>> windowsToEnlarge() const override { return windows; }
     void setDataMatrixModes(int dataMatrixMode, int localizationMode) override {
         modes = {dataMatrixMode, localizationMode};
     }
 
     KbVector2<int> modes{-1, -1};
     bool enlargedRegions = false;
+    std::vector<KbRectangle<int>> windows;
 
 private:
     Ref<zxing::Reader> reader_;
@@ -281,6 +283,38 @@ TEST(Sharp2dReaderTest, EnlargedRegionGoesToLinkersOfSmallModulesLast) {
     ASSERT_TRUE(result->hasRefinedLocation());
     EXPECT_EQ(result->refinedLocation()->corner(0), (KbVector2<int>{5, 10}));
     EXPECT_EQ(result->refinedLocation()->corner(2), (KbVector2<int>{25, 30}));
+}
+
+// A region too large to enlarge whole is enlarged only at the linker's windows, each cut to the
+// region and read as a region of its own.
+TEST(Sharp2dReaderTest, LargeRegionsAreEnlargedAtTheLinkersWindowsOnly) {
+    Fixture f;
+    f.manager.setSymbologyEnabled(BcSymbology::qr, true);
+    f.components.qrLinker = [&f](const BcActiveSymbologyManager& m) {
+        auto linker = std::make_unique<StandInLinker>(BcSymbology::qr, "QR", m, Answer::DecodedWhenEnlarged,
+                                                      std::vector<KbVector2<float>>{{10, 20}, {50, 20}, {50, 60}, {10, 60}},
+                                                      f.log);
+        linker->enlargedRegions = true;
+        // Partly outside the region, wholly outside it, and a band across it that decodes.
+        linker->windows = {{144, 432, 100, 100}, {1000, 1000, 10, 10}, {-50, 96, 300, 60}};
+        return linker;
+    };
+    // Squares of eight pixels, dark where the stand-in looks for its polarity; narrower than an
+    // enlarged band.
+    KbImageGray8U image(160, 480);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, (x / 8 + y / 8) % 2 == 0 ? 30 : 220);
+    BcBarcodeLocation location(std::vector<KbVector2<int>>{{0, 0}, {150, 0}, {150, 400}, {0, 400}});
+    location.setKind(BcBarcodeLocation::kKind2d);
+    location.setScore(0.8f);
+    BcSharp2dReader reader(f.manager, f.components);
+    const auto results = reader.run(image, location);
+    ASSERT_TRUE(results && results->size() == 1);
+    const auto& result = results->front();
+    EXPECT_EQ(f.log, (Log{"QR", "QR", "QR enlarged"}));
+    ASSERT_TRUE(result->isRecognized());
+    EXPECT_EQ(result->refinedLocation()->corner(0), (KbVector2<int>{5, 106}));
 }
 
 class StandInDotCode : public BcIDotCodeStage {
