@@ -257,6 +257,20 @@ TEST(Sharp2dReaderTest, InvertedPassFlagsTheBarcode) {
     EXPECT_TRUE(result->barcode()->isColorInverted());
 }
 
+// A QR stand-in for symbols of small modules: it decodes only an enlarged matrix and points out
+// the given windows.
+void plugSmallModuleQr(Fixture& f, std::vector<KbRectangle<int>> windows = {}) {
+    f.manager.setSymbologyEnabled(BcSymbology::qr, true);
+    f.components.qrLinker = [&f, windows](const BcActiveSymbologyManager& m) {
+        auto linker = std::make_unique<StandInLinker>(BcSymbology::qr, "QR", m, Answer::DecodedWhenEnlarged,
+                                                      std::vector<KbVector2<float>>{{10, 20}, {50, 20}, {50, 60}, {10, 60}},
+                                                      f.log);
+        linker->enlargedRegions = true;
+        linker->windows = windows;
+        return linker;
+    };
+}
+
 // Only a linker of small-module symbols gets the second, enlarged look, after every other pass;
 // its points come back to region coordinates.
 TEST(Sharp2dReaderTest, EnlargedRegionGoesToLinkersOfSmallModulesLast) {
@@ -266,14 +280,7 @@ TEST(Sharp2dReaderTest, EnlargedRegionGoesToLinkersOfSmallModulesLast) {
         for (int x = 6; x < 12; ++x)
             f.image.setPixel(x, y, 220);
     f.plug(f.components.dataMatrixLinker, BcSymbology::dataMatrix, "DM", Answer::Nothing);
-    f.manager.setSymbologyEnabled(BcSymbology::qr, true);
-    f.components.qrLinker = [&f](const BcActiveSymbologyManager& m) {
-        auto linker = std::make_unique<StandInLinker>(BcSymbology::qr, "QR", m, Answer::DecodedWhenEnlarged,
-                                                      std::vector<KbVector2<float>>{{10, 20}, {50, 20}, {50, 60}, {10, 60}},
-                                                      f.log);
-        linker->enlargedRegions = true;
-        return linker;
-    };
+    plugSmallModuleQr(f);
     BcSharp2dReader reader(f.manager, f.components);
     const auto result = f.read(reader);
     EXPECT_EQ(f.log, (Log{"QR", "DM", "QR enlarged"}));
@@ -289,16 +296,8 @@ TEST(Sharp2dReaderTest, EnlargedRegionGoesToLinkersOfSmallModulesLast) {
 // region and read as a region of its own.
 TEST(Sharp2dReaderTest, LargeRegionsAreEnlargedAtTheLinkersWindowsOnly) {
     Fixture f;
-    f.manager.setSymbologyEnabled(BcSymbology::qr, true);
-    f.components.qrLinker = [&f](const BcActiveSymbologyManager& m) {
-        auto linker = std::make_unique<StandInLinker>(BcSymbology::qr, "QR", m, Answer::DecodedWhenEnlarged,
-                                                      std::vector<KbVector2<float>>{{10, 20}, {50, 20}, {50, 60}, {10, 60}},
-                                                      f.log);
-        linker->enlargedRegions = true;
-        // Partly outside the region, wholly outside it, and a band across it that decodes.
-        linker->windows = {{144, 432, 100, 100}, {1000, 1000, 10, 10}, {-50, 96, 300, 60}};
-        return linker;
-    };
+    // Partly outside the region, wholly outside it, and a band across it that decodes.
+    plugSmallModuleQr(f, {{144, 432, 100, 100}, {1000, 1000, 10, 10}, {-50, 96, 300, 60}});
     // Squares of eight pixels, dark where the stand-in looks for its polarity; narrower than an
     // enlarged band.
     KbImageGray8U image(160, 480);
