@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/KbRectangle.h"
 #include "base/KbVector2.h"
 #include "engine/BcDebugImages.h"
 #include "engine/BcSymbology.h"
@@ -9,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class BcActiveSymbologyManager;
 class BcBarcodeLocation;
@@ -40,6 +42,12 @@ public:
     // reader has no use for one ignores it.
     virtual void setDataMatrixModes(int /*dataMatrixMode*/, int /*localizationMode*/) {}
     virtual void setLocationCoversImage(bool /*coversImage*/) {}
+    // Whether the symbols can be as small as two pixels per module: the 2D reader then
+    // offers small regions a second time, enlarged.
+    virtual bool readsEnlargedRegions() const { return false; }
+    // Where the last matrix decoded showed signs of a symbol too small to read there, in its
+    // coordinates: the 2D reader enlarges these windows of a region too large to enlarge whole.
+    virtual std::vector<KbRectangle<int>> windowsToEnlarge() const { return {}; }
 
     BcSymbology symbology() const { return symbology_; }
     const std::string& name() const { return name_; }

@@ -8,6 +8,7 @@
 #include "engine/BcIBarcode.h"
 #include "engine/BcReaderResult.h"
 #include "readers/twod/BcCodeAlignedBinarizer.h"
+#include "readers/twod/BcEnlargedRegionBinarizer.h"
 #include "readers/twod/BcGlobalHistogramBinarizer.h"
 #include "readers/twod/BcIZXingReaderLinker.h"
 #include "readers/twod/BcLocationAwareBinarizer.h"
@@ -15,6 +16,7 @@
 #include "readers/twod/BcSharp2dComponents.h"
 #include "readers/twod/BcSharp2dStages.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -81,6 +83,7 @@ private:
     void readDotCode(const KbIImage& image, const BcBarcodeLocation& location);
     void readDirectPartMarking(const KbIImage& image, const BcBarcodeLocation& location);
     void readPostal(const KbIImage& image, const BcBarcodeLocation& location);
+    void readEnlargedRegion(const KbIImage& image, const BcBarcodeLocation& location);
 
     std::unique_ptr<BcIZXingReaderLinker> qr_;
     std::unique_ptr<BcIZXingReaderLinker> maxiCode_;
@@ -104,8 +107,10 @@ private:
     BcCodeAlignedBinarizer codeAligned_;
     BcGlobalHistogramBinarizer globalHistogram_;
     BcBiModalBinarizer biModal_;
+    BcEnlargedRegionBinarizer enlarged_;
     zxing::BitMatrix primary_;
     zxing::BitMatrix histogram_;
+    zxing::BitMatrix enlargedMatrix_;
     BcReadRegion region_;
     bool found_ = false;
     Results results_;
@@ -230,6 +235,39 @@ void BcSharp2dReaderImpl::readLocation(const KbIImage& image, const BcBarcodeLoc
     if (histogramBinarized && !invertedHistogramLinkers_.empty()) {
         invert(histogram_);
         offer(invertedHistogramLinkers_, histogram_, true, location);
+    }
+    readEnlargedRegion(image, location);
+}
+
+// Symbols of two to three pixels per module lose modules in the direct binarization; the
+// linkers that read such symbols get a second look enlarged: at a small region whole, at a
+// large one (where enlarging would cost too much) only at the windows the linker points out.
+void BcSharp2dReaderImpl::readEnlargedRegion(const KbIImage& image, const BcBarcodeLocation& location) {
+    constexpr int maximumSide = 320;
+    const BcReadRegion whole = region_;
+    const bool small = whole.rect.width <= maximumSide && whole.rect.height <= maximumSide;
+    for (BcIZXingReaderLinker* linker : primaryLinkers_) {
+        if (!linker->readsEnlargedRegions())
+            continue;
+        const std::vector<KbRectangle<int>> windows =
+            small ? std::vector<KbRectangle<int>>{{0, 0, whole.rect.width, whole.rect.height}}
+                  : linker->windowsToEnlarge();
+        for (const KbRectangle<int>& window : windows) {
+            if (found_)
+                break;
+            // Each window is read as a region of its own, so that its points come back to it; a
+            // window is trusted no further than the region.
+            const int left = std::max(window.x, 0);
+            const int top = std::max(window.y, 0);
+            const int right = std::min(window.x + window.width, whole.rect.width);
+            const int bottom = std::min(window.y + window.height, whole.rect.height);
+            if (right - left < 4 || bottom - top < 4)
+                continue;
+            region_.rect = {whole.rect.x + left, whole.rect.y + top, right - left, bottom - top};
+            if (enlarged_.binarize(image, region_.rect, enlargedMatrix_))
+                decodeWithLinker(*linker, enlargedMatrix_, false, location, 1.0f / BcEnlargedRegionBinarizer::scale);
+        }
+        region_ = whole;
     }
 }
 

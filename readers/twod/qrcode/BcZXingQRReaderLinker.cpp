@@ -8,13 +8,60 @@
 #include "readers/twod/qrcode/BcBarcodeText.h"
 #include "readers/twod/qrcode/Mode.h"
 
+#include <algorithm>
+
+namespace {
+
+// Finder patterns of at most this module size in pixels belong to symbols an enlarged look
+// may still read.
+constexpr float largestSmallModule = 3.5f;
+// Half a window's side in modules: from a finder's centre past the far corner of any Micro QR
+// symbol and of the smallest QR versions.
+constexpr float windowReachModules = 30;
+// Windows per detection, around the finders seen most often.
+constexpr size_t maximumWindows = 3;
+
+std::vector<KbRectangle<int>> smallFinderWindows(std::vector<zxing::Ref<zxing::qrcode::FinderPattern>> patterns,
+                                                 int width, int height) {
+    std::erase_if(patterns, [](const auto& pattern) { return pattern->getEstimatedModuleSize() > largestSmallModule; });
+    std::stable_sort(patterns.begin(), patterns.end(),
+                     [](const auto& a, const auto& b) { return a->getCount() > b->getCount(); });
+    std::vector<KbRectangle<int>> windows;
+    for (const auto& pattern : patterns) {
+        if (windows.size() == maximumWindows)
+            break;
+        const float reach = windowReachModules * pattern->getEstimatedModuleSize();
+        const int left = std::max(0, int(pattern->getX() - reach));
+        const int top = std::max(0, int(pattern->getY() - reach));
+        const int right = std::min(width, int(pattern->getX() + reach) + 1);
+        const int bottom = std::min(height, int(pattern->getY() + reach) + 1);
+        if (right - left >= 4 && bottom - top >= 4)
+            windows.push_back({left, top, right - left, bottom - top});
+    }
+    return windows;
+}
+
+} // namespace
+
 BcZXingQRReaderLinker::BcZXingQRReaderLinker(const BcActiveSymbologyManager& manager)
     : BcIZXingReaderLinker(BcSymbology::qr, "QR", manager),
-      reader_(new zxing::qrcode::QRCodeReader(zxing::qrcode::detectQrSymbol)) {}
+      reader_(new zxing::qrcode::QRCodeReader(
+          [this](const zxing::BitMatrix& image, bool qr, bool microQr, bool& isMicroQr) {
+              return detect(image, qr, microQr, isMicroQr);
+          })) {}
+
+zxing::Ref<zxing::DetectorResult> BcZXingQRReaderLinker::detect(const zxing::BitMatrix& image, bool qr, bool microQr,
+                                                                bool& isMicroQr) {
+    zxing::qrcode::Detector detector(image);
+    const auto result = detector.detect(qr, microQr, &isMicroQr);
+    windows_ = smallFinderWindows(detector.seenFinderPatterns(), image.getWidth(), image.getHeight());
+    return result ? *result : zxing::Ref<zxing::DetectorResult>();
+}
 
 bool BcZXingQRReaderLinker::decode(const zxing::BitMatrix& image, zxing::Ref<zxing::Result>& out) {
     const bool qr = symbologyManager().isSymbologyEnabled(BcSymbology::qr);
     const bool microQr = symbologyManager().isSymbologyEnabled(BcSymbology::microQr);
+    windows_.clear();
     if (!qr && !microQr)
         return false;
     reader_->qrEnabled = qr;

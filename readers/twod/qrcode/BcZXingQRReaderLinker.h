@@ -18,12 +18,18 @@ public:
     std::shared_ptr<BcBarcodeLocation> locationFromResultPoints(const Points& points, KbVector2<int> origin,
                                                                 const BcBarcodeLocation& location) override;
     zxing::Ref<zxing::Reader> getReader() override { return reader_; }
+    bool readsEnlargedRegions() const override { return true; }
+    // Around the finder patterns of small modules the last detection saw.
+    std::vector<KbRectangle<int>> windowsToEnlarge() const override { return windows_; }
 
     // Whether the bit stream starts with an FNC1 mode: a GS1 symbol.
     static bool isGs1Stream(const zxing::Result& result);
 
 private:
+    zxing::Ref<zxing::DetectorResult> detect(const zxing::BitMatrix& image, bool qr, bool microQr, bool& isMicroQr);
+
     zxing::Ref<zxing::qrcode::QRCodeReader> reader_;
+    std::vector<KbRectangle<int>> windows_;
 };
 
 // Fills the QR slot of the sharp 2D reader.

@@ -33,11 +33,12 @@ Ref<DecoderResult> Decoder::decodeParsed(BitMatrixParser& parser) {
     for (const Ref<DataBlock>& block : *blocks)
         totalData += block->getNumDataCodewords();
     ArrayRef<char> data(totalData);
+    const int maxErrors = version->getMaxCorrectableErrors(level);
     int offset = 0;
     for (const Ref<DataBlock>& block : *blocks) {
         ArrayRef<char>& blockCodewords = block->getCodewords();
         const int numData = block->getNumDataCodewords();
-        if (!correctErrors(blockCodewords, numData))
+        if (!correctErrors(blockCodewords, numData, maxErrors))
             return Ref<DecoderResult>();
         for (int i = 0; i < numData; ++i)
             data[offset++] = blockCodewords[i];

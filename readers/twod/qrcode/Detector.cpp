@@ -56,7 +56,8 @@ std::optional<size_t> adjacentRotation(const std::vector<KbVector2<float>>& corn
 
 }  // namespace
 
-Detector::Detector(const BitMatrix& image) : image(&image), borderTracer(image), timingSearch(image) {
+Detector::Detector(const BitMatrix& image)
+    : image(&image), finder(image), borderTracer(image), timingSearch(image) {
     alignmentFinder.image = &image;
 }
 
@@ -65,7 +66,6 @@ std::optional<Ref<DetectorResult>> Detector::detect(bool qrEnabled, bool microQr
         *isMicroQr = false;
     if (!qrEnabled && !microQrEnabled)
         return std::nullopt;
-    FinderPatternFinder finder(*image);
     if (microQrEnabled) {
         if (const auto largest = finder.findLargestPattern()) {
             BcQrFinderRingCheck micro(*image, **largest);

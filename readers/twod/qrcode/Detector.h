@@ -7,6 +7,7 @@
 #include "readers/twod/qrcode/BcQrGridEstimate.h"
 #include "readers/twod/qrcode/BcQrTimingSearch.h"
 #include "readers/twod/qrcode/FinderPattern.h"
+#include "readers/twod/qrcode/FinderPatternFinder.h"
 #include "readers/twod/qrcode/Version.h"
 
 #include <optional>
@@ -40,9 +41,12 @@ public:
     float sizeOfBlackWhiteRun(int fromX, int fromY, int toX, int toY) const;
     static int computeDimension(const FinderPattern& topLeft, const FinderPattern& topRight,
                                 const FinderPattern& bottomLeft, float moduleSize);
+    // The finder patterns the last scan of detect() held, symbol or not.
+    const std::vector<Ref<FinderPattern>>& seenFinderPatterns() const { return finder.getCandidates(); }
 
 private:
     const BitMatrix* image = nullptr;
+    FinderPatternFinder finder;
     AlignmentPatternFinder alignmentFinder;
     BcBorderTracer borderTracer;
     BcQrTimingSearch timingSearch;

@@ -27,7 +27,7 @@ Ref<DecoderResult> MicroQrDecoder::decodeParsed(MicroQrBitMatrixParser& parser) 
     if (!block)
         return Ref<DecoderResult>();
     const int numData = block->getNumDataCodewords();
-    if (!correctErrors(block->getCodewords(), numData))
+    if (!correctErrors(block->getCodewords(), numData, format->maxCorrectableErrors()))
         return Ref<DecoderResult>();
     ArrayRef<char> data(numData);
     for (int i = 0; i < numData; ++i)

@@ -18,10 +18,18 @@ constexpr unsigned kMicroFormatWords[32] = {
 // Version number of each symbol number.
 constexpr int kVersionOfSymbol[8] = {1, 2, 2, 3, 3, 4, 4, 4};
 
+// Error correction capacity of each symbol number (ISO/IEC 18004): the rest of the check
+// codewords guard against misreads.
+constexpr int kCorrectableErrorsOfSymbol[8] = {0, 1, 2, 2, 4, 3, 5, 7};
+
 } // namespace
 
 int MicroQrFormat::versionNumber() const {
     return kVersionOfSymbol[symbolNumber];
+}
+
+int MicroQrFormat::maxCorrectableErrors() const {
+    return kCorrectableErrorsOfSymbol[symbolNumber];
 }
 
 std::shared_ptr<MicroQrFormat> MicroQrFormat::decodeFormatInformation(unsigned bits) {

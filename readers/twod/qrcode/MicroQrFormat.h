@@ -14,6 +14,8 @@ struct MicroQrFormat {
 
     int versionNumber() const;
     int dimension() const { return 9 + 2 * versionNumber(); }
+    // Codeword errors the symbol may correct; M1's check codewords only detect errors.
+    int maxCorrectableErrors() const;
 
     // The format word is read masked or, as some writers leave it, unmasked; empty when no table
     // word lies within 3 bits.

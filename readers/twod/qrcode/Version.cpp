@@ -16,6 +16,10 @@ constexpr unsigned kVersionInfoWords[] = {
 constexpr int kFirstVersionWithInfo = 7;
 constexpr int kMaxVersionInfoErrors = 3;
 
+// Check codewords per block that only detect errors (ISO/IEC 18004, misdecode protection), by
+// version 1 to 3 and level L, M, Q, H; later versions reserve none.
+constexpr int kMisdecodeProtection[3][4] = {{3, 2, 1, 1}, {2, 0, 0, 0}, {1, 0, 0, 0}};
+
 std::vector<uint8_t> alignmentCenters(int versionNumber) {
     if (versionNumber == 1)
         return {};
@@ -140,6 +144,12 @@ Version::Version(int versionNumber, ECBlocks l, ECBlocks m, ECBlocks q, ECBlocks
 
 const ECBlocks& Version::getECBlocksForLevel(const ErrorCorrectionLevel& level) const {
     return ecBlocks_.at(static_cast<size_t>(level.ordinal()));
+}
+
+int Version::getMaxCorrectableErrors(const ErrorCorrectionLevel& level) const {
+    const int reserved =
+        versionNumber_ <= int(std::size(kMisdecodeProtection)) ? kMisdecodeProtection[versionNumber_ - 1][level.ordinal()] : 0;
+    return (getECBlocksForLevel(level).getECCodewordsPerBlock() - reserved) / 2;
 }
 
 const Version* Version::getVersionForNumber(int versionNumber) {

@@ -52,6 +52,9 @@ public:
     int getTotalCodewords() const { return totalCodewords_; }
     int getDimensionForVersion() const { return 17 + 4 * versionNumber_; }
     const ECBlocks& getECBlocksForLevel(const ErrorCorrectionLevel& level) const;
+    // Codeword errors one block of the level may correct: half its check codewords, less those the
+    // smallest versions reserve for detecting misreads.
+    int getMaxCorrectableErrors(const ErrorCorrectionLevel& level) const;
 
     // Every finder, separator, format, timing, alignment and version-information module set.
     Ref<BitMatrix> buildFunctionPattern() const;

@@ -1,4 +1,5 @@
 #include "base/KbImageGray8U.h"
+#include "readers/twod/BcEnlargedRegionBinarizer.h"
 #include "readers/twod/BcGlobalHistogramBinarizer.h"
 #include "readers/twod/BcGrayHistogram.h"
 #include "readers/twod/BcLocationAwareBinarizer.h"
@@ -110,6 +111,25 @@ TEST(LocationAwareBinarizerTest, RegionOffsetAndThresholdEqualityIsBlack) {
     ASSERT_TRUE(binarizer.binarize(image, {10, 5, 100, 60}, bits));
     for (int x = 0; x < 100; ++x)
         EXPECT_EQ(bits.get(x, 30), x + 10 < 60) << x;
+}
+
+// Squares of two pixels, the size of the smallest modules: each enlarged bit lies within a
+// quarter pixel of the region pixel it stands for and takes its colour, up to the region's edges.
+TEST(EnlargedRegionBinarizerTest, EveryBitTakesThePixelItLiesIn) {
+    const auto dark = [](int x, int y) { return (x / 2 + y / 2) % 2 == 0; };
+    const KbImageGray8U image = filled(60, 50, [&](int x, int y) { return dark(x, y) ? 30 : 220; });
+    const KbRectangle<int> region{5, 3, 41, 30};
+    BcEnlargedRegionBinarizer binarizer;
+    BitMatrix out;
+    ASSERT_TRUE(binarizer.binarize(image, region, out));
+    ASSERT_EQ(out.getWidth(), 82);
+    ASSERT_EQ(out.getHeight(), 60);
+    for (int y = 0; y < out.getHeight(); ++y)
+        for (int x = 0; x < out.getWidth(); ++x)
+            ASSERT_EQ(out.get(x, y), dark(region.x + x / 2, region.y + y / 2)) << x << ", " << y;
+
+    EXPECT_FALSE(binarizer.binarize(image, {0, 0, 1, 10}, out));
+    EXPECT_TRUE(allWhite(out));
 }
 
 TEST(GlobalHistogramBinarizerTest, UniformRegionsAndPeakDistance) {

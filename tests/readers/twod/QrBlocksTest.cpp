@@ -72,9 +72,10 @@ TEST(QrBlockCorrectorTest, CorrectsBlocksOfRealSymbols) {
         int zintLevel; // --secure
         const char* name;
         int dataCodewords;
+        int capacity; // errors the standard lets the block correct; L and M keep 3 and 2 check codewords for detection
     };
     std::mt19937 random(7);
-    for (const Case& c : {Case{1, "L", 19}, Case{2, "M", 16}, Case{3, "Q", 13}, Case{4, "H", 9}})
+    for (const Case& c : {Case{1, "L", 19, 2}, Case{2, "M", 16, 4}, Case{3, "Q", 13, 6}, Case{4, "H", 9, 8}})
         for (int mask : {0, 3, 6}) {
             SCOPED_TRACE(std::string(c.name) + " mask " + std::to_string(mask));
             const Ref<BitMatrix> bits = twodtest::zintMatrix("-b 58 --vers=1 --secure=" + std::to_string(c.zintLevel) +
@@ -92,10 +93,9 @@ TEST(QrBlockCorrectorTest, CorrectsBlocksOfRealSymbols) {
             EXPECT_EQ(uint8_t(clean[0]), 0x40);
             EXPECT_EQ(uint8_t(clean[1]), 0x46);
             zxing::ArrayRef<char> block(&clean[0], version1Codewords);
-            EXPECT_TRUE(zxing::qrcode::correctErrors(block, c.dataCodewords));
+            EXPECT_TRUE(zxing::qrcode::correctErrors(block, c.dataCodewords, c.capacity));
 
-            const int capacity = (version1Codewords - c.dataCodewords) / 2;
-            for (int errors = 1; errors <= capacity + 1; ++errors) {
+            for (int errors = 1; errors <= c.capacity + 1; ++errors) {
                 zxing::ArrayRef<char> damaged(&clean[0], version1Codewords);
                 std::vector<int> positions(version1Codewords);
                 std::iota(positions.begin(), positions.end(), 0);
@@ -103,10 +103,10 @@ TEST(QrBlockCorrectorTest, CorrectsBlocksOfRealSymbols) {
                 for (int i = 0; i < errors; ++i)
                     damaged[positions[size_t(i)]] = char(damaged[positions[size_t(i)]] ^ 0xA5);
                 const std::vector<char> received = damaged->values();
-                const bool corrected = zxing::qrcode::correctErrors(damaged, c.dataCodewords);
+                const bool corrected = zxing::qrcode::correctErrors(damaged, c.dataCodewords, c.capacity);
                 const bool dataRestored =
                     std::equal(clean->values().begin(), clean->values().begin() + c.dataCodewords, damaged->values().begin());
-                if (errors <= capacity) {
+                if (errors <= c.capacity) {
                     EXPECT_TRUE(corrected) << errors;
                     EXPECT_TRUE(dataRestored) << errors;
                     // Check codewords keep their received values.

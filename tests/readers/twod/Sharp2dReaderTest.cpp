@@ -22,7 +22,19 @@ using zxing::Ref;
 using zxing::Result;
 
 // What a stand-in reader answers.
-enum class Answer { Nothing, Decoded, DecodedEmpty, LocatedOnly, DecodedWhenInverted, ThrowsNotFound, ThrowsOther };
+enum class Answer {
+    Nothing,
+    Decoded,
+    DecodedEmpty,
+    LocatedOnly,
+    DecodedWhenInverted,
+    DecodedWhenEnlarged,
+    ThrowsNotFound,
+    ThrowsOther
+};
+
+// Wider than the test image: a matrix of the read region enlarged.
+constexpr int enlargedWidth = 201;
 
 // Every offer to a stand-in linker, as "name" or "name inverted": the stand-ins see
 // the polarity in pixel (0, 0), which is dark in the test image.
@@ -35,7 +47,8 @@ public:
 
     Ref<Result> decode(const zxing::BitMatrix& image) override {
         const bool inverted = !image.get(0, 0);
-        log_.push_back(inverted ? name_ + " inverted" : name_);
+        const bool enlarged = image.getWidth() >= enlargedWidth;
+        log_.push_back(name_ + (inverted ? " inverted" : "") + (enlarged ? " enlarged" : ""));
         switch (answer_) {
         case Answer::Nothing:
             return {};
@@ -45,6 +58,8 @@ public:
             return new Result(new zxing::String(""), zxing::ArrayRef<char>(0), 0, points_);
         case Answer::DecodedWhenInverted:
             return inverted ? decoded() : Ref<Result>();
+        case Answer::DecodedWhenEnlarged:
+            return enlarged ? decoded() : Ref<Result>();
         case Answer::LocatedOnly:
             return Result::locatedOnly(points_);
         case Answer::ThrowsNotFound:
@@ -77,11 +92,15 @@ public:
         return std::make_shared<BcIBarcode>(symbology(), result->getText()->getText());
     }
     Ref<zxing::Reader> getReader() override { return reader_; }
+    bool readsEnlargedRegions() const override { return enlargedRegions; }
+    std::vector<KbRectangle<int>> windowsToEnlarge() const override { return windows; }
     void setDataMatrixModes(int dataMatrixMode, int localizationMode) override {
         modes = {dataMatrixMode, localizationMode};
     }
 
     KbVector2<int> modes{-1, -1};
+    bool enlargedRegions = false;
+    std::vector<KbRectangle<int>> windows;
 
 private:
     Ref<zxing::Reader> reader_;
@@ -236,6 +255,65 @@ TEST(Sharp2dReaderTest, InvertedPassFlagsTheBarcode) {
     EXPECT_EQ(f.log, (Log{"QR", "QR inverted"}));
     ASSERT_TRUE(result->isRecognized());
     EXPECT_TRUE(result->barcode()->isColorInverted());
+}
+
+// A QR stand-in for symbols of small modules: it decodes only an enlarged matrix and points out
+// the given windows.
+void plugSmallModuleQr(Fixture& f, std::vector<KbRectangle<int>> windows = {}) {
+    f.manager.setSymbologyEnabled(BcSymbology::qr, true);
+    f.components.qrLinker = [&f, windows](const BcActiveSymbologyManager& m) {
+        auto linker = std::make_unique<StandInLinker>(BcSymbology::qr, "QR", m, Answer::DecodedWhenEnlarged,
+                                                      std::vector<KbVector2<float>>{{10, 20}, {50, 20}, {50, 60}, {10, 60}},
+                                                      f.log);
+        linker->enlargedRegions = true;
+        linker->windows = windows;
+        return linker;
+    };
+}
+
+// Only a linker of small-module symbols gets the second, enlarged look, after every other pass;
+// its points come back to region coordinates.
+TEST(Sharp2dReaderTest, EnlargedRegionGoesToLinkersOfSmallModulesLast) {
+    Fixture f;
+    // Contrast near the corner, which the enlarged pass binarizes dark only beside a light patch.
+    for (int y = 6; y < 12; ++y)
+        for (int x = 6; x < 12; ++x)
+            f.image.setPixel(x, y, 220);
+    f.plug(f.components.dataMatrixLinker, BcSymbology::dataMatrix, "DM", Answer::Nothing);
+    plugSmallModuleQr(f);
+    BcSharp2dReader reader(f.manager, f.components);
+    const auto result = f.read(reader);
+    EXPECT_EQ(f.log, (Log{"QR", "DM", "QR enlarged"}));
+    ASSERT_TRUE(result->isRecognized());
+    EXPECT_EQ(result->barcode()->symbology(), BcSymbology::qr);
+    EXPECT_FALSE(result->barcode()->isColorInverted());
+    ASSERT_TRUE(result->hasRefinedLocation());
+    EXPECT_EQ(result->refinedLocation()->corner(0), (KbVector2<int>{5, 10}));
+    EXPECT_EQ(result->refinedLocation()->corner(2), (KbVector2<int>{25, 30}));
+}
+
+// A region too large to enlarge whole is enlarged only at the linker's windows, each cut to the
+// region and read as a region of its own.
+TEST(Sharp2dReaderTest, LargeRegionsAreEnlargedAtTheLinkersWindowsOnly) {
+    Fixture f;
+    // Partly outside the region, wholly outside it, and a band across it that decodes.
+    plugSmallModuleQr(f, {{144, 432, 100, 100}, {1000, 1000, 10, 10}, {-50, 96, 300, 60}});
+    // Squares of eight pixels, dark where the stand-in looks for its polarity; narrower than an
+    // enlarged band.
+    KbImageGray8U image(160, 480);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, (x / 8 + y / 8) % 2 == 0 ? 30 : 220);
+    BcBarcodeLocation location(std::vector<KbVector2<int>>{{0, 0}, {150, 0}, {150, 400}, {0, 400}});
+    location.setKind(BcBarcodeLocation::kKind2d);
+    location.setScore(0.8f);
+    BcSharp2dReader reader(f.manager, f.components);
+    const auto results = reader.run(image, location);
+    ASSERT_TRUE(results && results->size() == 1);
+    const auto& result = results->front();
+    EXPECT_EQ(f.log, (Log{"QR", "QR", "QR enlarged"}));
+    ASSERT_TRUE(result->isRecognized());
+    EXPECT_EQ(result->refinedLocation()->corner(0), (KbVector2<int>{5, 106}));
 }
 
 class StandInDotCode : public BcIDotCodeStage {

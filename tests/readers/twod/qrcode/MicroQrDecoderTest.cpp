@@ -71,13 +71,14 @@ TEST_F(MicroQrDecoderTest, EveryVersionLevelAndMaskDecodes) {
 }
 
 // The 4-bit codeword of M1 and M3 is in the high nibble when the check codewords are computed, so a
-// clean symbol needs no correction and a damaged codeword still fits the capacity.
+// clean symbol needs no correction and a damaged codeword fits the capacity of M3; M1 only detects it.
 TEST_F(MicroQrDecoderTest, HalfCodewordSymbolsCorrectADamagedCodeword) {
     struct Case {
         int version, level;
         std::string data;
+        bool corrects;
     };
-    const Case cases[] = {{1, 1, "12345"}, {3, 1, "12345678901"}, {3, 2, "1234567"}};
+    const Case cases[] = {{1, 1, "12345", false}, {3, 1, "12345678901", true}, {3, 2, "1234567", true}};
     for (const Case& c : cases) {
         const Ref<BitMatrix> bits = microSymbol(c.version, c.level, 1, c.data);
         const int d = bits->getWidth();
@@ -85,7 +86,7 @@ TEST_F(MicroQrDecoderTest, HalfCodewordSymbolsCorrectADamagedCodeword) {
         const Ref<BitMatrix> damaged = bits->clone();
         damaged->flip(d - 1, d - 1);
         damaged->flip(d - 2, d - 1);
-        EXPECT_EQ(textOf(decode(damaged)), c.data) << "M" << c.version;
+        EXPECT_EQ(textOf(decode(damaged)), c.corrects ? c.data : "<no result>") << "M" << c.version;
 
         auto parser = MicroQrBitMatrixParser::create(bits->clone());
         ASSERT_TRUE(parser);
@@ -93,6 +94,33 @@ TEST_F(MicroQrDecoderTest, HalfCodewordSymbolsCorrectADamagedCodeword) {
         ASSERT_TRUE(codewords);
         const int halfIndex = c.version == 1 ? 2 : c.level == 1 ? 10 : 8;
         EXPECT_EQ((*codewords)[halfIndex] & 0x0F, 0) << "M" << c.version;
+    }
+}
+
+// Each symbol corrects no more codeword errors than the standard allows it; the rest of its check
+// codewords guard against misreads. M1 has two check codewords, enough to correct one error, yet
+// correcting it would turn about one random read in fifty into a wrong text.
+TEST_F(MicroQrDecoderTest, CorrectsUpToTheCapacityOfItsSymbolAndNoMore) {
+    struct Case {
+        int version, level;
+        std::string data;
+        int capacity;
+    };
+    const Case cases[] = {
+        {1, 1, "12345", 0}, {2, 1, "AB12345", 1}, {2, 2, "AB12", 2}, {3, 1, "Ab12345678", 2}, {4, 1, "Micro qr 1234567", 3},
+    };
+    for (const Case& c : cases) {
+        const Ref<BitMatrix> bits = microSymbol(c.version, c.level, 2, c.data);
+        const int d = bits->getWidth();
+        // Codeword k of the right-hand column pair holds the module (d - 1, d - 1 - 4k).
+        const auto damage = [&](int codewords) {
+            const Ref<BitMatrix> damaged = bits->clone();
+            for (int k = 0; k < codewords; ++k)
+                damaged->flip(d - 1, d - 1 - 4 * k);
+            return damaged;
+        };
+        EXPECT_EQ(textOf(decode(damage(c.capacity))), c.data) << "M" << c.version << " level " << c.level;
+        EXPECT_EQ(textOf(decode(damage(c.capacity + 1))), "<no result>") << "M" << c.version << " level " << c.level;
     }
 }
 

@@ -157,8 +157,9 @@ TEST_F(QrDecoderTest, DamageWithinCapacityIsCorrected) {
         int version, level, flips;
         bool reads;
     };
-    // 5-Q: four blocks of 18 check codewords (9 errors each); 2-L: one block of 10 (5 errors).
-    const Case cases[] = {{5, 2, 9, true}, {2, 0, 5, true}, {2, 0, 40, false}};
+    // 5-Q: four blocks of 18 check codewords (9 errors each); 2-L: one block of 10, of which two
+    // only detect errors (4 errors).
+    const Case cases[] = {{5, 2, 9, true}, {2, 0, 4, true}, {2, 0, 40, false}};
     std::mt19937 random(7);
     for (const Case& c : cases) {
         const std::string data = "damage test " + std::to_string(c.version);

@@ -1,5 +1,7 @@
 #include "readers/twod/qrcode/Version.h"
 
+#include "readers/twod/QrErrorCorrectionLevel.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -61,6 +63,26 @@ TEST(Version, AlignmentCentresFollowTheStandardsTable) {
     };
     for (const auto& [number, centres] : cases)
         EXPECT_EQ(Version::getVersionForNumber(number)->getAlignmentPatternCenters(), centres) << number;
+}
+
+// The r of the standard's (c, k, r) per block: versions 1 to 3 keep some check codewords for
+// detection only, later ones correct half their check codewords.
+TEST(Version, CorrectionCapacityFollowsTheStandardsTable) {
+    using zxing::qrcode::ErrorCorrectionLevel;
+    struct Case {
+        int number;
+        const ErrorCorrectionLevel& level;
+        int capacity;
+    };
+    const Case cases[] = {
+        {1, ErrorCorrectionLevel::L, 2}, {1, ErrorCorrectionLevel::M, 4}, {1, ErrorCorrectionLevel::Q, 6},
+        {1, ErrorCorrectionLevel::H, 8}, {2, ErrorCorrectionLevel::L, 4}, {2, ErrorCorrectionLevel::M, 8},
+        {3, ErrorCorrectionLevel::L, 7}, {3, ErrorCorrectionLevel::Q, 9}, {4, ErrorCorrectionLevel::L, 10},
+        {40, ErrorCorrectionLevel::H, 15},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Version::getVersionForNumber(c.number)->getMaxCorrectableErrors(c.level), c.capacity)
+            << c.number << "-" << c.level.name();
 }
 
 TEST(Version, LooksUpNumbersAndDimensionsAndRejectsOthers) {

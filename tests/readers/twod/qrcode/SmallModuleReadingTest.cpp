@@ -1,0 +1,106 @@
+#include "readers/twod/ZintDump.h"
+
+#include "base/KbImageGray8U.h"
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcIBarcode.h"
+#include "engine/BcReaderResult.h"
+#include "readers/twod/BcSharp2dComponents.h"
+#include "readers/twod/BcSharp2dReader.h"
+#include "readers/twod/qrcode/BcZXingQRReaderLinker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int frameWidth = 640;
+constexpr int frameHeight = 400;
+
+// The symbol drawn on mid-grey ground as a camera sees it: dark 35, light 225, each pixel
+// the mean of 3 x 3 samples, turned about its centre at (cx, cy).
+KbImageGray8U drawn(const zxing::BitMatrix& modules, float moduleSize, float degrees, float cx, float cy) {
+    KbImageGray8U image(frameWidth, frameHeight);
+    const float quiet = 4;
+    const float half = (float(modules.getWidth()) + 2 * quiet) / 2;
+    const float c = std::cos(degrees * 3.14159265f / 180);
+    const float s = std::sin(degrees * 3.14159265f / 180);
+    for (int y = 0; y < frameHeight; ++y)
+        for (int x = 0; x < frameWidth; ++x) {
+            int sum = 0;
+            for (int sy = 0; sy < 3; ++sy)
+                for (int sx = 0; sx < 3; ++sx) {
+                    const float dx = float(x) + (float(sx) + 0.5f) / 3 - cx;
+                    const float dy = float(y) + (float(sy) + 0.5f) / 3 - cy;
+                    const float u = (dx * c + dy * s) / moduleSize + half - quiet;
+                    const float v = (-dx * s + dy * c) / moduleSize + half - quiet;
+                    const bool inQuietZone = u >= -quiet && v >= -quiet && u < half * 2 - quiet && v < half * 2 - quiet;
+                    const bool dark = u >= 0 && v >= 0 && u < float(modules.getWidth()) && v < float(modules.getHeight()) &&
+                                      modules.get(int(u), int(v));
+                    sum += !inQuietZone ? 150 : dark ? 35 : 225;
+                }
+            image.setPixel(x, y, uint8_t(sum / 9));
+        }
+    return image;
+}
+
+BcBarcodeLocation location2d(int left, int top, int right, int bottom) {
+    BcBarcodeLocation location(std::vector<KbVector2<int>>{{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+    location.setKind(BcBarcodeLocation::kKind2d);
+    location.setScore(0.8f);
+    return location;
+}
+
+} // namespace
+
+// Symbols of two pixels per module, turned off the pixel grid, through the sharp 2D reader with
+// the QR linker: read from a location just around them (the region is enlarged whole) and, where
+// the direct binarization still shows a finder pattern, from one covering the frame (only the
+// windows around small finder patterns are enlarged).
+TEST(SmallModuleReadingTest, SymbolsOfTwoPixelsPerModuleAreRead) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    struct Case {
+        const char* zint;
+        const char* text;
+        BcSymbology symbology;
+        float degrees;
+        bool fromWholeFrame;
+    };
+    const Case cases[] = {
+        {"-b MICROQR --vers=1", "12345", BcSymbology::microQr, 60, true},
+        {"-b MICROQR --vers=2", "AB12", BcSymbology::microQr, 75, true},
+        {"-b MICROQR --vers=4", "Micro 2px", BcSymbology::microQr, 15, false},
+        {"-b QRCODE --vers=2", "two pixels", BcSymbology::qr, 40, true},
+    };
+    for (const Case& c : cases) {
+        const auto modules = twodtest::zintMatrix(std::string(c.zint) + " -d '" + c.text + "'");
+        const KbImageGray8U image = drawn(*modules, 2, c.degrees, 300, 210);
+        BcActiveSymbologyManager manager;
+        manager.setSymbologyEnabled(c.symbology, true);
+        BcSharp2dComponents components;
+        kbInstallQrReading(components);
+        BcSharp2dReader reader(manager, components);
+        const float reach = float(modules->getWidth()) * 1.2f;
+        std::vector<BcBarcodeLocation> locations = {
+            location2d(int(300 - reach), int(210 - reach), int(300 + reach), int(210 + reach))};
+        if (c.fromWholeFrame)
+            locations.push_back(location2d(0, 0, frameWidth - 1, frameHeight - 1));
+        for (const BcBarcodeLocation& location : locations) {
+            const auto results = reader.run(image, location);
+            ASSERT_TRUE(results && !results->empty());
+            const auto& result = results->front();
+            ASSERT_TRUE(result->isRecognized()) << c.text << " in a region " << location.getLength() << " wide";
+            EXPECT_EQ(result->barcode()->symbology(), c.symbology);
+            EXPECT_EQ(result->barcode()->data(), c.text);
+            // The reported corners lie around the symbol's centre, back in frame coordinates.
+            KbVector2<int> sum{0, 0};
+            for (size_t i = 0; i < 4; ++i)
+                sum = sum + result->refinedLocation()->corner(i);
+            EXPECT_NEAR(sum.x / 4, 300, 4) << c.text;
+            EXPECT_NEAR(sum.y / 4, 210, 4) << c.text;
+        }
+    }
+}
