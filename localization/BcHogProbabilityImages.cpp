@@ -4,8 +4,10 @@
 #include "localization/BcHogBlockClassifier.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -35,6 +37,29 @@ int concentration(const float* histogram, int bins, float logBins) {
 }
 
 bool isSet(const KbImageGray8U& image, int x, int y) { return image.getPixel(x, y) != 0; }
+
+struct Cell {
+    int x;
+    int y;
+};
+
+// The offsets of the two cells that follow a cell in a row of three, for directions
+// half an orientation bin apart (entry k at k / (2 bins) of half a turn): one cell a
+// step along the nearer axis.
+std::vector<std::array<Cell, 2>> rowSteps(int bins) {
+    std::vector<std::array<Cell, 2>> steps;
+    for (int k = 0; k < 2 * bins; ++k) {
+        const double angle = std::numbers::pi * k / (2 * bins);
+        const double dx = std::cos(angle);
+        const double dy = std::sin(angle);
+        const double step = 1.0 / std::max(std::abs(dx), std::abs(dy));
+        const auto at = [&](int i) {
+            return Cell{static_cast<int>(std::lround(i * step * dx)), static_cast<int>(std::lround(i * step * dy))};
+        };
+        steps.push_back({at(1), at(2)});
+    }
+    return steps;
+}
 
 }  // namespace
 
@@ -155,23 +180,29 @@ void BcHogProbabilityImages::filter1dBlobs(const KbImageGray8U& orientation, con
                 for (const auto& [cx, cy] : {std::pair{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}})
                     output.setPixel(cx, cy, 255);
         }
+    // Three cells in a row across the bars, as a short code leaves at any angle where a
+    // square of four would not fit. The row may lean from the first cell's orientation by
+    // as much as orientations within the tolerance differ.
+    const std::vector<std::array<Cell, 2>> steps = rowSteps(n);
+    const int maxLean = std::min(2 * (t - 1), n);
+    const auto aligned = [&](int a, const Cell& cell) {
+        return cell.x >= 0 && cell.y >= 0 && cell.x < w && cell.y < h && isSet(mask, cell.x, cell.y) &&
+               circular(a, bin(cell.x, cell.y)) < t;
+    };
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x + 2 < w; ++x) {
-            if (!isSet(mask, x, y) || !isSet(mask, x + 1, y) || !isSet(mask, x + 2, y))
-                continue;
-            const int a = bin(x, y);
-            if (a < t && std::abs(a - bin(x + 1, y)) < t && std::abs(a - bin(x + 2, y)) < t)
-                for (int k = 0; k < 3; ++k)
-                    output.setPixel(x + k, y, 255);
-        }
-    for (int y = 0; y + 2 < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (!isSet(mask, x, y) || !isSet(mask, x, y + 1) || !isSet(mask, x, y + 2))
+            if (!isSet(mask, x, y))
                 continue;
             const int a = bin(x, y);
-            if (n / 2 - a >= 0 && n / 2 - a < t && std::abs(a - bin(x, y + 1)) < t && std::abs(a - bin(x, y + 2)) < t)
-                for (int k = 0; k < 3; ++k)
-                    output.setPixel(x, y + k, 255);
+            for (int lean = -maxLean; lean <= maxLean; ++lean) {
+                const auto& [first, second] = steps[static_cast<size_t>((2 * a + lean + 2 * n) % (2 * n))];
+                const Cell next{x + first.x, y + first.y};
+                const Cell last{x + second.x, y + second.y};
+                if (!aligned(a, next) || !aligned(a, last))
+                    continue;
+                for (const Cell& cell : {Cell{x, y}, next, last})
+                    output.setPixel(cell.x, cell.y, 255);
+            }
         }
 }
 

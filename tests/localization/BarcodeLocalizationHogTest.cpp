@@ -59,6 +59,29 @@ TEST(Localizing, FinestModulesAtTheDefaultWorkingSize) {
     }
 }
 
+// A short code blurred by one module leaves only a thin, slanted row of concentrated
+// cells at the default working size, with no square of four in it.
+TEST(Localizing, ShortBlurredCodesAtSlantedAngles) {
+    // zint -b 13 --dump -d 9638507
+    constexpr const char* kEan8 = "A2 D7 BD 6E A9 DC A2 5C A";
+    for (const float angle : {30.0f, 45.0f, 60.0f, 120.0f, 135.0f}) {
+        codeframe::Placement placement;
+        placement.angleDegrees = angle;
+        placement.centerX = 731.0f;
+        placement.centerY = 333.0f;
+        placement.moduleSize = 2.0f;
+        const Frame frame(codeframe::frameWith(kEan8, placement, {.blurSigma = 2.0f, .noise = 4.0f}));
+        BcBarcodeLocalizationHog localizer;
+        ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
+        const auto& found = localizer.result()->locations;
+        ASSERT_FALSE(found.empty()) << angle;
+        const BcBarcodeLocation& best = *found.front();
+        EXPECT_NEAR(best.getCenter().x, 731, 40) << angle;
+        EXPECT_NEAR(best.getCenter().y, 333, 40) << angle;
+        EXPECT_LE(angleDistance(readingDegrees(best), static_cast<int>(angle)), 10) << angle;
+    }
+}
+
 TEST(Localizing, BlankAndNoiseFramesGiveNothing) {
     BcBarcodeLocalizationHog localizer;
     Frame blank = locfixture::blankFrame();

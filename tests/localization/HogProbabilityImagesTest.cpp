@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,24 +92,42 @@ TEST(HogProbabilityImages, ALevelWithoutConcentratedCellsIsNotWorthA1dSearch) {
 }
 
 TEST(HogProbabilityImages, RunsOfAlignedCellsBecome1dCandidates) {
-    // Three strong cells in a row on a weak background, with the given bins.
+    // Three strong cells on a weak background, at the given places with the given bins;
+    // the middle one is checked. Bins are tenths of half a turn, y pointing down.
     struct Case {
+        std::pair<int, int> cells[3];
         int bins[3];
         bool candidate;
     };
-    const Case cases[] = {{{1, 0, 2}, true}, {{1, 3, 0}, false}, {{9, 9, 9}, false}};
+    constexpr std::pair<int, int> kRow[3] = {{1, 1}, {2, 1}, {3, 1}};
+    constexpr std::pair<int, int> kColumn[3] = {{2, 0}, {2, 1}, {2, 2}};
+    constexpr std::pair<int, int> kDiagonal[3] = {{1, 0}, {2, 1}, {3, 2}};
+    constexpr std::pair<int, int> kStair[3] = {{1, 1}, {2, 1}, {3, 2}};  // a code turned by about 30 degrees
+    const Case cases[] = {
+        {{kRow[0], kRow[1], kRow[2]}, {1, 0, 2}, true},
+        {{kRow[0], kRow[1], kRow[2]}, {1, 3, 0}, false},
+        {{kRow[0], kRow[1], kRow[2]}, {9, 9, 9}, true},  // turned as far the other way as {1, 1, 1}
+        {{kRow[0], kRow[1], kRow[2]}, {5, 5, 5}, false}, // a row along the bars, not across them
+        {{kColumn[0], kColumn[1], kColumn[2]}, {6, 5, 5}, true},
+        {{kDiagonal[0], kDiagonal[1], kDiagonal[2]}, {2, 3, 2}, true},
+        {{kDiagonal[0], kDiagonal[1], kDiagonal[2]}, {7, 7, 7}, false},
+        {{kStair[0], kStair[1], kStair[2]}, {2, 2, 2}, true},
+        {{kStair[0], kStair[1], kStair[2]}, {8, 8, 8}, false},
+    };
     for (const Case& c : cases) {
         Grid grid(5, 3, 10);
         for (uint64_t x = 0; x < 5; ++x)
             for (uint64_t y = 0; y < 3; ++y)
                 grid.setCell(x, y, std::vector<float>(10, 0.1f), 4.0f);
         for (int i = 0; i < 3; ++i)
-            grid.setCell(static_cast<uint64_t>(1 + i), 1, oneHot(10, c.bins[i]), 40.0f);
+            grid.setCell(static_cast<uint64_t>(c.cells[i].first), static_cast<uint64_t>(c.cells[i].second),
+                         oneHot(10, c.bins[i]), 40.0f);
         BcHogProbabilityImages images;
         configure(images, grid, true, false);
         images.run();
         const KbImageGray8U& candidates = *images.levelImages().candidates1d;
-        EXPECT_EQ(candidates.getPixel(2, 1) != 0, c.candidate) << c.bins[0] << c.bins[1] << c.bins[2];
+        EXPECT_EQ(candidates.getPixel(2, 1) != 0, c.candidate)
+            << c.cells[0].first << "," << c.cells[0].second << " " << c.bins[0] << c.bins[1] << c.bins[2];
         EXPECT_EQ(candidates.getPixel(0, 0), 0);
     }
 }
