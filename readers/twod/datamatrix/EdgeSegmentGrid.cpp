@@ -66,8 +66,9 @@ EdgeSegmentGrid::CellRange EdgeSegmentGrid::cellsOf(const EdgeSegment& segment, 
             cell(std::max(segment.start.y, segment.end.y) + reach, originY_, rows_)};
 }
 
-std::vector<size_t> EdgeSegmentGrid::near(const EdgeSegment& segment, float reach, size_t first) const {
-    std::vector<size_t> indices;
+const std::vector<size_t>& EdgeSegmentGrid::near(const EdgeSegment& segment, float reach, size_t first) const {
+    std::vector<size_t>& indices = found_;
+    indices.clear();
     if (columns_ == 0 || !finite(segment) || !std::isfinite(reach))
         return indices;
     if (++lookUp_ == 0) {
