@@ -66,7 +66,8 @@ EdgeSegmentGrid::CellRange EdgeSegmentGrid::cellsOf(const EdgeSegment& segment, 
             cell(std::max(segment.start.y, segment.end.y) + reach, originY_, rows_)};
 }
 
-const std::vector<size_t>& EdgeSegmentGrid::near(const EdgeSegment& segment, float reach, size_t first) const {
+const std::vector<size_t>& EdgeSegmentGrid::near(const EdgeSegment& segment, float reach, size_t first,
+                                                 const std::function<bool(size_t)>& accept) const {
     std::vector<size_t>& indices = found_;
     indices.clear();
     if (columns_ == 0 || !finite(segment) || !std::isfinite(reach))
@@ -83,7 +84,8 @@ const std::vector<size_t>& EdgeSegmentGrid::near(const EdgeSegment& segment, flo
                 const uint32_t index = cellSegments_[k];
                 if (index >= first && seen_[index] != lookUp_) {
                     seen_[index] = lookUp_;
-                    indices.push_back(index);
+                    if (!accept || accept(index))
+                        indices.push_back(index);
                 }
             }
         }

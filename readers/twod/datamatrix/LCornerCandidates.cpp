@@ -152,9 +152,11 @@ std::vector<std::vector<EdgeSegment>> scanEdgeSegments(const BitMatrix& image, c
     return bins;
 }
 
+bool runAlike(const EdgeSegment& f, const EdgeSegment& l) { return !(dot(f.direction, l.direction) < 0.99f); }
+
 // Merges l into f when they run along one line with at most a small gap between them.
 bool mergeInto(EdgeSegment& f, const EdgeSegment& l, const LCornerParameters& parameters) {
-    if (dot(f.direction, l.direction) < 0.99f)
+    if (!runAlike(f, l))
         return false;
     const float g = parameters.segmentGapFactor * (f.length + l.length);
     if (!(dot(l.direction, f.start) <= l.tEnd + g && l.tStart - g <= dot(l.direction, f.end)))
@@ -191,7 +193,8 @@ void mergeCollinearSegments(std::vector<EdgeSegment>& list, const LCornerParamet
             // A merge lengthens the segment: the later ones are looked up again.
             for (size_t next = i + 1; next < list.size();) {
                 const float reach = reachPerLength * list[i].length + reachBeyondGap;
-                const std::vector<size_t>& nearby = grid.near(list[i], reach, next);
+                const std::vector<size_t>& nearby =
+                    grid.near(list[i], reach, next, [&](size_t j) { return runAlike(list[i], list[j]); });
                 next = list.size();
                 for (const size_t j : nearby)
                     if (!gone[j] && mergeInto(list[i], list[j], parameters)) {
@@ -226,12 +229,14 @@ std::vector<LCornerCandidate> pairSegmentsIntoCorners(const LCornerParameters& p
     std::vector<LCornerCandidate> candidates;
     // Paired ends lie less than twice the corner gap limit apart.
     const EdgeSegmentGrid grid(segments, [](const EdgeSegment&) { return 0.0f; });
+    auto across = [&](size_t i, size_t j) {
+        return !(std::fabs(dot(segments[i].direction, segments[j].direction)) > 0.15f);
+    };
     for (size_t i = 0; i < segments.size(); ++i)
-        for (const size_t j : grid.near(segments[i], 2 * parameters.cornerGapLimit + 1, i + 1)) {
+        for (const size_t j : grid.near(segments[i], 2 * parameters.cornerGapLimit + 1, i + 1,
+                                        [&](size_t j) { return across(i, j); })) {
             const EdgeSegment& si = segments[i];
             const EdgeSegment& sj = segments[j];
-            if (std::fabs(dot(si.direction, sj.direction)) > 0.15f)
-                continue;
             const float h = std::min(std::max((si.length + sj.length) * parameters.cornerGapFactor, 2.0f),
                                      parameters.cornerGapLimit);
             Vec p;
