@@ -1,11 +1,13 @@
 #include "korvane/kv_interface.h"
 
 #include "base/KbFileSystem.h"
+#include "readers/twod/datamatrix/writer/DataMatrixWriter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace {
@@ -13,15 +15,25 @@ namespace {
 constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 720;
 
-// An HD camera frame through the scanning interface, with the symbologies of the
-// presets for retail codes enabled and each code reported once.
+KvOpaqueBarcodeScannerSettings* retailSettings() {
+    return kv_barcode_scanner_settings_new_with_preset(KV_PRESET_ENABLE_EAN_UPC | KV_PRESET_ENABLE_CODE39 |
+                                                       KV_PRESET_ENABLE_CODE128);
+}
+
+KvOpaqueBarcodeScannerSettings* dataMatrixSettings() {
+    KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
+    kv_barcode_scanner_settings_set_symbology_enabled(settings, KV_SYMBOLOGY_DATA_MATRIX, 1);
+    return settings;
+}
+
+// An HD camera frame through the scanning interface, with the given settings (taken
+// over) and each code reported once.
 class FrameProcessing {
 public:
-    FrameProcessing()
+    explicit FrameProcessing(KvOpaqueBarcodeScannerSettings* settings)
         : context_(kv_recognition_context_new_full(kbTemporaryDirectory().c_str(), "linux", "bench", "bench",
                                                    "x86_64", nullptr)),
-          settings_(kv_barcode_scanner_settings_new_with_preset(KV_PRESET_ENABLE_EAN_UPC | KV_PRESET_ENABLE_CODE39 |
-                                                                KV_PRESET_ENABLE_CODE128)),
+          settings_(settings),
           scanner_(kv_barcode_scanner_new_with_settings(context_, settings_)),
           description_(kv_image_description_new()),
           frame_(kWidth * kHeight, 200) {
@@ -61,6 +73,54 @@ public:
         kv_image_description_release(code.description);
     }
 
+    // Sensor noise at its worst: every pixel drawn anew.
+    void fillWithNoise() {
+        std::mt19937 random(1);
+        for (uint8_t& pixel : frame_)
+            pixel = uint8_t(random() % 256);
+    }
+
+    // A grainy surface (wood, board, fabric): random grey levels every 8 pixels,
+    // blended bilinearly into blobs whose outlines bend and break.
+    void fillWithTexture() {
+        constexpr uint32_t cell = 8;
+        const uint32_t columns = kWidth / cell + 2;
+        std::mt19937 random(2);
+        std::vector<int> levels(columns * (kHeight / cell + 2));
+        for (int& level : levels)
+            level = int(random() % 256);
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                const uint32_t i = (y / cell) * columns + x / cell;
+                const int fx = int(x % cell);
+                const int fy = int(y % cell);
+                const int top = levels[i] * (int(cell) - fx) + levels[i + 1] * fx;
+                const int bottom = levels[i + columns] * (int(cell) - fx) + levels[i + columns + 1] * fx;
+                frame_[y * kWidth + x] = uint8_t((top * (int(cell) - fy) + bottom * fy) / int(cell * cell));
+            }
+    }
+
+    // A 22 x 22 module Data Matrix at four pixels per module, in its quiet zone in
+    // the middle of the frame.
+    void drawDataMatrix() {
+        const auto symbol = zxing::datamatrix::encodeDataMatrixSymbol(L"DATA MATRIX 0123456789");
+        constexpr int module = 4;
+        constexpr int quietZone = 2 * module;
+        const KbBitMatrix& bits = *symbol.image;
+        const int width = bits.width * module + 2 * quietZone;
+        const int height = bits.height * module + 2 * quietZone;
+        const int left = (int(kWidth) - width) / 2;
+        const int top = (int(kHeight) - height) / 2;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int column = (x - quietZone) / module;
+                const int row = (y - quietZone) / module;
+                const bool inSymbol = x >= quietZone && y >= quietZone && column < bits.width && row < bits.height;
+                const bool dark = inSymbol && !bits.get(column, row);
+                frame_[size_t(top + y) * kWidth + size_t(left + x)] = dark ? 30 : 220;
+            }
+    }
+
     KvProcessFrameResult process() {
         return kv_recognition_context_process_frame(context_, description_, frame_.data());
     }
@@ -92,16 +152,40 @@ void runFrames(benchmark::State& state, FrameProcessing& processing) {
 }
 
 void BM_ProcessEmptyHdFrame(benchmark::State& state) {
-    FrameProcessing processing;
+    FrameProcessing processing(retailSettings());
     runFrames(state, processing);
 }
 BENCHMARK(BM_ProcessEmptyHdFrame)->Unit(benchmark::kMillisecond);
 
 void BM_ProcessHdFrameWithEan13(benchmark::State& state) {
-    FrameProcessing processing;
+    FrameProcessing processing(retailSettings());
     processing.drawEan13();
     runFrames(state, processing);
 }
 BENCHMARK(BM_ProcessHdFrameWithEan13)->Unit(benchmark::kMillisecond);
+
+// Frames without a code cost the Data Matrix reader every L-corner candidate that
+// noise and texture edges offer; the frame with a symbol shows a cut that loses it.
+void BM_ProcessDataMatrixOnNoiseFrame(benchmark::State& state) {
+    FrameProcessing processing(dataMatrixSettings());
+    processing.fillWithNoise();
+    runFrames(state, processing);
+}
+BENCHMARK(BM_ProcessDataMatrixOnNoiseFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessDataMatrixOnTextureFrame(benchmark::State& state) {
+    FrameProcessing processing(dataMatrixSettings());
+    processing.fillWithTexture();
+    runFrames(state, processing);
+}
+BENCHMARK(BM_ProcessDataMatrixOnTextureFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessDataMatrixSymbolOnNoiseFrame(benchmark::State& state) {
+    FrameProcessing processing(dataMatrixSettings());
+    processing.fillWithNoise();
+    processing.drawDataMatrix();
+    runFrames(state, processing);
+}
+BENCHMARK(BM_ProcessDataMatrixSymbolOnNoiseFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

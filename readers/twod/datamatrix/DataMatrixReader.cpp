@@ -13,13 +13,28 @@ Ref<Result> makeResult(const DecoderResult& decoded, std::vector<KbVector2<float
         new Result(decoded.getText(), decoded.getRawBytes(), Result::dataMatrixFormat, std::move(points)));
 }
 
-// The image inside a clear margin.
+// The image inside a clear margin, copied a word at a time: every region without a
+// symbol gets this second look.
 BitMatrix withMargin(const BitMatrix& image, int margin) {
     BitMatrix padded(image.getWidth() + 2 * margin, image.getHeight() + 2 * margin);
+    const int rowSize = image.getRowSize();
+    const int paddedRowSize = padded.getRowSize();
+    const int wordOffset = margin / BitMatrix::bitsPerWord;
+    const int shift = margin % BitMatrix::bitsPerWord;
+    const int tailBits = image.getWidth() % BitMatrix::bitsPerWord;
+    const uint32_t lastWordMask = tailBits == 0 ? ~0u : (1u << tailBits) - 1;
+    const std::vector<uint32_t>& source = image.words();
+    std::vector<uint32_t>& target = padded.words();
     for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.get(x, y))
-                padded.set(x + margin, y + margin);
+        for (int k = 0; k < rowSize; ++k) {
+            // Bits past the width carry no meaning: they must not reach the margin.
+            const uint32_t word = source[size_t(y * rowSize + k)] & (k == rowSize - 1 ? lastWordMask : ~0u);
+            const int column = k + wordOffset;
+            const size_t row = size_t(y + margin) * size_t(paddedRowSize);
+            target[row + size_t(column)] |= word << shift;
+            if (shift != 0 && column + 1 < paddedRowSize)
+                target[row + size_t(column) + 1] |= word >> (BitMatrix::bitsPerWord - shift);
+        }
     return padded;
 }
 

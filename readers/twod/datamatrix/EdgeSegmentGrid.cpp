@@ -66,8 +66,10 @@ EdgeSegmentGrid::CellRange EdgeSegmentGrid::cellsOf(const EdgeSegment& segment, 
             cell(std::max(segment.start.y, segment.end.y) + reach, originY_, rows_)};
 }
 
-std::vector<size_t> EdgeSegmentGrid::near(const EdgeSegment& segment, float reach, size_t first) const {
-    std::vector<size_t> indices;
+const std::vector<size_t>& EdgeSegmentGrid::near(const EdgeSegment& segment, float reach, size_t first,
+                                                 const std::function<bool(size_t)>& accept) const {
+    std::vector<size_t>& indices = found_;
+    indices.clear();
     if (columns_ == 0 || !finite(segment) || !std::isfinite(reach))
         return indices;
     if (++lookUp_ == 0) {
@@ -82,7 +84,8 @@ std::vector<size_t> EdgeSegmentGrid::near(const EdgeSegment& segment, float reac
                 const uint32_t index = cellSegments_[k];
                 if (index >= first && seen_[index] != lookUp_) {
                     seen_[index] = lookUp_;
-                    indices.push_back(index);
+                    if (!accept || accept(index))
+                        indices.push_back(index);
                 }
             }
         }

@@ -19,8 +19,12 @@ public:
     EdgeSegmentGrid(const std::vector<EdgeSegment>& segments, const std::function<float(const EdgeSegment&)>& reach);
 
     // The indices from `first` on, ascending, of the segments filed under a cell that
-    // the bounding box of `segment`, grown by `reach`, touches.
-    std::vector<size_t> near(const EdgeSegment& segment, float reach, size_t first) const;
+    // the bounding box of `segment`, grown by `reach`, touches and that `accept` (when
+    // given) takes; valid until the next look-up, which reuses the list. Callers
+    // filter here what they would skip anyway: on noise most neighbours run the
+    // wrong way, and the list is sorted only after the filter.
+    const std::vector<size_t>& near(const EdgeSegment& segment, float reach, size_t first,
+                                    const std::function<bool(size_t)>& accept = {}) const;
 
 private:
     struct CellRange {
@@ -42,6 +46,7 @@ private:
     // Marks the segments already collected by the current look-up.
     mutable std::vector<uint32_t> seen_;
     mutable uint32_t lookUp_ = 0;
+    mutable std::vector<size_t> found_;
 };
 
 } // namespace zxing::datamatrix

@@ -90,15 +90,17 @@ bool fitSegment(std::span<const Vec> points, Vec u, KbFitLine::Segment<float>& s
     return KbFitLine::fit(line, points, segment, inliers);
 }
 
+// `points` is scratch space: noise offers a boundary at nearly every other pixel.
 void collectSegmentsOnScanline(const BitMatrix& image, KbVector2<int> start, KbVector2<int> s, KbVector2<int> t,
-                               const LCornerParameters& parameters, std::vector<std::vector<EdgeSegment>>& bins) {
+                               const LCornerParameters& parameters, std::vector<std::vector<EdgeSegment>>& bins,
+                               std::vector<Vec>& points) {
     bool m = pixel(image, start.x, start.y);
     for (KbVector2<int> q = plus(start, s); inside(image, q); q = plus(q, s)) {
         const bool colour = image.get(q.x, q.y);
         if (colour == m)
             continue;
         const KbVector2<int> r = minus(q, s);
-        std::vector<Vec> points{toFloat(q)};
+        points.assign(1, toFloat(q));
         const bool steps = parameters.twoPixelSteps;
         const KbVector2<int> end1 = followBoundary(image, m, r, s, t, 20, nullptr, 0, steps, points);
         const KbVector2<int> end2 = followBoundary(image, m, r, s, {-t.x, -t.y}, 20, nullptr, 0, steps, points);
@@ -138,20 +140,23 @@ std::vector<std::vector<EdgeSegment>> scanEdgeSegments(const BitMatrix& image, c
     const int h = image.getHeight();
     // As many scanlines either way: they cover twice the span twice as far apart.
     const int spacing = parameters.wholeImage ? 10 : 5;
+    std::vector<Vec> points;
     if (h > 9)
         for (int k = 0; k < h / 10; ++k)
             collectSegmentsOnScanline(image, {0, h / 2 - spacing * (h / 20) + spacing * k}, {1, 0}, {0, 1},
-                                      parameters, bins);
+                                      parameters, bins, points);
     if (w > 9)
         for (int k = 0; k < w / 10; ++k)
             collectSegmentsOnScanline(image, {w / 2 - spacing * (w / 20) + spacing * k, 0}, {0, 1}, {-1, 0},
-                                      parameters, bins);
+                                      parameters, bins, points);
     return bins;
 }
 
+bool runAlike(const EdgeSegment& f, const EdgeSegment& l) { return !(dot(f.direction, l.direction) < 0.99f); }
+
 // Merges l into f when they run along one line with at most a small gap between them.
 bool mergeInto(EdgeSegment& f, const EdgeSegment& l, const LCornerParameters& parameters) {
-    if (dot(f.direction, l.direction) < 0.99f)
+    if (!runAlike(f, l))
         return false;
     const float g = parameters.segmentGapFactor * (f.length + l.length);
     if (!(dot(l.direction, f.start) <= l.tEnd + g && l.tStart - g <= dot(l.direction, f.end)))
@@ -188,7 +193,8 @@ void mergeCollinearSegments(std::vector<EdgeSegment>& list, const LCornerParamet
             // A merge lengthens the segment: the later ones are looked up again.
             for (size_t next = i + 1; next < list.size();) {
                 const float reach = reachPerLength * list[i].length + reachBeyondGap;
-                const std::vector<size_t> nearby = grid.near(list[i], reach, next);
+                const std::vector<size_t>& nearby =
+                    grid.near(list[i], reach, next, [&](size_t j) { return runAlike(list[i], list[j]); });
                 next = list.size();
                 for (const size_t j : nearby)
                     if (!gone[j] && mergeInto(list[i], list[j], parameters)) {
@@ -223,12 +229,14 @@ std::vector<LCornerCandidate> pairSegmentsIntoCorners(const LCornerParameters& p
     std::vector<LCornerCandidate> candidates;
     // Paired ends lie less than twice the corner gap limit apart.
     const EdgeSegmentGrid grid(segments, [](const EdgeSegment&) { return 0.0f; });
+    auto across = [&](size_t i, size_t j) {
+        return !(std::fabs(dot(segments[i].direction, segments[j].direction)) > 0.15f);
+    };
     for (size_t i = 0; i < segments.size(); ++i)
-        for (const size_t j : grid.near(segments[i], 2 * parameters.cornerGapLimit + 1, i + 1)) {
+        for (const size_t j : grid.near(segments[i], 2 * parameters.cornerGapLimit + 1, i + 1,
+                                        [&](size_t j) { return across(i, j); })) {
             const EdgeSegment& si = segments[i];
             const EdgeSegment& sj = segments[j];
-            if (std::fabs(dot(si.direction, sj.direction)) > 0.15f)
-                continue;
             const float h = std::min(std::max((si.length + sj.length) * parameters.cornerGapFactor, 2.0f),
                                      parameters.cornerGapLimit);
             Vec p;

@@ -81,15 +81,23 @@ TEST(DataMatrixReader, ReadsRegionsCutAlongTheSymbol) {
         GTEST_SKIP() << "zint not installed";
     ReaderFixture f;
     const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("--vers=27 -d Tight");
-    // 26 x 12 modules of 4 pixels fill 104 x 48 pixels exactly.
-    const Ref<BitMatrix> image = dmtest::drawSymbol(*symbol, 104, 48, 4, 0);
-    const Ref<zxing::Result> result = f.reader->decode(*image);
-    ASSERT_FALSE(result.empty());
-    EXPECT_EQ(result->getText()->getText(), "Tight");
-    const std::vector<KbVector2<float>> expected = {{0, 0}, {0, 48}, {104, 48}, {104, 0}};
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_NEAR(result->getPoints()[i].x, expected[i].x, 2.5) << i;
-        EXPECT_NEAR(result->getPoints()[i].y, expected[i].y, 2.5) << i;
+    // A matrix inverted word by word (light codes on dark ground) carries set bits
+    // past its width: the clear margin around the region must stay clear.
+    for (const bool setPastWidth : {false, true}) {
+        SCOPED_TRACE(setPastWidth);
+        // 26 x 12 modules of 4 pixels fill 104 x 48 pixels exactly.
+        const Ref<BitMatrix> image = dmtest::drawSymbol(*symbol, 104, 48, 4, 0);
+        if (setPastWidth)
+            for (int y = 0; y < image->getHeight(); ++y)
+                image->words()[size_t((y + 1) * image->getRowSize() - 1)] |= ~0u << (104 % 32);
+        const Ref<zxing::Result> result = f.reader->decode(*image);
+        ASSERT_FALSE(result.empty());
+        EXPECT_EQ(result->getText()->getText(), "Tight");
+        const std::vector<KbVector2<float>> expected = {{0, 0}, {0, 48}, {104, 48}, {104, 0}};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(result->getPoints()[i].x, expected[i].x, 2.5) << i;
+            EXPECT_NEAR(result->getPoints()[i].y, expected[i].y, 2.5) << i;
+        }
     }
 }
 

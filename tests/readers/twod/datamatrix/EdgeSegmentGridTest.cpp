@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -24,19 +25,24 @@ bool overlap(const Box& a, const Box& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+std::vector<EdgeSegment> randomSegments(unsigned seed, int count) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> position(-50, 700);
+    std::uniform_real_distribution<float> length(-80, 80);
+    std::vector<EdgeSegment> segments;
+    for (int i = 0; i < count; ++i) {
+        const KbVector2<float> start{position(random), position(random)};
+        segments.push_back(EdgeSegment::between(start, {start.x + length(random), start.y + length(random)}));
+    }
+    return segments;
+}
+
 } // namespace
 
 // The grid only narrows the search: every later segment whose grown box meets the
 // query's grown box must come back, once and in ascending order.
 TEST(EdgeSegmentGrid, FindsEverySegmentWithinReach) {
-    std::mt19937 random(11);
-    std::uniform_real_distribution<float> position(-50, 700);
-    std::uniform_real_distribution<float> length(-80, 80);
-    std::vector<EdgeSegment> segments;
-    for (int i = 0; i < 400; ++i) {
-        const KbVector2<float> start{position(random), position(random)};
-        segments.push_back(EdgeSegment::between(start, {start.x + length(random), start.y + length(random)}));
-    }
+    const std::vector<EdgeSegment> segments = randomSegments(11, 400);
     auto reachOf = [](const EdgeSegment& s) { return 0.1f * s.length; };
     const EdgeSegmentGrid grid(segments, reachOf);
     for (const float queryReach : {0.0f, 13.0f, 90.0f})
@@ -50,6 +56,19 @@ TEST(EdgeSegmentGrid, FindsEverySegmentWithinReach) {
                     EXPECT_TRUE(std::binary_search(found.begin(), found.end(), j)) << i << " " << j;
             EXPECT_TRUE(found.empty() || found.front() >= first);
         }
+}
+
+// A filtered look-up is the unfiltered one without the segments the filter refuses,
+// in the same order.
+TEST(EdgeSegmentGrid, FilterDropsOnlyRefusedSegments) {
+    const std::vector<EdgeSegment> segments = randomSegments(12, 300);
+    const EdgeSegmentGrid grid(segments, [](const EdgeSegment&) { return 0.0f; });
+    auto steep = [&](size_t j) { return std::fabs(segments[j].direction.y) > 0.5f; };
+    for (size_t i = 0; i < segments.size(); i += 5) {
+        std::vector<size_t> expected = grid.near(segments[i], 40, i + 1);
+        std::erase_if(expected, [&](size_t j) { return !steep(j); });
+        EXPECT_EQ(grid.near(segments[i], 40, i + 1, steep), expected) << i;
+    }
 }
 
 // Segments without finite ends, or none at all, leave the look-ups empty rather than
