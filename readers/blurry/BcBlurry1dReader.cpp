@@ -17,30 +17,6 @@ namespace {
 // Scanlines fewer than this give the rough localization nothing to compare.
 constexpr size_t minCentralScanlines = 3;
 
-// How far, as a share of the location's length, a second look reaches past each located end.
-constexpr float blurredEndsReach = 0.125f;
-
-// The scanlines reach a tenth of the location's length past each end: a twelfth of theirs.
-constexpr size_t beyondEndShare = 12;
-// A scanline that varies less than this shows no code.
-constexpr int codeContrast = 32;
-
-// Whether the part of the scanline beyond a located end still varies by more than a fifth of
-// the scanline's contrast, as where a blurred code runs on past that end.
-bool codeRunsPastAnEnd(const BcScanline& scanline) {
-    const Waveform<unsigned char>& samples = scanline.samples();
-    const size_t beyond = samples.size() / beyondEndShare;
-    if (beyond < 2)
-        return false;
-    const auto contrast = [&](size_t from, size_t to) {
-        const auto [low, high] = std::minmax_element(samples.data() + from, samples.data() + to);
-        return *high - *low;
-    };
-    const int whole = contrast(0, samples.size());
-    const int past = std::max(contrast(0, beyond), contrast(samples.size() - beyond, samples.size()));
-    return whole >= codeContrast && past * 5 > whole;
-}
-
 KbVector2<int> midpoint(const BcScanline& scanline) {
     return {(scanline.start().x + scanline.end().x) / 2, (scanline.start().y + scanline.end().y) / 2};
 }
@@ -127,36 +103,10 @@ bool BcBlurry1dReader::readFromImage() {
         return true;
     }
     updateScanlineCollection(image_, location_, direction_);
-    const std::vector<BcScanline> central = centralScanlines();
-    const bool ran = readCentralScanlines(central);
-    if ((ran && results_.front()->isRecognized()) || central.empty() ||
-        !codeRunsPastAnEnd(central[central.size() / 2]))
-        return ran;
-    // The localizer can place a blurred code's end inside the code's blur, where the
-    // scanlines show no light margin: the code is sought again on longer ones, and the
-    // first look's answer stands when that finds none.
-    auto firstLook = std::move(results_);
-    results_.clear();
-    firstScanlineIndex_ = -1;
-    lastScanlineIndex_ = -1;
-    auto longer = std::make_shared<BcBarcodeLocation>(*location_);
-    longer->lengthen(blurredEndsReach);
-    updateScanlineCollection(image_, longer, direction_);
-    if (readCentralScanlines(centralScanlines()) && results_.front()->isRecognized())
-        return true;
-    results_ = std::move(firstLook);
-    return ran;
-}
-
-std::vector<BcScanline> BcBlurry1dReader::centralScanlines() const {
     std::vector<BcScanline> central;
     if (scanlineCollection_)
         for (const BcScanline* scanline : scanlineCollection_->centralScanlines())
             central.push_back(*scanline);
-    return central;
-}
-
-bool BcBlurry1dReader::readCentralScanlines(const std::vector<BcScanline>& central) {
     if (central.size() < minCentralScanlines) {
         appendEmptyResult();
         return true;

@@ -78,8 +78,6 @@ private:
 
     void appendEmptyResult();
     bool readFromImage();
-    std::vector<BcScanline> centralScanlines() const;
-    bool readCentralScanlines(const std::vector<BcScanline>& central);
     bool readScanlines(const std::vector<BcScanline>& scanlines);
     bool findStartEndCandidates(const std::vector<BcScanline>& scanlines, Candidates& candidates);
     bool startEndFromLocation(const std::vector<BcScanline>& scanlines, Candidates& candidates);

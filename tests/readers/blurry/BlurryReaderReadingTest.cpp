@@ -2,7 +2,6 @@
 
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcBarcodeLocation.h"
-#include "base/KbImageGray8U.h"
 #include "engine/BcIBarcode.h"
 #include "localization/BcRoughLocalizationBinnedEdges.h"
 #include "readers/blurry/BcBlurryReaderResult.h"
@@ -40,13 +39,14 @@ protected:
         lastBarEnd_ = static_cast<int>(codeframe::kWidth / 2 + modules.size()) - 20;
         codeframe::Placement placement;
         placement.moduleSize = 2.0f;
-        codeframe::drawCode(frame_, modules, placement);
-        codeframe::degrade(frame_, {2.0f, 2.0f, 3});
+        codeframe::Gray frame;
+        codeframe::drawCode(frame, modules, placement);
+        codeframe::degrade(frame, {2.0f, 2.0f, 3});
         for (int r = -6; r <= 6; ++r) {
             const int y = codeframe::kHeight / 2 + 3 * r;
             Waveform<unsigned char> samples(kRight - kLeft);
             for (int x = kLeft; x < kRight; ++x)
-                samples[static_cast<size_t>(x - kLeft)] = frame_.pixels[static_cast<size_t>(y * codeframe::kWidth + x)];
+                samples[static_cast<size_t>(x - kLeft)] = frame.pixels[static_cast<size_t>(y * codeframe::kWidth + x)];
             scanlines_.emplace_back(samples, BcScanlineSegment{{kLeft, y}, {kRight - 1, y}});
         }
     }
@@ -66,7 +66,6 @@ protected:
 
     TemporaryDirectory directory_;
     BcActiveSymbologyManager manager_;
-    codeframe::Gray frame_;
     std::vector<BcScanline> scanlines_;
     int firstBar_ = 0;
     int lastBarEnd_ = 0;
@@ -98,25 +97,6 @@ TEST_F(BlurryReaderReading, TakesTheEndsFromTheLocationWhenTold) {
     ASSERT_TRUE(result.isRecognized());
     EXPECT_EQ(result.scanlines[0].startSample, firstBar_ - 3 - kLeft);
     EXPECT_EQ(result.scanlines[0].endSample, lastBarEnd_ + 3 - kLeft);
-}
-
-// The localizer can place a blurred code's end inside the code's blur, here eight modules
-// short: the scanlines over the location then show no light margin there.
-TEST_F(BlurryReaderReading, ReadsACodeWhoseLocatedEndFallsShort) {
-    auto reader = readyReader();
-    reader->setInputScanlines({});
-    reader->setImage(std::make_shared<KbImageGray8U>(frame_.pixels.data(), frame_.width, frame_.height, false));
-    const int top = codeframe::kHeight / 2 - 30;
-    const int bottom = codeframe::kHeight / 2 + 30;
-    const int shortEnd = lastBarEnd_ - 16;
-    reader->setLocation(std::make_shared<BcBarcodeLocation>(
-        std::vector<KbVector2<int>>{{firstBar_, top}, {shortEnd, top}, {shortEnd, bottom}, {firstBar_, bottom}}));
-    ASSERT_TRUE(reader->run());
-    const BcBlurryReaderResult& result = onlyResult(*reader);
-    ASSERT_TRUE(result.isRecognized());
-    EXPECT_EQ(result.barcode()->data(), "4006381333931");
-    ASSERT_TRUE(result.refinedLocation());
-    EXPECT_NEAR(result.refinedLocation()->getEndPoint().x, lastBarEnd_, 4) << "the refined end lies on the code's";
 }
 
 TEST_F(BlurryReaderReading, ShortScanlinesGiveAnEmptyResult) {
