@@ -204,17 +204,9 @@ TEST_F(DataMatrixReading, MirroredSymbolsOnlyWithTheMirroredExtension) {
 TEST_F(DataMatrixReading, DirectPartMarksReadOnlyInTheirModes) {
     if (!twodtest::zintAvailable())
         GTEST_SKIP() << "zint is not installed";
-    const zxing::Ref<zxing::BitMatrix> symbol = dmtest::zintDataMatrix("-d DPM-4711");
-    struct Case {
-        int mode;
-        float radius;
-        int left;
-        int right;
-        int ink;
-    };
-    // Modes 1 and 3 blur separate dots together; mode 2 reads marks whose modules touch.
-    for (const Case& c : {Case{1, 0.42f, 90, 200, 35}, Case{3, 0.42f, 90, 200, 35}, Case{1, 0.8f, 40, 230, 12},
-                          Case{2, 0.8f, 40, 230, 12}, Case{3, 0.8f, 40, 230, 12}}) {
+    const zxing::Ref<zxing::BitMatrix> symbol =
+        dmtest::zintDataMatrix(std::string("-d ") + dmtest::kDirectPartMarkText);
+    for (const dmtest::DirectPartMark& c : dmtest::kDirectPartMarks) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + ", dot radius " + std::to_string(c.radius));
         const auto image = dmtest::markedImage(*symbol, frameWidth, frameHeight, 5, c.left, c.right, c.ink, c.radius);
         const std::vector<uint8_t> frame(image->data(), image->data() + image->pixelCount());
@@ -223,7 +215,7 @@ TEST_F(DataMatrixReading, DirectPartMarksReadOnlyInTheirModes) {
         setDirectPartMarkingMode(c.mode);
         const std::vector<RecognizedCode> reads = read(frame);
         ASSERT_EQ(reads.size(), 1u);
-        EXPECT_EQ(reads[0].text, "DPM-4711");
+        EXPECT_EQ(reads[0].text, dmtest::kDirectPartMarkText);
     }
 }
 

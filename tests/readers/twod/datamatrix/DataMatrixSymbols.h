@@ -77,4 +77,21 @@ inline std::unique_ptr<KbImageGray8U> markedImage(const zxing::BitMatrix& symbol
     return image;
 }
 
+// A mark made for one direct-part-marking mode: dots of `radius` modules, `ink` darker
+// than a surface lit from `left` to `right`. Modes 1 and 3 blur separate dots together;
+// mode 2 reads marks whose modules touch.
+struct DirectPartMark {
+    int mode;
+    float radius;
+    int left;
+    int right;
+    int ink;
+};
+inline constexpr DirectPartMark kDirectPartMarks[] = {
+    {1, 0.42f, 90, 200, 35}, {3, 0.42f, 90, 200, 35}, {1, 0.8f, 40, 230, 12},
+    {2, 0.8f, 40, 230, 12},  {3, 0.8f, 40, 230, 12},
+};
+// The text the marks hold.
+inline constexpr const char* kDirectPartMarkText = "DPM-4711";
+
 } // namespace dmtest

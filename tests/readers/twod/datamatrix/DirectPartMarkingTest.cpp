@@ -66,17 +66,8 @@ TEST(DirectPartMarking, PoolHoldsOneMatrixPerCombination) {
 TEST(DirectPartMarking, ReadsLowContrastDotsUnderUnevenLight) {
     if (!twodtest::zintAvailable())
         GTEST_SKIP() << "zint not installed";
-    const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("-d DPM-4711");
-    struct Case {
-        int mode;
-        float radius;
-        int left;
-        int right;
-        int ink;
-    };
-    // Modes 1 and 3 blur dots together; mode 2 reads marks whose modules touch.
-    for (const Case& c : {Case{1, 0.42f, 90, 200, 35}, Case{3, 0.42f, 90, 200, 35}, Case{1, 0.8f, 40, 230, 12},
-                          Case{2, 0.8f, 40, 230, 12}, Case{3, 0.8f, 40, 230, 12}}) {
+    const Ref<BitMatrix> symbol = dmtest::zintDataMatrix(std::string("-d ") + dmtest::kDirectPartMarkText);
+    for (const dmtest::DirectPartMark& c : dmtest::kDirectPartMarks) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.radius));
         const auto image = dmtest::markedImage(*symbol, 160, 160, 5, c.left, c.right, c.ink, c.radius);
         const int mode = c.mode;
@@ -85,7 +76,7 @@ TEST(DirectPartMarking, ReadsLowContrastDotsUnderUnevenLight) {
         stage.configure(mode, false);
         stage.setRegionSize(160, 160);
         ASSERT_TRUE(stage.prepare(*image, {0, 0, 160, 160}));
-        EXPECT_EQ(readPool(stage), "DPM-4711");
+        EXPECT_EQ(readPool(stage), dmtest::kDirectPartMarkText);
     }
 }
 
