@@ -92,7 +92,19 @@ bool BcExtractLocationCandidates::run() {
         for (int x = y % 3; x < width; x += 3)
             if (!isClaimed({x, y}))
                 extractCandidate({x, y});
+    // A short code can cover a few cells that no seed above lies on, nor any region
+    // grown from one reached. Its strong cells seed too; cells a region already took
+    // in would only grow that region again.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((x - y % 3) % 3 != 0 && !visited({x, y}) && candidateMask_->getPixel(x, y) != 0 &&
+                probability_->getPixel(x, y) >= minMeanProbability && !isClaimed({x, y}))
+                extractCandidate({x, y});
     return true;
+}
+
+bool BcExtractLocationCandidates::visited(Cell cell) const {
+    return regionStamp_[static_cast<size_t>(cell.y) * static_cast<size_t>(candidateMask_->width()) + cell.x] != 0;
 }
 
 bool BcExtractLocationCandidates::inGrid(Cell cell) const {
@@ -291,7 +303,8 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     const int fy = kbRoundHalfAway(along * e.y / 2.0f);
     const KbVector2<int> size{kbRoundHalfAway(across), kbRoundHalfAway(along)};
 
-    if (!shapePredicate_(size) && region.size() < kShapeExemptCells) {
+    if (!shapePredicate_(size) && region.size() < kShapeExemptCells &&
+        !shapePredicate_({kbRoundHalfAway(extentAcross(region, d)), size.y})) {
         claimRegion(region);
         return;
     }
@@ -340,6 +353,17 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     }
     claimRegion(region);
     output_->push_back(std::move(location));
+}
+
+float BcExtractLocationCandidates::extentAcross(const std::vector<Cell>& region, Vec across) const {
+    float low = INFINITY;
+    float high = -INFINITY;
+    for (const Cell& cell : region) {
+        const float t = dot(toFloat(cell), across);
+        low = std::min(low, t);
+        high = std::max(high, t);
+    }
+    return (high - low + 1.0f) * cellSizeInInput_;
 }
 
 uint64_t BcExtractLocationCandidates::countPolarityChanges(const BcBarcodeLocation& location, float codeAngle) const {

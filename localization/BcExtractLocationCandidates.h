@@ -53,7 +53,8 @@ public:
 
     bool hasValidInput() const override;
     bool hasValidParameters() const override { return true; }
-    // Tries every third cell of the level as a seed; always true.
+    // Tries every third cell of the level as a seed, then the strong cells no region
+    // took in; always true.
     bool run() override;
 
     const std::shared_ptr<KbImageGray8U>& claimImage() const { return claimImage_; }
@@ -74,6 +75,11 @@ private:
     void sortRegion(std::vector<Cell>& region) const;
     KbVector2<float> walkToRegionEnd(Cell seed, KbVector2<float> step, int seedBin) const;
     bool isClaimed(Cell cell) const;
+    // Whether a region of the current level took the cell in.
+    bool visited(Cell cell) const;
+    // The region's extent across the bars over all its cells, in input-image pixels:
+    // the walks through the seed miss cells of a short code turned off the grid.
+    float extentAcross(const std::vector<Cell>& region, KbVector2<float> across) const;
     void claimRegion(const std::vector<Cell>& region);
     uint64_t countPolarityChanges(const BcBarcodeLocation& location, float codeAngle) const;
     bool inGrid(Cell cell) const;
