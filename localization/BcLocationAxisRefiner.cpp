@@ -24,6 +24,9 @@ constexpr int kMinEdges = 6;
 // of seven and more: the walk ends at a gap this many mean edge spacings long.
 constexpr float kGapSpacings = 4.0f;
 constexpr float kMinGap = 5.0f;
+// The share of the height whose gradients are tried again where the whole location
+// shows no single orientation.
+constexpr float kMiddleShare = 0.5f;
 // Lines averaged into the profile, spread over this share of the height.
 constexpr int kProfileLines = 3;
 constexpr float kProfileSpread = 0.5f;
@@ -124,8 +127,12 @@ bool BcLocationAxisRefiner::refine(BcBarcodeLocation& location) const {
     const float halfHeight = 0.5f * static_cast<float>(location.getHeight());
     if (halfLength < 1.0f || halfHeight < 1.0f)
         return false;
+    // A blurred code keeps little of its bars but the border of its dark band, whose
+    // top and bottom edges cross them; the middle of the band shows the bars alone.
     Point direction;
-    if (!dominantDirection(center, along, Point{-along.y, along.x}, halfLength, halfHeight, direction))
+    const Point normal{-along.y, along.x};
+    if (!dominantDirection(center, along, normal, halfLength, halfHeight, direction) &&
+        !dominantDirection(center, along, normal, halfLength, kMiddleShare * halfHeight, direction))
         return false;
 
     // The profile each way from the centre, sampled as far as the walk asks;
