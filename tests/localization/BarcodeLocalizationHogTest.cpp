@@ -82,6 +82,38 @@ TEST(Localizing, ShortBlurredCodesAtSlantedAngles) {
     }
 }
 
+// A blurred UPC-E at two pixels per module lights a row of three or four cells:
+// placed so that no seed of the staggered grid lies on them, or that the walks
+// through the seed cross only two of them, and still found along its whole length.
+TEST(Localizing, ShortBlurredCodesOffTheSeedCells) {
+    // zint -b 37 --dump -d 0123456
+    constexpr const char* kUpcE = "AC C9 BD 3A E5 7A A";
+    const float codeLength = static_cast<float>(zintdump::modules(kUpcE).size()) * 2.0f;
+    struct Case {
+        float angle;
+        KbVector2<float> centre;
+    };
+    for (const Case& c : {Case{15.0f, {350.0f, 247.0f}}, Case{30.0f, {331.0f, 262.0f}}, Case{45.0f, {350.0f, 247.0f}},
+                          Case{75.0f, {350.0f, 247.0f}}, Case{120.0f, {367.0f, 247.0f}}, Case{135.0f, {350.0f, 262.0f}},
+                          Case{165.0f, {331.0f, 279.0f}}}) {
+        codeframe::Placement placement;
+        placement.angleDegrees = c.angle;
+        placement.centerX = c.centre.x;
+        placement.centerY = c.centre.y;
+        placement.moduleSize = 2.0f;
+        const Frame frame(codeframe::frameWith(kUpcE, placement, {.blurSigma = 2.0f, .noise = 4.0f}));
+        BcBarcodeLocalizationHog localizer;
+        ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
+        const auto& found = localizer.result()->locations;
+        ASSERT_FALSE(found.empty()) << c.angle;
+        const BcBarcodeLocation& best = *found.front();
+        EXPECT_NEAR(best.getCenter().x, c.centre.x, 24) << c.angle;
+        EXPECT_NEAR(best.getCenter().y, c.centre.y, 24) << c.angle;
+        EXPECT_LE(angleDistance(readingDegrees(best), static_cast<int>(c.angle)), 5) << c.angle;
+        EXPECT_GE(static_cast<float>(best.getLength()), codeLength) << c.angle;
+    }
+}
+
 TEST(Localizing, BlankAndNoiseFramesGiveNothing) {
     BcBarcodeLocalizationHog localizer;
     Frame blank = locfixture::blankFrame();

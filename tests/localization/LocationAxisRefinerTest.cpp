@@ -61,6 +61,30 @@ INSTANTIATE_TEST_SUITE_P(Angles, AxisRefinerOnTurnedCodes,
                          testing::Values(TurnedCode{0.0f, 2.0f}, TurnedCode{15.0f, 2.0f}, TurnedCode{75.0f, 2.0f},
                                          TurnedCode{105.0f, 3.0f}, TurnedCode{160.0f, 3.0f}));
 
+// Blurred by one module, a short code keeps faint bars but a strong dark band, whose
+// top and bottom edges run across them; a location of two cells' height holds both.
+TEST(AxisRefiner, StretchesALocationOverAShortBlurredCode) {
+    // zint -b 37 --dump -d 0123456
+    constexpr const char* kUpcE = "AC C9 BD 3A E5 7A A";
+    const float codeLength = static_cast<float>(zintdump::modules(kUpcE).size()) * 2.0f;
+    for (const float angle : {0.0f, 15.0f, 75.0f, 120.0f}) {
+        codeframe::Placement placement;
+        placement.angleDegrees = angle;
+        placement.centerX = 640.0f;
+        placement.centerY = 360.0f;
+        placement.moduleSize = 2.0f;
+        const Frame frame(codeframe::frameWith(kUpcE, placement, {.blurSigma = 2.0f, .noise = 4.0f}));
+        BcBarcodeLocation location = locationAt({640.0f, 360.0f}, angle + 4.0f, 94, 64);
+
+        ASSERT_TRUE(BcLocationAxisRefiner(*frame.image, frame.image->rect()).refine(location)) << angle;
+        EXPECT_LE(angleDistance(readingDegrees(location), angle), 2.0f) << angle;
+        EXPECT_GE(static_cast<float>(location.getLength()), codeLength) << angle;
+        EXPECT_LE(static_cast<float>(location.getLength()), codeLength * 1.4f) << angle;
+        EXPECT_NEAR(location.getCenter().x, 640.0f, 12.0f) << angle;
+        EXPECT_NEAR(location.getCenter().y, 360.0f, 12.0f) << angle;
+    }
+}
+
 // A code that runs out of the searched area is followed only to the area's edge.
 TEST(AxisRefiner, WalksNoFurtherThanTheSearchArea) {
     Frame frame = locfixture::codeFrame(0.0f, {640.0f, 360.0f}, 3.0f);
