@@ -38,6 +38,19 @@ inline Frame codeFrame(float angleDegrees, KbVector2<float> centre, float module
     return Frame(codeframe::frameWith(kCode128, placement));
 }
 
+// zint -b 37 --dump -d 0123456
+inline constexpr const char* kUpcE = "AC C9 BD 3A E5 7A A";
+
+// A short code at two pixels per module, out of focus by one module, on a camera's noise.
+inline Frame blurredShortCodeFrame(const char* dump, float angleDegrees, KbVector2<float> centre) {
+    codeframe::Placement placement;
+    placement.angleDegrees = angleDegrees;
+    placement.centerX = centre.x;
+    placement.centerY = centre.y;
+    placement.moduleSize = 2.0f;
+    return Frame(codeframe::frameWith(dump, placement, {.blurSigma = 2.0f, .noise = 4.0f}));
+}
+
 inline Frame blankFrame(int width = codeframe::kWidth, int height = codeframe::kHeight) {
     return Frame(codeframe::Gray(codeframe::kLight, width, height));
 }

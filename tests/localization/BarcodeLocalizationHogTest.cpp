@@ -65,12 +65,7 @@ TEST(Localizing, ShortBlurredCodesAtSlantedAngles) {
     // zint -b 13 --dump -d 9638507
     constexpr const char* kEan8 = "A2 D7 BD 6E A9 DC A2 5C A";
     for (const float angle : {30.0f, 45.0f, 60.0f, 120.0f, 135.0f}) {
-        codeframe::Placement placement;
-        placement.angleDegrees = angle;
-        placement.centerX = 731.0f;
-        placement.centerY = 333.0f;
-        placement.moduleSize = 2.0f;
-        const Frame frame(codeframe::frameWith(kEan8, placement, {.blurSigma = 2.0f, .noise = 4.0f}));
+        const Frame frame = locfixture::blurredShortCodeFrame(kEan8, angle, {731.0f, 333.0f});
         BcBarcodeLocalizationHog localizer;
         ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
         const auto& found = localizer.result()->locations;
@@ -86,9 +81,7 @@ TEST(Localizing, ShortBlurredCodesAtSlantedAngles) {
 // placed so that no seed of the staggered grid lies on them, or that the walks
 // through the seed cross only two of them, and still found along its whole length.
 TEST(Localizing, ShortBlurredCodesOffTheSeedCells) {
-    // zint -b 37 --dump -d 0123456
-    constexpr const char* kUpcE = "AC C9 BD 3A E5 7A A";
-    const float codeLength = static_cast<float>(zintdump::modules(kUpcE).size()) * 2.0f;
+    const float codeLength = static_cast<float>(zintdump::modules(locfixture::kUpcE).size()) * 2.0f;
     struct Case {
         float angle;
         KbVector2<float> centre;
@@ -96,12 +89,7 @@ TEST(Localizing, ShortBlurredCodesOffTheSeedCells) {
     for (const Case& c : {Case{15.0f, {350.0f, 247.0f}}, Case{30.0f, {331.0f, 262.0f}}, Case{45.0f, {350.0f, 247.0f}},
                           Case{75.0f, {350.0f, 247.0f}}, Case{120.0f, {367.0f, 247.0f}}, Case{135.0f, {350.0f, 262.0f}},
                           Case{165.0f, {331.0f, 279.0f}}}) {
-        codeframe::Placement placement;
-        placement.angleDegrees = c.angle;
-        placement.centerX = c.centre.x;
-        placement.centerY = c.centre.y;
-        placement.moduleSize = 2.0f;
-        const Frame frame(codeframe::frameWith(kUpcE, placement, {.blurSigma = 2.0f, .noise = 4.0f}));
+        const Frame frame = locfixture::blurredShortCodeFrame(locfixture::kUpcE, c.angle, c.centre);
         BcBarcodeLocalizationHog localizer;
         ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
         const auto& found = localizer.result()->locations;

@@ -64,16 +64,9 @@ INSTANTIATE_TEST_SUITE_P(Angles, AxisRefinerOnTurnedCodes,
 // Blurred by one module, a short code keeps faint bars but a strong dark band, whose
 // top and bottom edges run across them; a location of two cells' height holds both.
 TEST(AxisRefiner, StretchesALocationOverAShortBlurredCode) {
-    // zint -b 37 --dump -d 0123456
-    constexpr const char* kUpcE = "AC C9 BD 3A E5 7A A";
-    const float codeLength = static_cast<float>(zintdump::modules(kUpcE).size()) * 2.0f;
+    const float codeLength = static_cast<float>(zintdump::modules(locfixture::kUpcE).size()) * 2.0f;
     for (const float angle : {0.0f, 15.0f, 75.0f, 120.0f}) {
-        codeframe::Placement placement;
-        placement.angleDegrees = angle;
-        placement.centerX = 640.0f;
-        placement.centerY = 360.0f;
-        placement.moduleSize = 2.0f;
-        const Frame frame(codeframe::frameWith(kUpcE, placement, {.blurSigma = 2.0f, .noise = 4.0f}));
+        const Frame frame = locfixture::blurredShortCodeFrame(locfixture::kUpcE, angle, {640.0f, 360.0f});
         BcBarcodeLocation location = locationAt({640.0f, 360.0f}, angle + 4.0f, 94, 64);
 
         ASSERT_TRUE(BcLocationAxisRefiner(*frame.image, frame.image->rect()).refine(location)) << angle;
