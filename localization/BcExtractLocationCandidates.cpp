@@ -103,8 +103,15 @@ bool BcExtractLocationCandidates::run() {
     return true;
 }
 
-bool BcExtractLocationCandidates::visited(Cell cell) const {
-    return regionStamp_[static_cast<size_t>(cell.y) * static_cast<size_t>(candidateMask_->width()) + cell.x] != 0;
+uint32_t& BcExtractLocationCandidates::stampOf(Cell cell) const {
+    return regionStamp_[static_cast<size_t>(cell.y) * static_cast<size_t>(candidateMask_->width()) + cell.x];
+}
+
+bool BcExtractLocationCandidates::visited(Cell cell) const { return stampOf(cell) != 0; }
+
+void BcExtractLocationCandidates::forgetRegion(const std::vector<Cell>& region) const {
+    for (const Cell& cell : region)
+        stampOf(cell) = 0;
 }
 
 bool BcExtractLocationCandidates::inGrid(Cell cell) const {
@@ -152,7 +159,7 @@ void BcExtractLocationCandidates::growAlongLine(Vec start, Vec step, int seedBin
 }
 
 void BcExtractLocationCandidates::addToRegion(Cell cell, std::vector<Cell>& region) const {
-    uint32_t& stamp = regionStamp_[static_cast<size_t>(cell.y) * static_cast<size_t>(candidateMask_->width()) + cell.x];
+    uint32_t& stamp = stampOf(cell);
     if (stamp == currentRegion_)
         return;
     stamp = currentRegion_;
@@ -227,7 +234,11 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     growRegion(seed, seedBin, seedAngle, region);
     sortRegion(region);
 
-    if (region.size() < minRegionCells || std::any_of(region.begin(), region.end(), [this](const Cell& c) { return isClaimed(c); }))
+    if (region.size() < minRegionCells) {
+        forgetRegion(region);
+        return;
+    }
+    if (std::any_of(region.begin(), region.end(), [this](const Cell& c) { return isClaimed(c); }))
         return;
 
     // The region's dominant gradient direction, from a histogram of its cells' directions.

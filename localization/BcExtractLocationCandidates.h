@@ -75,8 +75,12 @@ private:
     void sortRegion(std::vector<Cell>& region) const;
     KbVector2<float> walkToRegionEnd(Cell seed, KbVector2<float> step, int seedBin) const;
     bool isClaimed(Cell cell) const;
+    uint32_t& stampOf(Cell cell) const;
     // Whether a region of the current level took the cell in.
     bool visited(Cell cell) const;
+    // Leaves a region too small to judge unvisited: walks from a short row's end cell
+    // can leave it after two cells, and seeded from its middle the row holds together.
+    void forgetRegion(const std::vector<Cell>& region) const;
     // The region's extent across the bars over all its cells, in input-image pixels:
     // the walks through the seed miss cells of a short code turned off the grid.
     float extentAcross(const std::vector<Cell>& region, KbVector2<float> across) const;

@@ -88,7 +88,8 @@ TEST(Localizing, ShortBlurredCodesOffTheSeedCells) {
     };
     for (const Case& c : {Case{15.0f, {350.0f, 247.0f}}, Case{30.0f, {331.0f, 262.0f}}, Case{45.0f, {350.0f, 247.0f}},
                           Case{75.0f, {350.0f, 247.0f}}, Case{120.0f, {367.0f, 247.0f}}, Case{135.0f, {350.0f, 262.0f}},
-                          Case{165.0f, {331.0f, 279.0f}}}) {
+                          Case{165.0f, {331.0f, 279.0f}}, Case{75.0f, {339.0f, 263.0f}}, Case{105.0f, {371.0f, 255.0f}},
+                          Case{165.0f, {339.0f, 271.0f}}}) {
         const Frame frame = locfixture::blurredShortCodeFrame(locfixture::kUpcE, c.angle, c.centre);
         BcBarcodeLocalizationHog localizer;
         ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
