@@ -28,6 +28,7 @@ BcExtractLocationCandidates::BcExtractLocationCandidates() = default;
 void BcExtractLocationCandidates::initializeDefault1dSettings() {
     angleFold_ = 1;
     checkPolarityChanges_ = true;
+    seedUnreachedCells_ = true;
     minRegionCells = 3;
     locationKind_ = 1;
     growthPredicate_ = [this](int seedBin, const Cell& cell) {
@@ -43,6 +44,7 @@ void BcExtractLocationCandidates::initializeDefault1dSettings() {
 void BcExtractLocationCandidates::initializeDefault2dSettings() {
     angleFold_ = 2;
     checkPolarityChanges_ = false;
+    seedUnreachedCells_ = false;
     minRegionCells = 3;
     locationKind_ = 2;
     growthPredicate_ = [](int, const Cell&) { return true; };
@@ -92,9 +94,11 @@ bool BcExtractLocationCandidates::run() {
         for (int x = y % 3; x < width; x += 3)
             if (!isClaimed({x, y}))
                 extractCandidate({x, y});
-    // A short code can cover a few cells that no seed above lies on, nor any region
+    // A short 1D code can cover a few cells that no seed above lies on, nor any region
     // grown from one reached. Its strong cells seed too; cells a region already took
     // in would only grow that region again.
+    if (!seedUnreachedCells_)
+        return true;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             if ((x - y % 3) % 3 != 0 && !visited({x, y}) && candidateMask_->getPixel(x, y) != 0 &&

@@ -53,8 +53,8 @@ public:
 
     bool hasValidInput() const override;
     bool hasValidParameters() const override { return true; }
-    // Tries every third cell of the level as a seed, then the strong cells no region
-    // took in; always true.
+    // Tries every third cell of the level as a seed, then, for 1D codes, the strong
+    // cells no region took in; always true.
     bool run() override;
 
     const std::shared_ptr<KbImageGray8U>& claimImage() const { return claimImage_; }
@@ -93,6 +93,7 @@ private:
     std::function<bool(const KbVector2<int>&)> shapePredicate_;
     int angleFold_ = 0;
     bool checkPolarityChanges_ = false;
+    bool seedUnreachedCells_ = false;
     KbComputeAverageGradients averageGradients_;
     std::shared_ptr<KbImageGray8U> claimImage_;
 
