@@ -2,9 +2,9 @@
 
 #include "base/KbGrayPixels.h"
 #include "base/KbImageGray8U.h"
-#include "base/KbPixelMath.h"
 #include "base/KbVector2.h"
 #include "engine/BcBarcodeLocation.h"
+#include "localization/BcBarBlockChains.h"
 #include "localization/BcLocationAxisRefiner.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <numeric>
 #include <optional>
 
 namespace {
@@ -28,9 +27,6 @@ constexpr float energyOverTypical = 4.0f;
 constexpr float minimumCoherence = 0.35f;
 // Across thin bars the gradients cancel out; along the edge of a light area they add up.
 constexpr float maximumNetGradient = 0.35f;
-// Blocks of one code differ by less than 30 degrees (the cosine of 60 degrees between
-// the doubled angles).
-constexpr float sameOrientation = 0.5f;
 // Blocks this many blocks apart still join one chain: a run of tracker bars leaves the
 // blocks between them almost empty.
 constexpr int joinReach = 4;
@@ -125,57 +121,16 @@ bool holdsBars(const Block& block, float threshold) {
     return block.coherence() >= minimumCoherence && net <= maximumNetGradient;
 }
 
-int findRoot(std::vector<int>& parent, int i) {
-    while (parent[size_t(i)] != i)
-        i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
-    return i;
-}
-
 // The bar blocks grouped into chains whose orientations agree, each a list of block indices.
 std::vector<std::vector<int>> joinChains(const std::vector<Block>& blocks, int columns, int rows) {
-    std::vector<int> parent(blocks.size());
-    std::iota(parent.begin(), parent.end(), 0);
-    for (int by = 0; by < rows; ++by)
-        for (int bx = 0; bx < columns; ++bx) {
-            const int i = by * columns + bx;
-            if (!blocks[size_t(i)].bars)
-                continue;
-            // Only the blocks already visited: rows above, and the left of this one.
-            for (int dy = -joinReach; dy <= 0; ++dy)
-                for (int dx = -joinReach; dx <= joinReach; ++dx) {
-                    const int nx = bx + dx;
-                    const int ny = by + dy;
-                    if ((dy == 0 && dx >= 0) || nx < 0 || ny < 0 || nx >= columns)
-                        continue;
-                    const int j = ny * columns + nx;
-                    if (blocks[size_t(j)].bars &&
-                        kbDot(blocks[size_t(i)].doubledAngle(), blocks[size_t(j)].doubledAngle()) >= sameOrientation)
-                        parent[size_t(findRoot(parent, i))] = findRoot(parent, j);
-                }
-        }
-    std::vector<std::vector<int>> chains(blocks.size());
+    std::vector<KbVector2<float>> orientations(blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i)
         if (blocks[i].bars)
-            chains[size_t(findRoot(parent, int(i)))].push_back(int(i));
-    chains.erase(std::remove_if(chains.begin(), chains.end(), [](const auto& chain) { return chain.empty(); }),
-                 chains.end());
-    return chains;
+            orientations[i] = blocks[i].doubledAngle();
+    return bcJoinBarBlocks(orientations, columns, rows, joinReach);
 }
 
-// The rectangle around a chain of blocks, in frame pixels.
-struct Chain {
-    KbVector2<float> centre;
-    // Across the bars, which is the way the code reads.
-    KbVector2<float> along;
-    float length = 0;
-    float height = 0;
-
-    bool holds(KbVector2<float> point) const {
-        const KbVector2<float> offset = point - centre;
-        const KbVector2<float> across{-along.y, along.x};
-        return std::fabs(kbDot(offset, along)) <= 0.5f * length && std::fabs(kbDot(offset, across)) <= 0.5f * height;
-    }
-};
+using Chain = BcBarChain;
 
 // The rectangle around the chain when the chain is long and thin across its bars; block
 // coordinates count from the area's corner, pixelSize frame pixels to a pixel.
@@ -252,20 +207,6 @@ KbImageGray8U halved(const KbIImage& image, const KbRectangle<int>& area) {
     return half;
 }
 
-std::shared_ptr<BcBarcodeLocation> locationOf(const Chain& chain) {
-    const KbVector2<float> across{-chain.along.y, chain.along.x};
-    std::vector<KbVector2<int>> corners;
-    for (const auto& [sa, sc] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
-        const KbVector2<float> corner =
-            chain.centre + chain.along * (0.5f * sa * chain.length) + across * (0.5f * sc * chain.height);
-        corners.push_back({kbRoundToInt(corner.x), kbRoundToInt(corner.y)});
-    }
-    auto location = std::make_shared<BcBarcodeLocation>(corners);
-    location->setKind(BcBarcodeLocation::kKind1d);
-    location->setScore(1.0f);
-    return location;
-}
-
 } // namespace
 
 std::vector<std::shared_ptr<BcBarcodeLocation>> bcFindFourStateCodes(const KbIImage& image,
@@ -294,7 +235,7 @@ std::vector<std::shared_ptr<BcBarcodeLocation>> bcFindFourStateCodes(const KbIIm
     const BcLocationAxisRefiner axisRefiner(image, inside, refitCoherence);
     std::vector<std::shared_ptr<BcBarcodeLocation>> found;
     for (const Chain& chain : chains) {
-        found.push_back(locationOf(chain));
+        found.push_back(chain.location());
         axisRefiner.refine(*found.back());
     }
     return found;
