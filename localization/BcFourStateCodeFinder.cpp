@@ -5,6 +5,7 @@
 #include "base/KbVector2.h"
 #include "engine/BcBarcodeLocation.h"
 #include "localization/BcBarBlockChains.h"
+#include "localization/BcFineBarFinder.h"
 #include "localization/BcLocationAxisRefiner.h"
 
 #include <algorithm>
@@ -229,6 +230,14 @@ std::vector<std::shared_ptr<BcBarcodeLocation>> bcFindFourStateCodes(const KbIIm
         chains.erase(std::remove_if(chains.begin(), chains.end(), sameCode), chains.end());
         chains.push_back(coarse);
     }
+    // Bars a pixel wide show to the blocks above only in pieces, or turned towards the
+    // nearer axis; their own finder places them on the frame's pixels. Where it finds a
+    // code, its location replaces theirs.
+    const std::vector<Chain> fineChains = bcFindFineBarChains(image, inside);
+    for (const Chain& fine : fineChains)
+        chains.erase(std::remove_if(chains.begin(), chains.end(),
+                                    [&](const Chain& chain) { return chain.holds(fine.centre) || fine.holds(chain.centre); }),
+                     chains.end());
     // Blocks give the bars' orientation only to a few degrees, off the true one the more
     // the finer the bars (five degrees at a bar pitch of three pixels, towards the
     // nearer axis); the refiner's gradients over the whole chain give it closely.
@@ -238,5 +247,7 @@ std::vector<std::shared_ptr<BcBarcodeLocation>> bcFindFourStateCodes(const KbIIm
         found.push_back(chain.location());
         axisRefiner.refine(*found.back());
     }
+    for (const Chain& fine : fineChains)
+        found.push_back(fine.location());
     return found;
 }

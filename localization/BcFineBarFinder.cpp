@@ -1,0 +1,404 @@
+#include "localization/BcFineBarFinder.h"
+
+#include "base/KbGrayPixels.h"
+#include "base/KbIImage.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace {
+
+using Point = KbVector2<float>;
+
+// Cells of 4 x 4 pixels; a block is 2 x 2 cells, one on every cell, so that an 8 pixel
+// high code fills whole blocks at any turn.
+constexpr int cellSize = 4;
+constexpr float blockSize = 2.0f * cellSize;
+// The four directions of the second differences: across columns, across rows and the
+// two diagonals.
+enum Direction { horizontal, vertical, falling, rising };
+// Mean squared smoothed second difference (summed over the four directions) of a block
+// of fine bars rather than of noise of a few grey levels, and how many times that of the
+// typical block it must reach.
+constexpr float minimumEnergy = 4000.0f;
+constexpr float energyOverTypical = 2.5f;
+// How much the second differences one way outweigh the others (0 to 1): fine bars alone
+// give 0.9, noise and flat texture near 0.
+constexpr float minimumAnisotropy = 0.3f;
+constexpr int joinReach = 4;
+constexpr size_t minimumBlocks = 6;
+constexpr float minimumLength = 40.0f;
+constexpr float minimumElongation = 3.0f;
+// The blocks' orientation leans towards the nearer axis (by up to about fifteen degrees
+// at a pitch of two pixels); the chain's own long axis must agree with it this well.
+constexpr float orientationAgreement = 0.7f; // cosine of the doubled angle, about 23 degrees
+// One block in this many, furthest out across a chain, is left out of its height.
+constexpr size_t outlierShare = 10;
+// How far across the chain's centre line its band is looked for, in pixels.
+constexpr float bandReach = 10.0f;
+// Refits of the band: each centres the window on the band the last one found.
+constexpr int refits = 3;
+// Pixels whose second differences exceed this many times the window's median belong to
+// the band; the median lies on the background beside it.
+constexpr float bandOverMedian = 1.5f;
+// Along the band, a stretch this long without ripple ends it: the gaps of a code are
+// one pixel.
+constexpr float endingGap = 6.0f;
+// Share of the band's typical ripple along it that still counts as code.
+constexpr float rippleShare = 0.12f;
+
+struct Cell {
+    std::array<int32_t, 4> energy{};
+};
+
+// The second differences of one row along the four directions.
+struct DifferenceRow {
+    std::array<std::vector<int32_t>, 4> along;
+
+    explicit DifferenceRow(size_t width) {
+        for (auto& line : along)
+            line.assign(width, 0);
+    }
+
+    // Row y needs the rows above and below it; the first and last pixel have none.
+    void compute(const KbGrayPixels& gray, int y, size_t width, std::array<std::vector<unsigned char>, 3>& rows) {
+        gray.copyRow(y - 1, rows[0].data());
+        gray.copyRow(y, rows[1].data());
+        gray.copyRow(y + 1, rows[2].data());
+        const unsigned char* above = rows[0].data();
+        const unsigned char* row = rows[1].data();
+        const unsigned char* below = rows[2].data();
+        for (size_t x = 1; x + 1 < width; ++x) {
+            const int centre = 2 * row[x];
+            along[horizontal][x] = centre - row[x - 1] - row[x + 1];
+            along[vertical][x] = centre - above[x] - below[x];
+            along[falling][x] = centre - above[x - 1] - below[x + 1];
+            along[rising][x] = centre - above[x + 1] - below[x - 1];
+        }
+    }
+};
+
+// The squared second differences of every pixel summed per cell, each smoothed along the
+// bars it answers to (1 2 1 across its own direction): that keeps the ripple of bars
+// standing across the direction and halves the noise and the ripple of other turns.
+std::vector<Cell> cellEnergies(const KbIImage& image, const KbRectangle<int>& area, int columns, int rows) {
+    const KbGrayPixels gray(image);
+    const size_t width = size_t(image.width());
+    std::array<std::vector<unsigned char>, 3> pixels;
+    for (auto& row : pixels)
+        row.assign(width, 0);
+    std::array<DifferenceRow, 3> differences{DifferenceRow(width), DifferenceRow(width), DifferenceRow(width)};
+    std::array<std::vector<int32_t>, 4> squares;
+    for (auto& line : squares)
+        line.assign(width, 0);
+    std::vector<Cell> cells(size_t(columns) * size_t(rows));
+    const int left = std::max(area.x, 2);
+    const int right = std::min(area.x + columns * cellSize, image.width() - 2);
+    const int top = std::max(area.y, 2);
+    const int bottom = std::min(area.y + rows * cellSize, image.height() - 2);
+    if (top >= bottom || left >= right)
+        return cells;
+    differences[1].compute(gray, top - 1, width, pixels);
+    differences[2].compute(gray, top, width, pixels);
+    for (int y = top; y < bottom; ++y) {
+        std::rotate(differences.begin(), differences.begin() + 1, differences.end());
+        differences[2].compute(gray, y + 1, width, pixels);
+        const auto& up = differences[0].along;
+        const auto& here = differences[1].along;
+        const auto& down = differences[2].along;
+        for (size_t x = size_t(left); x < size_t(right); ++x) {
+            const int h = up[horizontal][x] + 2 * here[horizontal][x] + down[horizontal][x];
+            const int v = here[vertical][x - 1] + 2 * here[vertical][x] + here[vertical][x + 1];
+            const int f = up[falling][x + 1] + 2 * here[falling][x] + down[falling][x - 1];
+            const int r = up[rising][x - 1] + 2 * here[rising][x] + down[rising][x + 1];
+            squares[horizontal][x] = h * h;
+            squares[vertical][x] = v * v;
+            squares[falling][x] = f * f;
+            squares[rising][x] = r * r;
+        }
+        Cell* cell = cells.data() + size_t((y - area.y) / cellSize) * size_t(columns);
+        for (int column = 0; column < columns; ++column, ++cell) {
+            const int from = std::max(area.x + column * cellSize, left);
+            const int to = std::min(area.x + (column + 1) * cellSize, right);
+            for (size_t d = 0; d < 4; ++d)
+                for (int x = from; x < to; ++x)
+                    cell->energy[d] += squares[d][size_t(x)];
+        }
+    }
+    return cells;
+}
+
+// A block's mean energy and the unit vector of the doubled angle of the way its second
+// differences are strongest, zero where they hold no fine bars.
+struct Block {
+    float energy = 0;
+    Point doubled;
+};
+
+std::vector<Block> blocksOf(const std::vector<Cell>& cells, int cellColumns, int columns, int rows) {
+    std::vector<Block> blocks(size_t(columns) * size_t(rows));
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            std::array<float, 4> e{};
+            for (const int dy : {0, 1})
+                for (const int dx : {0, 1}) {
+                    const Cell& cell = cells[size_t(by + dy) * size_t(cellColumns) + size_t(bx + dx)];
+                    for (size_t d = 0; d < 4; ++d)
+                        e[d] += float(cell.energy[d]);
+                }
+            Block& block = blocks[size_t(by) * size_t(columns) + size_t(bx)];
+            block.energy = (e[0] + e[1] + e[2] + e[3]) / (blockSize * blockSize);
+            block.doubled = {e[horizontal] - e[vertical], e[falling] - e[rising]};
+        }
+    return blocks;
+}
+
+float energyThreshold(const std::vector<Block>& blocks) {
+    std::vector<float> energies;
+    energies.reserve(blocks.size());
+    for (const Block& block : blocks)
+        energies.push_back(block.energy);
+    const auto middle = energies.begin() + std::ptrdiff_t(energies.size() / 2);
+    std::nth_element(energies.begin(), middle, energies.end());
+    return std::max(minimumEnergy, energyOverTypical * *middle);
+}
+
+// The orientations of the blocks with fine bars, zero elsewhere.
+std::vector<Point> barOrientations(const std::vector<Block>& blocks) {
+    const float threshold = energyThreshold(blocks);
+    std::vector<Point> orientations(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Block& block = blocks[i];
+        const float spread = std::sqrt(kbSquaredLength(block.doubled));
+        if (block.energy >= threshold && spread >= minimumAnisotropy * block.energy * blockSize * blockSize)
+            orientations[i] = block.doubled * (1.0f / spread);
+    }
+    return orientations;
+}
+
+// The rectangle around a chain of blocks, along the chain's own long axis, when it is
+// long, thin, and its bars stand across that axis.
+std::optional<BcBarChain> chainRectangle(const std::vector<Point>& orientations, const std::vector<int>& members,
+                                         int columns, Point corner) {
+    if (members.size() < minimumBlocks)
+        return std::nullopt;
+    Point mean;
+    Point doubledSum;
+    std::vector<Point> centres;
+    for (const int i : members) {
+        centres.push_back(corner + Point{float(i % columns * cellSize), float(i / columns * cellSize)} +
+                          Point{0.5f * blockSize, 0.5f * blockSize});
+        mean = mean + centres.back();
+        doubledSum = doubledSum + orientations[size_t(i)];
+    }
+    mean = mean * (1.0f / float(centres.size()));
+    float xx = 0, yy = 0, xy = 0;
+    for (const Point& c : centres) {
+        xx += (c.x - mean.x) * (c.x - mean.x);
+        yy += (c.y - mean.y) * (c.y - mean.y);
+        xy += (c.x - mean.x) * (c.y - mean.y);
+    }
+    const Point axisDoubled{xx - yy, 2.0f * xy};
+    const float axisNorm = std::sqrt(kbSquaredLength(axisDoubled));
+    const float barsNorm = std::sqrt(kbSquaredLength(doubledSum));
+    if (axisNorm <= 0.0f || barsNorm <= 0.0f ||
+        kbDot(axisDoubled, doubledSum) < orientationAgreement * axisNorm * barsNorm)
+        return std::nullopt;
+    const float angle = 0.5f * std::atan2(axisDoubled.y, axisDoubled.x);
+    const Point along{std::cos(angle), std::sin(angle)};
+    const Point across{-along.y, along.x};
+    float minAlong = std::numeric_limits<float>::max();
+    float maxAlong = std::numeric_limits<float>::lowest();
+    std::vector<float> acrossCentres;
+    for (const Point& c : centres) {
+        minAlong = std::min(minAlong, kbDot(c - mean, along));
+        maxAlong = std::max(maxAlong, kbDot(c - mean, along));
+        acrossCentres.push_back(kbDot(c - mean, across));
+    }
+    std::sort(acrossCentres.begin(), acrossCentres.end());
+    const size_t outliers = acrossCentres.size() / outlierShare;
+    const float coreHeight = acrossCentres[acrossCentres.size() - 1 - outliers] - acrossCentres[outliers] + blockSize;
+    const float length = maxAlong - minAlong + blockSize;
+    if (length < minimumLength || length < minimumElongation * coreHeight)
+        return std::nullopt;
+    const Point centre = mean + along * (0.5f * (minAlong + maxAlong));
+    return BcBarChain{centre, along, length, coreHeight};
+}
+
+// One pixel of the window around a band: where it lies along and across, and its ripple.
+struct Sample {
+    float along;
+    float across;
+    float x;
+    float y;
+    float ripple;
+};
+
+class BandFitter {
+public:
+    BandFitter(const KbIImage& image, const KbRectangle<int>& area) : gray_(image) {
+        left_ = std::max(area.x, 1);
+        top_ = std::max(area.y, 1);
+        right_ = std::min(area.x + area.width, image.width() - 1);
+        bottom_ = std::min(area.y + area.height, image.height() - 1);
+    }
+
+    // The band the chain lies on, or nothing where no long band of ripple is there.
+    std::optional<BcBarChain> fit(BcBarChain chain) const {
+        std::vector<Sample> samples;
+        for (int refit = 0; refit < refits; ++refit) {
+            samples = window(chain);
+            if (samples.size() < size_t(minimumLength * bandReach))
+                return std::nullopt;
+            std::vector<float> ripples;
+            for (const Sample& s : samples)
+                ripples.push_back(s.ripple);
+            const auto middle = ripples.begin() + std::ptrdiff_t(ripples.size() / 2);
+            std::nth_element(ripples.begin(), middle, ripples.end());
+            const float floor = bandOverMedian * *middle;
+            double weight = 0, mx = 0, my = 0;
+            for (const Sample& s : samples)
+                if (s.ripple > floor) {
+                    const double w = s.ripple - floor;
+                    weight += w;
+                    mx += w * s.x;
+                    my += w * s.y;
+                }
+            if (weight <= 0)
+                return std::nullopt;
+            mx /= weight;
+            my /= weight;
+            double xx = 0, yy = 0, xy = 0;
+            for (const Sample& s : samples)
+                if (s.ripple > floor) {
+                    const double w = s.ripple - floor;
+                    xx += w * (s.x - mx) * (s.x - mx);
+                    yy += w * (s.y - my) * (s.y - my);
+                    xy += w * (s.x - mx) * (s.y - my);
+                }
+            const float angle = 0.5f * float(std::atan2(2 * xy, xx - yy));
+            Point along{std::cos(angle), std::sin(angle)};
+            if (kbDot(along, chain.along) < 0.0f)
+                along = along * -1.0f;
+            const Point centre{float(mx), float(my)};
+            // Keep the chain's extent along; the centre moves only across.
+            chain.centre = centre + along * kbDot(chain.centre - centre, along);
+            chain.along = along;
+            const Point acrossAxis{-along.y, along.x};
+            double spread = 0;
+            for (const Sample& s : samples)
+                if (s.ripple > floor) {
+                    const float a = kbDot(Point{s.x, s.y} - centre, acrossAxis);
+                    spread += (s.ripple - floor) * a * a;
+                }
+            // An even band h high spreads h / sqrt(12) either side.
+            chain.height = std::max(blockSize, float(std::sqrt(12.0 * spread / weight)) + 2.0f);
+            // The ends centre the next window on the band.
+            const std::optional<BcBarChain> ended = withEnds(chain, samples, floor);
+            if (!ended)
+                return std::nullopt;
+            chain = *ended;
+        }
+        return chain;
+    }
+
+private:
+    float rippleAt(int x, int y) const {
+        const int centre = 2 * gray_(x, y);
+        float sum = 0;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}, {1, -1}}) {
+            const int d = centre - gray_(x - dx, y - dy) - gray_(x + dx, y + dy);
+            sum += float(d * d);
+        }
+        return sum;
+    }
+
+    // The pixels within bandReach of the chain's centre line and a block beyond its ends.
+    std::vector<Sample> window(const BcBarChain& chain) const {
+        const Point across{-chain.along.y, chain.along.x};
+        const float halfLength = 0.5f * chain.length + 2.0f * blockSize;
+        const float reachX = std::fabs(chain.along.x) * halfLength + std::fabs(across.x) * bandReach;
+        const float reachY = std::fabs(chain.along.y) * halfLength + std::fabs(across.y) * bandReach;
+        std::vector<Sample> samples;
+        const int x0 = std::max(left_, int(std::floor(chain.centre.x - reachX)));
+        const int x1 = std::min(right_, int(std::ceil(chain.centre.x + reachX)));
+        const int y0 = std::max(top_, int(std::floor(chain.centre.y - reachY)));
+        const int y1 = std::min(bottom_, int(std::ceil(chain.centre.y + reachY)));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Point offset = Point{float(x), float(y)} - chain.centre;
+                const float a = kbDot(offset, chain.along);
+                const float c = kbDot(offset, across);
+                if (std::fabs(a) <= halfLength && std::fabs(c) <= bandReach)
+                    samples.push_back({a, c, float(x), float(y), rippleAt(x, y)});
+            }
+        return samples;
+    }
+
+    // The chain cut to where the ripple of its band runs without a long gap, from the
+    // middle out; nothing where that is too short for a code.
+    std::optional<BcBarChain> withEnds(BcBarChain chain, const std::vector<Sample>& samples, float floor) const {
+        const float halfLength = 0.5f * chain.length + 2.0f * blockSize;
+        const int bins = int(2.0f * halfLength) + 1;
+        std::vector<float> profile(size_t(bins), 0.0f);
+        const Point across{-chain.along.y, chain.along.x};
+        for (const Sample& s : samples) {
+            const Point offset = Point{s.x, s.y} - chain.centre;
+            const float c = kbDot(offset, across);
+            const int bin = int(std::lround(kbDot(offset, chain.along) + halfLength));
+            if (std::fabs(c) <= 0.5f * chain.height && bin >= 0 && bin < bins && s.ripple > floor)
+                profile[size_t(bin)] += s.ripple - floor;
+        }
+        std::vector<float> sorted = profile;
+        const auto high = sorted.begin() + std::ptrdiff_t(sorted.size() * 3 / 4);
+        std::nth_element(sorted.begin(), high, sorted.end());
+        const float threshold = rippleShare * *high;
+        const int middle = bins / 2;
+        const auto walk = [&](int step) {
+            int last = middle;
+            for (int i = middle; i >= 0 && i < bins && float(std::abs(i - last)) <= endingGap; i += step)
+                if (profile[size_t(i)] > threshold)
+                    last = i;
+            return float(last - middle);
+        };
+        const float from = walk(-1) - 1.0f;
+        const float to = walk(1) + 1.0f;
+        const float length = to - from;
+        if (length < minimumLength || length < 2.0f * minimumElongation * chain.height)
+            return std::nullopt;
+        chain.centre = chain.centre + chain.along * (0.5f * (from + to));
+        chain.length = length;
+        return chain;
+    }
+
+    KbGrayPixels gray_;
+    int left_;
+    int top_;
+    int right_;
+    int bottom_;
+};
+
+} // namespace
+
+std::vector<BcBarChain> bcFindFineBarChains(const KbIImage& image, const KbRectangle<int>& area) {
+    std::vector<BcBarChain> found;
+    const int cellColumns = area.width / cellSize;
+    const int cellRows = area.height / cellSize;
+    if (cellColumns < 2 || cellRows < 2)
+        return found;
+    const std::vector<Cell> cells = cellEnergies(image, area, cellColumns, cellRows);
+    const int columns = cellColumns - 1;
+    const int rows = cellRows - 1;
+    const std::vector<Point> orientations = barOrientations(blocksOf(cells, cellColumns, columns, rows));
+    const Point corner{float(area.x), float(area.y)};
+    const BandFitter fitter(image, area);
+    for (const std::vector<int>& members : bcJoinBarBlocks(orientations, columns, rows, joinReach))
+        if (const std::optional<BcBarChain> chain = chainRectangle(orientations, members, columns, corner))
+            if (const std::optional<BcBarChain> band = fitter.fit(*chain))
+                found.push_back(*band);
+    return found;
+}
