@@ -25,7 +25,7 @@ enum Direction { horizontal, vertical, falling, rising };
 // of fine bars rather than of noise of a few grey levels, and how many times that of the
 // typical block it must reach.
 constexpr float minimumEnergy = 4000.0f;
-constexpr float energyOverTypical = 2.5f;
+constexpr float energyOverTypical = 1.4f;
 // How much the second differences one way outweigh the others (0 to 1): fine bars alone
 // give 0.9, noise and flat texture near 0.
 constexpr float minimumAnisotropy = 0.3f;
@@ -49,7 +49,9 @@ constexpr float bandOverMedian = 1.5f;
 // one pixel.
 constexpr float endingGap = 6.0f;
 // Share of the band's typical ripple along it that still counts as code.
-constexpr float rippleShare = 0.12f;
+constexpr float rippleShare = 0.25f;
+// Bins of a pixel along the band are averaged with this many either side.
+constexpr int profileSmoothing = 2;
 
 struct Cell {
     std::array<int32_t, 4> energy{};
@@ -241,10 +243,11 @@ struct Sample {
 class BandFitter {
 public:
     BandFitter(const KbIImage& image, const KbRectangle<int>& area) : gray_(image) {
-        left_ = std::max(area.x, 1);
-        top_ = std::max(area.y, 1);
-        right_ = std::min(area.x + area.width, image.width() - 1);
-        bottom_ = std::min(area.y + area.height, image.height() - 1);
+        // The ripple reads pixels up to two away.
+        left_ = std::max(area.x, 3);
+        top_ = std::max(area.y, 3);
+        right_ = std::min(area.x + area.width, image.width() - 3);
+        bottom_ = std::min(area.y + area.height, image.height() - 3);
     }
 
     // The band the chain lies on, or nothing where no long band of ripple is there.
@@ -298,7 +301,7 @@ public:
             // An even band h high spreads h / sqrt(12) either side.
             chain.height = std::max(blockSize, float(std::sqrt(12.0 * spread / weight)) + 2.0f);
             // The ends centre the next window on the band.
-            const std::optional<BcBarChain> ended = withEnds(chain, samples, floor);
+            const std::optional<BcBarChain> ended = withEnds(chain, samples);
             if (!ended)
                 return std::nullopt;
             chain = *ended;
@@ -307,14 +310,23 @@ public:
     }
 
 private:
-    float rippleAt(int x, int y) const {
-        const int centre = 2 * gray_(x, y);
-        float sum = 0;
-        for (const auto& [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}, {1, -1}}) {
-            const int d = centre - gray_(x - dx, y - dy) - gray_(x + dx, y + dy);
-            sum += float(d * d);
-        }
-        return sum;
+    float at(Point p) const {
+        const int x = int(p.x);
+        const int y = int(p.y);
+        const float fx = p.x - float(x);
+        const float fy = p.y - float(y);
+        const float top = float(gray_(x, y)) + fx * float(gray_(x + 1, y) - gray_(x, y));
+        const float bottom = float(gray_(x, y + 1)) + fx * float(gray_(x + 1, y + 1) - gray_(x, y + 1));
+        return top + fy * (bottom - top);
+    }
+
+    // The squared second difference along the chain, smoothed along its bars (1 2 1):
+    // the ripple of bars standing across the chain, with little of the noise's.
+    float rippleAt(Point p, Point along) const {
+        const Point across{-along.y, along.x};
+        const auto difference = [&](Point q) { return 2.0f * at(q) - at(q - along) - at(q + along); };
+        const float d = difference(p - across) + 2.0f * difference(p) + difference(p + across);
+        return d * d;
     }
 
     // The pixels within bandReach of the chain's centre line and a block beyond its ends.
@@ -334,29 +346,52 @@ private:
                 const float a = kbDot(offset, chain.along);
                 const float c = kbDot(offset, across);
                 if (std::fabs(a) <= halfLength && std::fabs(c) <= bandReach)
-                    samples.push_back({a, c, float(x), float(y), rippleAt(x, y)});
+                    samples.push_back({a, c, float(x), float(y), rippleAt(Point{float(x), float(y)}, chain.along)});
             }
         return samples;
     }
 
-    // The chain cut to where the ripple of its band runs without a long gap, from the
-    // middle out; nothing where that is too short for a code.
-    std::optional<BcBarChain> withEnds(BcBarChain chain, const std::vector<Sample>& samples, float floor) const {
+    // The chain cut to where the ripple of its band, above that beside it, runs without a
+    // long gap, from the middle out; nothing where that is too short for a code.
+    std::optional<BcBarChain> withEnds(BcBarChain chain, const std::vector<Sample>& samples) const {
         const float halfLength = 0.5f * chain.length + 2.0f * blockSize;
         const int bins = int(2.0f * halfLength) + 1;
-        std::vector<float> profile(size_t(bins), 0.0f);
+        std::vector<float> band(size_t(bins), 0.0f), beside(size_t(bins), 0.0f);
+        std::vector<int> inBand(size_t(bins), 0), inBeside(size_t(bins), 0);
         const Point across{-chain.along.y, chain.along.x};
         for (const Sample& s : samples) {
             const Point offset = Point{s.x, s.y} - chain.centre;
-            const float c = kbDot(offset, across);
+            const float c = std::fabs(kbDot(offset, across));
             const int bin = int(std::lround(kbDot(offset, chain.along) + halfLength));
-            if (std::fabs(c) <= 0.5f * chain.height && bin >= 0 && bin < bins && s.ripple > floor)
-                profile[size_t(bin)] += s.ripple - floor;
+            if (bin < 0 || bin >= bins)
+                continue;
+            if (c <= 0.5f * chain.height) {
+                band[size_t(bin)] += s.ripple;
+                ++inBand[size_t(bin)];
+            } else if (c >= 0.5f * chain.height + 1.0f) {
+                beside[size_t(bin)] += s.ripple;
+                ++inBeside[size_t(bin)];
+            }
+        }
+        std::vector<float> profile(size_t(bins), 0.0f);
+        for (int i = 0; i < bins; ++i) {
+            float b = 0, o = 0;
+            int nb = 0, no = 0;
+            for (int k = std::max(0, i - profileSmoothing); k <= std::min(bins - 1, i + profileSmoothing); ++k) {
+                b += band[size_t(k)];
+                nb += inBand[size_t(k)];
+                o += beside[size_t(k)];
+                no += inBeside[size_t(k)];
+            }
+            if (nb > 0 && no > 0)
+                profile[size_t(i)] = b / float(nb) - o / float(no);
         }
         std::vector<float> sorted = profile;
         const auto high = sorted.begin() + std::ptrdiff_t(sorted.size() * 3 / 4);
         std::nth_element(sorted.begin(), high, sorted.end());
         const float threshold = rippleShare * *high;
+        if (threshold <= 0.0f)
+            return std::nullopt;
         const int middle = bins / 2;
         const auto walk = [&](int step) {
             int last = middle;
