@@ -25,14 +25,22 @@ enum Direction { horizontal, vertical, falling, rising };
 // of fine bars rather than of noise of a few grey levels, and how many times that of the
 // typical block it must reach.
 constexpr float minimumEnergy = 4000.0f;
-constexpr float energyOverTypical = 1.4f;
+constexpr float energyOverTypical = 1.25f;
 // How much the second differences one way outweigh the others (0 to 1): fine bars alone
-// give 0.9, noise and flat texture near 0.
-constexpr float minimumAnisotropy = 0.3f;
+// give 0.9, noise and flat texture near 0. In strong noise the bars keep only about 0.25;
+// a block that stands clearly above the typical one must show more, so that the edges
+// of blobs and labels beside a code, strong and only roughly one way, stay apart from it.
+constexpr float minimumAnisotropy = 0.2f;
+constexpr float clearOverTypical = 4.0f;
+constexpr float clearAnisotropy = 0.3f;
 constexpr int joinReach = 4;
-constexpr size_t minimumBlocks = 6;
+constexpr size_t minimumBlocks = 4;
+// A chain may be a piece of a code, which the band's fit takes out to its ends; the band
+// must be as long and thin as a code.
+constexpr float minimumChainLength = 24.0f;
+constexpr float minimumChainElongation = 2.0f;
 constexpr float minimumLength = 40.0f;
-constexpr float minimumElongation = 3.0f;
+constexpr float minimumElongation = 5.0f;
 // The blocks' orientation leans towards the nearer axis (by up to about fifteen degrees
 // at a pitch of two pixels); the chain's own long axis must agree with it this well.
 constexpr float orientationAgreement = 0.7f; // cosine of the doubled angle, about 23 degrees
@@ -45,6 +53,9 @@ constexpr int refits = 3;
 // Pixels whose second differences exceed this many times the window's median belong to
 // the band; the median lies on the background beside it.
 constexpr float bandOverMedian = 1.5f;
+// Rows across the band whose ripple reaches this share of the peak above that beside
+// it belong to the band: ascenders and descenders are about half of the bars.
+constexpr float bandLevel = 0.25f;
 // Along the band, a stretch this long without ripple ends it: the gaps of a code are
 // one pixel.
 constexpr float endingGap = 6.0f;
@@ -159,24 +170,27 @@ std::vector<Block> blocksOf(const std::vector<Cell>& cells, int cellColumns, int
     return blocks;
 }
 
-float energyThreshold(const std::vector<Block>& blocks) {
+float typicalEnergy(const std::vector<Block>& blocks) {
     std::vector<float> energies;
     energies.reserve(blocks.size());
     for (const Block& block : blocks)
         energies.push_back(block.energy);
     const auto middle = energies.begin() + std::ptrdiff_t(energies.size() / 2);
     std::nth_element(energies.begin(), middle, energies.end());
-    return std::max(minimumEnergy, energyOverTypical * *middle);
+    return *middle;
 }
 
 // The orientations of the blocks with fine bars, zero elsewhere.
 std::vector<Point> barOrientations(const std::vector<Block>& blocks) {
-    const float threshold = energyThreshold(blocks);
+    const float typical = typicalEnergy(blocks);
+    const float threshold = std::max(minimumEnergy, energyOverTypical * typical);
+    const float clear = clearOverTypical * typical;
     std::vector<Point> orientations(blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i) {
         const Block& block = blocks[i];
         const float spread = std::sqrt(kbSquaredLength(block.doubled));
-        if (block.energy >= threshold && spread >= minimumAnisotropy * block.energy * blockSize * blockSize)
+        const float anisotropy = block.energy >= clear ? clearAnisotropy : minimumAnisotropy;
+        if (block.energy >= threshold && spread >= anisotropy * block.energy * blockSize * blockSize)
             orientations[i] = block.doubled * (1.0f / spread);
     }
     return orientations;
@@ -225,7 +239,7 @@ std::optional<BcBarChain> chainRectangle(const std::vector<Point>& orientations,
     const size_t outliers = acrossCentres.size() / outlierShare;
     const float coreHeight = acrossCentres[acrossCentres.size() - 1 - outliers] - acrossCentres[outliers] + blockSize;
     const float length = maxAlong - minAlong + blockSize;
-    if (length < minimumLength || length < minimumElongation * coreHeight)
+    if (length < minimumChainLength || length < minimumChainElongation * coreHeight)
         return std::nullopt;
     const Point centre = mean + along * (0.5f * (minAlong + maxAlong));
     return BcBarChain{centre, along, length, coreHeight};
@@ -255,7 +269,7 @@ public:
         std::vector<Sample> samples;
         for (int refit = 0; refit < refits; ++refit) {
             samples = window(chain);
-            if (samples.size() < size_t(minimumLength * bandReach))
+            if (samples.size() < size_t(minimumChainLength * bandReach))
                 return std::nullopt;
             std::vector<float> ripples;
             for (const Sample& s : samples)
@@ -291,15 +305,7 @@ public:
             // Keep the chain's extent along; the centre moves only across.
             chain.centre = centre + along * kbDot(chain.centre - centre, along);
             chain.along = along;
-            const Point acrossAxis{-along.y, along.x};
-            double spread = 0;
-            for (const Sample& s : samples)
-                if (s.ripple > floor) {
-                    const float a = kbDot(Point{s.x, s.y} - centre, acrossAxis);
-                    spread += (s.ripple - floor) * a * a;
-                }
-            // An even band h high spreads h / sqrt(12) either side.
-            chain.height = std::max(blockSize, float(std::sqrt(12.0 * spread / weight)) + 2.0f);
+            chain.height = bandHeight(chain, samples);
             // The ends centre the next window on the band.
             const std::optional<BcBarChain> ended = withEnds(chain, samples);
             if (!ended)
@@ -310,6 +316,35 @@ public:
     }
 
 private:
+    // The height of the band: where the ripple across it stands out from that beside it
+    // by a quarter of its peak.
+    static float bandHeight(const BcBarChain& chain, const std::vector<Sample>& samples) {
+        const Point across{-chain.along.y, chain.along.x};
+        const int bins = 2 * int(bandReach) + 1;
+        std::vector<float> sums(size_t(bins), 0.0f);
+        std::vector<int> counts(size_t(bins), 0);
+        for (const Sample& s : samples) {
+            const int bin = int(std::lround(kbDot(Point{s.x, s.y} - chain.centre, across) + bandReach));
+            if (bin >= 0 && bin < bins) {
+                sums[size_t(bin)] += s.ripple;
+                ++counts[size_t(bin)];
+            }
+        }
+        std::vector<float> profile(size_t(bins), 0.0f);
+        for (size_t i = 0; i < profile.size(); ++i)
+            profile[i] = counts[i] > 0 ? sums[i] / float(counts[i]) : 0.0f;
+        const float beside = std::min(profile.front() + profile[1], profile.back() + profile[size_t(bins) - 2]) * 0.5f;
+        const float peak = *std::max_element(profile.begin(), profile.end());
+        const float level = beside + bandLevel * (peak - beside);
+        int first = bins, last = -1;
+        for (int i = 0; i < bins; ++i)
+            if (profile[size_t(i)] > level) {
+                first = std::min(first, i);
+                last = i;
+            }
+        return last >= first ? float(last - first + 1) : blockSize;
+    }
+
     float at(Point p) const {
         const int x = int(p.x);
         const int y = int(p.y);
@@ -403,7 +438,7 @@ private:
         const float from = walk(-1) - 1.0f;
         const float to = walk(1) + 1.0f;
         const float length = to - from;
-        if (length < minimumLength || length < 2.0f * minimumElongation * chain.height)
+        if (length < minimumLength || length < minimumElongation * chain.height)
             return std::nullopt;
         chain.centre = chain.centre + chain.along * (0.5f * (from + to));
         chain.length = length;
