@@ -45,13 +45,18 @@ std::shared_ptr<BcBarcodeLocation> BcBarChain::location() const {
 
 std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>>& orientations, int columns, int rows,
                                               int reach) {
-    std::vector<int> parent(orientations.size());
+    // Kept from frame to frame by each thread: fresh memory for a frame's blocks costs a
+    // page fault per page on every frame, more than the joining itself.
+    thread_local std::vector<int> parent;
+    parent.resize(orientations.size());
     std::iota(parent.begin(), parent.end(), 0);
+    std::vector<int> bars;
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
             const int i = by * columns + bx;
             if (!holdsBars(orientations[size_t(i)]))
                 continue;
+            bars.push_back(i);
             // Only the blocks already visited: rows above, and the left of this one.
             for (int dy = -reach; dy <= 0; ++dy)
                 for (int dx = -reach; dx <= reach; ++dx) {
@@ -65,11 +70,16 @@ std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>
                         parent[size_t(findRoot(parent, i))] = findRoot(parent, j);
                 }
         }
-    std::vector<std::vector<int>> chains(orientations.size());
-    for (size_t i = 0; i < orientations.size(); ++i)
-        if (holdsBars(orientations[i]))
-            chains[size_t(findRoot(parent, int(i)))].push_back(int(i));
-    chains.erase(std::remove_if(chains.begin(), chains.end(), [](const auto& chain) { return chain.empty(); }),
-                 chains.end());
+    std::vector<std::pair<int, int>> byRoot;
+    byRoot.reserve(bars.size());
+    for (const int i : bars)
+        byRoot.emplace_back(findRoot(parent, i), i);
+    std::sort(byRoot.begin(), byRoot.end());
+    std::vector<std::vector<int>> chains;
+    for (size_t k = 0; k < byRoot.size(); ++k) {
+        if (k == 0 || byRoot[k].first != byRoot[k - 1].first)
+            chains.emplace_back();
+        chains.back().push_back(byRoot[k].second);
+    }
     return chains;
 }

@@ -33,7 +33,7 @@ constexpr float energyOverTypical = 1.25f;
 constexpr float minimumAnisotropy = 0.2f;
 constexpr float clearOverTypical = 4.0f;
 constexpr float clearAnisotropy = 0.3f;
-constexpr int joinReach = 4;
+constexpr int joinReach = 3;
 constexpr size_t minimumBlocks = 4;
 // A chain may be a piece of a code, which the band's fit takes out to its ends; the band
 // must be as long and thin as a code.
@@ -68,9 +68,10 @@ struct Cell {
     std::array<int32_t, 4> energy{};
 };
 
-// The second differences of one row along the four directions.
+// The second differences of one row along the four directions, each row of them apart so
+// that the loops over a row run over plain arrays.
 struct DifferenceRow {
-    std::array<std::vector<int32_t>, 4> along;
+    std::array<std::vector<int16_t>, 4> along;
 
     explicit DifferenceRow(size_t width) {
         for (auto& line : along)
@@ -78,71 +79,95 @@ struct DifferenceRow {
     }
 
     // Row y needs the rows above and below it; the first and last pixel have none.
-    void compute(const KbGrayPixels& gray, int y, size_t width, std::array<std::vector<unsigned char>, 3>& rows) {
-        gray.copyRow(y - 1, rows[0].data());
-        gray.copyRow(y, rows[1].data());
-        gray.copyRow(y + 1, rows[2].data());
-        const unsigned char* above = rows[0].data();
-        const unsigned char* row = rows[1].data();
-        const unsigned char* below = rows[2].data();
+    void compute(const unsigned char* above, const unsigned char* row, const unsigned char* below, size_t width) {
+        int16_t* h = along[horizontal].data();
+        int16_t* v = along[vertical].data();
+        int16_t* f = along[falling].data();
+        int16_t* r = along[rising].data();
         for (size_t x = 1; x + 1 < width; ++x) {
             const int centre = 2 * row[x];
-            along[horizontal][x] = centre - row[x - 1] - row[x + 1];
-            along[vertical][x] = centre - above[x] - below[x];
-            along[falling][x] = centre - above[x - 1] - below[x + 1];
-            along[rising][x] = centre - above[x + 1] - below[x - 1];
+            h[x] = int16_t(centre - row[x - 1] - row[x + 1]);
+            v[x] = int16_t(centre - above[x] - below[x]);
+            f[x] = int16_t(centre - above[x - 1] - below[x + 1]);
+            r[x] = int16_t(centre - above[x + 1] - below[x - 1]);
         }
     }
 };
 
+// The squares of one direction's differences of three rows, smoothed (1 2 1) along the
+// offset between their neighbours, added to sums; the neighbours of x are x - shift in
+// the row above and x + shift in the row below, or x - 1 and x + 1 in the middle row
+// where sideways is set.
+void addSmoothedSquares(const int16_t* up, const int16_t* here, const int16_t* down, int shift, bool sideways,
+                        size_t from, size_t to, int32_t* sums) {
+    // Sixteen bits hold a smoothed difference (at most 2040), and their products widen
+    // to 32 bits in a vector unit without a 32-bit multiply.
+    for (size_t x = from; x < to; ++x) {
+        const int16_t d = int16_t(sideways ? here[x - 1] + 2 * here[x] + here[x + 1]
+                                           : up[ptrdiff_t(x) - shift] + 2 * here[x] + down[ptrdiff_t(x) + shift]);
+        sums[x] += int32_t(d) * int32_t(d);
+    }
+}
+
 // The squared second differences of every pixel summed per cell, each smoothed along the
 // bars it answers to (1 2 1 across its own direction): that keeps the ripple of bars
 // standing across the direction and halves the noise and the ripple of other turns.
-std::vector<Cell> cellEnergies(const KbIImage& image, const KbRectangle<int>& area, int columns, int rows) {
+void cellEnergies(const KbIImage& image, const KbRectangle<int>& area, int columns, int rows, std::vector<Cell>& cells) {
     const KbGrayPixels gray(image);
     const size_t width = size_t(image.width());
     std::array<std::vector<unsigned char>, 3> pixels;
     for (auto& row : pixels)
         row.assign(width, 0);
     std::array<DifferenceRow, 3> differences{DifferenceRow(width), DifferenceRow(width), DifferenceRow(width)};
-    std::array<std::vector<int32_t>, 4> squares;
-    for (auto& line : squares)
+    std::array<std::vector<int32_t>, 4> sums;
+    for (auto& line : sums)
         line.assign(width, 0);
-    std::vector<Cell> cells(size_t(columns) * size_t(rows));
+    cells.assign(size_t(columns) * size_t(rows), Cell{});
     const int left = std::max(area.x, 2);
     const int right = std::min(area.x + columns * cellSize, image.width() - 2);
     const int top = std::max(area.y, 2);
     const int bottom = std::min(area.y + rows * cellSize, image.height() - 2);
     if (top >= bottom || left >= right)
-        return cells;
-    differences[1].compute(gray, top - 1, width, pixels);
-    differences[2].compute(gray, top, width, pixels);
+        return;
+    // pixels holds rows y - 1, y and y + 1 of the differences' row y, turning round.
+    const auto load = [&](int y, DifferenceRow& into) {
+        std::rotate(pixels.begin(), pixels.begin() + 1, pixels.end());
+        gray.copyRow(y + 1, pixels[2].data());
+        into.compute(pixels[0].data(), pixels[1].data(), pixels[2].data(), width);
+    };
+    gray.copyRow(top - 2, pixels[1].data());
+    gray.copyRow(top - 1, pixels[2].data());
+    load(top - 1, differences[1]);
+    load(top, differences[2]);
     for (int y = top; y < bottom; ++y) {
         std::rotate(differences.begin(), differences.begin() + 1, differences.end());
-        differences[2].compute(gray, y + 1, width, pixels);
+        load(y + 1, differences[2]);
         const auto& up = differences[0].along;
         const auto& here = differences[1].along;
         const auto& down = differences[2].along;
-        for (size_t x = size_t(left); x < size_t(right); ++x) {
-            const int h = up[horizontal][x] + 2 * here[horizontal][x] + down[horizontal][x];
-            const int v = here[vertical][x - 1] + 2 * here[vertical][x] + here[vertical][x + 1];
-            const int f = up[falling][x + 1] + 2 * here[falling][x] + down[falling][x - 1];
-            const int r = up[rising][x - 1] + 2 * here[rising][x] + down[rising][x + 1];
-            squares[horizontal][x] = h * h;
-            squares[vertical][x] = v * v;
-            squares[falling][x] = f * f;
-            squares[rising][x] = r * r;
+        addSmoothedSquares(up[horizontal].data(), here[horizontal].data(), down[horizontal].data(), 0, false,
+                           size_t(left), size_t(right), sums[horizontal].data());
+        addSmoothedSquares(nullptr, here[vertical].data(), nullptr, 0, true, size_t(left), size_t(right),
+                           sums[vertical].data());
+        // Along the bars of the falling diagonal: up and to the right, down and to the left.
+        addSmoothedSquares(up[falling].data(), here[falling].data(), down[falling].data(), -1, false, size_t(left),
+                           size_t(right), sums[falling].data());
+        addSmoothedSquares(up[rising].data(), here[rising].data(), down[rising].data(), 1, false, size_t(left),
+                           size_t(right), sums[rising].data());
+        // A cell's rows are summed; at its last row the sums go to the cells.
+        if ((y - area.y) % cellSize != cellSize - 1 && y + 1 < bottom)
+            continue;
+        // Sums outside [left, right) stay zero.
+        static_assert(cellSize == 4, "a cell sums four columns");
+        Cell* row = cells.data() + size_t((y - area.y) / cellSize) * size_t(columns);
+        for (size_t d = 0; d < 4; ++d) {
+            const int32_t* sum = sums[d].data() + area.x;
+            for (int column = 0; column < columns; ++column, sum += cellSize)
+                row[column].energy[d] += sum[0] + sum[1] + sum[2] + sum[3];
         }
-        Cell* cell = cells.data() + size_t((y - area.y) / cellSize) * size_t(columns);
-        for (int column = 0; column < columns; ++column, ++cell) {
-            const int from = std::max(area.x + column * cellSize, left);
-            const int to = std::min(area.x + (column + 1) * cellSize, right);
-            for (size_t d = 0; d < 4; ++d)
-                for (int x = from; x < to; ++x)
-                    cell->energy[d] += squares[d][size_t(x)];
-        }
+        for (auto& line : sums)
+            std::fill(line.begin(), line.end(), 0);
     }
-    return cells;
 }
 
 // A block's mean energy and the unit vector of the doubled angle of the way its second
@@ -152,8 +177,8 @@ struct Block {
     Point doubled;
 };
 
-std::vector<Block> blocksOf(const std::vector<Cell>& cells, int cellColumns, int columns, int rows) {
-    std::vector<Block> blocks(size_t(columns) * size_t(rows));
+void blocksOf(const std::vector<Cell>& cells, int cellColumns, int columns, int rows, std::vector<Block>& blocks) {
+    blocks.resize(size_t(columns) * size_t(rows));
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
             std::array<float, 4> e{};
@@ -167,12 +192,10 @@ std::vector<Block> blocksOf(const std::vector<Cell>& cells, int cellColumns, int
             block.energy = (e[0] + e[1] + e[2] + e[3]) / (blockSize * blockSize);
             block.doubled = {e[horizontal] - e[vertical], e[falling] - e[rising]};
         }
-    return blocks;
 }
 
-float typicalEnergy(const std::vector<Block>& blocks) {
-    std::vector<float> energies;
-    energies.reserve(blocks.size());
+float typicalEnergy(const std::vector<Block>& blocks, std::vector<float>& energies) {
+    energies.clear();
     for (const Block& block : blocks)
         energies.push_back(block.energy);
     const auto middle = energies.begin() + std::ptrdiff_t(energies.size() / 2);
@@ -181,11 +204,11 @@ float typicalEnergy(const std::vector<Block>& blocks) {
 }
 
 // The orientations of the blocks with fine bars, zero elsewhere.
-std::vector<Point> barOrientations(const std::vector<Block>& blocks) {
-    const float typical = typicalEnergy(blocks);
+void barOrientations(const std::vector<Block>& blocks, std::vector<float>& energies, std::vector<Point>& orientations) {
+    const float typical = typicalEnergy(blocks, energies);
     const float threshold = std::max(minimumEnergy, energyOverTypical * typical);
     const float clear = clearOverTypical * typical;
-    std::vector<Point> orientations(blocks.size());
+    orientations.assign(blocks.size(), Point{});
     for (size_t i = 0; i < blocks.size(); ++i) {
         const Block& block = blocks[i];
         const float spread = std::sqrt(kbSquaredLength(block.doubled));
@@ -193,7 +216,6 @@ std::vector<Point> barOrientations(const std::vector<Block>& blocks) {
         if (block.energy >= threshold && spread >= anisotropy * block.energy * blockSize * blockSize)
             orientations[i] = block.doubled * (1.0f / spread);
     }
-    return orientations;
 }
 
 // The rectangle around a chain of blocks, along the chain's own long axis, when it is
@@ -244,6 +266,16 @@ std::optional<BcBarChain> chainRectangle(const std::vector<Point>& orientations,
     const Point centre = mean + along * (0.5f * (minAlong + maxAlong));
     return BcBarChain{centre, along, length, coreHeight};
 }
+
+// A frame's cells and blocks, kept from frame to frame by each thread that looks: fresh
+// memory for them costs a page fault per page on every frame, more than the work itself.
+struct Workspace {
+    std::vector<Cell> cells;
+    std::vector<Block> blocks;
+    std::vector<float> energies;
+    std::vector<Point> orientations;
+};
+thread_local Workspace workspace;
 
 // One pixel of the window around a band: where it lies along and across, and its ripple.
 struct Sample {
@@ -460,10 +492,13 @@ std::vector<BcBarChain> bcFindFineBarChains(const KbIImage& image, const KbRecta
     const int cellRows = area.height / cellSize;
     if (cellColumns < 2 || cellRows < 2)
         return found;
-    const std::vector<Cell> cells = cellEnergies(image, area, cellColumns, cellRows);
+    Workspace& work = workspace;
+    cellEnergies(image, area, cellColumns, cellRows, work.cells);
     const int columns = cellColumns - 1;
     const int rows = cellRows - 1;
-    const std::vector<Point> orientations = barOrientations(blocksOf(cells, cellColumns, columns, rows));
+    blocksOf(work.cells, cellColumns, columns, rows, work.blocks);
+    barOrientations(work.blocks, work.energies, work.orientations);
+    const std::vector<Point>& orientations = work.orientations;
     const Point corner{float(area.x), float(area.y)};
     const BandFitter fitter(image, area);
     for (const std::vector<int>& members : bcJoinBarBlocks(orientations, columns, rows, joinReach))

@@ -179,7 +179,10 @@ std::vector<Chain> findChains(const KbIImage& image, const KbRectangle<int>& are
     const int rows = area.height / blockSize;
     if (columns <= 0 || rows <= 0)
         return found;
-    std::vector<Block> blocks(size_t(columns) * size_t(rows));
+    // Kept from frame to frame by each thread: fresh memory for a frame's blocks costs a
+    // page fault per page on every frame, more than the work itself.
+    thread_local std::vector<Block> blocks;
+    blocks.assign(size_t(columns) * size_t(rows), Block{});
     accumulateGradients(image, area, columns, rows, blocks);
     const float threshold = energyThreshold(blocks);
     for (Block& block : blocks)
