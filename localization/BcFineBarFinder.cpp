@@ -84,13 +84,16 @@ struct DifferenceRow {
         int16_t* v = along[vertical].data();
         int16_t* f = along[falling].data();
         int16_t* r = along[rising].data();
-        for (size_t x = 1; x + 1 < width; ++x) {
-            const int centre = 2 * row[x];
-            h[x] = int16_t(centre - row[x - 1] - row[x + 1]);
-            v[x] = int16_t(centre - above[x] - below[x]);
-            f[x] = int16_t(centre - above[x - 1] - below[x + 1]);
-            r[x] = int16_t(centre - above[x + 1] - below[x - 1]);
-        }
+        // One direction to a loop: several written in one would each have to be checked
+        // for overlap with the others before the loop could run in vector units.
+        for (size_t x = 1; x + 1 < width; ++x)
+            h[x] = int16_t(2 * row[x] - row[x - 1] - row[x + 1]);
+        for (size_t x = 1; x + 1 < width; ++x)
+            v[x] = int16_t(2 * row[x] - above[x] - below[x]);
+        for (size_t x = 1; x + 1 < width; ++x)
+            f[x] = int16_t(2 * row[x] - above[x - 1] - below[x + 1]);
+        for (size_t x = 1; x + 1 < width; ++x)
+            r[x] = int16_t(2 * row[x] - above[x + 1] - below[x - 1]);
     }
 };
 

@@ -9,10 +9,12 @@
 #include "localization/BcLocationAxisRefiner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -71,36 +73,65 @@ struct Block {
 void accumulateGradients(const KbIImage& image, const KbRectangle<int>& area, int columns, int rows,
                          std::vector<Block>& blocks) {
     const KbGrayPixels gray(image);
+    const size_t width = size_t(columns) * blockSize;
     std::vector<unsigned char> row(size_t(image.width()) + 1);
     std::vector<unsigned char> below(size_t(image.width()) + 1);
     const auto load = [&](int y, std::vector<unsigned char>& into) {
         gray.copyRow(std::min(y, image.height() - 1), into.data());
         into[size_t(image.width())] = into[size_t(image.width()) - 1];
     };
+    // The products of each column summed down a block's rows, in plain arrays that the
+    // loops fill in vector units; the gradients fit sixteen bits (at most 510).
+    std::vector<int16_t> gx(width), gy(width);
+    std::array<std::vector<int32_t>, 6> sums;
+    for (auto& line : sums)
+        line.assign(width, 0);
+    int32_t* xx = sums[0].data();
+    int32_t* yy = sums[1].data();
+    int32_t* xy = sums[2].data();
+    int32_t* sumX = sums[3].data();
+    int32_t* sumY = sums[4].data();
+    int32_t* absolute = sums[5].data();
     load(area.y, row);
     for (int y = area.y; y < area.y + rows * blockSize; ++y) {
         load(y + 1, below);
-        Block* block = blocks.data() + size_t((y - area.y) / blockSize) * size_t(columns);
-        for (int left = area.x; left < area.x + columns * blockSize; left += blockSize, ++block) {
-            int32_t xx = 0, yy = 0, xy = 0, sumX = 0, sumY = 0, absolute = 0;
-            for (size_t x = size_t(left); x < size_t(left + blockSize); ++x) {
-                const int gx = row[x + 1] - row[x] + below[x + 1] - below[x];
-                const int gy = below[x] - row[x] + below[x + 1] - row[x + 1];
-                xx += gx * gx;
-                yy += gy * gy;
-                xy += gx * gy;
-                sumX += gx;
-                sumY += gy;
-                absolute += std::abs(gx) + std::abs(gy);
-            }
-            block->xx += xx;
-            block->yy += yy;
-            block->xy += xy;
-            block->sumX += sumX;
-            block->sumY += sumY;
-            block->absolute += absolute;
+        const unsigned char* top = row.data() + area.x;
+        const unsigned char* bottom = below.data() + area.x;
+        for (size_t x = 0; x < width; ++x) {
+            gx[x] = int16_t(top[x + 1] - top[x] + bottom[x + 1] - bottom[x]);
+            gy[x] = int16_t(bottom[x] - top[x] + bottom[x + 1] - top[x + 1]);
         }
+        // One sum to a loop: several written in one would each have to be checked for
+        // overlap with the others before the loop could run in vector units.
+        for (size_t x = 0; x < width; ++x)
+            xx[x] += int32_t(gx[x]) * gx[x];
+        for (size_t x = 0; x < width; ++x)
+            yy[x] += int32_t(gy[x]) * gy[x];
+        for (size_t x = 0; x < width; ++x)
+            xy[x] += int32_t(gx[x]) * gy[x];
+        for (size_t x = 0; x < width; ++x)
+            sumX[x] += gx[x];
+        for (size_t x = 0; x < width; ++x)
+            sumY[x] += gy[x];
+        for (size_t x = 0; x < width; ++x)
+            absolute[x] += std::abs(gx[x]) + std::abs(gy[x]);
         row.swap(below);
+        if ((y - area.y) % blockSize != blockSize - 1)
+            continue;
+        Block* block = blocks.data() + size_t((y - area.y) / blockSize) * size_t(columns);
+        for (size_t left = 0; left < width; left += blockSize, ++block) {
+            const auto total = [left](const int32_t* line) {
+                return std::accumulate(line + left, line + left + blockSize, int64_t{0});
+            };
+            block->xx = total(xx);
+            block->yy = total(yy);
+            block->xy = total(xy);
+            block->sumX = total(sumX);
+            block->sumY = total(sumY);
+            block->absolute = total(absolute);
+        }
+        for (auto& line : sums)
+            std::fill(line.begin(), line.end(), 0);
     }
 }
 
