@@ -33,6 +33,11 @@ constexpr float energyOverTypical = 1.25f;
 constexpr float minimumAnisotropy = 0.2f;
 constexpr float clearOverTypical = 4.0f;
 constexpr float clearAnisotropy = 0.3f;
+// The fineness of a block of bars: at a pitch of two pixels 16 (at 45 degrees) to 64 (along
+// an axis), at three pixels 48 and more, noise 36; bars eight pixels apart give 9, and
+// smooth shading far less.
+constexpr float minimumFineness = 12.0f;
+constexpr float maximumPeakiness = 3.5f;
 constexpr int joinReach = 3;
 constexpr size_t minimumBlocks = 4;
 // A chain may be a piece of a code, which the band's fit takes out to its ends; the band
@@ -64,8 +69,14 @@ constexpr float rippleShare = 0.25f;
 // Bins of a pixel along the band are averaged with this many either side.
 constexpr int profileSmoothing = 2;
 
+// Beside the four directions' second differences, a cell sums its squared first
+// differences, across columns and rows.
+constexpr size_t slopes = 4;
+
 struct Cell {
-    std::array<int32_t, 4> energy{};
+    std::array<int32_t, 5> energy{};
+    // The sum of the squares of each pixel's second-difference energy.
+    float peaks = 0;
 };
 
 // The second differences of one row along the four directions, each row of them apart so
@@ -97,18 +108,72 @@ struct DifferenceRow {
     }
 };
 
-// The squares of one direction's differences of three rows, smoothed (1 2 1) along the
-// offset between their neighbours, added to sums; the neighbours of x are x - shift in
-// the row above and x + shift in the row below, or x - 1 and x + 1 in the middle row
-// where sideways is set.
-void addSmoothedSquares(const int16_t* up, const int16_t* here, const int16_t* down, int shift, bool sideways,
-                        size_t from, size_t to, int32_t* sums) {
+// A row's sums of the cells' energies, column by column.
+struct RowSums {
+    std::array<std::vector<int32_t>, 5> energy;
+    std::vector<float> peaks;
+    // The last row's energy of each pixel, summed over the four directions.
+    std::vector<int32_t> total;
+
+    explicit RowSums(size_t width) : peaks(width, 0.0f), total(width, 0) {
+        for (auto& line : energy)
+            line.assign(width, 0);
+    }
+    void clear() {
+        for (auto& line : energy)
+            std::fill(line.begin(), line.end(), 0);
+        std::fill(peaks.begin(), peaks.end(), 0.0f);
+    }
+};
+
+// Adds one row of pixels to the sums: the four directions' second differences, each
+// smoothed (1 2 1) along the bars it answers to, squared; the square of their sum; and
+// the squared first differences across columns and rows. The differences of the rows
+// above and below give the smoothing across rows.
+void addRow(const DifferenceRow& above, const DifferenceRow& here, const DifferenceRow& below,
+            const unsigned char* __restrict row, const unsigned char* __restrict next, size_t from, size_t to,
+            RowSums& sums) {
+    const int16_t* __restrict hUp = above.along[horizontal].data();
+    const int16_t* __restrict hHere = here.along[horizontal].data();
+    const int16_t* __restrict hDown = below.along[horizontal].data();
+    const int16_t* __restrict vHere = here.along[vertical].data();
+    const int16_t* __restrict fUp = above.along[falling].data();
+    const int16_t* __restrict fHere = here.along[falling].data();
+    const int16_t* __restrict fDown = below.along[falling].data();
+    const int16_t* __restrict rUp = above.along[rising].data();
+    const int16_t* __restrict rHere = here.along[rising].data();
+    const int16_t* __restrict rDown = below.along[rising].data();
+    int32_t* __restrict hSum = sums.energy[horizontal].data();
+    int32_t* __restrict vSum = sums.energy[vertical].data();
+    int32_t* __restrict fSum = sums.energy[falling].data();
+    int32_t* __restrict rSum = sums.energy[rising].data();
+    int32_t* __restrict slopeSum = sums.energy[slopes].data();
+    float* __restrict peakSum = sums.peaks.data();
+    int32_t* __restrict total = sums.total.data();
     // Sixteen bits hold a smoothed difference (at most 2040), and their products widen
-    // to 32 bits in a vector unit without a 32-bit multiply.
+    // to 32 bits in a vector unit without a 32-bit multiply. Integers and floats apart,
+    // and the first differences apart, keep each loop to one kind of vector work.
     for (size_t x = from; x < to; ++x) {
-        const int16_t d = int16_t(sideways ? here[x - 1] + 2 * here[x] + here[x + 1]
-                                           : up[ptrdiff_t(x) - shift] + 2 * here[x] + down[ptrdiff_t(x) + shift]);
-        sums[x] += int32_t(d) * int32_t(d);
+        const int16_t h = int16_t(hUp[x] + 2 * hHere[x] + hDown[x]);
+        const int16_t v = int16_t(vHere[x - 1] + 2 * vHere[x] + vHere[x + 1]);
+        // Along the bars of the falling diagonal: up and to the right, down and to the left.
+        const int16_t f = int16_t(fUp[x + 1] + 2 * fHere[x] + fDown[x - 1]);
+        const int16_t r = int16_t(rUp[x - 1] + 2 * rHere[x] + rDown[x + 1]);
+        const int32_t hh = int32_t(h) * h, vv = int32_t(v) * v, ff = int32_t(f) * f, rr = int32_t(r) * r;
+        hSum[x] += hh;
+        vSum[x] += vv;
+        fSum[x] += ff;
+        rSum[x] += rr;
+        total[x] = hh + vv + ff + rr;
+    }
+    for (size_t x = from; x < to; ++x) {
+        const float energy = float(total[x]);
+        peakSum[x] += energy * energy;
+    }
+    for (size_t x = from; x < to; ++x) {
+        const int16_t across = int16_t(row[x + 1] - row[x]);
+        const int16_t down = int16_t(next[x] - row[x]);
+        slopeSum[x] += int32_t(across) * across + int32_t(down) * down;
     }
 }
 
@@ -122,9 +187,7 @@ void cellEnergies(const KbIImage& image, const KbRectangle<int>& area, int colum
     for (auto& row : pixels)
         row.assign(width, 0);
     std::array<DifferenceRow, 3> differences{DifferenceRow(width), DifferenceRow(width), DifferenceRow(width)};
-    std::array<std::vector<int32_t>, 4> sums;
-    for (auto& line : sums)
-        line.assign(width, 0);
+    RowSums sums(width);
     cells.assign(size_t(columns) * size_t(rows), Cell{});
     const int left = std::max(area.x, 2);
     const int right = std::min(area.x + columns * cellSize, image.width() - 2);
@@ -145,31 +208,24 @@ void cellEnergies(const KbIImage& image, const KbRectangle<int>& area, int colum
     for (int y = top; y < bottom; ++y) {
         std::rotate(differences.begin(), differences.begin() + 1, differences.end());
         load(y + 1, differences[2]);
-        const auto& up = differences[0].along;
-        const auto& here = differences[1].along;
-        const auto& down = differences[2].along;
-        addSmoothedSquares(up[horizontal].data(), here[horizontal].data(), down[horizontal].data(), 0, false,
-                           size_t(left), size_t(right), sums[horizontal].data());
-        addSmoothedSquares(nullptr, here[vertical].data(), nullptr, 0, true, size_t(left), size_t(right),
-                           sums[vertical].data());
-        // Along the bars of the falling diagonal: up and to the right, down and to the left.
-        addSmoothedSquares(up[falling].data(), here[falling].data(), down[falling].data(), -1, false, size_t(left),
-                           size_t(right), sums[falling].data());
-        addSmoothedSquares(up[rising].data(), here[rising].data(), down[rising].data(), 1, false, size_t(left),
-                           size_t(right), sums[rising].data());
+        // pixels holds rows y, y + 1 and y + 2 now.
+        addRow(differences[0], differences[1], differences[2], pixels[0].data(), pixels[1].data(), size_t(left),
+               size_t(right), sums);
         // A cell's rows are summed; at its last row the sums go to the cells.
         if ((y - area.y) % cellSize != cellSize - 1 && y + 1 < bottom)
             continue;
         // Sums outside [left, right) stay zero.
         static_assert(cellSize == 4, "a cell sums four columns");
         Cell* row = cells.data() + size_t((y - area.y) / cellSize) * size_t(columns);
-        for (size_t d = 0; d < 4; ++d) {
-            const int32_t* sum = sums[d].data() + area.x;
+        for (size_t d = 0; d < sums.energy.size(); ++d) {
+            const int32_t* sum = sums.energy[d].data() + area.x;
             for (int column = 0; column < columns; ++column, sum += cellSize)
                 row[column].energy[d] += sum[0] + sum[1] + sum[2] + sum[3];
         }
-        for (auto& line : sums)
-            std::fill(line.begin(), line.end(), 0);
+        const float* peak = sums.peaks.data() + area.x;
+        for (int column = 0; column < columns; ++column, peak += cellSize)
+            row[column].peaks += peak[0] + peak[1] + peak[2] + peak[3];
+        sums.clear();
     }
 }
 
@@ -177,6 +233,14 @@ void cellEnergies(const KbIImage& image, const KbRectangle<int>& area, int colum
 // differences are strongest, zero where they hold no fine bars.
 struct Block {
     float energy = 0;
+    // The energy over that of the first differences: high for bars of a few pixels'
+    // pitch and for noise, low for smooth shading and the edges of wide shapes.
+    float fineness = 0;
+    // The mean of the squares of the pixels' energies over the square of their mean:
+    // about 1 where the energy spreads over the block, as over fine bars and noise, and
+    // several times that where it gathers on a few lines, as on the edges of wider bars
+    // and the creases of shading.
+    float peakiness = 0;
     Point doubled;
 };
 
@@ -184,15 +248,20 @@ void blocksOf(const std::vector<Cell>& cells, int cellColumns, int columns, int 
     blocks.resize(size_t(columns) * size_t(rows));
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
-            std::array<float, 4> e{};
+            std::array<float, 5> e{};
+            float peaks = 0;
             for (const int dy : {0, 1})
                 for (const int dx : {0, 1}) {
                     const Cell& cell = cells[size_t(by + dy) * size_t(cellColumns) + size_t(bx + dx)];
-                    for (size_t d = 0; d < 4; ++d)
+                    for (size_t d = 0; d < e.size(); ++d)
                         e[d] += float(cell.energy[d]);
+                    peaks += cell.peaks;
                 }
             Block& block = blocks[size_t(by) * size_t(columns) + size_t(bx)];
-            block.energy = (e[0] + e[1] + e[2] + e[3]) / (blockSize * blockSize);
+            const float sum = e[horizontal] + e[vertical] + e[falling] + e[rising];
+            block.energy = sum / (blockSize * blockSize);
+            block.fineness = e[slopes] > 0.0f ? sum / e[slopes] : 0.0f;
+            block.peakiness = sum > 0.0f ? peaks * blockSize * blockSize / (sum * sum) : 0.0f;
             block.doubled = {e[horizontal] - e[vertical], e[falling] - e[rising]};
         }
 }
@@ -216,7 +285,8 @@ void barOrientations(const std::vector<Block>& blocks, std::vector<float>& energ
         const Block& block = blocks[i];
         const float spread = std::sqrt(kbSquaredLength(block.doubled));
         const float anisotropy = block.energy >= clear ? clearAnisotropy : minimumAnisotropy;
-        if (block.energy >= threshold && spread >= anisotropy * block.energy * blockSize * blockSize)
+        if (block.energy >= threshold && block.fineness >= minimumFineness && block.peakiness <= maximumPeakiness &&
+            spread >= anisotropy * block.energy * blockSize * blockSize)
             orientations[i] = block.doubled * (1.0f / spread);
     }
 }
