@@ -58,6 +58,8 @@ constexpr int refits = 3;
 // Pixels whose second differences exceed this many times the window's median belong to
 // the band; the median lies on the background beside it.
 constexpr float bandOverMedian = 1.5f;
+// The location is this many times as high as the band.
+constexpr float readerRoom = 2.0f;
 // Rows across the band whose ripple reaches this share of the peak above that beside
 // it belong to the band: ascenders and descenders are about half of the bars.
 constexpr float bandLevel = 0.25f;
@@ -576,7 +578,11 @@ std::vector<BcBarChain> bcFindFineBarChains(const KbIImage& image, const KbRecta
     const BandFitter fitter(image, area);
     for (const std::vector<int>& members : bcJoinBarBlocks(orientations, columns, rows, joinReach))
         if (const std::optional<BcBarChain> chain = chainRectangle(orientations, members, columns, corner))
-            if (const std::optional<BcBarChain> band = fitter.fit(*chain))
+            if (std::optional<BcBarChain> band = fitter.fit(*chain)) {
+                // The reader finds the bars' ends inside the location: it gets the band's
+                // height again as room, half above and half below.
+                band->height *= readerRoom;
                 found.push_back(*band);
+            }
     return found;
 }

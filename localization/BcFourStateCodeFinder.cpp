@@ -43,6 +43,8 @@ constexpr size_t outlierShare = 10;
 // A chain at full size this long against the same code's chain at half size has found
 // the whole code.
 constexpr float wholeShare = 0.8f;
+// Within two degrees of the fine finder's direction a location reads along the code.
+const float sameDirection = std::cos(2.0f * 3.14159265f / 180.0f);
 // The ends of a 4-state code's bars, as many as the bars and as sharp, take the
 // coherence of its gradients down to about 0.4.
 constexpr float refitCoherence = 0.3f;
@@ -264,14 +266,6 @@ std::vector<std::shared_ptr<BcBarcodeLocation>> bcFindFourStateCodes(const KbIIm
         chains.erase(std::remove_if(chains.begin(), chains.end(), sameCode), chains.end());
         chains.push_back(coarse);
     }
-    // Bars a pixel wide show to the blocks above only in pieces, or turned towards the
-    // nearer axis; their own finder places them on the frame's pixels. Where it finds a
-    // code, its location replaces theirs.
-    const std::vector<Chain> fineChains = bcFindFineBarChains(image, inside);
-    for (const Chain& fine : fineChains)
-        chains.erase(std::remove_if(chains.begin(), chains.end(),
-                                    [&](const Chain& chain) { return chain.holds(fine.centre) || fine.holds(chain.centre); }),
-                     chains.end());
     // Blocks give the bars' orientation only to a few degrees, off the true one the more
     // the finer the bars (five degrees at a bar pitch of three pixels, towards the
     // nearer axis); the refiner's gradients over the whole chain give it closely.
@@ -281,7 +275,32 @@ std::vector<std::shared_ptr<BcBarcodeLocation>> bcFindFourStateCodes(const KbIIm
         found.push_back(chain.location());
         axisRefiner.refine(*found.back());
     }
-    for (const Chain& fine : fineChains)
+    // Bars a pixel wide show to the blocks above only in pieces, or turned towards the
+    // nearer axis even after the refiner; their own finder places them on the frame's
+    // pixels, and its location replaces those above on the same code. Those that read
+    // within two degrees of it lend it their ends and height where these reach further:
+    // the reader has always had that room.
+    for (Chain fine : bcFindFineBarChains(image, inside)) {
+        const auto sameCode = [&](const std::shared_ptr<BcBarcodeLocation>& location) {
+            const KbVector2<int> c = location->getCenter();
+            return fine.holds({float(c.x), float(c.y)});
+        };
+        float from = -0.5f * fine.length;
+        float to = 0.5f * fine.length;
+        for (const std::shared_ptr<BcBarcodeLocation>& location : found) {
+            if (!sameCode(location) || std::fabs(kbDot(location->getDirection(), fine.along)) < sameDirection)
+                continue;
+            for (const KbVector2<int> end : {location->getStartPoint(), location->getEndPoint()}) {
+                const float along = kbDot(KbVector2<float>{float(end.x), float(end.y)} - fine.centre, fine.along);
+                from = std::min(from, along);
+                to = std::max(to, along);
+            }
+            fine.height = std::max(fine.height, float(location->getHeight()));
+        }
+        fine.centre = fine.centre + fine.along * (0.5f * (from + to));
+        fine.length = to - from;
+        found.erase(std::remove_if(found.begin(), found.end(), sameCode), found.end());
         found.push_back(fine.location());
+    }
     return found;
 }

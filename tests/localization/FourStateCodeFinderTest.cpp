@@ -81,7 +81,7 @@ TEST(FourStateCodeFinder, FindsCodesOfEverySizeAtAnyTurnAlongTheirBars) {
 
 // Whether one of the locations reads along the code within two degrees, has its centre
 // line within two pixels of the tracker band's and its ends within a bar pitch of the
-// code's or beyond them, by no more than a tenth of the code's length.
+// code's or beyond them, by no more than a quarter of the code's length.
 bool locatesCode(const std::vector<std::shared_ptr<BcBarcodeLocation>>& found, const Placed& placed, float angle,
                  float length, float pitch) {
     const float radians = angle * std::numbers::pi_v<float> / 180.0f;
@@ -94,8 +94,8 @@ bool locatesCode(const std::vector<std::shared_ptr<BcBarcodeLocation>>& found, c
         const float a = kbDot(start, along), b = kbDot(end, along);
         const float first = std::min(a, b), last = std::max(a, b);
         return angleOff(*location, angle) <= 2.0f && std::fabs(kbDot(start + end, across) / 2.0f) <= 2.0f &&
-               first <= -length / 2.0f + pitch && last >= length / 2.0f - pitch && first >= -0.6f * length &&
-               last <= 0.6f * length;
+               first <= -length / 2.0f + pitch && last >= length / 2.0f - pitch && first >= -0.75f * length &&
+               last <= 0.75f * length;
     });
 }
 
