@@ -26,6 +26,8 @@ enum Direction { horizontal, vertical, falling, rising };
 // typical block it must reach.
 constexpr float minimumEnergy = 4000.0f;
 constexpr float energyOverTypical = 1.25f;
+// The typical block is the median of one block in this many.
+constexpr size_t typicalSampling = 4;
 // How much the second differences one way outweigh the others (0 to 1): fine bars alone
 // give 0.9, noise and flat texture near 0. In strong noise the bars keep only about 0.25;
 // a block that stands clearly above the typical one must show more, so that the edges
@@ -77,6 +79,8 @@ constexpr size_t slopes = 4;
 
 struct Cell {
     std::array<int32_t, 5> energy{};
+    // The four directions' energies together.
+    int32_t total = 0;
     // The sum of the squares of each pixel's second-difference energy.
     float peaks = 0;
 };
@@ -224,6 +228,9 @@ void cellEnergies(const KbIImage& image, const KbRectangle<int>& area, int colum
             for (int column = 0; column < columns; ++column, sum += cellSize)
                 row[column].energy[d] += sum[0] + sum[1] + sum[2] + sum[3];
         }
+        for (int column = 0; column < columns; ++column)
+            row[column].total = row[column].energy[horizontal] + row[column].energy[vertical] +
+                                row[column].energy[falling] + row[column].energy[rising];
         const float* peak = sums.peaks.data() + area.x;
         for (int column = 0; column < columns; ++column, peak += cellSize)
             row[column].peaks += peak[0] + peak[1] + peak[2] + peak[3];
@@ -231,65 +238,76 @@ void cellEnergies(const KbIImage& image, const KbRectangle<int>& area, int colum
     }
 }
 
-// A block's mean energy and the unit vector of the doubled angle of the way its second
-// differences are strongest, zero where they hold no fine bars.
+// A block's sums over its 2 x 2 cells.
 struct Block {
-    float energy = 0;
+    std::array<float, 5> energy{};
+    float peaks = 0;
+
+    Block(const std::vector<Cell>& cells, int cellColumns, int bx, int by) {
+        for (const int dy : {0, 1})
+            for (const int dx : {0, 1}) {
+                const Cell& cell = cells[size_t(by + dy) * size_t(cellColumns) + size_t(bx + dx)];
+                for (size_t d = 0; d < energy.size(); ++d)
+                    energy[d] += float(cell.energy[d]);
+                peaks += cell.peaks;
+            }
+    }
+    float sum() const { return energy[horizontal] + energy[vertical] + energy[falling] + energy[rising]; }
     // The energy over that of the first differences: high for bars of a few pixels'
     // pitch and for noise, low for smooth shading and the edges of wide shapes.
-    float fineness = 0;
+    float fineness() const { return energy[slopes] > 0.0f ? sum() / energy[slopes] : 0.0f; }
     // The mean of the squares of the pixels' energies over the square of their mean:
     // about 1 where the energy spreads over the block, as over fine bars and noise, and
     // several times that where it gathers on a few lines, as on the edges of wider bars
     // and the creases of shading.
-    float peakiness = 0;
-    Point doubled;
+    float peakiness() const { return sum() > 0.0f ? peaks * blockSize * blockSize / (sum() * sum()) : 0.0f; }
+    // The doubled angle of the way the second differences are strongest.
+    Point doubled() const { return {energy[horizontal] - energy[vertical], energy[falling] - energy[rising]}; }
 };
 
-void blocksOf(const std::vector<Cell>& cells, int cellColumns, int columns, int rows, std::vector<Block>& blocks) {
-    blocks.resize(size_t(columns) * size_t(rows));
-    for (int by = 0; by < rows; ++by)
-        for (int bx = 0; bx < columns; ++bx) {
-            std::array<float, 5> e{};
-            float peaks = 0;
-            for (const int dy : {0, 1})
-                for (const int dx : {0, 1}) {
-                    const Cell& cell = cells[size_t(by + dy) * size_t(cellColumns) + size_t(bx + dx)];
-                    for (size_t d = 0; d < e.size(); ++d)
-                        e[d] += float(cell.energy[d]);
-                    peaks += cell.peaks;
-                }
-            Block& block = blocks[size_t(by) * size_t(columns) + size_t(bx)];
-            const float sum = e[horizontal] + e[vertical] + e[falling] + e[rising];
-            block.energy = sum / (blockSize * blockSize);
-            block.fineness = e[slopes] > 0.0f ? sum / e[slopes] : 0.0f;
-            block.peakiness = sum > 0.0f ? peaks * blockSize * blockSize / (sum * sum) : 0.0f;
-            block.doubled = {e[horizontal] - e[vertical], e[falling] - e[rising]};
-        }
+// The mean energy of each block, summed over the four directions.
+void blockEnergies(const std::vector<Cell>& cells, int cellColumns, int columns, int rows, std::vector<float>& energies) {
+    energies.resize(size_t(columns) * size_t(rows));
+    for (int by = 0; by < rows; ++by) {
+        const Cell* top = cells.data() + size_t(by) * size_t(cellColumns);
+        const Cell* bottom = top + cellColumns;
+        float* energy = energies.data() + size_t(by) * size_t(columns);
+        for (int bx = 0; bx < columns; ++bx)
+            energy[bx] = float(top[bx].total + top[bx + 1].total + bottom[bx].total + bottom[bx + 1].total) /
+                         (blockSize * blockSize);
+    }
 }
 
-float typicalEnergy(const std::vector<Block>& blocks, std::vector<float>& energies) {
-    energies.clear();
-    for (const Block& block : blocks)
-        energies.push_back(block.energy);
-    const auto middle = energies.begin() + std::ptrdiff_t(energies.size() / 2);
-    std::nth_element(energies.begin(), middle, energies.end());
+// The median of a sample of the energies: every few blocks tell it as well as all.
+float typicalEnergy(const std::vector<float>& energies, std::vector<float>& sample) {
+    sample.clear();
+    for (size_t i = 0; i < energies.size(); i += typicalSampling)
+        sample.push_back(energies[i]);
+    if (sample.empty())
+        return 0.0f;
+    const auto middle = sample.begin() + std::ptrdiff_t(sample.size() / 2);
+    std::nth_element(sample.begin(), middle, sample.end());
     return *middle;
 }
 
-// The orientations of the blocks with fine bars, zero elsewhere.
-void barOrientations(const std::vector<Block>& blocks, std::vector<float>& energies, std::vector<Point>& orientations) {
-    const float typical = typicalEnergy(blocks, energies);
+// The orientations of the blocks with fine bars, zero elsewhere; the blocks' other sums
+// are taken only where the energy is there.
+void barOrientations(const std::vector<Cell>& cells, int cellColumns, int columns, const std::vector<float>& energies,
+                     std::vector<float>& sample, std::vector<Point>& orientations) {
+    const float typical = typicalEnergy(energies, sample);
     const float threshold = std::max(minimumEnergy, energyOverTypical * typical);
     const float clear = clearOverTypical * typical;
-    orientations.assign(blocks.size(), Point{});
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        const Block& block = blocks[i];
-        const float spread = std::sqrt(kbSquaredLength(block.doubled));
-        const float anisotropy = block.energy >= clear ? clearAnisotropy : minimumAnisotropy;
-        if (block.energy >= threshold && block.fineness >= minimumFineness && block.peakiness <= maximumPeakiness &&
-            spread >= anisotropy * block.energy * blockSize * blockSize)
-            orientations[i] = block.doubled * (1.0f / spread);
+    orientations.assign(energies.size(), Point{});
+    for (size_t i = 0; i < energies.size(); ++i) {
+        if (energies[i] < threshold)
+            continue;
+        const Block block(cells, cellColumns, int(i % size_t(columns)), int(i / size_t(columns)));
+        const Point doubled = block.doubled();
+        const float spread = std::sqrt(kbSquaredLength(doubled));
+        const float anisotropy = energies[i] >= clear ? clearAnisotropy : minimumAnisotropy;
+        if (block.fineness() >= minimumFineness && block.peakiness() <= maximumPeakiness &&
+            spread >= anisotropy * block.sum())
+            orientations[i] = doubled * (1.0f / spread);
     }
 }
 
@@ -346,8 +364,8 @@ std::optional<BcBarChain> chainRectangle(const std::vector<Point>& orientations,
 // memory for them costs a page fault per page on every frame, more than the work itself.
 struct Workspace {
     std::vector<Cell> cells;
-    std::vector<Block> blocks;
     std::vector<float> energies;
+    std::vector<float> sample;
     std::vector<Point> orientations;
 };
 thread_local Workspace workspace;
@@ -571,8 +589,8 @@ std::vector<BcBarChain> bcFindFineBarChains(const KbIImage& image, const KbRecta
     cellEnergies(image, area, cellColumns, cellRows, work.cells);
     const int columns = cellColumns - 1;
     const int rows = cellRows - 1;
-    blocksOf(work.cells, cellColumns, columns, rows, work.blocks);
-    barOrientations(work.blocks, work.energies, work.orientations);
+    blockEnergies(work.cells, cellColumns, columns, rows, work.energies);
+    barOrientations(work.cells, cellColumns, columns, work.energies, work.sample, work.orientations);
     const std::vector<Point>& orientations = work.orientations;
     const Point corner{float(area.x), float(area.y)};
     const BandFitter fitter(image, area);
