@@ -130,6 +130,19 @@ BENCHMARK(BM_LocalizeFrame)
     ->ArgsProduct({{Turned45, Empty, Noise, Texture}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// The same with the 4-state postal codes' finder on, which looks at the frame itself.
+void BM_LocalizeFrameWithPostalCodes(benchmark::State& state) {
+    std::vector<uint8_t> frame = makeFrame(static_cast<FrameKind>(state.range(0)));
+    BcBarcodeLocalizationHog localizer;
+    localizer.setImage(std::make_shared<KbImageGray8U>(frame.data(), kWidth, kHeight, false));
+    localizer.setLocalizeFourState(true);
+    for (auto _ : state) {
+        localizer.run();
+        benchmark::DoNotOptimize(localizer.result()->locations.data());
+    }
+}
+BENCHMARK(BM_LocalizeFrameWithPostalCodes)->DenseRange(Turned45, Texture)->Unit(benchmark::kMillisecond);
+
 // The HOG pass's paths on a 1280 x 720 frame, both at a quarter of its size:
 // range(1) 0 the CPU pass, 1 the GPU pass (Mesa's software rasterizer where there
 // is no GPU), 2 the GPU requested on a machine without OpenGL ES, which falls back

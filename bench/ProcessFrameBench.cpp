@@ -26,6 +26,13 @@ KvOpaqueBarcodeScannerSettings* dataMatrixSettings() {
     return settings;
 }
 
+KvOpaqueBarcodeScannerSettings* postalSettings() {
+    KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
+    kv_barcode_scanner_settings_set_symbology_enabled(settings, KV_SYMBOLOGY_RM4SCC, 1);
+    kv_barcode_scanner_settings_set_symbology_enabled(settings, KV_SYMBOLOGY_KIX, 1);
+    return settings;
+}
+
 // An HD camera frame through the scanning interface, with the given settings (taken
 // over) and each code reported once.
 class FrameProcessing {
@@ -187,5 +194,18 @@ void BM_ProcessDataMatrixSymbolOnNoiseFrame(benchmark::State& state) {
     runFrames(state, processing);
 }
 BENCHMARK(BM_ProcessDataMatrixSymbolOnNoiseFrame)->Unit(benchmark::kMillisecond);
+
+// The 4-state postal codes are looked for on the frame itself, at every size their bars
+// may have; frames without a code show what that costs.
+void BM_ProcessPostalCodesOnFrame(benchmark::State& state) {
+    FrameProcessing processing(postalSettings());
+    if (state.range(0) == 1)
+        processing.fillWithNoise();
+    if (state.range(0) == 2)
+        processing.fillWithTexture();
+    runFrames(state, processing);
+}
+// 0 an empty frame, 1 noise, 2 texture.
+BENCHMARK(BM_ProcessPostalCodesOnFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace

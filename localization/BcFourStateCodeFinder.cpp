@@ -2,12 +2,14 @@
 
 #include "base/KbGrayPixels.h"
 #include "base/KbImageGray8U.h"
-#include "base/KbPixelMath.h"
 #include "base/KbVector2.h"
 #include "engine/BcBarcodeLocation.h"
+#include "localization/BcBarBlockChains.h"
+#include "localization/BcFineBarFinder.h"
 #include "localization/BcLocationAxisRefiner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -28,9 +30,6 @@ constexpr float energyOverTypical = 4.0f;
 constexpr float minimumCoherence = 0.35f;
 // Across thin bars the gradients cancel out; along the edge of a light area they add up.
 constexpr float maximumNetGradient = 0.35f;
-// Blocks of one code differ by less than 30 degrees (the cosine of 60 degrees between
-// the doubled angles).
-constexpr float sameOrientation = 0.5f;
 // Blocks this many blocks apart still join one chain: a run of tracker bars leaves the
 // blocks between them almost empty.
 constexpr int joinReach = 4;
@@ -44,6 +43,8 @@ constexpr size_t outlierShare = 10;
 // A chain at full size this long against the same code's chain at half size has found
 // the whole code.
 constexpr float wholeShare = 0.8f;
+// Within two degrees of the fine finder's direction a location reads along the code.
+const float sameDirection = std::cos(2.0f * 3.14159265f / 180.0f);
 // The ends of a 4-state code's bars, as many as the bars and as sharp, take the
 // coherence of its gradients down to about 0.4.
 constexpr float refitCoherence = 0.3f;
@@ -74,36 +75,65 @@ struct Block {
 void accumulateGradients(const KbIImage& image, const KbRectangle<int>& area, int columns, int rows,
                          std::vector<Block>& blocks) {
     const KbGrayPixels gray(image);
+    const size_t width = size_t(columns) * blockSize;
     std::vector<unsigned char> row(size_t(image.width()) + 1);
     std::vector<unsigned char> below(size_t(image.width()) + 1);
     const auto load = [&](int y, std::vector<unsigned char>& into) {
         gray.copyRow(std::min(y, image.height() - 1), into.data());
         into[size_t(image.width())] = into[size_t(image.width()) - 1];
     };
+    // The products of each column summed down a block's rows, in plain arrays that the
+    // loops fill in vector units; the gradients fit sixteen bits (at most 510).
+    std::vector<int16_t> gx(width), gy(width);
+    std::array<std::vector<int32_t>, 6> sums;
+    for (auto& line : sums)
+        line.assign(width, 0);
+    int32_t* xx = sums[0].data();
+    int32_t* yy = sums[1].data();
+    int32_t* xy = sums[2].data();
+    int32_t* sumX = sums[3].data();
+    int32_t* sumY = sums[4].data();
+    int32_t* absolute = sums[5].data();
     load(area.y, row);
     for (int y = area.y; y < area.y + rows * blockSize; ++y) {
         load(y + 1, below);
-        Block* block = blocks.data() + size_t((y - area.y) / blockSize) * size_t(columns);
-        for (int left = area.x; left < area.x + columns * blockSize; left += blockSize, ++block) {
-            int32_t xx = 0, yy = 0, xy = 0, sumX = 0, sumY = 0, absolute = 0;
-            for (size_t x = size_t(left); x < size_t(left + blockSize); ++x) {
-                const int gx = row[x + 1] - row[x] + below[x + 1] - below[x];
-                const int gy = below[x] - row[x] + below[x + 1] - row[x + 1];
-                xx += gx * gx;
-                yy += gy * gy;
-                xy += gx * gy;
-                sumX += gx;
-                sumY += gy;
-                absolute += std::abs(gx) + std::abs(gy);
-            }
-            block->xx += xx;
-            block->yy += yy;
-            block->xy += xy;
-            block->sumX += sumX;
-            block->sumY += sumY;
-            block->absolute += absolute;
+        const unsigned char* top = row.data() + area.x;
+        const unsigned char* bottom = below.data() + area.x;
+        for (size_t x = 0; x < width; ++x) {
+            gx[x] = int16_t(top[x + 1] - top[x] + bottom[x + 1] - bottom[x]);
+            gy[x] = int16_t(bottom[x] - top[x] + bottom[x + 1] - top[x + 1]);
         }
+        // One sum to a loop: several written in one would each have to be checked for
+        // overlap with the others before the loop could run in vector units.
+        for (size_t x = 0; x < width; ++x)
+            xx[x] += int32_t(gx[x]) * gx[x];
+        for (size_t x = 0; x < width; ++x)
+            yy[x] += int32_t(gy[x]) * gy[x];
+        for (size_t x = 0; x < width; ++x)
+            xy[x] += int32_t(gx[x]) * gy[x];
+        for (size_t x = 0; x < width; ++x)
+            sumX[x] += gx[x];
+        for (size_t x = 0; x < width; ++x)
+            sumY[x] += gy[x];
+        for (size_t x = 0; x < width; ++x)
+            absolute[x] += std::abs(gx[x]) + std::abs(gy[x]);
         row.swap(below);
+        if ((y - area.y) % blockSize != blockSize - 1)
+            continue;
+        Block* block = blocks.data() + size_t((y - area.y) / blockSize) * size_t(columns);
+        for (size_t left = 0; left < width; left += blockSize, ++block) {
+            const auto total = [left](const int32_t* line) {
+                return std::accumulate(line + left, line + left + blockSize, int64_t{0});
+            };
+            block->xx = total(xx);
+            block->yy = total(yy);
+            block->xy = total(xy);
+            block->sumX = total(sumX);
+            block->sumY = total(sumY);
+            block->absolute = total(absolute);
+        }
+        for (auto& line : sums)
+            std::fill(line.begin(), line.end(), 0);
     }
 }
 
@@ -125,57 +155,16 @@ bool holdsBars(const Block& block, float threshold) {
     return block.coherence() >= minimumCoherence && net <= maximumNetGradient;
 }
 
-int findRoot(std::vector<int>& parent, int i) {
-    while (parent[size_t(i)] != i)
-        i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
-    return i;
-}
-
 // The bar blocks grouped into chains whose orientations agree, each a list of block indices.
 std::vector<std::vector<int>> joinChains(const std::vector<Block>& blocks, int columns, int rows) {
-    std::vector<int> parent(blocks.size());
-    std::iota(parent.begin(), parent.end(), 0);
-    for (int by = 0; by < rows; ++by)
-        for (int bx = 0; bx < columns; ++bx) {
-            const int i = by * columns + bx;
-            if (!blocks[size_t(i)].bars)
-                continue;
-            // Only the blocks already visited: rows above, and the left of this one.
-            for (int dy = -joinReach; dy <= 0; ++dy)
-                for (int dx = -joinReach; dx <= joinReach; ++dx) {
-                    const int nx = bx + dx;
-                    const int ny = by + dy;
-                    if ((dy == 0 && dx >= 0) || nx < 0 || ny < 0 || nx >= columns)
-                        continue;
-                    const int j = ny * columns + nx;
-                    if (blocks[size_t(j)].bars &&
-                        kbDot(blocks[size_t(i)].doubledAngle(), blocks[size_t(j)].doubledAngle()) >= sameOrientation)
-                        parent[size_t(findRoot(parent, i))] = findRoot(parent, j);
-                }
-        }
-    std::vector<std::vector<int>> chains(blocks.size());
+    std::vector<KbVector2<float>> orientations(blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i)
         if (blocks[i].bars)
-            chains[size_t(findRoot(parent, int(i)))].push_back(int(i));
-    chains.erase(std::remove_if(chains.begin(), chains.end(), [](const auto& chain) { return chain.empty(); }),
-                 chains.end());
-    return chains;
+            orientations[i] = blocks[i].doubledAngle();
+    return bcJoinBarBlocks(orientations, columns, rows, joinReach);
 }
 
-// The rectangle around a chain of blocks, in frame pixels.
-struct Chain {
-    KbVector2<float> centre;
-    // Across the bars, which is the way the code reads.
-    KbVector2<float> along;
-    float length = 0;
-    float height = 0;
-
-    bool holds(KbVector2<float> point) const {
-        const KbVector2<float> offset = point - centre;
-        const KbVector2<float> across{-along.y, along.x};
-        return std::fabs(kbDot(offset, along)) <= 0.5f * length && std::fabs(kbDot(offset, across)) <= 0.5f * height;
-    }
-};
+using Chain = BcBarChain;
 
 // The rectangle around the chain when the chain is long and thin across its bars; block
 // coordinates count from the area's corner, pixelSize frame pixels to a pixel.
@@ -223,7 +212,10 @@ std::vector<Chain> findChains(const KbIImage& image, const KbRectangle<int>& are
     const int rows = area.height / blockSize;
     if (columns <= 0 || rows <= 0)
         return found;
-    std::vector<Block> blocks(size_t(columns) * size_t(rows));
+    // Kept from frame to frame by each thread: fresh memory for a frame's blocks costs a
+    // page fault per page on every frame, more than the work itself.
+    thread_local std::vector<Block> blocks;
+    blocks.assign(size_t(columns) * size_t(rows), Block{});
     accumulateGradients(image, area, columns, rows, blocks);
     const float threshold = energyThreshold(blocks);
     for (Block& block : blocks)
@@ -250,20 +242,6 @@ KbImageGray8U halved(const KbIImage& image, const KbRectangle<int>& area) {
         }
     }
     return half;
-}
-
-std::shared_ptr<BcBarcodeLocation> locationOf(const Chain& chain) {
-    const KbVector2<float> across{-chain.along.y, chain.along.x};
-    std::vector<KbVector2<int>> corners;
-    for (const auto& [sa, sc] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
-        const KbVector2<float> corner =
-            chain.centre + chain.along * (0.5f * sa * chain.length) + across * (0.5f * sc * chain.height);
-        corners.push_back({kbRoundToInt(corner.x), kbRoundToInt(corner.y)});
-    }
-    auto location = std::make_shared<BcBarcodeLocation>(corners);
-    location->setKind(BcBarcodeLocation::kKind1d);
-    location->setScore(1.0f);
-    return location;
 }
 
 } // namespace
@@ -294,8 +272,35 @@ std::vector<std::shared_ptr<BcBarcodeLocation>> bcFindFourStateCodes(const KbIIm
     const BcLocationAxisRefiner axisRefiner(image, inside, refitCoherence);
     std::vector<std::shared_ptr<BcBarcodeLocation>> found;
     for (const Chain& chain : chains) {
-        found.push_back(locationOf(chain));
+        found.push_back(chain.location());
         axisRefiner.refine(*found.back());
+    }
+    // Bars a pixel wide show to the blocks above only in pieces, or turned towards the
+    // nearer axis even after the refiner; their own finder places them on the frame's
+    // pixels, and its location replaces those above on the same code. Those that read
+    // within two degrees of it lend it their ends and height where these reach further:
+    // the reader has always had that room.
+    for (Chain fine : bcFindFineBarChains(image, inside)) {
+        const auto sameCode = [&](const std::shared_ptr<BcBarcodeLocation>& location) {
+            const KbVector2<int> c = location->getCenter();
+            return fine.holds({float(c.x), float(c.y)});
+        };
+        float from = -0.5f * fine.length;
+        float to = 0.5f * fine.length;
+        for (const std::shared_ptr<BcBarcodeLocation>& location : found) {
+            if (!sameCode(location) || std::fabs(kbDot(location->getDirection(), fine.along)) < sameDirection)
+                continue;
+            for (const KbVector2<int> end : {location->getStartPoint(), location->getEndPoint()}) {
+                const float along = kbDot(KbVector2<float>{float(end.x), float(end.y)} - fine.centre, fine.along);
+                from = std::min(from, along);
+                to = std::max(to, along);
+            }
+            fine.height = std::max(fine.height, float(location->getHeight()));
+        }
+        fine.centre = fine.centre + fine.along * (0.5f * (from + to));
+        fine.length = to - from;
+        found.erase(std::remove_if(found.begin(), found.end(), sameCode), found.end());
+        found.push_back(fine.location());
     }
     return found;
 }

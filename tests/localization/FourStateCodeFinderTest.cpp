@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -76,6 +77,68 @@ TEST(FourStateCodeFinder, FindsCodesOfEverySizeAtAnyTurnAlongTheirBars) {
             EXPECT_GT(float(location.getLength()), 0.8f * length) << c.code.text << " at " << angle;
         }
     }
+}
+
+// Whether one of the locations reads along the code within two degrees, has its centre
+// line within two pixels of the tracker band's and its ends within a bar pitch of the
+// code's or beyond them, by no more than a quarter of the code's length.
+bool locatesCode(const std::vector<std::shared_ptr<BcBarcodeLocation>>& found, const Placed& placed, float angle,
+                 float length, float pitch) {
+    const float radians = angle * std::numbers::pi_v<float> / 180.0f;
+    const KbVector2<float> along{std::cos(radians), -std::sin(radians)};
+    const KbVector2<float> across{-along.y, along.x};
+    return std::any_of(found.begin(), found.end(), [&](const auto& location) {
+        const auto offset = [&](KbVector2<int> p) { return KbVector2<float>{float(p.x), float(p.y)} - placed.centre; };
+        const KbVector2<float> start = offset(location->getStartPoint());
+        const KbVector2<float> end = offset(location->getEndPoint());
+        const float a = kbDot(start, along), b = kbDot(end, along);
+        const float first = std::min(a, b), last = std::max(a, b);
+        return angleOff(*location, angle) <= 2.0f && std::fabs(kbDot(start + end, across) / 2.0f) <= 2.0f &&
+               first <= -length / 2.0f + pitch && last >= length / 2.0f - pitch && first >= -0.75f * length &&
+               last <= 0.75f * length;
+    });
+}
+
+// Bars a pixel wide with a pixel between them: blur leaves them a faint ripple, at every
+// turn, which the coarse blocks miss or turn towards the axes.
+TEST(FourStateCodeFinder, LocatesCodesWithBarsAPixelWideAtEveryTurn) {
+    for (const zintcodes::FourStateCode& code : {zintcodes::kRm4scc[0], zintcodes::kKix[0]}) {
+        const stackedframe::Symbol symbol = fourState(code);
+        const float length = float(symbol.width());
+        for (float angle = 0.0f; angle < 180.0f; angle += 15.0f) {
+            // Off the pixel grid by a quarter pixel, so that no bar straddles two pixels evenly.
+            Placed placed = place(symbol, 1.0f, angle, {600.25f, 380.25f});
+            EXPECT_TRUE(locatesCode(find(placed.frame), placed, angle, length, 2.0f)) << code.text << " at " << angle;
+        }
+    }
+}
+
+// In noise of fourteen grey levels the ripple of such bars is weaker than the noise.
+TEST(FourStateCodeFinder, LocatesCodesWithBarsAPixelWideInStrongNoise) {
+    const stackedframe::Symbol symbol = fourState(zintcodes::kRm4scc[1]);
+    for (const float angle : {20.0f, 45.0f, 110.0f}) {
+        Placed placed = place(symbol, 1.0f, angle, {500.25f, 300.25f}, 14.0f);
+        EXPECT_TRUE(locatesCode(find(placed.frame), placed, angle, float(symbol.width()), 2.0f)) << angle;
+    }
+}
+
+// Labels, strokes and blobs whose edges are one-way and sharp, and a comb of fine lines
+// too short for a code, give no location.
+TEST(FourStateCodeFinder, FindsNothingInLabelsStrokesAndShortCombs) {
+    codeframe::Gray frame(150);
+    const auto fill = [&frame](int x0, int y0, int w, int h, unsigned char level) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                frame.pixels[size_t(y) * size_t(frame.width) + size_t(x)] = level;
+    };
+    fill(100, 100, 300, 60, 225);
+    fill(500, 200, 60, 3, 60);
+    fill(600, 300, 4, 50, 60);
+    fill(700, 400, 40, 17, 60);
+    for (int x = 900; x < 920; x += 2)
+        fill(x, 500, 1, 8, 40);
+    codeframe::degrade(frame, {0.6f, 4.0f, 5});
+    EXPECT_TRUE(find(frame).empty());
 }
 
 // Bar pitches of 3 pixels on a label lighter than the ground, at turns and places where

@@ -10,7 +10,7 @@
 //   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--pitches 2,3]
 //              [--backgrounds 0,1,2] [--blur S | --blur-modules S] [--noise SD] [--reversed]
 //              [--repeat N] [--direction HINT] [--kit-encoder] [--empty] [--seed N] [--keep FOLDER]
-//              [--property NAME=INT ...]
+//              [--property NAME=INT ...] [--postal-locations]
 // --modules gives pixels per module (for MaxiCode, per hexagon's pitch). --reversed draws
 // codes light on dark and turns the kit's colour-inverted reading on.
 // A 4-state postal code's module is half its bar pitch (a bar and a space); --pitches gives
@@ -21,12 +21,18 @@
 // HINT is the code direction hint of the kv_ interface (0 none, 1 left to right, the default).
 // --repeat draws N frames for each angle, module size and background, each at its own place.
 // FOLDER receives every frame as PNG; each property is an engine property of the scanner settings.
+// --postal-locations reads nothing: it runs the 4-state code finder on each frame of the postal
+// codes and counts as located the frames where one of its locations reads along the code within
+// two degrees, has its centre line within a bar pitch of the tracker band's and its ends over
+// the code's ends; "misplaced" then counts the locations elsewhere.
 //
 // A development tool: it needs zint on the PATH (and the peers for --peers).
 #include "korvane/kv_interface.h"
 
 #include "base/KbImageGray8U.h"
 #include "base/KbPngFile.h"
+#include "engine/BcBarcodeLocation.h"
+#include "localization/BcFourStateCodeFinder.h"
 
 #include <algorithm>
 #include <array>
@@ -385,6 +391,41 @@ bool centredOn(const KvQuadrilateral& q, const Pasted& code) {
     return u >= code.first && u <= code.last && std::abs(v) <= code.height / 2;
 }
 
+// Whether a location lies on a pasted 4-state code as the postal reader needs it: its reading
+// direction within two degrees of the code's, its centre line within a bar pitch of the
+// tracker band's, and its ends over the code's ends (within a bar pitch) and no more than
+// a quarter of the code's length beyond them.
+bool fitsPostalCode(const BcBarcodeLocation& location, const Pasted& code) {
+    const double modulePixels = std::hypot(code.alongX, code.alongY);
+    const double alongX = code.alongX / modulePixels, alongY = code.alongY / modulePixels;
+    const KbVector2<float> direction = location.getDirection();
+    if (std::abs(direction.x * alongX + direction.y * alongY) < std::cos(2.0 * M_PI / 180))
+        return false;
+    // In modules from the code's centre.
+    const auto project = [&](KbVector2<int> p, double axisX, double axisY) {
+        return ((p.x - code.centreX) * axisX + (p.y - code.centreY) * axisY) / modulePixels;
+    };
+    const KbVector2<int> start = location.getStartPoint(), end = location.getEndPoint();
+    const double across = (project(start, -alongY, alongX) + project(end, -alongY, alongX)) / 2;
+    const double a = project(start, alongX, alongY), b = project(end, alongX, alongY);
+    constexpr double pitch = 2;
+    const double beyond = (code.last - code.first) / 4;
+    return std::abs(across) <= pitch && std::min(a, b) <= code.first + pitch && std::max(a, b) >= code.last - pitch &&
+           std::min(a, b) >= code.first - beyond && std::max(a, b) <= code.last + beyond;
+}
+
+// The finder's locations on a frame: whether one fits the code, and how many lie elsewhere.
+Reading locatePostalCode(const Gray& frame, const Pasted& code, int& elsewhere) {
+    const KbImageGray8U image(const_cast<uint8_t*>(frame.data()), kWidth, kHeight, false);
+    Reading reading;
+    for (const auto& location : bcFindFourStateCodes(image, {0, 0, kWidth, kHeight})) {
+        const bool fits = fitsPostalCode(*location, code);
+        reading.located = reading.located || fits;
+        elsewhere += fits ? 0 : 1;
+    }
+    return reading;
+}
+
 class KitReader {
 public:
     KitReader(const Case& c, const std::string& cache, const std::vector<std::pair<std::string, int>>& properties,
@@ -536,6 +577,7 @@ int main(int argc, char** argv) {
     int direction = KV_CODE_DIRECTION_LEFT_TO_RIGHT;
     bool kitEncoder = false;
     bool empty = false;
+    bool postalLocations = false;
     std::string keep;
     std::vector<std::pair<std::string, int>> properties;
     for (int i = 1; i < argc; ++i) {
@@ -559,6 +601,8 @@ int main(int argc, char** argv) {
             blurModules = std::atof(argv[++i]);
         else if (arg == "--empty")
             empty = true;
+        else if (arg == "--postal-locations")
+            postalLocations = true;
         else if (arg == "--kit-encoder")
             kitEncoder = true;
         else if (arg == "--direction" && hasValue)
@@ -580,7 +624,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "usage: kvreadrate [--peers] [--only NAME[,NAME]] [--angles LIST] [--modules LIST] "
                                  "[--pitches LIST] [--blur SIGMA | --blur-modules SIGMA] [--noise SD] [--reversed] "
                                  "[--repeat N] [--direction HINT] [--kit-encoder] [--empty] [--seed N] [--keep FOLDER] "
-                                 "[--property NAME=INT ...]\n");
+                                 "[--property NAME=INT ...] [--postal-locations]\n");
             return 2;
         }
     }
@@ -624,6 +668,12 @@ int main(int argc, char** argv) {
             blur(frame, p.blurSigma);
             addNoise(frame, p.backgroundKind == Background::noisy ? 14 : p.noise, random);
             one.frames = 1;
+            if (postalLocations && fourState(c)) {
+                int elsewhere = 0;
+                one.add(0, locatePostalCode(frame, code, elsewhere));
+                one.misplaced = elsewhere;
+                return one;
+            }
             const Reading own = kit.read(frame, c.text, code);
             one.add(0, own);
             // A wrong text is worse than none: name the frame that gave it.

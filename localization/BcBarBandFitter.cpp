@@ -1,0 +1,226 @@
+#include "localization/BcBarBandFitter.h"
+
+#include "base/KbIImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+using Point = KbVector2<float>;
+
+// How far across the chain's centre line its band is looked for, in pixels.
+constexpr float bandReach = 10.0f;
+// How far beyond the chain's ends the window reaches, in pixels.
+constexpr float windowMargin = 16.0f;
+// A window shorter than this holds no code.
+constexpr float minimumWindowLength = 24.0f;
+// Refits of the band: each centres the window on the band the last one found.
+constexpr int refits = 3;
+// Pixels whose ripple exceeds this many times the window's median belong to the band;
+// the median lies on the background beside it.
+constexpr float bandOverMedian = 1.5f;
+// Rows across the band whose ripple reaches this share of the peak above that beside
+// it belong to the band: ascenders and descenders are about half of the bars.
+constexpr float bandLevel = 0.25f;
+constexpr float minimumHeight = 8.0f;
+// Along the band, a stretch this long without ripple ends it: the gaps of a code are
+// one pixel.
+constexpr float endingGap = 6.0f;
+// Share of the band's typical ripple along it that still counts as code.
+constexpr float rippleShare = 0.25f;
+// Bins of a pixel along the band are averaged with this many either side.
+constexpr int profileSmoothing = 2;
+// A band as long and thin as a code.
+constexpr float minimumLength = 40.0f;
+constexpr float minimumElongation = 5.0f;
+
+// The height of the band: where the ripple across it stands out from that beside it
+// by a quarter of its peak.
+float bandHeight(const BcBarChain& chain, const std::vector<BcBarBandFitter::Sample>& samples) {
+    const Point across{-chain.along.y, chain.along.x};
+    const int bins = 2 * int(bandReach) + 1;
+    std::vector<float> sums(size_t(bins), 0.0f);
+    std::vector<int> counts(size_t(bins), 0);
+    for (const BcBarBandFitter::Sample& s : samples) {
+        const int bin = int(std::lround(kbDot(Point{s.x, s.y} - chain.centre, across) + bandReach));
+        if (bin >= 0 && bin < bins) {
+            sums[size_t(bin)] += s.ripple;
+            ++counts[size_t(bin)];
+        }
+    }
+    std::vector<float> profile(size_t(bins), 0.0f);
+    for (size_t i = 0; i < profile.size(); ++i)
+        profile[i] = counts[i] > 0 ? sums[i] / float(counts[i]) : 0.0f;
+    const float beside = std::min(profile.front() + profile[1], profile.back() + profile[size_t(bins) - 2]) * 0.5f;
+    const float peak = *std::max_element(profile.begin(), profile.end());
+    const float level = beside + bandLevel * (peak - beside);
+    int first = bins, last = -1;
+    for (int i = 0; i < bins; ++i)
+        if (profile[size_t(i)] > level) {
+            first = std::min(first, i);
+            last = i;
+        }
+    return last >= first ? float(last - first + 1) : minimumHeight;
+}
+
+} // namespace
+
+BcBarBandFitter::BcBarBandFitter(const KbIImage& image, const KbRectangle<int>& area) : gray_(image) {
+    // The ripple reads pixels up to two away.
+    left_ = std::max(area.x, 3);
+    top_ = std::max(area.y, 3);
+    right_ = std::min(area.x + area.width, image.width() - 3);
+    bottom_ = std::min(area.y + area.height, image.height() - 3);
+}
+
+std::optional<BcBarChain> BcBarBandFitter::fit(BcBarChain chain) const {
+    std::vector<Sample> samples;
+    for (int refit = 0; refit < refits; ++refit) {
+        samples = window(chain);
+        if (samples.size() < size_t(minimumWindowLength * bandReach))
+            return std::nullopt;
+        std::vector<float> ripples;
+        for (const Sample& s : samples)
+            ripples.push_back(s.ripple);
+        const auto middle = ripples.begin() + std::ptrdiff_t(ripples.size() / 2);
+        std::nth_element(ripples.begin(), middle, ripples.end());
+        const float floor = bandOverMedian * *middle;
+        double weight = 0, mx = 0, my = 0;
+        for (const Sample& s : samples)
+            if (s.ripple > floor) {
+                const double w = s.ripple - floor;
+                weight += w;
+                mx += w * s.x;
+                my += w * s.y;
+            }
+        if (weight <= 0)
+            return std::nullopt;
+        mx /= weight;
+        my /= weight;
+        double xx = 0, yy = 0, xy = 0;
+        for (const Sample& s : samples)
+            if (s.ripple > floor) {
+                const double w = s.ripple - floor;
+                xx += w * (s.x - mx) * (s.x - mx);
+                yy += w * (s.y - my) * (s.y - my);
+                xy += w * (s.x - mx) * (s.y - my);
+            }
+        const float angle = 0.5f * float(std::atan2(2 * xy, xx - yy));
+        Point along{std::cos(angle), std::sin(angle)};
+        if (kbDot(along, chain.along) < 0.0f)
+            along = along * -1.0f;
+        const Point centre{float(mx), float(my)};
+        // Keep the chain's extent along; the centre moves only across.
+        chain.centre = centre + along * kbDot(chain.centre - centre, along);
+        chain.along = along;
+        chain.height = bandHeight(chain, samples);
+        // The ends centre the next window on the band.
+        const std::optional<BcBarChain> ended = withEnds(chain, samples);
+        if (!ended)
+            return std::nullopt;
+        chain = *ended;
+    }
+    return chain;
+}
+
+float BcBarBandFitter::at(Point p) const {
+    const int x = int(p.x);
+    const int y = int(p.y);
+    const float fx = p.x - float(x);
+    const float fy = p.y - float(y);
+    const float top = float(gray_(x, y)) + fx * float(gray_(x + 1, y) - gray_(x, y));
+    const float bottom = float(gray_(x, y + 1)) + fx * float(gray_(x + 1, y + 1) - gray_(x, y + 1));
+    return top + fy * (bottom - top);
+}
+
+// The squared second difference along the chain, smoothed along its bars (1 2 1):
+// the ripple of bars standing across the chain, with little of the noise's.
+float BcBarBandFitter::rippleAt(Point p, Point along) const {
+    const Point across{-along.y, along.x};
+    const auto difference = [&](Point q) { return 2.0f * at(q) - at(q - along) - at(q + along); };
+    const float d = difference(p - across) + 2.0f * difference(p) + difference(p + across);
+    return d * d;
+}
+
+// The pixels within bandReach of the chain's centre line and a block beyond its ends.
+std::vector<BcBarBandFitter::Sample> BcBarBandFitter::window(const BcBarChain& chain) const {
+    const Point across{-chain.along.y, chain.along.x};
+    const float halfLength = 0.5f * chain.length + windowMargin;
+    const float reachX = std::fabs(chain.along.x) * halfLength + std::fabs(across.x) * bandReach;
+    const float reachY = std::fabs(chain.along.y) * halfLength + std::fabs(across.y) * bandReach;
+    std::vector<Sample> samples;
+    const int x0 = std::max(left_, int(std::floor(chain.centre.x - reachX)));
+    const int x1 = std::min(right_, int(std::ceil(chain.centre.x + reachX)));
+    const int y0 = std::max(top_, int(std::floor(chain.centre.y - reachY)));
+    const int y1 = std::min(bottom_, int(std::ceil(chain.centre.y + reachY)));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Point offset = Point{float(x), float(y)} - chain.centre;
+            const float a = kbDot(offset, chain.along);
+            const float c = kbDot(offset, across);
+            if (std::fabs(a) <= halfLength && std::fabs(c) <= bandReach)
+                samples.push_back({a, c, float(x), float(y), rippleAt(Point{float(x), float(y)}, chain.along)});
+        }
+    return samples;
+}
+
+// The chain cut to where the ripple of its band, above that beside it, runs without a
+// long gap, from the middle out; nothing where that is too short for a code.
+std::optional<BcBarChain> BcBarBandFitter::withEnds(BcBarChain chain, const std::vector<Sample>& samples) const {
+    const float halfLength = 0.5f * chain.length + windowMargin;
+    const int bins = int(2.0f * halfLength) + 1;
+    std::vector<float> band(size_t(bins), 0.0f), beside(size_t(bins), 0.0f);
+    std::vector<int> inBand(size_t(bins), 0), inBeside(size_t(bins), 0);
+    const Point across{-chain.along.y, chain.along.x};
+    for (const Sample& s : samples) {
+        const Point offset = Point{s.x, s.y} - chain.centre;
+        const float c = std::fabs(kbDot(offset, across));
+        const int bin = int(std::lround(kbDot(offset, chain.along) + halfLength));
+        if (bin < 0 || bin >= bins)
+            continue;
+        if (c <= 0.5f * chain.height) {
+            band[size_t(bin)] += s.ripple;
+            ++inBand[size_t(bin)];
+        } else if (c >= 0.5f * chain.height + 1.0f) {
+            beside[size_t(bin)] += s.ripple;
+            ++inBeside[size_t(bin)];
+        }
+    }
+    std::vector<float> profile(size_t(bins), 0.0f);
+    for (int i = 0; i < bins; ++i) {
+        float b = 0, o = 0;
+        int nb = 0, no = 0;
+        for (int k = std::max(0, i - profileSmoothing); k <= std::min(bins - 1, i + profileSmoothing); ++k) {
+            b += band[size_t(k)];
+            nb += inBand[size_t(k)];
+            o += beside[size_t(k)];
+            no += inBeside[size_t(k)];
+        }
+        if (nb > 0 && no > 0)
+            profile[size_t(i)] = b / float(nb) - o / float(no);
+    }
+    std::vector<float> sorted = profile;
+    const auto high = sorted.begin() + std::ptrdiff_t(sorted.size() * 3 / 4);
+    std::nth_element(sorted.begin(), high, sorted.end());
+    const float threshold = rippleShare * *high;
+    if (threshold <= 0.0f)
+        return std::nullopt;
+    const int middle = bins / 2;
+    const auto walk = [&](int step) {
+        int last = middle;
+        for (int i = middle; i >= 0 && i < bins && float(std::abs(i - last)) <= endingGap; i += step)
+            if (profile[size_t(i)] > threshold)
+                last = i;
+        return float(last - middle);
+    };
+    const float from = walk(-1) - 1.0f;
+    const float to = walk(1) + 1.0f;
+    const float length = to - from;
+    if (length < minimumLength || length < minimumElongation * chain.height)
+        return std::nullopt;
+    chain.centre = chain.centre + chain.along * (0.5f * (from + to));
+    chain.length = length;
+    return chain;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "base/KbGrayPixels.h"
+#include "base/KbRectangle.h"
+#include "localization/BcBarBlockChains.h"
+
+#include <optional>
+#include <vector>
+
+class KbIImage;
+
+// Fits a row of fine bars found roughly to the frame's pixels. The squared second
+// difference along the row, smoothed along its bars, holds the bars' ripple and little of
+// the noise's: the band where it lies gives the row's direction (its long axis, as the
+// row is far longer than high), its centre line, its height (the rows where the ripple
+// stands out from that beside the band) and its ends (where the ripple, above that beside
+// the band, stops for longer than a code's gaps). Each fit centres the next window on the
+// band the last one found.
+class BcBarBandFitter {
+public:
+    // Reads only inside area, in the image's pixels.
+    BcBarBandFitter(const KbIImage& image, const KbRectangle<int>& area);
+
+    // The band the chain lies on, or nothing where no band of ripple as long and thin as
+    // a code is there.
+    std::optional<BcBarChain> fit(BcBarChain chain) const;
+
+    // One pixel of the window around a band: where it lies along and across, and its ripple.
+    struct Sample {
+        float along;
+        float across;
+        float x;
+        float y;
+        float ripple;
+    };
+
+private:
+    using Point = KbVector2<float>;
+
+    float at(Point p) const;
+    float rippleAt(Point p, Point along) const;
+    std::vector<Sample> window(const BcBarChain& chain) const;
+    std::optional<BcBarChain> withEnds(BcBarChain chain, const std::vector<Sample>& samples) const;
+
+    KbGrayPixels gray_;
+    int left_;
+    int top_;
+    int right_;
+    int bottom_;
+};

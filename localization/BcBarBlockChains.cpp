@@ -1,0 +1,85 @@
+#include "localization/BcBarBlockChains.h"
+
+#include "base/KbPixelMath.h"
+#include "engine/BcBarcodeLocation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <utility>
+
+namespace {
+
+// Blocks of one code differ by less than 30 degrees (the cosine of 60 degrees between
+// the doubled angles).
+constexpr float sameOrientation = 0.5f;
+
+int findRoot(std::vector<int>& parent, int i) {
+    while (parent[size_t(i)] != i)
+        i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+    return i;
+}
+
+bool holdsBars(KbVector2<float> orientation) { return orientation.x != 0.0f || orientation.y != 0.0f; }
+
+} // namespace
+
+bool BcBarChain::holds(KbVector2<float> point) const {
+    const KbVector2<float> offset = point - centre;
+    const KbVector2<float> across{-along.y, along.x};
+    return std::fabs(kbDot(offset, along)) <= 0.5f * length && std::fabs(kbDot(offset, across)) <= 0.5f * height;
+}
+
+std::shared_ptr<BcBarcodeLocation> BcBarChain::location() const {
+    const KbVector2<float> across{-along.y, along.x};
+    std::vector<KbVector2<int>> corners;
+    for (const auto& [sa, sc] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+        const KbVector2<float> corner = centre + along * (0.5f * sa * length) + across * (0.5f * sc * height);
+        corners.push_back({kbRoundToInt(corner.x), kbRoundToInt(corner.y)});
+    }
+    auto location = std::make_shared<BcBarcodeLocation>(corners);
+    location->setKind(BcBarcodeLocation::kKind1d);
+    location->setScore(1.0f);
+    return location;
+}
+
+std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>>& orientations, int columns, int rows,
+                                              int reach) {
+    // Kept from frame to frame by each thread: fresh memory for a frame's blocks costs a
+    // page fault per page on every frame, more than the joining itself.
+    thread_local std::vector<int> parent;
+    parent.resize(orientations.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    std::vector<int> bars;
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const int i = by * columns + bx;
+            if (!holdsBars(orientations[size_t(i)]))
+                continue;
+            bars.push_back(i);
+            // Only the blocks already visited: rows above, and the left of this one.
+            for (int dy = -reach; dy <= 0; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const int nx = bx + dx;
+                    const int ny = by + dy;
+                    if ((dy == 0 && dx >= 0) || nx < 0 || ny < 0 || nx >= columns)
+                        continue;
+                    const int j = ny * columns + nx;
+                    if (holdsBars(orientations[size_t(j)]) &&
+                        kbDot(orientations[size_t(i)], orientations[size_t(j)]) >= sameOrientation)
+                        parent[size_t(findRoot(parent, i))] = findRoot(parent, j);
+                }
+        }
+    std::vector<std::pair<int, int>> byRoot;
+    byRoot.reserve(bars.size());
+    for (const int i : bars)
+        byRoot.emplace_back(findRoot(parent, i), i);
+    std::sort(byRoot.begin(), byRoot.end());
+    std::vector<std::vector<int>> chains;
+    for (size_t k = 0; k < byRoot.size(); ++k) {
+        if (k == 0 || byRoot[k].first != byRoot[k - 1].first)
+            chains.emplace_back();
+        chains.back().push_back(byRoot[k].second);
+    }
+    return chains;
+}
