@@ -336,22 +336,30 @@ void BcSharp2dReaderImpl::readDirectPartMarking(const KbIImage& image, const BcB
 }
 
 void BcSharp2dReaderImpl::readPostal(const KbIImage& image, const BcBarcodeLocation& location) {
-    if (!postal_ || !codeAligned_.binarize(image, location, primary_))
+    if (!postal_)
         return;
-    const std::optional<Results> read = postal_->read(primary_, {0, 0}, codeAligned_.matrixLocation());
+    std::optional<Results> read;
+    if (codeAligned_.binarize(image, location, primary_)) {
+        read = postal_->read(primary_, {0, 0}, codeAligned_.matrixLocation());
+        // Back from the code's own frame to the image's.
+        if (read && !read->empty() && read->front()) {
+            const std::shared_ptr<BcReaderResult>& result = read->front();
+            *result->location() = location;
+            if (const std::shared_ptr<BcBarcodeLocation>& refined = result->refinedLocation())
+                for (size_t i = 0; i < 4; ++i) {
+                    const KbVector2<int> corner = refined->corner(i);
+                    const KbVector2<float> point = codeAligned_.imagePoint({float(corner.x), float(corner.y)});
+                    refined->setCorner(i, {kbRoundToInt(point.x), kbRoundToInt(point.y)});
+                }
+        }
+    }
+    // Bars a pixel or so wide blur into a grey band that no binarization splits.
+    if (!read || read->empty() || !read->front())
+        read = postal_->readGray(image, location);
     if (!read || read->empty() || !read->front())
         return;
-    // Back from the code's own frame to the image's.
-    const std::shared_ptr<BcReaderResult>& result = read->front();
-    *result->location() = location;
-    if (const std::shared_ptr<BcBarcodeLocation>& refined = result->refinedLocation())
-        for (size_t i = 0; i < 4; ++i) {
-            const KbVector2<int> corner = refined->corner(i);
-            const KbVector2<float> point = codeAligned_.imagePoint({float(corner.x), float(corner.y)});
-            refined->setCorner(i, {kbRoundToInt(point.x), kbRoundToInt(point.y)});
-        }
     found_ = true;
-    results_.back() = result;
+    results_.back() = read->front();
 }
 
 BcDebugImages BcSharp2dReaderImpl::getDebugImages() const {

@@ -1,0 +1,428 @@
+#include "readers/multiline/BcPostalGrayBars.h"
+
+#include "base/KbPixelMath.h"
+#include "engine/BcBarcodeLocation.h"
+#include "readers/sharp1d/BcScanlineSamplingLinear.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <limits>
+#include <cstdio>
+#include <cstdlib>
+#define DBG(...) do { if (std::getenv("PGDBG")) std::fprintf(stderr, __VA_ARGS__); } while (0)
+
+namespace {
+
+using Point = KbVector2<float>;
+using Phasor = std::complex<float>;
+
+constexpr float twoPi = 6.28318531f;
+// Pitches the comb is looked for at; coarser codes binarize.
+constexpr float shortestPitch = 1.6f;
+constexpr float longestPitch = 3.0f;
+// A location larger than this holds no code of such fine bars.
+constexpr int tallestLocation = 40;
+constexpr int longestLocation = 480;
+// Step between the samples of the region looked at, both ways.
+constexpr float sampleStep = 0.5f;
+// The comb must stand this far above the spectrum's median around it.
+constexpr float combContrast = 4.0f;
+// A tracker band is fitted over stretches of this many pitches, half of one overlapping the next.
+constexpr float stretchPitches = 6.0f;
+// The fewest bars of a code either symbology can hold.
+constexpr int fewestBars = 16;
+// Across each bar, samples this fine and this far either way of the band's middle.
+constexpr int acrossSamplesPerPitch = 8;
+constexpr int acrossReachPitches = 3;
+
+struct Frame {
+    Point origin;
+    Point along;
+    Point across() const { return {-along.y, along.x}; }
+    Point at(float t, float s) const { return origin + along * t + across() * s; }
+};
+
+class Gray {
+public:
+    explicit Gray(const KbIImage& image) : sampler_(&image, 1) {}
+    float operator()(Point p) const { return float(sampler_.interpolateBilinear(p.x, p.y)); }
+
+private:
+    BcScanlineSamplingLinear sampler_;
+};
+
+// The samples of a rectangle of the frame, row by row across, sampleStep apart.
+struct Patch {
+    std::vector<float> values;
+    int columns = 0;
+    int rows = 0;
+    float firstAlong = 0.0f;
+    float firstAcross = 0.0f;
+
+    const float* row(int j) const { return values.data() + size_t(j) * size_t(columns); }
+    float along(int i) const { return firstAlong + float(i) * sampleStep; }
+    float across(int j) const { return firstAcross + float(j) * sampleStep; }
+};
+
+Patch samplePatch(const Gray& gray, const Frame& frame, float halfLength, float halfHeight) {
+    Patch patch;
+    patch.columns = int(2.0f * halfLength / sampleStep) + 1;
+    patch.rows = int(2.0f * halfHeight / sampleStep) + 1;
+    patch.firstAlong = -halfLength;
+    patch.firstAcross = -halfHeight;
+    patch.values.resize(size_t(patch.columns) * size_t(patch.rows));
+    for (int j = 0; j < patch.rows; ++j)
+        for (int i = 0; i < patch.columns; ++i)
+            patch.values[size_t(j) * size_t(patch.columns) + size_t(i)] =
+                gray(frame.at(patch.along(i), patch.across(j)));
+    return patch;
+}
+
+// The Fourier coefficient of `count` samples at the frequency (cycles per pixel), the
+// first sample at `firstAlong`, their mean left out; its argument is the phase at 0.
+Phasor fourierAt(const float* values, int count, float firstAlong, float frequency) {
+    float mean = 0.0f;
+    for (int i = 0; i < count; ++i)
+        mean += values[i];
+    mean /= float(std::max(count, 1));
+    const Phasor turn = std::polar(1.0f, -twoPi * frequency * sampleStep);
+    Phasor phasor = std::polar(1.0f, -twoPi * frequency * firstAlong);
+    Phasor sum = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        sum += (values[i] - mean) * phasor;
+        phasor *= turn;
+    }
+    return sum;
+}
+
+// The frequency of the strongest comb within the pitches looked for, to a fraction of
+// the spectrum's resolution; 0 when none stands out of the spectrum. The profile is the
+// sum of all rows, and its second differences are taken: blur damps the comb far more
+// than the slower ups and downs of the ascenders and descenders, whose patterns would
+// otherwise outdo it.
+float combFrequency(const Patch& patch) {
+    std::vector<float> sums(size_t(patch.columns), 0.0f);
+    for (int j = 0; j < patch.rows; ++j)
+        for (int i = 0; i < patch.columns; ++i)
+            sums[size_t(i)] += patch.row(j)[i];
+    std::vector<float> bends(sums.size() - 2);
+    for (size_t i = 0; i < bends.size(); ++i)
+        bends[i] = sums[i] - 2.0f * sums[i + 1] + sums[i + 2];
+    const int count = int(bends.size());
+    const float firstAlong = patch.along(1);
+    const float resolution = 1.0f / (2.0f * float(count) * sampleStep);
+    std::vector<float> strengths;
+    std::vector<float> frequencies;
+    for (float f = 1.0f / longestPitch; f <= 1.0f / shortestPitch; f += resolution) {
+        frequencies.push_back(f);
+        strengths.push_back(std::abs(fourierAt(bends.data(), count, firstAlong, f)));
+    }
+    if (strengths.size() < 3)
+        return 0.0f;
+    const size_t best = size_t(std::max_element(strengths.begin(), strengths.end()) - strengths.begin());
+    std::vector<float> sorted = strengths;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    DBG("spectrum best %.0f at %.3f median %.0f\n", strengths[best], 1/frequencies[best], sorted[sorted.size() / 2]);
+    if (strengths[best] < combContrast * sorted[sorted.size() / 2] || best == 0 || best + 1 == strengths.size())
+        return 0.0f;
+    const float left = strengths[best - 1];
+    const float middle = strengths[best];
+    const float right = strengths[best + 1];
+    const float bend = left - 2.0f * middle + right;
+    const float offset = bend < 0.0f ? 0.5f * (left - right) / bend : 0.0f;
+    return frequencies[best] + std::clamp(offset, -0.5f, 0.5f) * resolution;
+}
+
+// A straight line s = a + b t through weighted points, refitted without the points
+// further off it than a pixel.
+struct Line {
+    float a = 0.0f;
+    float b = 0.0f;
+};
+
+struct WeightedPoint {
+    float t;
+    float s;
+    float weight;
+};
+
+std::optional<Line> fitLine(std::vector<WeightedPoint> points) {
+    Line line;
+    for (int pass = 0; pass < 3; ++pass) {
+        double w = 0, wt = 0, ws = 0, wtt = 0, wts = 0;
+        for (const WeightedPoint& p : points) {
+            w += p.weight;
+            wt += p.weight * p.t;
+            ws += p.weight * p.s;
+            wtt += p.weight * p.t * p.t;
+            wts += p.weight * p.t * p.s;
+        }
+        const double determinant = w * wtt - wt * wt;
+        if (points.size() < 2 || determinant <= 1e-6 * w * w)
+            return std::nullopt;
+        line.b = float((w * wts - wt * ws) / determinant);
+        line.a = float((ws - double(line.b) * wt) / w);
+        std::erase_if(points, [&](const WeightedPoint& p) { return std::abs(line.a + line.b * p.t - p.s) > 1.0f; });
+    }
+    return line;
+}
+
+// The middle of the tracker band along the code: in each stretch of a few pitches, the
+// rows where the comb is strongest, since there every bar crosses.
+std::optional<Line> trackerLine(const Patch& patch, float frequency) {
+    const int stretch = std::max(4, int(stretchPitches / frequency / sampleStep));
+    std::vector<WeightedPoint> points;
+    std::vector<float> strengths(size_t(patch.rows));
+    float strongest = 0.0f;
+    for (int start = 0; start + stretch <= patch.columns; start += stretch / 2) {
+        for (int j = 0; j < patch.rows; ++j)
+            strengths[size_t(j)] = std::abs(fourierAt(patch.row(j) + start, stretch, patch.along(start), frequency));
+        const size_t top = size_t(std::max_element(strengths.begin(), strengths.end()) - strengths.begin());
+        const float peak = strengths[top];
+        // The centroid of the rows near the peak: the band is a few rows wide, flat on top.
+        float sum = 0.0f;
+        float weighted = 0.0f;
+        for (size_t j = top; j < strengths.size() && strengths[j] >= 0.7f * peak; ++j)
+            sum += strengths[j], weighted += strengths[j] * patch.across(int(j));
+        for (size_t j = top; j-- > 0 && strengths[j] >= 0.7f * peak;)
+            sum += strengths[j], weighted += strengths[j] * patch.across(int(j));
+        points.push_back({patch.along(start) + 0.5f * float(stretch - 1) * sampleStep, weighted / sum, peak});
+        strongest = std::max(strongest, peak);
+    }
+    // Stretches beyond the code's ends show only noise.
+    std::erase_if(points, [&](const WeightedPoint& p) { return p.weight < 0.4f * strongest; });
+    return fitLine(std::move(points));
+}
+
+// Pitch and phase of the bars along the tracker band: the centres of the bars lie at
+// first + k * pitch.
+struct Comb {
+    float pitch = 0.0f;
+    float first = 0.0f;
+};
+
+// Refines the frequency by how the comb's phase drifts from stretch to stretch.
+std::optional<Comb> combAlong(const std::vector<float>& profile, float firstAlong, float frequency) {
+    const int count = int(profile.size());
+    const int stretch = std::max(4, int(stretchPitches / frequency / sampleStep));
+    std::vector<WeightedPoint> phases;
+    float strongest = 0.0f;
+    for (int start = 0; start + stretch <= count; start += stretch / 2) {
+        const Phasor c = fourierAt(profile.data() + start, stretch, firstAlong + float(start) * sampleStep, frequency);
+        phases.push_back({firstAlong + (float(start) + 0.5f * float(stretch - 1)) * sampleStep, std::arg(c), std::abs(c)});
+        strongest = std::max(strongest, std::abs(c));
+    }
+    std::erase_if(phases, [&](const WeightedPoint& p) { return p.weight < 0.4f * strongest; });
+    if (phases.size() < 2)
+        return std::nullopt;
+    // Unwrapped from stretch to stretch: between neighbours the phase moves far less than half a turn.
+    for (size_t k = 1; k < phases.size(); ++k)
+        phases[k].s = phases[k - 1].s + std::remainder(phases[k].s - phases[k - 1].s, twoPi);
+    double w = 0, wt = 0, ws = 0, wtt = 0, wts = 0;
+    for (const WeightedPoint& p : phases) {
+        w += p.weight;
+        wt += p.weight * p.t;
+        ws += p.weight * p.s;
+        wtt += p.weight * p.t * p.t;
+        wts += p.weight * p.t * p.s;
+    }
+    const double determinant = w * wtt - wt * wt;
+    if (determinant <= 0)
+        return std::nullopt;
+    const double slope = (w * wts - wt * ws) / determinant;
+    const double phase = (ws - slope * wt) / w;
+    const double refined = frequency + slope / twoPi;
+    if (refined < 1.0 / longestPitch || refined > 1.0 / shortestPitch)
+        return std::nullopt;
+    // The profile's fundamental cos(2 pi f t + phase) is darkest, at a bar, where its argument is half a turn.
+    Comb comb;
+    comb.pitch = float(1.0 / refined);
+    comb.first = float((std::remainder(M_PI - phase, twoPi)) / (twoPi * refined));
+    return comb;
+}
+
+float median(std::vector<float> values) {
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+float percentile(std::vector<float> values, int percent) {
+    const size_t index = std::min(values.size() - 1, values.size() * size_t(percent) / 100);
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(index), values.end());
+    return values[index];
+}
+
+} // namespace
+
+std::optional<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, const BcBarcodeLocation& location) {
+    const float length = float(location.getLength());
+    const float height = float(location.getHeight());
+    const Point direction = location.getDirection();
+    if (kbSquaredLength(direction) == 0.0f || height > float(tallestLocation) || length > float(longestLocation))
+        return std::nullopt;
+    Point centre{};
+    for (size_t i = 0; i < 4; ++i)
+        centre = centre + Point{float(location.corner(i).x), float(location.corner(i).y)} * 0.25f;
+    const Gray gray(image);
+
+    // Room along for a location that cuts the code short, across for one off its middle.
+    const float halfLength = 0.6f * length + 6.0f;
+    const float halfHeight = 0.5f * height + 6.0f;
+    const Frame given{centre, direction};
+    const Patch patch = samplePatch(gray, given, halfLength, halfHeight);
+    const float coarse = combFrequency(patch);
+    if (coarse == 0.0f)
+        return std::nullopt;
+    const std::optional<Line> middle = trackerLine(patch, coarse);
+    if (!middle) { DBG("no line\n");
+        return std::nullopt; }
+    DBG("line a=%.2f b=%.4f\n", middle->a, middle->b);
+
+    // The frame of the band itself: its middle line through the origin, the bars across it.
+    const Point tilted = given.along + given.across() * middle->b;
+    const Frame frame{given.at(0.0f, middle->a), tilted * (1.0f / std::sqrt(kbSquaredLength(tilted)))};
+    std::vector<float> tracker;
+    const float reach = 0.25f / coarse;
+    for (float t = -halfLength; t <= halfLength; t += sampleStep)
+        tracker.push_back(gray(frame.at(t, -reach)) + gray(frame.at(t, 0.0f)) + gray(frame.at(t, reach)));
+    const std::optional<Comb> comb = combAlong(tracker, -halfLength, coarse);
+    if (!comb) { DBG("no comb\n");
+        return std::nullopt; }
+    DBG("comb pitch %.4f first %.2f\n", comb->pitch, comb->first);
+    const float pitch = comb->pitch;
+
+    // The code: the longest run of bar positions dark in the band, clear of the region's
+    // ends and with light beyond both of its ends. A tracker is the shortest bar, and
+    // the faintest where the band's middle is a little off.
+    const float firstCentre = comb->first - pitch * std::floor((comb->first + halfLength) / pitch);
+    const float bandReach = 0.4f * pitch;
+    std::vector<float> centres;
+    std::vector<float> darkness;
+    for (float t = firstCentre; t <= halfLength; t += pitch) {
+        centres.push_back(t);
+        darkness.push_back(-(gray(frame.at(t, -bandReach)) + gray(frame.at(t, 0.0f)) + gray(frame.at(t, bandReach))));
+    }
+    if (centres.size() < size_t(fewestBars))
+        return std::nullopt;
+    const float ground = percentile(darkness, 5);
+    const float threshold = ground + 0.3f * (percentile(darkness, 70) - ground);
+    size_t runStart = 0;
+    size_t bestStart = 0;
+    size_t bestLength = 0;
+    for (size_t k = 0; k <= darkness.size(); ++k) {
+        if (k < darkness.size() && darkness[k] > threshold)
+            continue;
+        if (k - runStart > bestLength)
+            bestStart = runStart, bestLength = k - runStart;
+        runStart = k + 1;
+    }
+    DBG("run %zu from %zu of %zu\n", bestLength, bestStart, centres.size());
+    constexpr size_t quietBars = 3;
+    if (bestLength < size_t(fewestBars) || bestStart < quietBars || bestStart + bestLength + quietBars > centres.size())
+        return std::nullopt;
+    for (size_t k = 1; k <= quietBars; ++k)
+        if (darkness[bestStart - k] > threshold || darkness[bestStart + bestLength - 1 + k] > threshold)
+            return std::nullopt;
+
+    // Across every bar from above the ascenders to below the descenders; the light
+    // beyond both ends is the reference its darkness is measured from.
+    const int across = acrossSamplesPerPitch * acrossReachPitches;
+    const float acrossStep = pitch / float(acrossSamplesPerPitch);
+    std::vector<std::vector<float>> bars(bestLength, std::vector<float>(size_t(2 * across + 1)));
+    std::vector<float> ends;
+    for (size_t k = 0; k < bestLength; ++k) {
+        for (int m = -across; m <= across; ++m)
+            bars[k][size_t(m + across)] = gray(frame.at(centres[bestStart + k], float(m) * acrossStep));
+        ends.push_back(bars[k].front());
+        ends.push_back(bars[k].back());
+    }
+    const float light = median(ends);
+    std::vector<float> mean(size_t(2 * across + 1), 0.0f);
+    for (const std::vector<float>& bar : bars)
+        for (size_t m = 0; m < bar.size(); ++m)
+            mean[m] += (light - bar[m]) / float(bars.size());
+    // Beyond the band's edges, where only some bars reach, each sample counts by how dark
+    // the bars are there on average: most where the ascenders and descenders are whole.
+    const float band = mean[size_t(across)];
+    int top = across;
+    while (top > 0 && mean[size_t(top)] >= 0.75f * band)
+        --top;
+    int bottom = across;
+    while (bottom < 2 * across && mean[size_t(bottom)] >= 0.75f * band)
+        ++bottom;
+    BcPostalGrayBars measured;
+    for (const std::vector<float>& bar : bars) {
+        BcPostalGrayBar state;
+        for (int m = 0; m <= top; ++m)
+            state.ascender += std::max(0.0f, mean[size_t(m)]) * (light - bar[size_t(m)]);
+        for (int m = bottom; m <= 2 * across; ++m)
+            state.descender += std::max(0.0f, mean[size_t(m)]) * (light - bar[size_t(m)]);
+        measured.bars.push_back(state);
+        DBG("%.0f/%.0f ", state.ascender/1000, state.descender/1000);
+    }
+    DBG("\n top %d bottom %d across %d\n", top, bottom, across);
+
+    // The bars' ends, as far out as the ascenders and descenders reach on average.
+    int outerTop = top;
+    while (outerTop > 0 && mean[size_t(outerTop)] >= 0.25f * band)
+        --outerTop;
+    int outerBottom = bottom;
+    while (outerBottom < 2 * across && mean[size_t(outerBottom)] >= 0.25f * band)
+        ++outerBottom;
+    const float start = centres[bestStart] - 0.5f * pitch;
+    const float end = centres[bestStart + bestLength - 1] + 0.5f * pitch;
+    const float above = float(outerTop - across) * acrossStep;
+    const float below = float(outerBottom - across) * acrossStep;
+    const Point corners[4] = {frame.at(start, above), frame.at(end, above), frame.at(end, below),
+                              frame.at(start, below)};
+    for (size_t i = 0; i < 4; ++i)
+        measured.corners[i] = {kbRoundToInt(corners[i].x), kbRoundToInt(corners[i].y)};
+    return measured;
+}
+
+std::vector<BcBarState> bcClassifyByCharacterRule(const std::vector<BcPostalGrayBar>& bars, size_t first) {
+    constexpr size_t barsPerCharacter = 4;
+    // The second darkest of a character must lie this share of the way from the code's
+    // light kind to its dark kind further than the third; an outer bar this far from halfway.
+    constexpr float clearCharacter = 0.25f;
+    constexpr float clearOuterBar = 0.2f;
+    const size_t characters = (bars.size() - std::min(bars.size(), first)) / barsPerCharacter;
+    if (characters == 0)
+        return {};
+    std::vector<BcBarState> states(bars.size());
+    for (const bool ascender : {true, false}) {
+        const auto measure = [&](size_t k) { return ascender ? bars[k].ascender : bars[k].descender; };
+        float dark = 0.0f;
+        float light = 0.0f;
+        float closest = std::numeric_limits<float>::max();
+        for (size_t c = 0; c < characters; ++c) {
+            std::array<size_t, barsPerCharacter> order{};
+            for (size_t k = 0; k < barsPerCharacter; ++k)
+                order[k] = first + c * barsPerCharacter + k;
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return measure(a) > measure(b); });
+            for (size_t k = 0; k < 2; ++k)
+                (ascender ? states[order[k]].ascender : states[order[k]].descender) = 1;
+            dark += measure(order[0]) + measure(order[1]);
+            light += measure(order[2]) + measure(order[3]);
+            closest = std::min(closest, measure(order[1]) - measure(order[2]));
+        }
+        dark /= float(2 * characters);
+        light /= float(2 * characters);
+        const float contrast = dark - light;
+        DBG("classify %d contrast %.0f closest %.2f\n", ascender, contrast, closest/contrast);
+        if (!(contrast > 0.0f) || closest < clearCharacter * contrast)
+            return {};
+        const float halfway = 0.5f * (dark + light);
+        for (size_t k = 0; k < bars.size(); ++k) {
+            if (k >= first && k < first + characters * barsPerCharacter)
+                continue;
+            DBG("outer %zu %.2f\n", k, (measure(k) - halfway)/contrast);
+            if (std::abs(measure(k) - halfway) < clearOuterBar * contrast)
+                return {};
+            (ascender ? states[k].ascender : states[k].descender) = measure(k) > halfway;
+        }
+    }
+    return states;
+}

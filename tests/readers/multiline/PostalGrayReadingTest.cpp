@@ -1,0 +1,221 @@
+#include "readers/multiline/BcPostalGrayBars.h"
+#include "readers/multiline/BcSharpRM4SCCReader.h"
+
+#include "base/KbImageGray8U.h"
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcBarcodeSymbologySettings.h"
+#include "engine/BcIBarcode.h"
+#include "engine/BcReaderResult.h"
+#include "symbologies/ZintDump.h"
+#include "symbologies/decoders/ZintFourStateCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<BcBarState> barStates(const zintcodes::FourStateCode& code) {
+    const std::vector<bool> top = zintdump::modules(code.rows[0]);
+    const std::vector<bool> tracker = zintdump::modules(code.rows[1]);
+    const std::vector<bool> bottom = zintdump::modules(code.rows[2]);
+    std::vector<BcBarState> states;
+    for (size_t i = 0; i < tracker.size(); ++i)
+        if (tracker[i])
+            states.push_back({uint8_t(i < top.size() && top[i]), uint8_t(i < bottom.size() && bottom[i])});
+    return states;
+}
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 160;
+constexpr double kLight = 225;
+constexpr double kInk = 35;
+constexpr double kGround = 170;
+
+// A code's bars as a printer lays them out, in pitches: a bar half a pitch wide; the
+// ascender zone 1.5 pitches high, the tracker band 1, the descender zone 1.5.
+struct Layout {
+    double pitch = 2.0;
+    double angleDegrees = 0.0;
+    double centreX = kWidth / 2.0;
+    double centreY = kHeight / 2.0;
+};
+
+constexpr double kAscender = 1.5;
+constexpr double kTracker = 1.0;
+constexpr double kCodeHeight = 2 * kAscender + kTracker;
+constexpr double kQuietPitches = 5.0;
+
+// On a grey ground, a light label with the code, sampled 3 x 3 times per pixel, then
+// blurred (sigma 0.6) and noisy (standard deviation 4) as a camera leaves it.
+std::vector<uint8_t> drawFrame(const std::vector<BcBarState>& states, const Layout& layout, std::mt19937& random) {
+    const double a = layout.angleDegrees * std::numbers::pi / 180.0;
+    const double c = std::cos(a);
+    const double s = std::sin(a);
+    const double length = double(states.size()) - 0.5;
+    std::vector<double> frame(size_t(kWidth) * kHeight, kGround);
+    constexpr int kSamples = 3;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            int label = 0;
+            int ink = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const double dx = x + (sx + 0.5) / kSamples - layout.centreX;
+                    const double dy = y + (sy + 0.5) / kSamples - layout.centreY;
+                    // In pitches, from the start of the first bar and the top of the ascenders.
+                    const double u = (dx * c + dy * s) / layout.pitch + length / 2;
+                    const double v = (-dx * s + dy * c) / layout.pitch + kCodeHeight / 2;
+                    if (u < -kQuietPitches || u > length + kQuietPitches || v < -kQuietPitches ||
+                        v > kCodeHeight + kQuietPitches)
+                        continue;
+                    ++label;
+                    const double bar = std::floor(u);
+                    if (u < 0 || bar >= double(states.size()) || u - bar >= 0.5)
+                        continue;
+                    const BcBarState state = states[size_t(bar)];
+                    const double top = state.ascender ? 0 : kAscender;
+                    const double bottom = kAscender + kTracker + (state.descender ? kAscender : 0);
+                    ink += v >= top && v < bottom;
+                }
+            if (label == 0)
+                continue;
+            double& pixel = frame[size_t(y) * kWidth + x];
+            pixel = (kLight * (label - ink) + kInk * ink + pixel * (kSamples * kSamples - label)) / (kSamples * kSamples);
+        }
+    constexpr double kSigma = 0.6;
+    constexpr int kRadius = 2;
+    std::vector<double> kernel;
+    double sum = 0;
+    for (int i = -kRadius; i <= kRadius; ++i)
+        sum += kernel.emplace_back(std::exp(-i * i / (2 * kSigma * kSigma)));
+    for (double& k : kernel)
+        k /= sum;
+    std::vector<double> along(frame.size());
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            double acc = 0;
+            for (int i = -kRadius; i <= kRadius; ++i)
+                acc += kernel[size_t(i + kRadius)] * frame[size_t(y) * kWidth + std::clamp(x + i, 0, kWidth - 1)];
+            along[size_t(y) * kWidth + x] = acc;
+        }
+    std::normal_distribution<double> noise(0, 4);
+    std::vector<uint8_t> pixels(frame.size());
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            double acc = 0;
+            for (int i = -kRadius; i <= kRadius; ++i)
+                acc += kernel[size_t(i + kRadius)] * along[size_t(std::clamp(y + i, 0, kHeight - 1)) * kWidth + x];
+            pixels[size_t(y) * kWidth + x] = uint8_t(std::clamp(std::lround(acc + noise(random)), 0L, 255L));
+        }
+    return pixels;
+}
+
+// The location a finder would give: around the bars, turned and moved a little off them.
+BcBarcodeLocation locationOf(size_t bars, const Layout& layout, double turnDegrees, double offAlong,
+                             double offAcross) {
+    const double a = (layout.angleDegrees + turnDegrees) * std::numbers::pi / 180.0;
+    const double ux = std::cos(a);
+    const double uy = std::sin(a);
+    const double halfLength = (double(bars) - 0.5) * layout.pitch / 2;
+    const double halfHeight = kCodeHeight * layout.pitch / 2;
+    const double cx = layout.centreX + offAlong * ux - offAcross * uy;
+    const double cy = layout.centreY + offAlong * uy + offAcross * ux;
+    const double su[4] = {-halfLength, halfLength, halfLength, -halfLength};
+    const double sv[4] = {-halfHeight, -halfHeight, halfHeight, halfHeight};
+    std::vector<KbVector2<int>> corners;
+    for (int i = 0; i < 4; ++i)
+        corners.push_back({int(std::lround(cx + su[i] * ux - sv[i] * uy)), int(std::lround(cy + su[i] * uy + sv[i] * ux))});
+    BcBarcodeLocation location(corners);
+    location.setKind(BcBarcodeLocation::kKind1d);
+    return location;
+}
+
+struct Postal {
+    BcActiveSymbologyManager manager;
+    Postal() {
+        manager.setSymbologyEnabled(BcSymbology::rm4scc, true);
+        manager.setSymbologyEnabled(BcSymbology::kix, true);
+    }
+};
+
+std::string readText(BcSharpRM4SCCReader& reader, const std::vector<uint8_t>& pixels,
+                     const BcBarcodeLocation& location) {
+    std::vector<uint8_t> copy = pixels;
+    const KbImageGray8U image(copy.data(), kWidth, kHeight, false);
+    const auto results = reader.readGray(image, location);
+    if (!results || results->empty() || !results->front()->barcode())
+        return {};
+    return results->front()->barcode()->data();
+}
+
+// Bars a pixel wide a pixel apart, at every turn, with a location a finder might give:
+// turned two degrees off the code and moved a few pixels along and across it.
+TEST(PostalGrayReading, ReadsCodesOfTwoPixelPitchAtEveryTurn) {
+    Postal postal;
+    BcSharpRM4SCCReader reader(postal.manager);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> place(-8.0, 8.0);
+    int frames = 0;
+    int read = 0;
+    int wrong = 0;
+    for (int angle = 0; angle < 360; angle += 15) {
+        int readHere = 0;
+        int framesHere = 0;
+        for (const auto* code : {&zintcodes::kRm4scc[0], &zintcodes::kKix[0], &zintcodes::kRm4scc[3], &zintcodes::kKix[1]})
+            for (const double turn : {-2.0, 2.0}) {
+                const std::vector<BcBarState> states = barStates(*code);
+                const Layout layout{2.0, double(angle), kWidth / 2.0 + place(random), kHeight / 2.0 + place(random)};
+                const std::vector<uint8_t> pixels = drawFrame(states, layout, random);
+                const bool dbg = std::getenv("PGFRAME") && std::atoi(std::getenv("PGFRAME")) == frames + framesHere;
+                if (dbg) setenv("PGDBG", "1", 1);
+                const std::string text = readText(reader, pixels, locationOf(states.size(), layout, turn, 3.0, -2.0));
+                if (dbg) unsetenv("PGDBG");
+                if (text != code->text) std::printf("frame %d angle %d %s turn %.0f: '%s'\n", frames + framesHere, angle, code->text, turn, text.c_str());
+                ++framesHere;
+                readHere += text == code->text;
+                wrong += !text.empty() && text != code->text;
+            }
+        std::printf("angle %3d: %d/%d\n", angle, readHere, framesHere);
+        frames += framesHere;
+        read += readHere;
+    }
+    std::printf("read %d of %d\n", read, frames);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(read, frames * 9 / 10);
+}
+
+} // namespace
+namespace {
+TEST(PostalGrayReading, Debug) {
+    const char* e = std::getenv("PGANGLE");
+    if (!e) return;
+    Postal postal;
+    BcSharpRM4SCCReader reader(postal.manager);
+    std::mt19937 random(std::atoi(std::getenv("PGSEED")));
+    std::uniform_real_distribution<double> place(-8.0, 8.0);
+    const auto* code = std::getenv("PGKIX") ? &zintcodes::kKix[0] : &zintcodes::kRm4scc[0];
+    const std::vector<BcBarState> states = barStates(*code);
+    for (auto s: states) std::fprintf(stderr, "%d%d ", s.ascender, s.descender);
+    std::fprintf(stderr, "\n n=%zu\n", states.size());
+    const Layout layout{2.0, std::atof(e), kWidth / 2.0 + place(random), kHeight / 2.0 + place(random)};
+    const std::vector<uint8_t> pixels = drawFrame(states, layout, random);
+    { const double a = layout.angleDegrees * std::numbers::pi / 180.0; const double c = std::cos(a), sn = std::sin(a);
+      std::complex<double> acc = 0; int count = 0;
+      for (int y = 0; y < kHeight; ++y) for (int x = 0; x < kWidth; ++x) {
+        const double dx = x + 0.5 - layout.centreX, dy = y + 0.5 - layout.centreY;
+        const double u = (dx * c + dy * sn), v = (-dx * sn + dy * c);
+        if (std::abs(v) > 0.8 || std::abs(u) > 30) continue;
+        acc += double(pixels[y * kWidth + x]) * std::polar(1.0, -std::numbers::pi * u); ++count; }
+      std::fprintf(stderr, "pixel fundamental %.1f over %d\n", 2 * std::abs(acc) / count, count); }
+    for (int y = int(layout.centreY) - 8; y < int(layout.centreY) + 8; ++y) { for (int x = int(layout.centreX) - 12; x < int(layout.centreX) + 12; ++x) std::fprintf(stderr, "%4d", pixels[y * kWidth + x]); std::fprintf(stderr, "\n"); }
+    const std::string text = readText(reader, pixels, locationOf(states.size(), layout, std::atof(std::getenv("PGTURN")), 3.0, -2.0));
+    std::fprintf(stderr, "text %s\n", text.c_str());
+}
+}
