@@ -9,9 +9,6 @@
 #include <complex>
 #include <cstddef>
 #include <limits>
-#include <cstdio>
-#include <cstdlib>
-#define DBG(...) do { if (std::getenv("PGDBG")) std::fprintf(stderr, __VA_ARGS__); } while (0)
 
 namespace {
 
@@ -124,7 +121,6 @@ float combFrequency(const Patch& patch) {
     const size_t best = size_t(std::max_element(strengths.begin(), strengths.end()) - strengths.begin());
     std::vector<float> sorted = strengths;
     std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-    DBG("spectrum best %.0f at %.3f median %.0f\n", strengths[best], 1/frequencies[best], sorted[sorted.size() / 2]);
     if (strengths[best] < combContrast * sorted[sorted.size() / 2] || best == 0 || best + 1 == strengths.size())
         return 0.0f;
     const float left = strengths[best - 1];
@@ -135,66 +131,73 @@ float combFrequency(const Patch& patch) {
     return frequencies[best] + std::clamp(offset, -0.5f, 0.5f) * resolution;
 }
 
-// A straight line s = a + b t through weighted points, refitted without the points
-// further off it than a pixel.
-struct Line {
-    float a = 0.0f;
-    float b = 0.0f;
+// The middle line of the tracker band, s = offset + slope * t in the patch's frame: the
+// line along which the comb is strongest, since every bar crosses the band and only some
+// reach above or below it. A location a little turned against its code lets the band
+// leave any one row along the code. The comb's coefficients are taken over short
+// stretches of each row once; a line's coefficient is then the sum over the stretches
+// of those at the rows it passes.
+struct BandLine {
+    float offset = 0.0f;
+    float slope = 0.0f;
 };
+
+BandLine bandLine(const Patch& patch, float frequency) {
+    constexpr float steepest = 0.07f;
+    constexpr float slopeStep = 0.005f;
+    constexpr int stretch = 8;
+    const int stretches = patch.columns / stretch;
+    std::vector<Phasor> coefficients(size_t(patch.rows) * size_t(stretches));
+    for (int j = 0; j < patch.rows; ++j)
+        for (int k = 0; k < stretches; ++k)
+            coefficients[size_t(j) * size_t(stretches) + size_t(k)] =
+                fourierAt(patch.row(j) + k * stretch, stretch, patch.along(k * stretch), frequency);
+    const auto strength = [&](float row, float slope) {
+        Phasor sum = 0.0f;
+        for (int k = 0; k < stretches; ++k) {
+            const float t = patch.along(k * stretch) + 0.5f * float(stretch - 1) * sampleStep;
+            const float at = std::clamp(row + slope * t / sampleStep, 0.0f, float(patch.rows - 1));
+            const int below = std::min(int(at), patch.rows - 2);
+            const float share = at - float(below);
+            sum += coefficients[size_t(below) * size_t(stretches) + size_t(k)] * (1.0f - share) +
+                   coefficients[size_t(below + 1) * size_t(stretches) + size_t(k)] * share;
+        }
+        return std::abs(sum);
+    };
+    const int slopes = int(2.0f * steepest / slopeStep + 0.5f) + 1;
+    float best = -1.0f;
+    int bestSlope = 0;
+    int bestRow = 0;
+    for (int m = 0; m < slopes; ++m)
+        for (int j = 0; j < patch.rows; ++j) {
+            const float value = strength(float(j), -steepest + float(m) * slopeStep);
+            if (value > best)
+                best = value, bestSlope = m, bestRow = j;
+        }
+    float slope = -steepest + float(bestSlope) * slopeStep;
+    if (bestSlope > 0 && bestSlope + 1 < slopes) {
+        const float left = strength(float(bestRow), slope - slopeStep);
+        const float right = strength(float(bestRow), slope + slopeStep);
+        const float bend = left - 2.0f * best + right;
+        if (bend < 0.0f)
+            slope += std::clamp(0.5f * (left - right) / bend, -0.5f, 0.5f) * slopeStep;
+    }
+    // The band is a few rows wide and the comb about as strong on all of them: their middle.
+    float sum = 0.0f;
+    float weighted = 0.0f;
+    for (int j = 0; j < patch.rows; ++j) {
+        const float value = strength(float(j), slope);
+        if (value >= 0.8f * best && std::abs(j - bestRow) * sampleStep <= 2.0f / frequency)
+            sum += value, weighted += value * float(j);
+    }
+    return {patch.across(0) + weighted / sum * sampleStep, slope};
+}
 
 struct WeightedPoint {
     float t;
     float s;
     float weight;
 };
-
-std::optional<Line> fitLine(std::vector<WeightedPoint> points) {
-    Line line;
-    for (int pass = 0; pass < 3; ++pass) {
-        double w = 0, wt = 0, ws = 0, wtt = 0, wts = 0;
-        for (const WeightedPoint& p : points) {
-            w += p.weight;
-            wt += p.weight * p.t;
-            ws += p.weight * p.s;
-            wtt += p.weight * p.t * p.t;
-            wts += p.weight * p.t * p.s;
-        }
-        const double determinant = w * wtt - wt * wt;
-        if (points.size() < 2 || determinant <= 1e-6 * w * w)
-            return std::nullopt;
-        line.b = float((w * wts - wt * ws) / determinant);
-        line.a = float((ws - double(line.b) * wt) / w);
-        std::erase_if(points, [&](const WeightedPoint& p) { return std::abs(line.a + line.b * p.t - p.s) > 1.0f; });
-    }
-    return line;
-}
-
-// The middle of the tracker band along the code: in each stretch of a few pitches, the
-// rows where the comb is strongest, since there every bar crosses.
-std::optional<Line> trackerLine(const Patch& patch, float frequency) {
-    const int stretch = std::max(4, int(stretchPitches / frequency / sampleStep));
-    std::vector<WeightedPoint> points;
-    std::vector<float> strengths(size_t(patch.rows));
-    float strongest = 0.0f;
-    for (int start = 0; start + stretch <= patch.columns; start += stretch / 2) {
-        for (int j = 0; j < patch.rows; ++j)
-            strengths[size_t(j)] = std::abs(fourierAt(patch.row(j) + start, stretch, patch.along(start), frequency));
-        const size_t top = size_t(std::max_element(strengths.begin(), strengths.end()) - strengths.begin());
-        const float peak = strengths[top];
-        // The centroid of the rows near the peak: the band is a few rows wide, flat on top.
-        float sum = 0.0f;
-        float weighted = 0.0f;
-        for (size_t j = top; j < strengths.size() && strengths[j] >= 0.7f * peak; ++j)
-            sum += strengths[j], weighted += strengths[j] * patch.across(int(j));
-        for (size_t j = top; j-- > 0 && strengths[j] >= 0.7f * peak;)
-            sum += strengths[j], weighted += strengths[j] * patch.across(int(j));
-        points.push_back({patch.along(start) + 0.5f * float(stretch - 1) * sampleStep, weighted / sum, peak});
-        strongest = std::max(strongest, peak);
-    }
-    // Stretches beyond the code's ends show only noise.
-    std::erase_if(points, [&](const WeightedPoint& p) { return p.weight < 0.4f * strongest; });
-    return fitLine(std::move(points));
-}
 
 // Pitch and phase of the bars along the tracker band: the centres of the bars lie at
 // first + k * pitch.
@@ -254,6 +257,74 @@ float percentile(std::vector<float> values, int percent) {
     return values[index];
 }
 
+// Grey samples across each bar centre, `reach` steps either way of the band's middle.
+std::vector<std::vector<float>> sampleAcross(const Gray& gray, const Frame& frame, const std::vector<float>& centres,
+                                             int reach, float step) {
+    std::vector<std::vector<float>> bars(centres.size(), std::vector<float>(size_t(2 * reach + 1)));
+    for (size_t k = 0; k < centres.size(); ++k)
+        for (int m = -reach; m <= reach; ++m)
+            bars[k][size_t(m + reach)] = gray(frame.at(centres[k], float(m) * step));
+    return bars;
+}
+
+float lightBeyondEnds(const std::vector<std::vector<float>>& bars) {
+    std::vector<float> ends;
+    for (const std::vector<float>& bar : bars) {
+        ends.push_back(bar.front());
+        ends.push_back(bar.back());
+    }
+    return median(ends);
+}
+
+// Where a bar's darkness falls to half the band's, from the middle sample outwards by
+// `direction`, to a fraction of a sample.
+float halfDarkEdge(const std::vector<float>& bar, float light, float half, int middle, int direction) {
+    int m = middle;
+    while (m + direction >= 0 && m + direction < int(bar.size()) && light - bar[size_t(m + direction)] >= half)
+        m += direction;
+    if (m + direction < 0 || m + direction >= int(bar.size()))
+        return float(m);
+    const float inside = light - bar[size_t(m)];
+    const float outside = light - bar[size_t(m + direction)];
+    const float share = inside > outside ? (inside - half) / (inside - outside) : 0.0f;
+    return float(m) + float(direction) * std::clamp(share, 0.0f, 1.0f);
+}
+
+// How far off the band's middle lies from the frame's, as a line over the bars: each
+// bar's band is the span that it and its four neighbours all cover, as trackers do,
+// between where they are half as dark as the band.
+std::optional<BandLine> bandDrift(const std::vector<std::vector<float>>& bars, const std::vector<float>& centres,
+                                  float light, int reach, float step) {
+    constexpr size_t window = 5;
+    if (bars.size() < window)
+        return std::nullopt;
+    std::vector<float> tops;
+    std::vector<float> bottoms;
+    for (const std::vector<float>& bar : bars) {
+        const float half = 0.5f * (light - bar[size_t(reach)]);
+        tops.push_back(halfDarkEdge(bar, light, half, reach, -1));
+        bottoms.push_back(halfDarkEdge(bar, light, half, reach, 1));
+    }
+    double n = 0, st = 0, ss = 0, stt = 0, sts = 0;
+    for (size_t k = 0; k < bars.size(); ++k) {
+        const size_t first = std::min(k >= window / 2 ? k - window / 2 : 0, bars.size() - window);
+        const float top = *std::max_element(tops.begin() + std::ptrdiff_t(first), tops.begin() + std::ptrdiff_t(first + window));
+        const float bottom =
+            *std::min_element(bottoms.begin() + std::ptrdiff_t(first), bottoms.begin() + std::ptrdiff_t(first + window));
+        const double middle = (0.5 * (top + bottom) - reach) * step;
+        n += 1;
+        st += centres[k];
+        ss += middle;
+        stt += double(centres[k]) * centres[k];
+        sts += centres[k] * middle;
+    }
+    const double determinant = n * stt - st * st;
+    if (determinant <= 0)
+        return std::nullopt;
+    const double slope = (n * sts - st * ss) / determinant;
+    return BandLine{float((ss - slope * st) / n), float(slope)};
+}
+
 } // namespace
 
 std::optional<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, const BcBarcodeLocation& location) {
@@ -275,22 +346,17 @@ std::optional<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, c
     const float coarse = combFrequency(patch);
     if (coarse == 0.0f)
         return std::nullopt;
-    const std::optional<Line> middle = trackerLine(patch, coarse);
-    if (!middle) { DBG("no line\n");
-        return std::nullopt; }
-    DBG("line a=%.2f b=%.4f\n", middle->a, middle->b);
-
+    const BandLine middle = bandLine(patch, coarse);
     // The frame of the band itself: its middle line through the origin, the bars across it.
-    const Point tilted = given.along + given.across() * middle->b;
-    const Frame frame{given.at(0.0f, middle->a), tilted * (1.0f / std::sqrt(kbSquaredLength(tilted)))};
+    const Point tilted = given.along + given.across() * middle.slope;
+    Frame frame{given.at(0.0f, middle.offset), tilted * (1.0f / std::sqrt(kbSquaredLength(tilted)))};
     std::vector<float> tracker;
     const float reach = 0.25f / coarse;
     for (float t = -halfLength; t <= halfLength; t += sampleStep)
         tracker.push_back(gray(frame.at(t, -reach)) + gray(frame.at(t, 0.0f)) + gray(frame.at(t, reach)));
     const std::optional<Comb> comb = combAlong(tracker, -halfLength, coarse);
-    if (!comb) { DBG("no comb\n");
-        return std::nullopt; }
-    DBG("comb pitch %.4f first %.2f\n", comb->pitch, comb->first);
+    if (!comb)
+        return std::nullopt;
     const float pitch = comb->pitch;
 
     // The code: the longest run of bar positions dark in the band, clear of the region's
@@ -318,7 +384,6 @@ std::optional<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, c
             bestStart = runStart, bestLength = k - runStart;
         runStart = k + 1;
     }
-    DBG("run %zu from %zu of %zu\n", bestLength, bestStart, centres.size());
     constexpr size_t quietBars = 3;
     if (bestLength < size_t(fewestBars) || bestStart < quietBars || bestStart + bestLength + quietBars > centres.size())
         return std::nullopt;
@@ -330,15 +395,18 @@ std::optional<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, c
     // beyond both ends is the reference its darkness is measured from.
     const int across = acrossSamplesPerPitch * acrossReachPitches;
     const float acrossStep = pitch / float(acrossSamplesPerPitch);
-    std::vector<std::vector<float>> bars(bestLength, std::vector<float>(size_t(2 * across + 1)));
-    std::vector<float> ends;
-    for (size_t k = 0; k < bestLength; ++k) {
-        for (int m = -across; m <= across; ++m)
-            bars[k][size_t(m + across)] = gray(frame.at(centres[bestStart + k], float(m) * acrossStep));
-        ends.push_back(bars[k].front());
-        ends.push_back(bars[k].back());
+    const std::vector<float> barCentres(centres.begin() + std::ptrdiff_t(bestStart),
+                                        centres.begin() + std::ptrdiff_t(bestStart + bestLength));
+    std::vector<std::vector<float>> bars = sampleAcross(gray, frame, barCentres, across, acrossStep);
+    float light = lightBeyondEnds(bars);
+    // The band found by the comb's strength may still lie a little off the bars' own band,
+    // by a fraction of a pixel that at the code's ends takes the measures off the zones.
+    if (const std::optional<BandLine> drift = bandDrift(bars, barCentres, light, across, acrossStep)) {
+        const Point tiltedAgain = frame.along + frame.across() * drift->slope;
+        frame = Frame{frame.at(0.0f, drift->offset), tiltedAgain * (1.0f / std::sqrt(kbSquaredLength(tiltedAgain)))};
+        bars = sampleAcross(gray, frame, barCentres, across, acrossStep);
+        light = lightBeyondEnds(bars);
     }
-    const float light = median(ends);
     std::vector<float> mean(size_t(2 * across + 1), 0.0f);
     for (const std::vector<float>& bar : bars)
         for (size_t m = 0; m < bar.size(); ++m)
@@ -360,9 +428,7 @@ std::optional<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, c
         for (int m = bottom; m <= 2 * across; ++m)
             state.descender += std::max(0.0f, mean[size_t(m)]) * (light - bar[size_t(m)]);
         measured.bars.push_back(state);
-        DBG("%.0f/%.0f ", state.ascender/1000, state.descender/1000);
     }
-    DBG("\n top %d bottom %d across %d\n", top, bottom, across);
 
     // The bars' ends, as far out as the ascenders and descenders reach on average.
     int outerTop = top;
@@ -371,8 +437,8 @@ std::optional<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, c
     int outerBottom = bottom;
     while (outerBottom < 2 * across && mean[size_t(outerBottom)] >= 0.25f * band)
         ++outerBottom;
-    const float start = centres[bestStart] - 0.5f * pitch;
-    const float end = centres[bestStart + bestLength - 1] + 0.5f * pitch;
+    const float start = barCentres.front() - 0.5f * pitch;
+    const float end = barCentres.back() + 0.5f * pitch;
     const float above = float(outerTop - across) * acrossStep;
     const float below = float(outerBottom - across) * acrossStep;
     const Point corners[4] = {frame.at(start, above), frame.at(end, above), frame.at(end, below),
@@ -411,14 +477,12 @@ std::vector<BcBarState> bcClassifyByCharacterRule(const std::vector<BcPostalGray
         dark /= float(2 * characters);
         light /= float(2 * characters);
         const float contrast = dark - light;
-        DBG("classify %d contrast %.0f closest %.2f\n", ascender, contrast, closest/contrast);
         if (!(contrast > 0.0f) || closest < clearCharacter * contrast)
             return {};
         const float halfway = 0.5f * (dark + light);
         for (size_t k = 0; k < bars.size(); ++k) {
             if (k >= first && k < first + characters * barsPerCharacter)
                 continue;
-            DBG("outer %zu %.2f\n", k, (measure(k) - halfway)/contrast);
             if (std::abs(measure(k) - halfway) < clearOuterBar * contrast)
                 return {};
             (ascender ? states[k].ascender : states[k].descender) = measure(k) > halfway;

@@ -164,58 +164,51 @@ TEST(PostalGrayReading, ReadsCodesOfTwoPixelPitchAtEveryTurn) {
     std::uniform_real_distribution<double> place(-8.0, 8.0);
     int frames = 0;
     int read = 0;
-    int wrong = 0;
     for (int angle = 0; angle < 360; angle += 15) {
         int readHere = 0;
-        int framesHere = 0;
         for (const auto* code : {&zintcodes::kRm4scc[0], &zintcodes::kKix[0], &zintcodes::kRm4scc[3], &zintcodes::kKix[1]})
             for (const double turn : {-2.0, 2.0}) {
                 const std::vector<BcBarState> states = barStates(*code);
                 const Layout layout{2.0, double(angle), kWidth / 2.0 + place(random), kHeight / 2.0 + place(random)};
-                const std::vector<uint8_t> pixels = drawFrame(states, layout, random);
-                const bool dbg = std::getenv("PGFRAME") && std::atoi(std::getenv("PGFRAME")) == frames + framesHere;
-                if (dbg) setenv("PGDBG", "1", 1);
-                const std::string text = readText(reader, pixels, locationOf(states.size(), layout, turn, 3.0, -2.0));
-                if (dbg) unsetenv("PGDBG");
-                if (text != code->text) std::printf("frame %d angle %d %s turn %.0f: '%s'\n", frames + framesHere, angle, code->text, turn, text.c_str());
-                ++framesHere;
+                const std::string text =
+                    readText(reader, drawFrame(states, layout, random), locationOf(states.size(), layout, turn, 3.0, -2.0));
+                EXPECT_TRUE(text.empty() || text == code->text) << code->text << " at " << angle << " degrees: " << text;
+                ++frames;
                 readHere += text == code->text;
-                wrong += !text.empty() && text != code->text;
             }
-        std::printf("angle %3d: %d/%d\n", angle, readHere, framesHere);
-        frames += framesHere;
+        EXPECT_GE(readHere, 6) << "at " << angle << " degrees";
         read += readHere;
     }
-    std::printf("read %d of %d\n", read, frames);
-    EXPECT_EQ(wrong, 0);
-    EXPECT_GE(read, frames * 9 / 10);
+    EXPECT_GE(read, frames * 19 / 20);
+}
+
+// A character of three ascenders is no character: taking its two darkest would make one up.
+// Nor is a label without bars, or bars that all reach both ways, any code.
+TEST(PostalGrayReading, ReadsNoTextFromGarbledBarsOrNone) {
+    Postal postal;
+    BcSharpRM4SCCReader reader(postal.manager);
+    std::mt19937 random(11);
+    const zintcodes::FourStateCode& kix = zintcodes::kKix[0];
+    std::vector<BcBarState> garbled = barStates(kix);
+    // The fifth character holds two ascenders and two descenders; one more ascender.
+    for (size_t k = 16; k < 20; ++k)
+        if (!garbled[k].ascender) {
+            garbled[k].ascender = 1;
+            break;
+        }
+    const std::vector<BcBarState> full(garbled.size(), BcBarState{1, 1});
+    for (const int angle : {0, 30, 75, 120}) {
+        const Layout layout{2.0, double(angle)};
+        EXPECT_EQ(readText(reader, drawFrame(barStates(kix), layout, random), locationOf(garbled.size(), layout, 0, 0, 0)),
+                  kix.text)
+            << angle;
+        EXPECT_EQ(readText(reader, drawFrame(garbled, layout, random), locationOf(garbled.size(), layout, 0, 0, 0)), "")
+            << angle;
+        EXPECT_EQ(readText(reader, drawFrame(full, layout, random), locationOf(full.size(), layout, 0, 0, 0)), "")
+            << angle;
+        EXPECT_EQ(readText(reader, drawFrame({}, layout, random), locationOf(garbled.size(), layout, 0, 0, 0)), "")
+            << angle;
+    }
 }
 
 } // namespace
-namespace {
-TEST(PostalGrayReading, Debug) {
-    const char* e = std::getenv("PGANGLE");
-    if (!e) return;
-    Postal postal;
-    BcSharpRM4SCCReader reader(postal.manager);
-    std::mt19937 random(std::atoi(std::getenv("PGSEED")));
-    std::uniform_real_distribution<double> place(-8.0, 8.0);
-    const auto* code = std::getenv("PGKIX") ? &zintcodes::kKix[0] : &zintcodes::kRm4scc[0];
-    const std::vector<BcBarState> states = barStates(*code);
-    for (auto s: states) std::fprintf(stderr, "%d%d ", s.ascender, s.descender);
-    std::fprintf(stderr, "\n n=%zu\n", states.size());
-    const Layout layout{2.0, std::atof(e), kWidth / 2.0 + place(random), kHeight / 2.0 + place(random)};
-    const std::vector<uint8_t> pixels = drawFrame(states, layout, random);
-    { const double a = layout.angleDegrees * std::numbers::pi / 180.0; const double c = std::cos(a), sn = std::sin(a);
-      std::complex<double> acc = 0; int count = 0;
-      for (int y = 0; y < kHeight; ++y) for (int x = 0; x < kWidth; ++x) {
-        const double dx = x + 0.5 - layout.centreX, dy = y + 0.5 - layout.centreY;
-        const double u = (dx * c + dy * sn), v = (-dx * sn + dy * c);
-        if (std::abs(v) > 0.8 || std::abs(u) > 30) continue;
-        acc += double(pixels[y * kWidth + x]) * std::polar(1.0, -std::numbers::pi * u); ++count; }
-      std::fprintf(stderr, "pixel fundamental %.1f over %d\n", 2 * std::abs(acc) / count, count); }
-    for (int y = int(layout.centreY) - 8; y < int(layout.centreY) + 8; ++y) { for (int x = int(layout.centreX) - 12; x < int(layout.centreX) + 12; ++x) std::fprintf(stderr, "%4d", pixels[y * kWidth + x]); std::fprintf(stderr, "\n"); }
-    const std::string text = readText(reader, pixels, locationOf(states.size(), layout, std::atof(std::getenv("PGTURN")), 3.0, -2.0));
-    std::fprintf(stderr, "text %s\n", text.c_str());
-}
-}
