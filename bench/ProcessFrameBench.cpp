@@ -2,10 +2,13 @@
 
 #include "base/KbFileSystem.h"
 #include "readers/twod/datamatrix/writer/DataMatrixWriter.h"
+#include "tests/symbologies/ZintDump.h"
+#include "tests/symbologies/decoders/ZintFourStateCodes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -23,6 +26,13 @@ KvOpaqueBarcodeScannerSettings* retailSettings() {
 KvOpaqueBarcodeScannerSettings* dataMatrixSettings() {
     KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
     kv_barcode_scanner_settings_set_symbology_enabled(settings, KV_SYMBOLOGY_DATA_MATRIX, 1);
+    return settings;
+}
+
+KvOpaqueBarcodeScannerSettings* postalSettings() {
+    KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
+    kv_barcode_scanner_settings_set_symbology_enabled(settings, KV_SYMBOLOGY_RM4SCC, 1);
+    kv_barcode_scanner_settings_set_symbology_enabled(settings, KV_SYMBOLOGY_KIX, 1);
     return settings;
 }
 
@@ -121,6 +131,34 @@ public:
             }
     }
 
+    // An RM4SCC code of bars a pixel wide a pixel apart, turned by 30 degrees, on a light
+    // label in the middle of the frame: bars of this pitch are read on the grey image.
+    void drawFineRm4scc() {
+        const zintcodes::FourStateCode& code = zintcodes::kRm4scc[0];
+        const std::vector<bool> top = zintdump::modules(code.rows[0]);
+        const std::vector<bool> tracker = zintdump::modules(code.rows[1]);
+        const std::vector<bool> bottom = zintdump::modules(code.rows[2]);
+        const double c = std::cos(M_PI / 6);
+        const double s = std::sin(M_PI / 6);
+        const double halfLength = double(tracker.size()) / 2;
+        for (int y = int(kHeight) / 2 - 60; y < int(kHeight) / 2 + 60; ++y)
+            for (int x = int(kWidth) / 2 - 60; x < int(kWidth) / 2 + 60; ++x) {
+                int ink = 0;
+                for (int sy = 0; sy < 3; ++sy)
+                    for (int sx = 0; sx < 3; ++sx) {
+                        const double dx = x + (sx + 0.5) / 3 - kWidth / 2.0;
+                        const double dy = y + (sy + 0.5) / 3 - kHeight / 2.0;
+                        const double u = dx * c + dy * s + halfLength;
+                        const double v = -dx * s + dy * c + 4;
+                        if (u < 0 || u >= double(tracker.size()) || v < 0 || v >= 8 || !tracker[size_t(u)])
+                            continue;
+                        const bool inZone = v < 3 ? top[size_t(u)] : v < 5 || bottom[size_t(u)];
+                        ink += inZone;
+                    }
+                frame_[size_t(y) * kWidth + size_t(x)] = uint8_t(225 - ink * (225 - 35) / 9);
+            }
+    }
+
     KvProcessFrameResult process() {
         return kv_recognition_context_process_frame(context_, description_, frame_.data());
     }
@@ -189,3 +227,33 @@ void BM_ProcessDataMatrixSymbolOnNoiseFrame(benchmark::State& state) {
 BENCHMARK(BM_ProcessDataMatrixSymbolOnNoiseFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Every 1D location goes to the postal reader while RM4SCC or KIX is enabled; without a
+// code its grey road must cost next to nothing.
+void BM_ProcessPostalOnNoiseFrame(benchmark::State& state) {
+    FrameProcessing processing(postalSettings());
+    processing.fillWithNoise();
+    runFrames(state, processing);
+}
+BENCHMARK(BM_ProcessPostalOnNoiseFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessPostalOnTextureFrame(benchmark::State& state) {
+    FrameProcessing processing(postalSettings());
+    processing.fillWithTexture();
+    runFrames(state, processing);
+}
+BENCHMARK(BM_ProcessPostalOnTextureFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessPostalHdFrameWithEan13(benchmark::State& state) {
+    FrameProcessing processing(postalSettings());
+    processing.drawEan13();
+    runFrames(state, processing);
+}
+BENCHMARK(BM_ProcessPostalHdFrameWithEan13)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessPostalFineRm4scc(benchmark::State& state) {
+    FrameProcessing processing(postalSettings());
+    processing.drawFineRm4scc();
+    runFrames(state, processing);
+}
+BENCHMARK(BM_ProcessPostalFineRm4scc)->Unit(benchmark::kMillisecond);
