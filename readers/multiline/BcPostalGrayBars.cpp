@@ -94,6 +94,13 @@ Phasor fourierAt(const float* values, int count, float firstAlong, float frequen
     return sum;
 }
 
+// Where between its neighbours a sampled peak lies, in samples from the middle one:
+// the top of the parabola through the three, within half a sample.
+float peakOffset(float left, float middle, float right) {
+    const float bend = left - 2.0f * middle + right;
+    return bend < 0.0f ? std::clamp(0.5f * (left - right) / bend, -0.5f, 0.5f) : 0.0f;
+}
+
 // The frequency of the strongest comb within the pitches looked for, to a fraction of
 // the spectrum's resolution; 0 when none stands out of the spectrum. The profile is the
 // sum of all rows, and its second differences are taken: blur damps the comb far more
@@ -123,12 +130,37 @@ float combFrequency(const Patch& patch) {
     std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
     if (strengths[best] < combContrast * sorted[sorted.size() / 2] || best == 0 || best + 1 == strengths.size())
         return 0.0f;
-    const float left = strengths[best - 1];
-    const float middle = strengths[best];
-    const float right = strengths[best + 1];
-    const float bend = left - 2.0f * middle + right;
-    const float offset = bend < 0.0f ? 0.5f * (left - right) / bend : 0.0f;
-    return frequencies[best] + std::clamp(offset, -0.5f, 0.5f) * resolution;
+    return frequencies[best] + peakOffset(strengths[best - 1], strengths[best], strengths[best + 1]) * resolution;
+}
+
+// A line s = offset + slope * t.
+struct Line {
+    float offset = 0.0f;
+    float slope = 0.0f;
+};
+
+struct WeightedPoint {
+    float t;
+    float s;
+    float weight = 1.0f;
+};
+
+// The weighted least-squares line s = offset + slope * t; nothing when the points do
+// not spread along t.
+std::optional<Line> fitLine(const std::vector<WeightedPoint>& points) {
+    double w = 0, wt = 0, ws = 0, wtt = 0, wts = 0;
+    for (const WeightedPoint& p : points) {
+        w += p.weight;
+        wt += p.weight * p.t;
+        ws += p.weight * p.s;
+        wtt += p.weight * p.t * p.t;
+        wts += p.weight * p.t * p.s;
+    }
+    const double determinant = w * wtt - wt * wt;
+    if (!(determinant > 0))
+        return std::nullopt;
+    const double slope = (w * wts - wt * ws) / determinant;
+    return Line{float((ws - slope * wt) / w), float(slope)};
 }
 
 // The middle line of the tracker band, s = offset + slope * t in the patch's frame: the
@@ -137,12 +169,7 @@ float combFrequency(const Patch& patch) {
 // leave any one row along the code. The comb's coefficients are taken over short
 // stretches of each row once; a line's coefficient is then the sum over the stretches
 // of those at the rows it passes.
-struct BandLine {
-    float offset = 0.0f;
-    float slope = 0.0f;
-};
-
-BandLine bandLine(const Patch& patch, float frequency) {
+Line bandLine(const Patch& patch, float frequency) {
     constexpr float steepest = 0.07f;
     constexpr float slopeStep = 0.005f;
     constexpr int stretch = 8;
@@ -175,13 +202,10 @@ BandLine bandLine(const Patch& patch, float frequency) {
                 best = value, bestSlope = m, bestRow = j;
         }
     float slope = -steepest + float(bestSlope) * slopeStep;
-    if (bestSlope > 0 && bestSlope + 1 < slopes) {
-        const float left = strength(float(bestRow), slope - slopeStep);
-        const float right = strength(float(bestRow), slope + slopeStep);
-        const float bend = left - 2.0f * best + right;
-        if (bend < 0.0f)
-            slope += std::clamp(0.5f * (left - right) / bend, -0.5f, 0.5f) * slopeStep;
-    }
+    if (bestSlope > 0 && bestSlope + 1 < slopes)
+        slope += peakOffset(strength(float(bestRow), slope - slopeStep), best,
+                            strength(float(bestRow), slope + slopeStep)) *
+                 slopeStep;
     // The band is a few rows wide and the comb about as strong on all of them: their middle.
     float sum = 0.0f;
     float weighted = 0.0f;
@@ -192,12 +216,6 @@ BandLine bandLine(const Patch& patch, float frequency) {
     }
     return {patch.across(0) + weighted / sum * sampleStep, slope};
 }
-
-struct WeightedPoint {
-    float t;
-    float s;
-    float weight;
-};
 
 // Pitch and phase of the bars along the tracker band: the centres of the bars lie at
 // first + k * pitch.
@@ -223,20 +241,11 @@ std::optional<Comb> combAlong(const std::vector<float>& profile, float firstAlon
     // Unwrapped from stretch to stretch: between neighbours the phase moves far less than half a turn.
     for (size_t k = 1; k < phases.size(); ++k)
         phases[k].s = phases[k - 1].s + std::remainder(phases[k].s - phases[k - 1].s, twoPi);
-    double w = 0, wt = 0, ws = 0, wtt = 0, wts = 0;
-    for (const WeightedPoint& p : phases) {
-        w += p.weight;
-        wt += p.weight * p.t;
-        ws += p.weight * p.s;
-        wtt += p.weight * p.t * p.t;
-        wts += p.weight * p.t * p.s;
-    }
-    const double determinant = w * wtt - wt * wt;
-    if (determinant <= 0)
+    const std::optional<Line> drift = fitLine(phases);
+    if (!drift)
         return std::nullopt;
-    const double slope = (w * wts - wt * ws) / determinant;
-    const double phase = (ws - slope * wt) / w;
-    const double refined = frequency + slope / twoPi;
+    const double phase = drift->offset;
+    const double refined = frequency + drift->slope / twoPi;
     if (refined < 1.0 / longestPitch || refined > 1.0 / shortestPitch)
         return std::nullopt;
     // The profile's fundamental cos(2 pi f t + phase) is darkest, at a bar, where its argument is half a turn.
@@ -293,7 +302,7 @@ float halfDarkEdge(const std::vector<float>& bar, float light, float half, int m
 // How far off the band's middle lies from the frame's, as a line over the bars: each
 // bar's band is the span that it and its four neighbours all cover, as trackers do,
 // between where they are half as dark as the band.
-std::optional<BandLine> bandDrift(const std::vector<std::vector<float>>& bars, const std::vector<float>& centres,
+std::optional<Line> bandDrift(const std::vector<std::vector<float>>& bars, const std::vector<float>& centres,
                                   float light, int reach, float step) {
     constexpr size_t window = 5;
     if (bars.size() < window)
@@ -305,24 +314,16 @@ std::optional<BandLine> bandDrift(const std::vector<std::vector<float>>& bars, c
         tops.push_back(halfDarkEdge(bar, light, half, reach, -1));
         bottoms.push_back(halfDarkEdge(bar, light, half, reach, 1));
     }
-    double n = 0, st = 0, ss = 0, stt = 0, sts = 0;
+    std::vector<WeightedPoint> middles;
     for (size_t k = 0; k < bars.size(); ++k) {
         const size_t first = std::min(k >= window / 2 ? k - window / 2 : 0, bars.size() - window);
-        const float top = *std::max_element(tops.begin() + std::ptrdiff_t(first), tops.begin() + std::ptrdiff_t(first + window));
-        const float bottom =
-            *std::min_element(bottoms.begin() + std::ptrdiff_t(first), bottoms.begin() + std::ptrdiff_t(first + window));
-        const double middle = (0.5 * (top + bottom) - reach) * step;
-        n += 1;
-        st += centres[k];
-        ss += middle;
-        stt += double(centres[k]) * centres[k];
-        sts += centres[k] * middle;
+        const auto from = std::ptrdiff_t(first);
+        const auto to = std::ptrdiff_t(first + window);
+        const float top = *std::max_element(tops.begin() + from, tops.begin() + to);
+        const float bottom = *std::min_element(bottoms.begin() + from, bottoms.begin() + to);
+        middles.push_back({centres[k], (0.5f * (top + bottom) - float(reach)) * step});
     }
-    const double determinant = n * stt - st * st;
-    if (determinant <= 0)
-        return std::nullopt;
-    const double slope = (n * sts - st * ss) / determinant;
-    return BandLine{float((ss - slope * st) / n), float(slope)};
+    return fitLine(middles);
 }
 
 } // namespace
@@ -346,7 +347,7 @@ std::optional<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, c
     const float coarse = combFrequency(patch);
     if (coarse == 0.0f)
         return std::nullopt;
-    const BandLine middle = bandLine(patch, coarse);
+    const Line middle = bandLine(patch, coarse);
     // The frame of the band itself: its middle line through the origin, the bars across it.
     const Point tilted = given.along + given.across() * middle.slope;
     Frame frame{given.at(0.0f, middle.offset), tilted * (1.0f / std::sqrt(kbSquaredLength(tilted)))};
@@ -401,7 +402,7 @@ std::optional<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, c
     float light = lightBeyondEnds(bars);
     // The band found by the comb's strength may still lie a little off the bars' own band,
     // by a fraction of a pixel that at the code's ends takes the measures off the zones.
-    if (const std::optional<BandLine> drift = bandDrift(bars, barCentres, light, across, acrossStep)) {
+    if (const std::optional<Line> drift = bandDrift(bars, barCentres, light, across, acrossStep)) {
         const Point tiltedAgain = frame.along + frame.across() * drift->slope;
         frame = Frame{frame.at(0.0f, drift->offset), tiltedAgain * (1.0f / std::sqrt(kbSquaredLength(tiltedAgain)))};
         bars = sampleAcross(gray, frame, barCentres, across, acrossStep);
