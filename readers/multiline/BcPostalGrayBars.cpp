@@ -101,36 +101,71 @@ float peakOffset(float left, float middle, float right) {
     return bend < 0.0f ? std::clamp(0.5f * (left - right) / bend, -0.5f, 0.5f) : 0.0f;
 }
 
-// The frequency of the strongest comb within the pitches looked for, to a fraction of
-// the spectrum's resolution; 0 when none stands out of the spectrum. The profile is the
-// sum of all rows, and its second differences are taken: blur damps the comb far more
-// than the slower ups and downs of the ascenders and descenders, whose patterns would
-// otherwise outdo it.
-float combFrequency(const Patch& patch) {
+// A comb of bars across the patch's rows: its frequency along them, and how far its
+// peak stands above the spectrum's median.
+struct CombGuess {
+    float frequency = 0.0f;
+    float contrast = 0.0f;
+};
+
+// The sums down the patch's columns, each column leaning by `lean` samples along per
+// row about the middle row, so that bars leaning as much add up.
+std::vector<float> leaningColumnSums(const Patch& patch, float lean) {
     std::vector<float> sums(size_t(patch.columns), 0.0f);
-    for (int j = 0; j < patch.rows; ++j)
-        for (int i = 0; i < patch.columns; ++i)
-            sums[size_t(i)] += patch.row(j)[i];
+    for (int j = 0; j < patch.rows; ++j) {
+        const float shift = lean * float(j - patch.rows / 2);
+        const int whole = int(std::floor(shift));
+        const float share = shift - float(whole);
+        const float* row = patch.row(j);
+        for (int i = 0; i < patch.columns; ++i) {
+            const int at = std::clamp(i + whole, 0, patch.columns - 1);
+            const int next = std::min(at + 1, patch.columns - 1);
+            sums[size_t(i)] += row[at] * (1.0f - share) + row[next] * share;
+        }
+    }
+    return sums;
+}
+
+// The strongest comb within the pitches looked for, its frequency to a fraction of the
+// spectrum's resolution; no frequency when none stands out of the spectrum. Second
+// differences are taken first: blur damps the comb far more than the slower ups and
+// downs of the ascenders and descenders, whose patterns would otherwise outdo it.
+CombGuess strongestComb(const std::vector<float>& sums, float firstAlong) {
     std::vector<float> bends(sums.size() - 2);
     for (size_t i = 0; i < bends.size(); ++i)
         bends[i] = sums[i] - 2.0f * sums[i + 1] + sums[i + 2];
     const int count = int(bends.size());
-    const float firstAlong = patch.along(1);
     const float resolution = 1.0f / (2.0f * float(count) * sampleStep);
     std::vector<float> strengths;
     std::vector<float> frequencies;
     for (float f = 1.0f / longestPitch; f <= 1.0f / shortestPitch; f += resolution) {
         frequencies.push_back(f);
-        strengths.push_back(std::abs(fourierAt(bends.data(), count, firstAlong, f)));
+        strengths.push_back(std::abs(fourierAt(bends.data(), count, firstAlong + sampleStep, f)));
     }
     if (strengths.size() < 3)
-        return 0.0f;
+        return {};
     const size_t best = size_t(std::max_element(strengths.begin(), strengths.end()) - strengths.begin());
     std::vector<float> sorted = strengths;
     std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-    if (strengths[best] < combContrast * sorted[sorted.size() / 2] || best == 0 || best + 1 == strengths.size())
-        return 0.0f;
-    return frequencies[best] + peakOffset(strengths[best - 1], strengths[best], strengths[best + 1]) * resolution;
+    const float median = sorted[sorted.size() / 2];
+    if (best == 0 || best + 1 == strengths.size() || !(median > 0.0f))
+        return {};
+    return {frequencies[best] + peakOffset(strengths[best - 1], strengths[best], strengths[best + 1]) * resolution,
+            strengths[best] / median};
+}
+
+// The comb of the bars however a finder turned the location against them: bars
+// leaning against the columns by a turn of a few degrees smear out in the columns' sums.
+CombGuess combAtAnyLeaning(const Patch& patch) {
+    constexpr float widestTurn = 0.21f;
+    constexpr float turnStep = 0.035f;
+    CombGuess best;
+    for (float turn = -widestTurn; turn <= widestTurn + 0.5f * turnStep; turn += turnStep) {
+        const CombGuess guess = strongestComb(leaningColumnSums(patch, -std::tan(turn)), patch.firstAlong);
+        if (guess.frequency > 0.0f && guess.contrast > best.contrast)
+            best = guess;
+    }
+    return best;
 }
 
 // A line s = offset + slope * t.
@@ -163,58 +198,100 @@ std::optional<Line> fitLine(const std::vector<WeightedPoint>& points) {
     return Line{float((ws - slope * wt) / w), float(slope)};
 }
 
-// The middle line of the tracker band, s = offset + slope * t in the patch's frame: the
-// line along which the comb is strongest, since every bar crosses the band and only some
+// Candidates for the middle line of the tracker band, s = offset + slope * t in the
+// patch's frame, the likeliest first: the lines along which the comb is strongest, since every bar crosses the band and only some
 // reach above or below it. A location a little turned against its code lets the band
 // leave any one row along the code. The comb's coefficients are taken over short
 // stretches of each row once; a line's coefficient is then the sum over the stretches
 // of those at the rows it passes.
-Line bandLine(const Patch& patch, float frequency) {
-    constexpr float steepest = 0.07f;
-    constexpr float slopeStep = 0.005f;
+std::vector<Line> bandLines(const Patch& patch, float frequency) {
+    // A finder's location may lie ten degrees or so off the code.
+    constexpr float steepest = 0.2f;
+    constexpr float coarseStep = 0.01f;
+    constexpr float fineStep = 0.0025f;
+    // Lines whose comb comes this close to the strongest's are tried too: where the band
+    // runs cannot always be told from a steeper line through ascenders and descenders.
+    constexpr float runnerUpShare = 0.85f;
+    constexpr int mostLines = 3;
     constexpr int stretch = 8;
+    constexpr int chunk = 4;
     const int stretches = patch.columns / stretch;
     std::vector<Phasor> coefficients(size_t(patch.rows) * size_t(stretches));
     for (int j = 0; j < patch.rows; ++j)
         for (int k = 0; k < stretches; ++k)
             coefficients[size_t(j) * size_t(stretches) + size_t(k)] =
                 fourierAt(patch.row(j) + k * stretch, stretch, patch.along(k * stretch), frequency);
+    // Summed in chunks of a few stretches, whose strengths add up: a frequency a little off
+    // turns the comb's phase along the line, and would favour lines that turn it back.
     const auto strength = [&](float row, float slope) {
+        float total = 0.0f;
         Phasor sum = 0.0f;
         for (int k = 0; k < stretches; ++k) {
             const float t = patch.along(k * stretch) + 0.5f * float(stretch - 1) * sampleStep;
             const float at = std::clamp(row + slope * t / sampleStep, 0.0f, float(patch.rows - 1));
             const int below = std::min(int(at), patch.rows - 2);
             const float share = at - float(below);
-            sum += coefficients[size_t(below) * size_t(stretches) + size_t(k)] * (1.0f - share) +
-                   coefficients[size_t(below + 1) * size_t(stretches) + size_t(k)] * share;
+            // Bars square to a band of this slope lean against the columns, and their comb
+            // shifts from row to row by as much as the line climbs.
+            const Phasor lean = std::polar(1.0f, -twoPi * frequency * slope * slope * t);
+            sum += (coefficients[size_t(below) * size_t(stretches) + size_t(k)] * (1.0f - share) +
+                    coefficients[size_t(below + 1) * size_t(stretches) + size_t(k)] * share) *
+                   lean;
+            if ((k + 1) % chunk == 0 || k + 1 == stretches) {
+                total += std::abs(sum);
+                sum = 0.0f;
+            }
         }
-        return std::abs(sum);
+        return total;
     };
-    const int slopes = int(2.0f * steepest / slopeStep + 0.5f) + 1;
-    float best = -1.0f;
-    int bestSlope = 0;
-    int bestRow = 0;
-    for (int m = 0; m < slopes; ++m)
+    // The strongest line at each coarse slope over every other row; then, near each slope
+    // whose line stands out of its neighbours, all rows and fine slopes.
+    struct Best {
+        float strength = -1.0f;
+        float slope = 0.0f;
+        int row = 0;
+    };
+    const auto search = [&](float fromSlope, float toSlope, float slopeStep, int fromRow, int toRow, int rowStep) {
+        Best best;
+        for (float m = fromSlope; m <= toSlope + 0.5f * slopeStep; m += slopeStep)
+            for (int j = std::max(fromRow, 0); j <= std::min(toRow, patch.rows - 1); j += rowStep) {
+                const float value = strength(float(j), m);
+                if (value > best.strength)
+                    best = {value, m, j};
+            }
+        return best;
+    };
+    std::vector<Best> coarse;
+    for (float m = -steepest; m <= steepest + 0.5f * coarseStep; m += coarseStep)
+        coarse.push_back(search(m, m, coarseStep, 0, patch.rows - 1, 2));
+    const float strongest =
+        std::max_element(coarse.begin(), coarse.end(), [](const Best& a, const Best& b) { return a.strength < b.strength; })
+            ->strength;
+    std::vector<Best> peaks;
+    for (size_t m = 0; m < coarse.size(); ++m)
+        if (coarse[m].strength >= runnerUpShare * strongest && (m == 0 || coarse[m - 1].strength < coarse[m].strength) &&
+            (m + 1 == coarse.size() || coarse[m + 1].strength <= coarse[m].strength))
+            peaks.push_back(coarse[m]);
+    std::sort(peaks.begin(), peaks.end(), [](const Best& a, const Best& b) { return a.strength > b.strength; });
+    peaks.resize(std::min(peaks.size(), size_t(mostLines)));
+    std::vector<Line> lines;
+    for (const Best& peak : peaks) {
+        const Best best = search(peak.slope - coarseStep, peak.slope + coarseStep, fineStep, peak.row - 2, peak.row + 2, 1);
+        const float slope = best.slope + peakOffset(strength(float(best.row), best.slope - fineStep), best.strength,
+                                                    strength(float(best.row), best.slope + fineStep)) *
+                                             fineStep;
+        // The band is a few rows wide and the comb about as strong on all of them: their middle.
+        float sum = 0.0f;
+        float weighted = 0.0f;
         for (int j = 0; j < patch.rows; ++j) {
-            const float value = strength(float(j), -steepest + float(m) * slopeStep);
-            if (value > best)
-                best = value, bestSlope = m, bestRow = j;
+            const float value = strength(float(j), slope);
+            if (value >= 0.8f * best.strength && std::abs(j - best.row) * sampleStep <= 2.0f / frequency)
+                sum += value, weighted += value * float(j);
         }
-    float slope = -steepest + float(bestSlope) * slopeStep;
-    if (bestSlope > 0 && bestSlope + 1 < slopes)
-        slope += peakOffset(strength(float(bestRow), slope - slopeStep), best,
-                            strength(float(bestRow), slope + slopeStep)) *
-                 slopeStep;
-    // The band is a few rows wide and the comb about as strong on all of them: their middle.
-    float sum = 0.0f;
-    float weighted = 0.0f;
-    for (int j = 0; j < patch.rows; ++j) {
-        const float value = strength(float(j), slope);
-        if (value >= 0.8f * best && std::abs(j - bestRow) * sampleStep <= 2.0f / frequency)
-            sum += value, weighted += value * float(j);
+        if (sum > 0.0f)
+            lines.push_back({patch.across(0) + weighted / sum * sampleStep, slope});
     }
-    return {patch.across(0) + weighted / sum * sampleStep, slope};
+    return lines;
 }
 
 // Pitch and phase of the bars along the tracker band: the centres of the bars lie at
@@ -326,28 +403,9 @@ std::optional<Line> bandDrift(const std::vector<std::vector<float>>& bars, const
     return fitLine(middles);
 }
 
-} // namespace
-
-std::optional<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, const BcBarcodeLocation& location) {
-    const float length = float(location.getLength());
-    const float height = float(location.getHeight());
-    const Point direction = location.getDirection();
-    if (kbSquaredLength(direction) == 0.0f || height > float(tallestLocation) || length > float(longestLocation))
-        return std::nullopt;
-    Point centre{};
-    for (size_t i = 0; i < 4; ++i)
-        centre = centre + Point{float(location.corner(i).x), float(location.corner(i).y)} * 0.25f;
-    const Gray gray(image);
-
-    // Room along for a location that cuts the code short, across for one off its middle.
-    const float halfLength = 0.6f * length + 6.0f;
-    const float halfHeight = 0.5f * height + 6.0f;
-    const Frame given{centre, direction};
-    const Patch patch = samplePatch(gray, given, halfLength, halfHeight);
-    const float coarse = combFrequency(patch);
-    if (coarse == 0.0f)
-        return std::nullopt;
-    const Line middle = bandLine(patch, coarse);
+// The bars along one candidate for the band's middle line.
+std::optional<BcPostalGrayBars> barsAlongBand(const Gray& gray, const Frame& given, Line middle, float coarse,
+                                              float halfLength) {
     // The frame of the band itself: its middle line through the origin, the bars across it.
     const Point tilted = given.along + given.across() * middle.slope;
     Frame frame{given.at(0.0f, middle.offset), tilted * (1.0f / std::sqrt(kbSquaredLength(tilted)))};
@@ -355,7 +413,8 @@ std::optional<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, c
     const float reach = 0.25f / coarse;
     for (float t = -halfLength; t <= halfLength; t += sampleStep)
         tracker.push_back(gray(frame.at(t, -reach)) + gray(frame.at(t, 0.0f)) + gray(frame.at(t, reach)));
-    const std::optional<Comb> comb = combAlong(tracker, -halfLength, coarse);
+    // Along the band the bars lie closer together than along the rows.
+    const std::optional<Comb> comb = combAlong(tracker, -halfLength, coarse * std::sqrt(1.0f + middle.slope * middle.slope));
     if (!comb)
         return std::nullopt;
     const float pitch = comb->pitch;
@@ -447,6 +506,36 @@ std::optional<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, c
     for (size_t i = 0; i < 4; ++i)
         measured.corners[i] = {kbRoundToInt(corners[i].x), kbRoundToInt(corners[i].y)};
     return measured;
+}
+
+} // namespace
+
+std::vector<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, const BcBarcodeLocation& location) {
+    const float length = float(location.getLength());
+    const float height = float(location.getHeight());
+    const Point direction = location.getDirection();
+    if (kbSquaredLength(direction) == 0.0f || height > float(tallestLocation) || length > float(longestLocation))
+        return {};
+    Point centre{};
+    for (size_t i = 0; i < 4; ++i)
+        centre = centre + Point{float(location.corner(i).x), float(location.corner(i).y)} * 0.25f;
+    const Gray gray(image);
+
+    // Room along for a location that cuts the code short, across for one off its middle
+    // or turned against it.
+    const float halfLength = 0.6f * length + 6.0f;
+    const float halfHeight = 0.5f * height + 6.0f;
+    const Frame given{centre, direction};
+    // The band drifts across the rows by the slope of the location's turn against the code.
+    const Patch patch = samplePatch(gray, given, halfLength, halfHeight + 0.2f * halfLength);
+    const CombGuess guess = combAtAnyLeaning(patch);
+    if (guess.contrast < combContrast)
+        return {};
+    std::vector<BcPostalGrayBars> readings;
+    for (const Line& middle : bandLines(patch, guess.frequency))
+        if (std::optional<BcPostalGrayBars> bars = barsAlongBand(gray, given, middle, guess.frequency, halfLength))
+            readings.push_back(std::move(*bars));
+    return readings;
 }
 
 std::vector<BcBarState> bcClassifyByCharacterRule(const std::vector<BcPostalGrayBar>& bars, size_t first) {

@@ -30,9 +30,10 @@ struct BcPostalGrayBars {
     std::array<KbVector2<int>, 4> corners{};
 };
 
-// The bars near the location; nothing without a comb of fine bars there, whole within
-// the region looked at, or for a location too large to hold a code of fine bars.
-std::optional<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, const BcBarcodeLocation& location);
+// The bars near the location, one reading for each line the tracker band may follow, the
+// likeliest first; none without a comb of fine bars there, whole within the region looked
+// at, or for a location too large to hold a code of fine bars.
+std::vector<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, const BcBarcodeLocation& location);
 
 // States by the code's own rule: of the four bars of each character exactly two are
 // ascenders and two descenders, so the two darkest of each zone are taken. Characters

@@ -156,25 +156,28 @@ std::string readText(BcSharpRM4SCCReader& reader, const std::vector<uint8_t>& pi
 }
 
 // Bars a pixel wide a pixel apart, at every turn, with a location a finder might give:
-// turned two degrees off the code and moved a few pixels along and across it.
+// turned two or eight degrees off the code and moved a few pixels along and across it.
 TEST(PostalGrayReading, ReadsCodesOfTwoPixelPitchAtEveryTurn) {
     Postal postal;
     BcSharpRM4SCCReader reader(postal.manager);
     std::mt19937 random(5);
     std::uniform_real_distribution<double> place(-8.0, 8.0);
+    const zintcodes::FourStateCode* codes[] = {&zintcodes::kRm4scc[0], &zintcodes::kKix[0], &zintcodes::kRm4scc[3],
+                                               &zintcodes::kKix[1]};
     int frames = 0;
     int read = 0;
     for (int angle = 0; angle < 360; angle += 15) {
         int readHere = 0;
-        for (const auto* code : {&zintcodes::kRm4scc[0], &zintcodes::kKix[0], &zintcodes::kRm4scc[3], &zintcodes::kKix[1]})
-            for (const double turn : {-2.0, 2.0}) {
-                const std::vector<BcBarState> states = barStates(*code);
+        for (size_t c = 0; c < std::size(codes); ++c)
+            for (const double turn : {-2.0, 8.0}) {
+                const std::vector<BcBarState> states = barStates(*codes[c]);
                 const Layout layout{2.0, double(angle), kWidth / 2.0 + place(random), kHeight / 2.0 + place(random)};
-                const std::string text =
-                    readText(reader, drawFrame(states, layout, random), locationOf(states.size(), layout, turn, 3.0, -2.0));
-                EXPECT_TRUE(text.empty() || text == code->text) << code->text << " at " << angle << " degrees: " << text;
+                const std::string text = readText(reader, drawFrame(states, layout, random),
+                                                  locationOf(states.size(), layout, c % 2 ? -turn : turn, 3.0, -2.0));
+                EXPECT_TRUE(text.empty() || text == codes[c]->text)
+                    << codes[c]->text << " at " << angle << " degrees: " << text;
                 ++frames;
-                readHere += text == code->text;
+                readHere += text == codes[c]->text;
             }
         EXPECT_GE(readHere, 6) << "at " << angle << " degrees";
         read += readHere;
