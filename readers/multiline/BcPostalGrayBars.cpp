@@ -18,7 +18,7 @@ using Phasor = std::complex<float>;
 constexpr float twoPi = 6.28318531f;
 // Pitches the comb is looked for at; coarser codes binarize.
 constexpr float shortestPitch = 1.6f;
-constexpr float longestPitch = 3.0f;
+constexpr float longestPitch = 3.5f;
 // A location larger than this holds no code of such fine bars.
 constexpr int tallestLocation = 40;
 constexpr int longestLocation = 480;
@@ -434,11 +434,19 @@ std::optional<BcPostalGrayBars> barsAlongBand(const Gray& gray, const Frame& giv
         return std::nullopt;
     const float ground = percentile(darkness, 5);
     const float threshold = ground + 0.3f * (percentile(darkness, 70) - ground);
+    std::vector<uint8_t> dark(darkness.size());
+    for (size_t k = 0; k < darkness.size(); ++k)
+        dark[k] = darkness[k] > threshold;
+    // Every bar crosses the band: a single position light between two dark ones is a bar
+    // that noise lightened, not the end of the code.
+    for (size_t k = 1; k + 1 < dark.size(); ++k)
+        if (!dark[k] && dark[k - 1] && dark[k + 1] && darkness[k] > ground + 0.5f * (threshold - ground))
+            dark[k] = 1;
     size_t runStart = 0;
     size_t bestStart = 0;
     size_t bestLength = 0;
-    for (size_t k = 0; k <= darkness.size(); ++k) {
-        if (k < darkness.size() && darkness[k] > threshold)
+    for (size_t k = 0; k <= dark.size(); ++k) {
+        if (k < dark.size() && dark[k])
             continue;
         if (k - runStart > bestLength)
             bestStart = runStart, bestLength = k - runStart;
