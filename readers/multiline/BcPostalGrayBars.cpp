@@ -84,15 +84,26 @@ Phasor fourierAt(const float* values, int count, float firstAlong, float frequen
     for (int i = 0; i < count; ++i)
         mean += values[i];
     mean /= float(std::max(count, 1));
-    const Phasor turn = std::polar(1.0f, -twoPi * frequency * sampleStep);
-    Phasor phasor = std::polar(1.0f, -twoPi * frequency * firstAlong);
-    Phasor sum = 0.0f;
+    // The phasor turns by hand: std::complex's product guards against infinities at a cost.
+    const float turnCos = std::cos(twoPi * frequency * sampleStep);
+    const float turnSin = -std::sin(twoPi * frequency * sampleStep);
+    float cosine = std::cos(twoPi * frequency * firstAlong);
+    float sine = -std::sin(twoPi * frequency * firstAlong);
+    float real = 0.0f;
+    float imaginary = 0.0f;
     for (int i = 0; i < count; ++i) {
-        sum += (values[i] - mean) * phasor;
-        phasor *= turn;
+        const float value = values[i] - mean;
+        real += value * cosine;
+        imaginary += value * sine;
+        const float nextCosine = cosine * turnCos - sine * turnSin;
+        sine = cosine * turnSin + sine * turnCos;
+        cosine = nextCosine;
     }
-    return sum;
+    return {real, imaginary};
 }
+
+// The magnitude of a phasor, without std::abs's care for overflow.
+float magnitude(Phasor p) { return std::sqrt(std::norm(p)); }
 
 // Where between its neighbours a sampled peak lies, in samples from the middle one:
 // the top of the parabola through the three, within half a sample.
@@ -126,42 +137,74 @@ std::vector<float> leaningColumnSums(const Patch& patch, float lean) {
     return sums;
 }
 
-// The strongest comb within the pitches looked for, its frequency to a fraction of the
-// spectrum's resolution; no frequency when none stands out of the spectrum. Second
-// differences are taken first: blur damps the comb far more than the slower ups and
-// downs of the ascenders and descenders, whose patterns would otherwise outdo it.
-CombGuess strongestComb(const std::vector<float>& sums, float firstAlong) {
-    std::vector<float> bends(sums.size() - 2);
-    for (size_t i = 0; i < bends.size(); ++i)
-        bends[i] = sums[i] - 2.0f * sums[i + 1] + sums[i + 2];
-    const int count = int(bends.size());
-    const float resolution = 1.0f / (2.0f * float(count) * sampleStep);
-    std::vector<float> strengths;
-    std::vector<float> frequencies;
-    for (float f = 1.0f / longestPitch; f <= 1.0f / shortestPitch; f += resolution) {
-        frequencies.push_back(f);
-        strengths.push_back(std::abs(fourierAt(bends.data(), count, firstAlong + sampleStep, f)));
+// The second differences of column sums at the frequencies looked for. Blur damps the
+// comb far more than the slower ups and downs of the ascenders and descenders, whose
+// patterns would otherwise outdo it in the sums themselves; the differences have no mean
+// to leave out. The waves are tabled once for all leanings.
+class CombSpectrum {
+public:
+    explicit CombSpectrum(const Patch& patch) : count_(patch.columns - 2) {
+        resolution_ = 1.0f / (2.0f * float(count_) * sampleStep);
+        for (float f = 1.0f / longestPitch; f <= 1.0f / shortestPitch; f += resolution_)
+            frequencies_.push_back(f);
+        cosines_.resize(frequencies_.size() * size_t(count_));
+        sines_.resize(cosines_.size());
+        for (size_t n = 0; n < frequencies_.size(); ++n)
+            for (int i = 0; i < count_; ++i) {
+                const float angle = twoPi * frequencies_[n] * patch.along(i + 1);
+                cosines_[n * size_t(count_) + size_t(i)] = std::cos(angle);
+                sines_[n * size_t(count_) + size_t(i)] = std::sin(angle);
+            }
     }
-    if (strengths.size() < 3)
-        return {};
-    const size_t best = size_t(std::max_element(strengths.begin(), strengths.end()) - strengths.begin());
-    std::vector<float> sorted = strengths;
-    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-    const float median = sorted[sorted.size() / 2];
-    if (best == 0 || best + 1 == strengths.size() || !(median > 0.0f))
-        return {};
-    return {frequencies[best] + peakOffset(strengths[best - 1], strengths[best], strengths[best + 1]) * resolution,
-            strengths[best] / median};
-}
+
+    // The strongest comb in the sums, its frequency to a fraction of the resolution; no
+    // frequency when its peak lies at the end of the range.
+    CombGuess strongest(const std::vector<float>& sums) const {
+        std::vector<float> bends(static_cast<size_t>(count_));
+        for (size_t i = 0; i < bends.size(); ++i)
+            bends[i] = sums[i] - 2.0f * sums[i + 1] + sums[i + 2];
+        std::vector<float> strengths(frequencies_.size());
+        for (size_t n = 0; n < frequencies_.size(); ++n) {
+            const float* cosine = &cosines_[n * size_t(count_)];
+            const float* sine = &sines_[n * size_t(count_)];
+            float real = 0.0f;
+            float imaginary = 0.0f;
+            for (int i = 0; i < count_; ++i) {
+                real += bends[size_t(i)] * cosine[i];
+                imaginary += bends[size_t(i)] * sine[i];
+            }
+            strengths[n] = std::sqrt(real * real + imaginary * imaginary);
+        }
+        if (strengths.size() < 3)
+            return {};
+        const size_t best = size_t(std::max_element(strengths.begin(), strengths.end()) - strengths.begin());
+        std::vector<float> sorted = strengths;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        const float median = sorted[sorted.size() / 2];
+        if (best == 0 || best + 1 == strengths.size() || !(median > 0.0f))
+            return {};
+        return {frequencies_[best] + peakOffset(strengths[best - 1], strengths[best], strengths[best + 1]) * resolution_,
+                strengths[best] / median};
+    }
+
+private:
+    int count_;
+    float resolution_ = 0.0f;
+    std::vector<float> frequencies_;
+    std::vector<float> cosines_;
+    std::vector<float> sines_;
+};
 
 // The comb of the bars however a finder turned the location against them: bars
 // leaning against the columns by a turn of a few degrees smear out in the columns' sums.
 CombGuess combAtAnyLeaning(const Patch& patch) {
+    // Bars eight pixels long smear by a third of a pixel at half a step off.
     constexpr float widestTurn = 0.21f;
-    constexpr float turnStep = 0.035f;
+    constexpr float turnStep = 0.07f;
+    const CombSpectrum spectrum(patch);
     CombGuess best;
     for (float turn = -widestTurn; turn <= widestTurn + 0.5f * turnStep; turn += turnStep) {
-        const CombGuess guess = strongestComb(leaningColumnSums(patch, -std::tan(turn)), patch.firstAlong);
+        const CombGuess guess = spectrum.strongest(leaningColumnSums(patch, -std::tan(turn)));
         if (guess.frequency > 0.0f && guess.contrast > best.contrast)
             best = guess;
     }
@@ -223,22 +266,25 @@ std::vector<Line> bandLines(const Patch& patch, float frequency) {
                 fourierAt(patch.row(j) + k * stretch, stretch, patch.along(k * stretch), frequency);
     // Summed in chunks of a few stretches, whose strengths add up: a frequency a little off
     // turns the comb's phase along the line, and would favour lines that turn it back.
+    const float firstMiddle = patch.along(0) + 0.5f * float(stretch - 1) * sampleStep;
     const auto strength = [&](float row, float slope) {
+        // Bars square to a band of this slope lean against the columns, and their comb
+        // shifts from row to row by as much as the line climbs.
+        const float leanRate = -twoPi * frequency * slope * slope;
+        const Phasor leanStep = std::polar(1.0f, leanRate * float(stretch) * sampleStep);
+        Phasor lean = std::polar(1.0f, leanRate * firstMiddle);
         float total = 0.0f;
         Phasor sum = 0.0f;
-        for (int k = 0; k < stretches; ++k) {
-            const float t = patch.along(k * stretch) + 0.5f * float(stretch - 1) * sampleStep;
+        for (int k = 0; k < stretches; ++k, lean *= leanStep) {
+            const float t = firstMiddle + float(k * stretch) * sampleStep;
             const float at = std::clamp(row + slope * t / sampleStep, 0.0f, float(patch.rows - 1));
             const int below = std::min(int(at), patch.rows - 2);
             const float share = at - float(below);
-            // Bars square to a band of this slope lean against the columns, and their comb
-            // shifts from row to row by as much as the line climbs.
-            const Phasor lean = std::polar(1.0f, -twoPi * frequency * slope * slope * t);
             sum += (coefficients[size_t(below) * size_t(stretches) + size_t(k)] * (1.0f - share) +
                     coefficients[size_t(below + 1) * size_t(stretches) + size_t(k)] * share) *
                    lean;
             if ((k + 1) % chunk == 0 || k + 1 == stretches) {
-                total += std::abs(sum);
+                total += magnitude(sum);
                 sum = 0.0f;
             }
         }
@@ -309,8 +355,8 @@ std::optional<Comb> combAlong(const std::vector<float>& profile, float firstAlon
     float strongest = 0.0f;
     for (int start = 0; start + stretch <= count; start += stretch / 2) {
         const Phasor c = fourierAt(profile.data() + start, stretch, firstAlong + float(start) * sampleStep, frequency);
-        phases.push_back({firstAlong + (float(start) + 0.5f * float(stretch - 1)) * sampleStep, std::arg(c), std::abs(c)});
-        strongest = std::max(strongest, std::abs(c));
+        phases.push_back({firstAlong + (float(start) + 0.5f * float(stretch - 1)) * sampleStep, std::arg(c), magnitude(c)});
+        strongest = std::max(strongest, magnitude(c));
     }
     std::erase_if(phases, [&](const WeightedPoint& p) { return p.weight < 0.4f * strongest; });
     if (phases.size() < 2)
