@@ -1,4 +1,3 @@
-#include "readers/multiline/BcPostalGrayBars.h"
 #include "readers/multiline/BcSharpRM4SCCReader.h"
 
 #include "base/KbImageGray8U.h"
@@ -7,30 +6,17 @@
 #include "engine/BcBarcodeSymbologySettings.h"
 #include "engine/BcIBarcode.h"
 #include "engine/BcReaderResult.h"
-#include "symbologies/ZintDump.h"
-#include "symbologies/decoders/ZintFourStateCodes.h"
+#include "tests/readers/multiline/FourStateBars.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <numbers>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<BcBarState> barStates(const zintcodes::FourStateCode& code) {
-    const std::vector<bool> top = zintdump::modules(code.rows[0]);
-    const std::vector<bool> tracker = zintdump::modules(code.rows[1]);
-    const std::vector<bool> bottom = zintdump::modules(code.rows[2]);
-    std::vector<BcBarState> states;
-    for (size_t i = 0; i < tracker.size(); ++i)
-        if (tracker[i])
-            states.push_back({uint8_t(i < top.size() && top[i]), uint8_t(i < bottom.size() && bottom[i])});
-    return states;
-}
 
 constexpr int kWidth = 240;
 constexpr int kHeight = 160;
