@@ -449,6 +449,84 @@ std::optional<Line> bandDrift(const std::vector<std::vector<float>>& bars, const
     return fitLine(middles);
 }
 
+// Bar positions [start, start + length) along the band.
+struct Run {
+    size_t start = 0;
+    size_t length = 0;
+};
+
+// The code among the bar positions along the band, by how dark the band is at each: the
+// longest run of dark positions, with light at three positions beyond both of its ends,
+// so that a code is not cut short; nothing for a run too short for a code. A tracker is
+// the shortest bar, and the faintest where the band's middle is a little off.
+std::optional<Run> codeRun(const std::vector<float>& darkness) {
+    constexpr size_t quietBars = 3;
+    const float ground = percentile(darkness, 5);
+    const float threshold = ground + 0.3f * (percentile(darkness, 70) - ground);
+    std::vector<uint8_t> dark(darkness.size());
+    for (size_t k = 0; k < darkness.size(); ++k)
+        dark[k] = darkness[k] > threshold;
+    // Every bar crosses the band: a single position light between two dark ones is a bar
+    // that noise lightened, not the end of the code.
+    for (size_t k = 1; k + 1 < dark.size(); ++k)
+        if (!dark[k] && dark[k - 1] && dark[k + 1] && darkness[k] > ground + 0.5f * (threshold - ground))
+            dark[k] = 1;
+    Run best;
+    size_t start = 0;
+    for (size_t k = 0; k <= dark.size(); ++k) {
+        if (k < dark.size() && dark[k])
+            continue;
+        if (k - start > best.length)
+            best = {start, k - start};
+        start = k + 1;
+    }
+    if (best.length < size_t(fewestBars) || best.start < quietBars || best.start + best.length + quietBars > dark.size())
+        return std::nullopt;
+    for (size_t k = 1; k <= quietBars; ++k)
+        if (dark[best.start - k] || dark[best.start + best.length - 1 + k])
+            return std::nullopt;
+    return best;
+}
+
+// How dark each bar is above and below the band, from the samples across it: beyond the
+// band's edges, where only some bars reach, each sample counts by how dark the bars are
+// there on average, most where the ascenders and descenders are whole. Also the across
+// coordinates, in samples, as far out as the ascenders and descenders reach on average.
+struct Zones {
+    std::vector<BcPostalGrayBar> bars;
+    int top = 0;
+    int bottom = 0;
+};
+
+Zones measureZones(const std::vector<std::vector<float>>& bars, float light, int reach) {
+    std::vector<float> mean(size_t(2 * reach + 1), 0.0f);
+    for (const std::vector<float>& bar : bars)
+        for (size_t m = 0; m < bar.size(); ++m)
+            mean[m] += (light - bar[m]) / float(bars.size());
+    const float band = mean[size_t(reach)];
+    // Out from the band's middle while the mean stays above the share of the band's darkness.
+    const auto edge = [&](int from, int direction, float share) {
+        int m = from;
+        while (m + direction >= 0 && m + direction <= 2 * reach && mean[size_t(m)] >= share * band)
+            m += direction;
+        return m;
+    };
+    const int top = edge(reach, -1, 0.75f);
+    const int bottom = edge(reach, 1, 0.75f);
+    Zones zones;
+    for (const std::vector<float>& bar : bars) {
+        BcPostalGrayBar state;
+        for (int m = 0; m <= top; ++m)
+            state.ascender += std::max(0.0f, mean[size_t(m)]) * (light - bar[size_t(m)]);
+        for (int m = bottom; m <= 2 * reach; ++m)
+            state.descender += std::max(0.0f, mean[size_t(m)]) * (light - bar[size_t(m)]);
+        zones.bars.push_back(state);
+    }
+    zones.top = edge(top, -1, 0.25f);
+    zones.bottom = edge(bottom, 1, 0.25f);
+    return zones;
+}
+
 // The bars along one candidate for the band's middle line.
 std::optional<BcPostalGrayBars> barsAlongBand(const Gray& gray, const Frame& given, Line middle, float coarse,
                                               float halfLength) {
@@ -465,9 +543,7 @@ std::optional<BcPostalGrayBars> barsAlongBand(const Gray& gray, const Frame& giv
         return std::nullopt;
     const float pitch = comb->pitch;
 
-    // The code: the longest run of bar positions dark in the band, clear of the region's
-    // ends and with light beyond both of its ends. A tracker is the shortest bar, and
-    // the faintest where the band's middle is a little off.
+    // Every position a bar may take along the band, and how dark the band is there.
     const float firstCentre = comb->first - pitch * std::floor((comb->first + halfLength) / pitch);
     const float bandReach = 0.4f * pitch;
     std::vector<float> centres;
@@ -478,39 +554,16 @@ std::optional<BcPostalGrayBars> barsAlongBand(const Gray& gray, const Frame& giv
     }
     if (centres.size() < size_t(fewestBars))
         return std::nullopt;
-    const float ground = percentile(darkness, 5);
-    const float threshold = ground + 0.3f * (percentile(darkness, 70) - ground);
-    std::vector<uint8_t> dark(darkness.size());
-    for (size_t k = 0; k < darkness.size(); ++k)
-        dark[k] = darkness[k] > threshold;
-    // Every bar crosses the band: a single position light between two dark ones is a bar
-    // that noise lightened, not the end of the code.
-    for (size_t k = 1; k + 1 < dark.size(); ++k)
-        if (!dark[k] && dark[k - 1] && dark[k + 1] && darkness[k] > ground + 0.5f * (threshold - ground))
-            dark[k] = 1;
-    size_t runStart = 0;
-    size_t bestStart = 0;
-    size_t bestLength = 0;
-    for (size_t k = 0; k <= dark.size(); ++k) {
-        if (k < dark.size() && dark[k])
-            continue;
-        if (k - runStart > bestLength)
-            bestStart = runStart, bestLength = k - runStart;
-        runStart = k + 1;
-    }
-    constexpr size_t quietBars = 3;
-    if (bestLength < size_t(fewestBars) || bestStart < quietBars || bestStart + bestLength + quietBars > centres.size())
+    const std::optional<Run> run = codeRun(darkness);
+    if (!run)
         return std::nullopt;
-    for (size_t k = 1; k <= quietBars; ++k)
-        if (darkness[bestStart - k] > threshold || darkness[bestStart + bestLength - 1 + k] > threshold)
-            return std::nullopt;
 
     // Across every bar from above the ascenders to below the descenders; the light
     // beyond both ends is the reference its darkness is measured from.
     const int across = acrossSamplesPerPitch * acrossReachPitches;
     const float acrossStep = pitch / float(acrossSamplesPerPitch);
-    const std::vector<float> barCentres(centres.begin() + std::ptrdiff_t(bestStart),
-                                        centres.begin() + std::ptrdiff_t(bestStart + bestLength));
+    const std::vector<float> barCentres(centres.begin() + std::ptrdiff_t(run->start),
+                                        centres.begin() + std::ptrdiff_t(run->start + run->length));
     std::vector<std::vector<float>> bars = sampleAcross(gray, frame, barCentres, across, acrossStep);
     float light = lightBeyondEnds(bars);
     // The band found by the comb's strength may still lie a little off the bars' own band,
@@ -521,40 +574,13 @@ std::optional<BcPostalGrayBars> barsAlongBand(const Gray& gray, const Frame& giv
         bars = sampleAcross(gray, frame, barCentres, across, acrossStep);
         light = lightBeyondEnds(bars);
     }
-    std::vector<float> mean(size_t(2 * across + 1), 0.0f);
-    for (const std::vector<float>& bar : bars)
-        for (size_t m = 0; m < bar.size(); ++m)
-            mean[m] += (light - bar[m]) / float(bars.size());
-    // Beyond the band's edges, where only some bars reach, each sample counts by how dark
-    // the bars are there on average: most where the ascenders and descenders are whole.
-    const float band = mean[size_t(across)];
-    int top = across;
-    while (top > 0 && mean[size_t(top)] >= 0.75f * band)
-        --top;
-    int bottom = across;
-    while (bottom < 2 * across && mean[size_t(bottom)] >= 0.75f * band)
-        ++bottom;
+    Zones zones = measureZones(bars, light, across);
     BcPostalGrayBars measured;
-    for (const std::vector<float>& bar : bars) {
-        BcPostalGrayBar state;
-        for (int m = 0; m <= top; ++m)
-            state.ascender += std::max(0.0f, mean[size_t(m)]) * (light - bar[size_t(m)]);
-        for (int m = bottom; m <= 2 * across; ++m)
-            state.descender += std::max(0.0f, mean[size_t(m)]) * (light - bar[size_t(m)]);
-        measured.bars.push_back(state);
-    }
-
-    // The bars' ends, as far out as the ascenders and descenders reach on average.
-    int outerTop = top;
-    while (outerTop > 0 && mean[size_t(outerTop)] >= 0.25f * band)
-        --outerTop;
-    int outerBottom = bottom;
-    while (outerBottom < 2 * across && mean[size_t(outerBottom)] >= 0.25f * band)
-        ++outerBottom;
+    measured.bars = std::move(zones.bars);
     const float start = barCentres.front() - 0.5f * pitch;
     const float end = barCentres.back() + 0.5f * pitch;
-    const float above = float(outerTop - across) * acrossStep;
-    const float below = float(outerBottom - across) * acrossStep;
+    const float above = float(zones.top - across) * acrossStep;
+    const float below = float(zones.bottom - across) * acrossStep;
     const Point corners[4] = {frame.at(start, above), frame.at(end, above), frame.at(end, below),
                               frame.at(start, below)};
     for (size_t i = 0; i < 4; ++i)
