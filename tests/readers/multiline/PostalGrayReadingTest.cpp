@@ -131,14 +131,29 @@ struct Postal {
     }
 };
 
-std::string readText(BcSharpRM4SCCReader& reader, const std::vector<uint8_t>& pixels,
-                     const BcBarcodeLocation& location) {
+struct Reading {
+    std::string text;
+    // The middle of the refined location.
+    KbVector2<float> centre;
+};
+
+Reading readGray(BcSharpRM4SCCReader& reader, const std::vector<uint8_t>& pixels, const BcBarcodeLocation& location) {
     std::vector<uint8_t> copy = pixels;
     const KbImageGray8U image(copy.data(), kWidth, kHeight, false);
     const auto results = reader.readGray(image, location);
     if (!results || results->empty() || !results->front()->barcode())
         return {};
-    return results->front()->barcode()->data();
+    Reading reading{results->front()->barcode()->data(), {}};
+    for (size_t i = 0; i < 4; ++i) {
+        const KbVector2<int> corner = results->front()->refinedLocation()->corner(i);
+        reading.centre = reading.centre + KbVector2<float>{float(corner.x), float(corner.y)} * 0.25f;
+    }
+    return reading;
+}
+
+std::string readText(BcSharpRM4SCCReader& reader, const std::vector<uint8_t>& pixels,
+                     const BcBarcodeLocation& location) {
+    return readGray(reader, pixels, location).text;
 }
 
 // Bars a pixel wide a pixel apart, at every turn, with a location a finder might give:
@@ -158,12 +173,17 @@ TEST(PostalGrayReading, ReadsCodesOfTwoPixelPitchAtEveryTurn) {
             for (const double turn : {-2.0, 8.0}) {
                 const std::vector<BcBarState> states = barStates(*codes[c]);
                 const Layout layout{2.0, double(angle), kWidth / 2.0 + place(random), kHeight / 2.0 + place(random)};
-                const std::string text = readText(reader, drawFrame(states, layout, random),
-                                                  locationOf(states.size(), layout, c % 2 ? -turn : turn, 3.0, -2.0));
-                EXPECT_TRUE(text.empty() || text == codes[c]->text)
-                    << codes[c]->text << " at " << angle << " degrees: " << text;
+                const Reading reading = readGray(reader, drawFrame(states, layout, random),
+                                                 locationOf(states.size(), layout, c % 2 ? -turn : turn, 3.0, -2.0));
+                EXPECT_TRUE(reading.text.empty() || reading.text == codes[c]->text)
+                    << codes[c]->text << " at " << angle << " degrees: " << reading.text;
                 ++frames;
-                readHere += text == codes[c]->text;
+                if (reading.text != codes[c]->text)
+                    continue;
+                ++readHere;
+                // The refined location lies on the bars, not on the location given.
+                EXPECT_NEAR(reading.centre.x, layout.centreX, 1.5) << codes[c]->text << " at " << angle << " degrees";
+                EXPECT_NEAR(reading.centre.y, layout.centreY, 1.5) << codes[c]->text << " at " << angle << " degrees";
             }
         EXPECT_GE(readHere, 6) << "at " << angle << " degrees";
         read += readHere;
