@@ -533,22 +533,26 @@ std::optional<BcPostalGrayBars> barsAlongBand(const Gray& gray, const Frame& giv
     // The frame of the band itself: its middle line through the origin, the bars across it.
     const Point tilted = given.along + given.across() * middle.slope;
     Frame frame{given.at(0.0f, middle.offset), tilted * (1.0f / std::sqrt(kbSquaredLength(tilted)))};
+    // Along the band itself, which costs little, further out than the patch: a location
+    // may cut the code short by a good part of its length.
+    const float reachAlong = 1.5f * halfLength;
     std::vector<float> tracker;
     const float reach = 0.25f / coarse;
-    for (float t = -halfLength; t <= halfLength; t += sampleStep)
+    for (float t = -reachAlong; t <= reachAlong; t += sampleStep)
         tracker.push_back(gray(frame.at(t, -reach)) + gray(frame.at(t, 0.0f)) + gray(frame.at(t, reach)));
     // Along the band the bars lie closer together than along the rows.
-    const std::optional<Comb> comb = combAlong(tracker, -halfLength, coarse * std::sqrt(1.0f + middle.slope * middle.slope));
+    const std::optional<Comb> comb =
+        combAlong(tracker, -reachAlong, coarse * std::sqrt(1.0f + middle.slope * middle.slope));
     if (!comb)
         return std::nullopt;
     const float pitch = comb->pitch;
 
     // Every position a bar may take along the band, and how dark the band is there.
-    const float firstCentre = comb->first - pitch * std::floor((comb->first + halfLength) / pitch);
+    const float firstCentre = comb->first - pitch * std::floor((comb->first + reachAlong) / pitch);
     const float bandReach = 0.4f * pitch;
     std::vector<float> centres;
     std::vector<float> darkness;
-    for (float t = firstCentre; t <= halfLength; t += pitch) {
+    for (float t = firstCentre; t <= reachAlong; t += pitch) {
         centres.push_back(t);
         darkness.push_back(-(gray(frame.at(t, -bandReach)) + gray(frame.at(t, 0.0f)) + gray(frame.at(t, bandReach))));
     }
