@@ -183,7 +183,8 @@ public:
         const float median = sorted[sorted.size() / 2];
         if (best == 0 || best + 1 == strengths.size() || !(median > 0.0f))
             return {};
-        return {frequencies_[best] + peakOffset(strengths[best - 1], strengths[best], strengths[best + 1]) * resolution_,
+        const float offset = peakOffset(strengths[best - 1], strengths[best], strengths[best + 1]);
+        return {frequencies_[best] + offset * resolution_,
                 strengths[best] / median};
     }
 
@@ -242,11 +243,11 @@ std::optional<Line> fitLine(const std::vector<WeightedPoint>& points) {
 }
 
 // Candidates for the middle line of the tracker band, s = offset + slope * t in the
-// patch's frame, the likeliest first: the lines along which the comb is strongest, since every bar crosses the band and only some
-// reach above or below it. A location a little turned against its code lets the band
-// leave any one row along the code. The comb's coefficients are taken over short
-// stretches of each row once; a line's coefficient is then the sum over the stretches
-// of those at the rows it passes.
+// patch's frame, the likeliest first: the lines along which the comb is strongest, since
+// every bar crosses the band and only some reach above or below it. A location turned
+// against its code lets the band leave any one row along the code. The comb's
+// coefficients are taken over short stretches of each row once; a line's coefficient is
+// then the sum over the stretches of those at the rows it passes.
 std::vector<Line> bandLines(const Patch& patch, float frequency) {
     // A finder's location may lie ten degrees or so off the code.
     constexpr float steepest = 0.2f;
@@ -311,18 +312,21 @@ std::vector<Line> bandLines(const Patch& patch, float frequency) {
     for (float m = -steepest; m <= steepest + 0.5f * coarseStep; m += coarseStep)
         coarse.push_back(search(m, m, coarseStep, 0, patch.rows - 1, 2));
     const float strongest =
-        std::max_element(coarse.begin(), coarse.end(), [](const Best& a, const Best& b) { return a.strength < b.strength; })
+        std::max_element(coarse.begin(), coarse.end(),
+                         [](const Best& a, const Best& b) { return a.strength < b.strength; })
             ->strength;
     std::vector<Best> peaks;
     for (size_t m = 0; m < coarse.size(); ++m)
-        if (coarse[m].strength >= runnerUpShare * strongest && (m == 0 || coarse[m - 1].strength < coarse[m].strength) &&
+        if (coarse[m].strength >= runnerUpShare * strongest &&
+            (m == 0 || coarse[m - 1].strength < coarse[m].strength) &&
             (m + 1 == coarse.size() || coarse[m + 1].strength <= coarse[m].strength))
             peaks.push_back(coarse[m]);
     std::sort(peaks.begin(), peaks.end(), [](const Best& a, const Best& b) { return a.strength > b.strength; });
     peaks.resize(std::min(peaks.size(), size_t(mostLines)));
     std::vector<Line> lines;
     for (const Best& peak : peaks) {
-        const Best best = search(peak.slope - coarseStep, peak.slope + coarseStep, fineStep, peak.row - 2, peak.row + 2, 1);
+        const Best best =
+            search(peak.slope - coarseStep, peak.slope + coarseStep, fineStep, peak.row - 2, peak.row + 2, 1);
         const float slope = best.slope + peakOffset(strength(float(best.row), best.slope - fineStep), best.strength,
                                                     strength(float(best.row), best.slope + fineStep)) *
                                              fineStep;
@@ -355,7 +359,8 @@ std::optional<Comb> combAlong(const std::vector<float>& profile, float firstAlon
     float strongest = 0.0f;
     for (int start = 0; start + stretch <= count; start += stretch / 2) {
         const Phasor c = fourierAt(profile.data() + start, stretch, firstAlong + float(start) * sampleStep, frequency);
-        phases.push_back({firstAlong + (float(start) + 0.5f * float(stretch - 1)) * sampleStep, std::arg(c), magnitude(c)});
+        const float middle = firstAlong + (float(start) + 0.5f * float(stretch - 1)) * sampleStep;
+        phases.push_back({middle, std::arg(c), magnitude(c)});
         strongest = std::max(strongest, magnitude(c));
     }
     std::erase_if(phases, [&](const WeightedPoint& p) { return p.weight < 0.4f * strongest; });
@@ -480,7 +485,8 @@ std::optional<Run> codeRun(const std::vector<float>& darkness) {
             best = {start, k - start};
         start = k + 1;
     }
-    if (best.length < size_t(fewestBars) || best.start < quietBars || best.start + best.length + quietBars > dark.size())
+    if (best.length < size_t(fewestBars) || best.start < quietBars ||
+        best.start + best.length + quietBars > dark.size())
         return std::nullopt;
     for (size_t k = 1; k <= quietBars; ++k)
         if (dark[best.start - k] || dark[best.start + best.length - 1 + k])
@@ -545,7 +551,7 @@ std::optional<BcPostalGrayBars> barsAlongBand(const Gray& gray, const Frame& giv
         combAlong(tracker, -reachAlong, coarse * std::sqrt(1.0f + middle.slope * middle.slope));
     if (!comb)
         return std::nullopt;
-    const float pitch = comb->pitch;
+    float pitch = comb->pitch;
 
     // Every position a bar may take along the band, and how dark the band is there.
     const float firstCentre = comb->first - pitch * std::floor((comb->first + reachAlong) / pitch);
@@ -566,8 +572,22 @@ std::optional<BcPostalGrayBars> barsAlongBand(const Gray& gray, const Frame& giv
     // beyond both ends is the reference its darkness is measured from.
     const int across = acrossSamplesPerPitch * acrossReachPitches;
     const float acrossStep = pitch / float(acrossSamplesPerPitch);
-    const std::vector<float> barCentres(centres.begin() + std::ptrdiff_t(run->start),
-                                        centres.begin() + std::ptrdiff_t(run->start + run->length));
+    // Pitch and phase once more over the code alone: beyond it the profile holds only noise
+    // and whatever lies around the code, which pull both a little off.
+    const auto sampleAt = [&](float t) {
+        return std::ptrdiff_t(std::clamp((t + reachAlong) / sampleStep, 0.0f, float(tracker.size())));
+    };
+    const std::ptrdiff_t from = sampleAt(centres[run->start] - 0.5f * pitch);
+    const std::ptrdiff_t to = sampleAt(centres[run->start + run->length - 1] + 0.5f * pitch);
+    float first = centres[run->start];
+    if (const std::optional<Comb> code = combAlong({tracker.begin() + from, tracker.begin() + to},
+                                                   -reachAlong + float(from) * sampleStep, 1.0f / pitch)) {
+        pitch = code->pitch;
+        first = code->first + pitch * std::round((first - code->first) / pitch);
+    }
+    std::vector<float> barCentres;
+    for (size_t k = 0; k < run->length; ++k)
+        barCentres.push_back(first + float(k) * pitch);
     std::vector<std::vector<float>> bars = sampleAcross(gray, frame, barCentres, across, acrossStep);
     float light = lightBeyondEnds(bars);
     // The band found by the comb's strength may still lie a little off the bars' own band,
