@@ -5,6 +5,7 @@
 #include "readers/sharp1d/BcScanlineSamplingLinear.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -554,13 +555,21 @@ std::optional<BcPostalGrayBars> barsAlongBand(const Gray& gray, const Frame& giv
     float pitch = comb->pitch;
 
     // Every position a bar may take along the band, and how dark the band is there.
+    // The band may lie half a pitch off the line found, more towards an end of the code
+    // than in its middle: a tracker, the shortest bar, is looked for that far either way.
     const float firstCentre = comb->first - pitch * std::floor((comb->first + reachAlong) / pitch);
-    const float bandReach = 0.4f * pitch;
+    const float bandStep = 0.25f * pitch;
     std::vector<float> centres;
     std::vector<float> darkness;
     for (float t = firstCentre; t <= reachAlong; t += pitch) {
         centres.push_back(t);
-        darkness.push_back(-(gray(frame.at(t, -bandReach)) + gray(frame.at(t, 0.0f)) + gray(frame.at(t, bandReach))));
+        std::array<float, 7> across{};
+        for (size_t m = 0; m < across.size(); ++m)
+            across[m] = gray(frame.at(t, (float(m) - 3.0f) * bandStep));
+        float darkest = -std::numeric_limits<float>::max();
+        for (size_t m = 1; m + 1 < across.size(); ++m)
+            darkest = std::max(darkest, -(across[m - 1] + across[m] + across[m + 1]));
+        darkness.push_back(darkest);
     }
     if (centres.size() < size_t(fewestBars))
         return std::nullopt;
