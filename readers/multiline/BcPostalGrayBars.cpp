@@ -35,13 +35,6 @@ constexpr int fewestBars = 16;
 constexpr int acrossSamplesPerPitch = 8;
 constexpr int acrossReachPitches = 3;
 
-struct Frame {
-    Point origin;
-    Point along;
-    Point across() const { return {-along.y, along.x}; }
-    Point at(float t, float s) const { return origin + along * t + across() * s; }
-};
-
 class Gray {
 public:
     explicit Gray(const KbIImage& image) : sampler_(&image, 1) {}
@@ -64,7 +57,7 @@ struct Patch {
     float across(int j) const { return firstAcross + float(j) * sampleStep; }
 };
 
-Patch samplePatch(const Gray& gray, const Frame& frame, float halfLength, float halfHeight) {
+Patch samplePatch(const Gray& gray, const BcPostalFrame& frame, float halfLength, float halfHeight) {
     Patch patch;
     patch.columns = int(2.0f * halfLength / sampleStep) + 1;
     patch.rows = int(2.0f * halfHeight / sampleStep) + 1;
@@ -74,7 +67,7 @@ Patch samplePatch(const Gray& gray, const Frame& frame, float halfLength, float 
     for (int j = 0; j < patch.rows; ++j)
         for (int i = 0; i < patch.columns; ++i)
             patch.values[size_t(j) * size_t(patch.columns) + size_t(i)] =
-                gray(frame.at(patch.along(i), patch.across(j)));
+                gray(frame.pointAt(patch.along(i), patch.across(j)));
     return patch;
 }
 
@@ -396,12 +389,12 @@ float percentile(std::vector<float> values, int percent) {
 }
 
 // Grey samples across each bar centre, `reach` steps either way of the band's middle.
-std::vector<std::vector<float>> sampleAcross(const Gray& gray, const Frame& frame, const std::vector<float>& centres,
-                                             int reach, float step) {
+std::vector<std::vector<float>> sampleAcross(const Gray& gray, const BcPostalFrame& frame,
+                                             const std::vector<float>& centres, int reach, float step) {
     std::vector<std::vector<float>> bars(centres.size(), std::vector<float>(size_t(2 * reach + 1)));
     for (size_t k = 0; k < centres.size(); ++k)
         for (int m = -reach; m <= reach; ++m)
-            bars[k][size_t(m + reach)] = gray(frame.at(centres[k], float(m) * step));
+            bars[k][size_t(m + reach)] = gray(frame.pointAt(centres[k], float(m) * step));
     return bars;
 }
 
@@ -534,19 +527,24 @@ Zones measureZones(const std::vector<std::vector<float>>& bars, float light, int
     return zones;
 }
 
+// The frame of a line of the given frame: the line through its origin, along it.
+BcPostalFrame alongLine(const BcPostalFrame& frame, Line line) {
+    const Point tilted = frame.along + frame.across() * line.slope;
+    return {frame.pointAt(0.0f, line.offset), tilted * (1.0f / std::sqrt(kbSquaredLength(tilted)))};
+}
+
 // The bars along one candidate for the band's middle line.
-std::optional<BcPostalGrayBars> barsAlongBand(const Gray& gray, const Frame& given, Line middle, float coarse,
+std::optional<BcPostalGrayBars> barsAlongBand(const Gray& gray, const BcPostalFrame& given, Line middle, float coarse,
                                               float halfLength) {
-    // The frame of the band itself: its middle line through the origin, the bars across it.
-    const Point tilted = given.along + given.across() * middle.slope;
-    Frame frame{given.at(0.0f, middle.offset), tilted * (1.0f / std::sqrt(kbSquaredLength(tilted)))};
+    BcPostalFrame frame = alongLine(given, middle);
     // Along the band itself, which costs little, further out than the patch: a location
     // may cut the code short by a good part of its length.
     const float reachAlong = 1.5f * halfLength;
     std::vector<float> tracker;
     const float reach = 0.25f / coarse;
     for (float t = -reachAlong; t <= reachAlong; t += sampleStep)
-        tracker.push_back(gray(frame.at(t, -reach)) + gray(frame.at(t, 0.0f)) + gray(frame.at(t, reach)));
+        tracker.push_back(gray(frame.pointAt(t, -reach)) + gray(frame.pointAt(t, 0.0f)) +
+                          gray(frame.pointAt(t, reach)));
     // Along the band the bars lie closer together than along the rows.
     const std::optional<Comb> comb =
         combAlong(tracker, -reachAlong, coarse * std::sqrt(1.0f + middle.slope * middle.slope));
@@ -565,7 +563,7 @@ std::optional<BcPostalGrayBars> barsAlongBand(const Gray& gray, const Frame& giv
         centres.push_back(t);
         std::array<float, 7> across{};
         for (size_t m = 0; m < across.size(); ++m)
-            across[m] = gray(frame.at(t, (float(m) - 3.0f) * bandStep));
+            across[m] = gray(frame.pointAt(t, (float(m) - 3.0f) * bandStep));
         float darkest = -std::numeric_limits<float>::max();
         for (size_t m = 1; m + 1 < across.size(); ++m)
             darkest = std::max(darkest, -(across[m - 1] + across[m] + across[m + 1]));
@@ -602,8 +600,7 @@ std::optional<BcPostalGrayBars> barsAlongBand(const Gray& gray, const Frame& giv
     // The band found by the comb's strength may still lie a little off the bars' own band,
     // by a fraction of a pixel that at the code's ends takes the measures off the zones.
     if (const std::optional<Line> drift = bandDrift(bars, barCentres, light, across, acrossStep)) {
-        const Point tiltedAgain = frame.along + frame.across() * drift->slope;
-        frame = Frame{frame.at(0.0f, drift->offset), tiltedAgain * (1.0f / std::sqrt(kbSquaredLength(tiltedAgain)))};
+        frame = alongLine(frame, *drift);
         bars = sampleAcross(gray, frame, barCentres, across, acrossStep);
         light = lightBeyondEnds(bars);
     }
@@ -614,8 +611,8 @@ std::optional<BcPostalGrayBars> barsAlongBand(const Gray& gray, const Frame& giv
     const float end = barCentres.back() + 0.5f * pitch;
     const float above = float(zones.top - across) * acrossStep;
     const float below = float(zones.bottom - across) * acrossStep;
-    const Point corners[4] = {frame.at(start, above), frame.at(end, above), frame.at(end, below),
-                              frame.at(start, below)};
+    const Point corners[4] = {frame.pointAt(start, above), frame.pointAt(end, above), frame.pointAt(end, below),
+                              frame.pointAt(start, below)};
     for (size_t i = 0; i < 4; ++i)
         measured.corners[i] = {kbRoundToInt(corners[i].x), kbRoundToInt(corners[i].y)};
     return measured;
@@ -638,7 +635,7 @@ std::vector<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, con
     // or turned against it.
     const float halfLength = 0.6f * length + 6.0f;
     const float halfHeight = 0.5f * height + 6.0f;
-    const Frame given{centre, direction};
+    const BcPostalFrame given{centre, direction};
     // The band drifts across the rows by the slope of the location's turn against the code.
     const Patch patch = samplePatch(gray, given, halfLength, halfHeight + 0.2f * halfLength);
     const CombGuess guess = combAtAnyLeaning(patch);
