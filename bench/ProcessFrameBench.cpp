@@ -1,12 +1,18 @@
 #include "korvane/kv_interface.h"
 
 #include "base/KbFileSystem.h"
+#include "capi/KvEngineTestEntries.h"
+#include "engine/BcBarcodeLocation.h"
 #include "readers/twod/datamatrix/writer/DataMatrixWriter.h"
+#include "tests/symbologies/ZintDump.h"
+#include "tests/symbologies/decoders/ZintFourStateCodes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -128,7 +134,69 @@ public:
             }
     }
 
-    KvProcessFrameResult process() {
+    // An RM4SCC code of bars a pixel wide a pixel apart, turned by 30 degrees, on a light
+    // label in the middle of the frame, blurred: bars of this pitch are read on the grey image.
+    void drawFineRm4scc() {
+        const zintcodes::FourStateCode& code = zintcodes::kRm4scc[0];
+        const std::vector<bool> top = zintdump::modules(code.rows[0]);
+        const std::vector<bool> tracker = zintdump::modules(code.rows[1]);
+        const std::vector<bool> bottom = zintdump::modules(code.rows[2]);
+        const double c = std::cos(M_PI / 6);
+        const double s = std::sin(M_PI / 6);
+        const double halfLength = double(tracker.size()) / 2;
+        for (int y = int(kHeight) / 2 - 60; y < int(kHeight) / 2 + 60; ++y)
+            for (int x = int(kWidth) / 2 - 60; x < int(kWidth) / 2 + 60; ++x) {
+                int ink = 0;
+                for (int sy = 0; sy < 3; ++sy)
+                    for (int sx = 0; sx < 3; ++sx) {
+                        const double dx = x + (sx + 0.5) / 3 - kWidth / 2.0;
+                        const double dy = y + (sy + 0.5) / 3 - kHeight / 2.0;
+                        const double u = dx * c + dy * s + halfLength;
+                        const double v = -dx * s + dy * c + 4;
+                        if (u < 0 || u >= double(tracker.size()) || v < 0 || v >= 8 || !tracker[size_t(u)])
+                            continue;
+                        const bool inZone = v < 3 ? top[size_t(u)] : v < 5 || bottom[size_t(u)];
+                        ink += inZone;
+                    }
+                frame_[size_t(y) * kWidth + size_t(x)] = uint8_t(225 - ink * (225 - 35) / 9);
+            }
+        // A camera's blur of about half a pixel: the bars no longer binarize apart.
+        for (const bool alongRows : {true, false}) {
+            const std::vector<uint8_t> sharp = frame_;
+            const size_t step = alongRows ? 1 : kWidth;
+            for (size_t y = kHeight / 2 - 60; y < kHeight / 2 + 60; ++y)
+                for (size_t x = kWidth / 2 - 60; x < kWidth / 2 + 60; ++x) {
+                    const size_t i = y * kWidth + x;
+                    frame_[i] = uint8_t((sharp[i - step] + 6 * sharp[i] + sharp[i + step] + 4) / 8);
+                }
+        }
+    }
+
+    // The code location a finder would give for the code drawFineRm4scc draws: turned two
+    // degrees off it and a pixel or two off its middle.
+    static std::shared_ptr<BcBarcodeLocation> fineRm4sccLocation() {
+        const double a = M_PI / 6 + M_PI / 90;
+        const double c = std::cos(a);
+        const double s = std::sin(a);
+        const double halfLength = 40;
+        const double halfHeight = 6;
+        const double su[4] = {-halfLength, halfLength, halfLength, -halfLength};
+        const double sv[4] = {-halfHeight, -halfHeight, halfHeight, halfHeight};
+        std::vector<KbVector2<int>> corners;
+        for (int i = 0; i < 4; ++i)
+            corners.push_back({int(std::lround(kWidth / 2.0 + 1 + su[i] * c - sv[i] * s)),
+                               int(std::lround(kHeight / 2.0 - 1 + su[i] * s + sv[i] * c))});
+        auto location = std::make_shared<BcBarcodeLocation>(corners);
+        location->setKind(BcBarcodeLocation::kKind1d);
+        location->setScore(1.0f);
+        return location;
+    }
+
+    // The frame searched for codes, or read at the locations given.
+    KvProcessFrameResult process(const std::vector<std::shared_ptr<BcBarcodeLocation>>& locations = {}) {
+        if (!locations.empty())
+            return kv_recognition_context_process_frame_with_locations(context_, description_, frame_.data(),
+                                                                       locations);
         return kv_recognition_context_process_frame(context_, description_, frame_.data());
     }
 
@@ -148,10 +216,11 @@ private:
     std::vector<uint8_t> frame_;
 };
 
-void runFrames(benchmark::State& state, FrameProcessing& processing) {
+void runFrames(benchmark::State& state, FrameProcessing& processing,
+               const std::vector<std::shared_ptr<BcBarcodeLocation>>& locations = {}) {
     uint32_t failures = 0;
     for (auto _ : state)
-        failures += processing.process().status != KV_CONTEXT_STATUS_SUCCESS;
+        failures += processing.process(locations).status != KV_CONTEXT_STATUS_SUCCESS;
     if (failures != 0)
         state.SkipWithError("a frame was not processed");
     state.counters["codes_found"] = processing.codesFound();
@@ -209,3 +278,41 @@ void BM_ProcessPostalCodesOnFrame(benchmark::State& state) {
 BENCHMARK(BM_ProcessPostalCodesOnFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Every 1D location goes to the postal reader while RM4SCC or KIX is enabled; without a
+// code its grey road must cost next to nothing.
+void BM_ProcessPostalOnNoiseFrame(benchmark::State& state) {
+    FrameProcessing processing(postalSettings());
+    processing.fillWithNoise();
+    runFrames(state, processing);
+}
+BENCHMARK(BM_ProcessPostalOnNoiseFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessPostalOnTextureFrame(benchmark::State& state) {
+    FrameProcessing processing(postalSettings());
+    processing.fillWithTexture();
+    runFrames(state, processing);
+}
+BENCHMARK(BM_ProcessPostalOnTextureFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessPostalHdFrameWithEan13(benchmark::State& state) {
+    FrameProcessing processing(postalSettings());
+    processing.drawEan13();
+    runFrames(state, processing);
+}
+BENCHMARK(BM_ProcessPostalHdFrameWithEan13)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessPostalFineRm4scc(benchmark::State& state) {
+    FrameProcessing processing(postalSettings());
+    processing.drawFineRm4scc();
+    runFrames(state, processing);
+}
+BENCHMARK(BM_ProcessPostalFineRm4scc)->Unit(benchmark::kMillisecond);
+
+// The same code at the location a finder gives: what its grey reading costs.
+void BM_ProcessPostalFineRm4sccAtItsLocation(benchmark::State& state) {
+    FrameProcessing processing(postalSettings());
+    processing.drawFineRm4scc();
+    runFrames(state, processing, {FrameProcessing::fineRm4sccLocation()});
+}
+BENCHMARK(BM_ProcessPostalFineRm4sccAtItsLocation)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include "engine/BcIBarcode.h"
 #include "engine/BcReaderResult.h"
 #include "readers/multiline/BcBarBandScan.h"
+#include "readers/multiline/BcPostalGrayBars.h"
 #include "symbologies/decoders/BcSymbologyDecoderRM4SCC.h"
 
 #include <algorithm>
@@ -78,6 +79,27 @@ std::optional<BcSharpRM4SCCReader::Results> BcSharpRM4SCCReader::read(const zxin
         BcBarcodeLocation refined = location;
         for (size_t i = 0; i < corners.size(); ++i)
             refined.setCorner(i, corners[i]);
+        std::optional<Results> results = decode(states, location, refined);
+        if (!results)
+            results = decode(turnedHalfWay(states), location, refined);
+        if (results)
+            return results;
+    }
+    return std::nullopt;
+}
+
+std::optional<BcSharpRM4SCCReader::Results> BcSharpRM4SCCReader::readGray(const KbIImage& image,
+                                                                          const BcBarcodeLocation& location) {
+    for (const BcPostalGrayBars& measured : bcMeasurePostalGrayBars(image, location)) {
+        // RM4SCC's characters lie between its start and stop bars; KIX has none. Either way
+        // up the characters take the same bars.
+        const size_t count = measured.bars.size();
+        const std::vector<BcBarState> states = bcClassifyByCharacterRule(measured.bars, count % 4 == 2 ? 1 : 0);
+        if (states.empty())
+            continue;
+        BcBarcodeLocation refined = location;
+        for (size_t i = 0; i < measured.corners.size(); ++i)
+            refined.setCorner(i, measured.corners[i]);
         std::optional<Results> results = decode(states, location, refined);
         if (!results)
             results = decode(turnedHalfWay(states), location, refined);

@@ -25,6 +25,7 @@ public:
 
     std::optional<Results> read(const zxing::BitMatrix& region, KbVector2<int> origin,
                                 const BcBarcodeLocation& regionLocation) override;
+    std::optional<Results> readGray(const KbIImage& image, const BcBarcodeLocation& location) override;
 
     // The code of the bar states in reading order, with the location it was found at
     // and the one its bars span; nothing when the bars form no enabled code.

@@ -83,6 +83,7 @@ private:
     void readDotCode(const KbIImage& image, const BcBarcodeLocation& location);
     void readDirectPartMarking(const KbIImage& image, const BcBarcodeLocation& location);
     void readPostal(const KbIImage& image, const BcBarcodeLocation& location);
+    std::optional<Results> readBinarizedPostal(const KbIImage& image, const BcBarcodeLocation& location);
     void readEnlargedRegion(const KbIImage& image, const BcBarcodeLocation& location);
 
     std::unique_ptr<BcIZXingReaderLinker> qr_;
@@ -336,11 +337,25 @@ void BcSharp2dReaderImpl::readDirectPartMarking(const KbIImage& image, const BcB
 }
 
 void BcSharp2dReaderImpl::readPostal(const KbIImage& image, const BcBarcodeLocation& location) {
-    if (!postal_ || !codeAligned_.binarize(image, location, primary_))
+    if (!postal_)
         return;
-    const std::optional<Results> read = postal_->read(primary_, {0, 0}, codeAligned_.matrixLocation());
+    std::optional<Results> read = readBinarizedPostal(image, location);
+    // Bars a pixel or so wide blur into a grey band that no binarization splits.
+    if (!read)
+        read = postal_->readGray(image, location);
     if (!read || read->empty() || !read->front())
         return;
+    found_ = true;
+    results_.back() = read->front();
+}
+
+std::optional<BcSharp2dReaderImpl::Results> BcSharp2dReaderImpl::readBinarizedPostal(const KbIImage& image,
+                                                                                    const BcBarcodeLocation& location) {
+    if (!codeAligned_.binarize(image, location, primary_))
+        return std::nullopt;
+    std::optional<Results> read = postal_->read(primary_, {0, 0}, codeAligned_.matrixLocation());
+    if (!read || read->empty() || !read->front())
+        return std::nullopt;
     // Back from the code's own frame to the image's.
     const std::shared_ptr<BcReaderResult>& result = read->front();
     *result->location() = location;
@@ -350,8 +365,7 @@ void BcSharp2dReaderImpl::readPostal(const KbIImage& image, const BcBarcodeLocat
             const KbVector2<float> point = codeAligned_.imagePoint({float(corner.x), float(corner.y)});
             refined->setCorner(i, {kbRoundToInt(point.x), kbRoundToInt(point.y)});
         }
-    found_ = true;
-    results_.back() = result;
+    return read;
 }
 
 BcDebugImages BcSharp2dReaderImpl::getDebugImages() const {

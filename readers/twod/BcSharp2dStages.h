@@ -47,4 +47,11 @@ public:
     virtual std::optional<std::vector<std::shared_ptr<BcReaderResult>>> read(const zxing::BitMatrix& region,
                                                                             KbVector2<int> origin,
                                                                             const BcBarcodeLocation& regionLocation) = 0;
+    // The same from the grey image, for codes whose bars are too fine to binarize; the
+    // location and the results are in image coordinates. A reader of binarized codes
+    // only reads nothing here.
+    virtual std::optional<std::vector<std::shared_ptr<BcReaderResult>>> readGray(const KbIImage&,
+                                                                                const BcBarcodeLocation&) {
+        return std::nullopt;
+    }
 };

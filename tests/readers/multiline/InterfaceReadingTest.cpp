@@ -499,6 +499,22 @@ TEST_F(DataBarThroughTheInterface, ReadsTurnedPostalCodesOfThreePixelBarPitch) {
     }
 }
 
+// Bar pitches of 2 pixels, bars a pixel wide that blur into a grey band, at the location
+// a finder gives: turned a little off the code and a few pixels off its middle.
+TEST_F(DataBarThroughTheInterface, ReadsPostalCodesOfTwoPixelBarPitchAtTheirLocation) {
+    for (const PostalCase& c : kPostalCases) {
+        const stackedframe::Symbol symbol = stackedframe::onLabel(postalSymbol(c), 10);
+        for (const float angle : {0.0f, 20.0f, 45.0f, 100.0f, 160.0f, 250.0f}) {
+            codeframe::Gray frame(170);
+            stackedframe::drawSymbol(frame, symbol, 1.0f, angle, 500.3f, 300.6f);
+            codeframe::degrade(frame, {0.6f, 4.0f, 5});
+            const auto corners = stackedframe::cornersOf(symbol, 1.0f, angle + 3.0f, 503.0f, 298.0f, -8.0f);
+            EXPECT_TRUE(readsPostal(InterfaceReader({KV_SYMBOLOGY_RM4SCC, KV_SYMBOLOGY_KIX}).read(frame, corners), c))
+                << c.text << " at " << angle << " degrees";
+        }
+    }
+}
+
 TEST_F(DataBarThroughTheInterface, LeavesPostalCodesUnreadWhenDisabledOrOfAnInactiveLength) {
     const PostalCase& kix = kPostalCases[1];
     const stackedframe::Symbol symbol = postalSymbol(kix);

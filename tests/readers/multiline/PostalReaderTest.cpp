@@ -5,8 +5,7 @@
 #include "engine/BcBarcodeSymbologySettings.h"
 #include "engine/BcIBarcode.h"
 #include "engine/BcReaderResult.h"
-#include "symbologies/ZintDump.h"
-#include "symbologies/decoders/ZintFourStateCodes.h"
+#include "tests/readers/multiline/FourStateBars.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<BcBarState> barStates(const zintcodes::FourStateCode& code) {
-    const std::vector<bool> top = zintdump::modules(code.rows[0]);
-    const std::vector<bool> tracker = zintdump::modules(code.rows[1]);
-    const std::vector<bool> bottom = zintdump::modules(code.rows[2]);
-    std::vector<BcBarState> states;
-    for (size_t i = 0; i < tracker.size(); ++i)
-        if (tracker[i])
-            states.push_back({uint8_t(i < top.size() && top[i]), uint8_t(i < bottom.size() && bottom[i])});
-    return states;
-}
 
 const zintcodes::FourStateCode& rm4scc() { return zintcodes::kRm4scc[0]; }
 const zintcodes::FourStateCode& kix() { return zintcodes::kKix[0]; }

@@ -1,0 +1,351 @@
+#include "readers/multiline/BcPostalComb.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+
+namespace {
+
+using Point = KbVector2<float>;
+using Phasor = std::complex<float>;
+
+constexpr float twoPi = 6.28318531f;
+// Pitches the comb is looked for at; coarser codes binarize.
+constexpr float shortestPitch = 1.6f;
+constexpr float longestPitch = 3.5f;
+// The comb must stand this far above the spectrum's median around it.
+constexpr float combContrast = 4.0f;
+// The phase of the comb is taken over stretches of this many pitches, half of one
+// overlapping the next.
+constexpr float stretchPitches = 6.0f;
+
+// The samples of a rectangle of the frame, row by row across, bcPostalSampleStep apart.
+struct Patch {
+    std::vector<float> values;
+    int columns = 0;
+    int rows = 0;
+    float firstAlong = 0.0f;
+    float firstAcross = 0.0f;
+
+    const float* row(int j) const { return values.data() + size_t(j) * size_t(columns); }
+    float along(int i) const { return firstAlong + float(i) * bcPostalSampleStep; }
+    float across(int j) const { return firstAcross + float(j) * bcPostalSampleStep; }
+};
+
+Patch samplePatch(const BcPostalGray& gray, const BcPostalFrame& frame, float halfLength, float halfHeight) {
+    Patch patch;
+    patch.columns = int(2.0f * halfLength / bcPostalSampleStep) + 1;
+    patch.rows = int(2.0f * halfHeight / bcPostalSampleStep) + 1;
+    patch.firstAlong = -halfLength;
+    patch.firstAcross = -halfHeight;
+    patch.values.resize(size_t(patch.columns) * size_t(patch.rows));
+    for (int j = 0; j < patch.rows; ++j)
+        for (int i = 0; i < patch.columns; ++i)
+            patch.values[size_t(j) * size_t(patch.columns) + size_t(i)] =
+                gray(frame.pointAt(patch.along(i), patch.across(j)));
+    return patch;
+}
+
+// The Fourier coefficient of `count` samples at the frequency (cycles per pixel), the
+// first sample at `firstAlong`, their mean left out; its argument is the phase at 0.
+Phasor fourierAt(const float* values, int count, float firstAlong, float frequency) {
+    float mean = 0.0f;
+    for (int i = 0; i < count; ++i)
+        mean += values[i];
+    mean /= float(std::max(count, 1));
+    // The phasor turns by hand: std::complex's product guards against infinities at a cost.
+    const float turnCos = std::cos(twoPi * frequency * bcPostalSampleStep);
+    const float turnSin = -std::sin(twoPi * frequency * bcPostalSampleStep);
+    float cosine = std::cos(twoPi * frequency * firstAlong);
+    float sine = -std::sin(twoPi * frequency * firstAlong);
+    float real = 0.0f;
+    float imaginary = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const float value = values[i] - mean;
+        real += value * cosine;
+        imaginary += value * sine;
+        const float nextCosine = cosine * turnCos - sine * turnSin;
+        sine = cosine * turnSin + sine * turnCos;
+        cosine = nextCosine;
+    }
+    return {real, imaginary};
+}
+
+// The magnitude of a phasor, without std::abs's care for overflow.
+float magnitude(Phasor p) { return std::sqrt(std::norm(p)); }
+
+// Where between its neighbours a sampled peak lies, in samples from the middle one:
+// the top of the parabola through the three, within half a sample.
+float peakOffset(float left, float middle, float right) {
+    const float bend = left - 2.0f * middle + right;
+    return bend < 0.0f ? std::clamp(0.5f * (left - right) / bend, -0.5f, 0.5f) : 0.0f;
+}
+
+// A comb of bars across the patch's rows: its frequency along them, and how far its
+// peak stands above the spectrum's median.
+struct CombGuess {
+    float frequency = 0.0f;
+    float contrast = 0.0f;
+};
+
+// The sums down the patch's columns, each column leaning by `lean` samples along per
+// row about the middle row, so that bars leaning as much add up.
+std::vector<float> leaningColumnSums(const Patch& patch, float lean) {
+    std::vector<float> sums(size_t(patch.columns), 0.0f);
+    for (int j = 0; j < patch.rows; ++j) {
+        const float shift = lean * float(j - patch.rows / 2);
+        const int whole = int(std::floor(shift));
+        const float share = shift - float(whole);
+        const float* row = patch.row(j);
+        for (int i = 0; i < patch.columns; ++i) {
+            const int at = std::clamp(i + whole, 0, patch.columns - 1);
+            const int next = std::min(at + 1, patch.columns - 1);
+            sums[size_t(i)] += row[at] * (1.0f - share) + row[next] * share;
+        }
+    }
+    return sums;
+}
+
+// The second differences of column sums at the frequencies looked for. Blur damps the
+// comb far more than the slower ups and downs of the ascenders and descenders, whose
+// patterns would otherwise outdo it in the sums themselves; the differences have no mean
+// to leave out. The waves are tabled once for all leanings.
+class CombSpectrum {
+public:
+    explicit CombSpectrum(const Patch& patch) : count_(patch.columns - 2) {
+        resolution_ = 1.0f / (2.0f * float(count_) * bcPostalSampleStep);
+        for (float f = 1.0f / longestPitch; f <= 1.0f / shortestPitch; f += resolution_)
+            frequencies_.push_back(f);
+        cosines_.resize(frequencies_.size() * size_t(count_));
+        sines_.resize(cosines_.size());
+        for (size_t n = 0; n < frequencies_.size(); ++n)
+            for (int i = 0; i < count_; ++i) {
+                const float angle = twoPi * frequencies_[n] * patch.along(i + 1);
+                cosines_[n * size_t(count_) + size_t(i)] = std::cos(angle);
+                sines_[n * size_t(count_) + size_t(i)] = std::sin(angle);
+            }
+    }
+
+    // The strongest comb in the sums, its frequency to a fraction of the resolution; no
+    // frequency when its peak lies at the end of the range.
+    CombGuess strongest(const std::vector<float>& sums) const {
+        std::vector<float> bends(static_cast<size_t>(count_));
+        for (size_t i = 0; i < bends.size(); ++i)
+            bends[i] = sums[i] - 2.0f * sums[i + 1] + sums[i + 2];
+        std::vector<float> strengths(frequencies_.size());
+        for (size_t n = 0; n < frequencies_.size(); ++n) {
+            const float* cosine = &cosines_[n * size_t(count_)];
+            const float* sine = &sines_[n * size_t(count_)];
+            float real = 0.0f;
+            float imaginary = 0.0f;
+            for (int i = 0; i < count_; ++i) {
+                real += bends[size_t(i)] * cosine[i];
+                imaginary += bends[size_t(i)] * sine[i];
+            }
+            strengths[n] = std::sqrt(real * real + imaginary * imaginary);
+        }
+        if (strengths.size() < 3)
+            return {};
+        const size_t best = size_t(std::max_element(strengths.begin(), strengths.end()) - strengths.begin());
+        std::vector<float> sorted = strengths;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        const float median = sorted[sorted.size() / 2];
+        if (best == 0 || best + 1 == strengths.size() || !(median > 0.0f))
+            return {};
+        const float offset = peakOffset(strengths[best - 1], strengths[best], strengths[best + 1]);
+        return {frequencies_[best] + offset * resolution_,
+                strengths[best] / median};
+    }
+
+private:
+    int count_;
+    float resolution_ = 0.0f;
+    std::vector<float> frequencies_;
+    std::vector<float> cosines_;
+    std::vector<float> sines_;
+};
+
+// The comb of the bars however a finder turned the location against them: bars
+// leaning against the columns by a turn of a few degrees smear out in the columns' sums.
+CombGuess combAtAnyLeaning(const Patch& patch) {
+    // Bars eight pixels long smear by a third of a pixel at half a step off.
+    constexpr float widestTurn = 0.21f;
+    constexpr float turnStep = 0.07f;
+    const CombSpectrum spectrum(patch);
+    CombGuess best;
+    for (float turn = -widestTurn; turn <= widestTurn + 0.5f * turnStep; turn += turnStep) {
+        const CombGuess guess = spectrum.strongest(leaningColumnSums(patch, -std::tan(turn)));
+        if (guess.frequency > 0.0f && guess.contrast > best.contrast)
+            best = guess;
+    }
+    return best;
+}
+
+// Candidates for the middle line of the tracker band, s = offset + slope * t in the
+// patch's frame, the likeliest first: the lines along which the comb is strongest, since
+// every bar crosses the band and only some reach above or below it. A location turned
+// against its code lets the band leave any one row along the code. The comb's
+// coefficients are taken over short stretches of each row once; a line's coefficient is
+// then the sum over the stretches of those at the rows it passes.
+std::vector<BcPostalLine> bandLines(const Patch& patch, float frequency) {
+    // A finder's location may lie ten degrees or so off the code.
+    constexpr float steepest = 0.2f;
+    constexpr float coarseStep = 0.01f;
+    constexpr float fineStep = 0.0025f;
+    // Lines whose comb comes this close to the strongest's are tried too: where the band
+    // runs cannot always be told from a steeper line through ascenders and descenders.
+    constexpr float runnerUpShare = 0.85f;
+    constexpr int mostLines = 3;
+    constexpr int stretch = 8;
+    constexpr int chunk = 4;
+    const int stretches = patch.columns / stretch;
+    std::vector<Phasor> coefficients(size_t(patch.rows) * size_t(stretches));
+    for (int j = 0; j < patch.rows; ++j)
+        for (int k = 0; k < stretches; ++k)
+            coefficients[size_t(j) * size_t(stretches) + size_t(k)] =
+                fourierAt(patch.row(j) + k * stretch, stretch, patch.along(k * stretch), frequency);
+    // Summed in chunks of a few stretches, whose strengths add up: a frequency a little off
+    // turns the comb's phase along the line, and would favour lines that turn it back.
+    const float firstMiddle = patch.along(0) + 0.5f * float(stretch - 1) * bcPostalSampleStep;
+    const auto strength = [&](float row, float slope) {
+        // Bars square to a band of this slope lean against the columns, and their comb
+        // shifts from row to row by as much as the line climbs.
+        const float leanRate = -twoPi * frequency * slope * slope;
+        const Phasor leanStep = std::polar(1.0f, leanRate * float(stretch) * bcPostalSampleStep);
+        Phasor lean = std::polar(1.0f, leanRate * firstMiddle);
+        float total = 0.0f;
+        Phasor sum = 0.0f;
+        for (int k = 0; k < stretches; ++k, lean *= leanStep) {
+            const float t = firstMiddle + float(k * stretch) * bcPostalSampleStep;
+            const float at = std::clamp(row + slope * t / bcPostalSampleStep, 0.0f, float(patch.rows - 1));
+            const int below = std::min(int(at), patch.rows - 2);
+            const float share = at - float(below);
+            sum += (coefficients[size_t(below) * size_t(stretches) + size_t(k)] * (1.0f - share) +
+                    coefficients[size_t(below + 1) * size_t(stretches) + size_t(k)] * share) *
+                   lean;
+            if ((k + 1) % chunk == 0 || k + 1 == stretches) {
+                total += magnitude(sum);
+                sum = 0.0f;
+            }
+        }
+        return total;
+    };
+    // The strongest line at each coarse slope over every other row; then, near each slope
+    // whose line stands out of its neighbours, all rows and fine slopes.
+    struct Best {
+        float strength = -1.0f;
+        float slope = 0.0f;
+        int row = 0;
+    };
+    const auto search = [&](float fromSlope, float toSlope, float slopeStep, int fromRow, int toRow, int rowStep) {
+        Best best;
+        for (float m = fromSlope; m <= toSlope + 0.5f * slopeStep; m += slopeStep)
+            for (int j = std::max(fromRow, 0); j <= std::min(toRow, patch.rows - 1); j += rowStep) {
+                const float value = strength(float(j), m);
+                if (value > best.strength)
+                    best = {value, m, j};
+            }
+        return best;
+    };
+    std::vector<Best> coarse;
+    for (float m = -steepest; m <= steepest + 0.5f * coarseStep; m += coarseStep)
+        coarse.push_back(search(m, m, coarseStep, 0, patch.rows - 1, 2));
+    const float strongest =
+        std::max_element(coarse.begin(), coarse.end(),
+                         [](const Best& a, const Best& b) { return a.strength < b.strength; })
+            ->strength;
+    std::vector<Best> peaks;
+    for (size_t m = 0; m < coarse.size(); ++m)
+        if (coarse[m].strength >= runnerUpShare * strongest &&
+            (m == 0 || coarse[m - 1].strength < coarse[m].strength) &&
+            (m + 1 == coarse.size() || coarse[m + 1].strength <= coarse[m].strength))
+            peaks.push_back(coarse[m]);
+    std::sort(peaks.begin(), peaks.end(), [](const Best& a, const Best& b) { return a.strength > b.strength; });
+    peaks.resize(std::min(peaks.size(), size_t(mostLines)));
+    std::vector<BcPostalLine> lines;
+    for (const Best& peak : peaks) {
+        const Best best =
+            search(peak.slope - coarseStep, peak.slope + coarseStep, fineStep, peak.row - 2, peak.row + 2, 1);
+        const float slope = best.slope + peakOffset(strength(float(best.row), best.slope - fineStep), best.strength,
+                                                    strength(float(best.row), best.slope + fineStep)) *
+                                             fineStep;
+        // The band is a few rows wide and the comb about as strong on all of them: their middle.
+        float sum = 0.0f;
+        float weighted = 0.0f;
+        for (int j = 0; j < patch.rows; ++j) {
+            const float value = strength(float(j), slope);
+            if (value >= 0.8f * best.strength && std::abs(j - best.row) * bcPostalSampleStep <= 2.0f / frequency)
+                sum += value, weighted += value * float(j);
+        }
+        if (sum > 0.0f)
+            lines.push_back({patch.across(0) + weighted / sum * bcPostalSampleStep, slope});
+    }
+    return lines;
+}
+
+} // namespace
+
+BcPostalGray::BcPostalGray(const KbIImage& image) : sampler_(&image, 1) {}
+
+float BcPostalGray::operator()(KbVector2<float> point) const {
+    return float(sampler_.interpolateBilinear(point.x, point.y));
+}
+
+std::optional<BcPostalLine> bcFitLine(const std::vector<BcWeightedPoint>& points) {
+    double w = 0, wt = 0, ws = 0, wtt = 0, wts = 0;
+    for (const BcWeightedPoint& p : points) {
+        w += p.weight;
+        wt += p.weight * p.t;
+        ws += p.weight * p.s;
+        wtt += p.weight * p.t * p.t;
+        wts += p.weight * p.t * p.s;
+    }
+    const double determinant = w * wtt - wt * wt;
+    if (!(determinant > 0))
+        return std::nullopt;
+    const double slope = (w * wts - wt * ws) / determinant;
+    return BcPostalLine{float((ws - slope * wt) / w), float(slope)};
+}
+
+std::optional<BcPostalBandLines> bcFindPostalBandLines(const BcPostalGray& gray, const BcPostalFrame& frame,
+                                                       float halfLength, float halfHeight) {
+    // The band drifts across the rows by the slope of the location's turn against the code.
+    const Patch patch = samplePatch(gray, frame, halfLength, halfHeight + 0.2f * halfLength);
+    const CombGuess guess = combAtAnyLeaning(patch);
+    if (guess.contrast < combContrast)
+        return std::nullopt;
+    return BcPostalBandLines{guess.frequency, bandLines(patch, guess.frequency)};
+}
+
+std::optional<BcPostalComb> bcCombAlong(const std::vector<float>& profile, float firstAlong, float frequency) {
+    const int count = int(profile.size());
+    const int stretch = std::max(4, int(stretchPitches / frequency / bcPostalSampleStep));
+    std::vector<BcWeightedPoint> phases;
+    float strongest = 0.0f;
+    for (int start = 0; start + stretch <= count; start += stretch / 2) {
+        const Phasor c =
+            fourierAt(profile.data() + start, stretch, firstAlong + float(start) * bcPostalSampleStep, frequency);
+        const float middle = firstAlong + (float(start) + 0.5f * float(stretch - 1)) * bcPostalSampleStep;
+        phases.push_back({middle, std::arg(c), magnitude(c)});
+        strongest = std::max(strongest, magnitude(c));
+    }
+    std::erase_if(phases, [&](const BcWeightedPoint& p) { return p.weight < 0.4f * strongest; });
+    if (phases.size() < 2)
+        return std::nullopt;
+    // Unwrapped from stretch to stretch: between neighbours the phase moves far less than half a turn.
+    for (size_t k = 1; k < phases.size(); ++k)
+        phases[k].s = phases[k - 1].s + std::remainder(phases[k].s - phases[k - 1].s, twoPi);
+    const std::optional<BcPostalLine> drift = bcFitLine(phases);
+    if (!drift)
+        return std::nullopt;
+    const double phase = drift->offset;
+    const double refined = frequency + drift->slope / twoPi;
+    if (refined < 1.0 / longestPitch || refined > 1.0 / shortestPitch)
+        return std::nullopt;
+    // The profile's fundamental cos(2 pi f t + phase) is darkest, at a bar, where its argument is half a turn.
+    BcPostalComb comb;
+    comb.pitch = float(1.0 / refined);
+    comb.first = float((std::remainder(M_PI - phase, twoPi)) / (twoPi * refined));
+    return comb;
+}

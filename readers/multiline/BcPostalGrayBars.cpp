@@ -1,0 +1,336 @@
+#include "readers/multiline/BcPostalGrayBars.h"
+
+#include "base/KbPixelMath.h"
+#include "engine/BcBarcodeLocation.h"
+#include "readers/multiline/BcPostalComb.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace {
+
+using Point = KbVector2<float>;
+
+// A location larger than this holds no code of such fine bars.
+constexpr int tallestLocation = 40;
+constexpr int longestLocation = 480;
+// The fewest bars of a code either symbology can hold.
+constexpr int fewestBars = 16;
+// Across each bar, samples this fine and this far either way of the band's middle.
+constexpr int acrossSamplesPerPitch = 8;
+constexpr int acrossReachPitches = 3;
+
+float median(std::vector<float> values) {
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+float percentile(std::vector<float> values, int percent) {
+    const size_t index = std::min(values.size() - 1, values.size() * size_t(percent) / 100);
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(index), values.end());
+    return values[index];
+}
+
+// Grey samples across each bar centre, `reach` steps either way of the band's middle.
+std::vector<std::vector<float>> sampleAcross(const BcPostalGray& gray, const BcPostalFrame& frame,
+                                             const std::vector<float>& centres, int reach, float step) {
+    std::vector<std::vector<float>> bars(centres.size(), std::vector<float>(size_t(2 * reach + 1)));
+    for (size_t k = 0; k < centres.size(); ++k)
+        for (int m = -reach; m <= reach; ++m)
+            bars[k][size_t(m + reach)] = gray(frame.pointAt(centres[k], float(m) * step));
+    return bars;
+}
+
+float lightBeyondEnds(const std::vector<std::vector<float>>& bars) {
+    std::vector<float> ends;
+    for (const std::vector<float>& bar : bars) {
+        ends.push_back(bar.front());
+        ends.push_back(bar.back());
+    }
+    return median(ends);
+}
+
+// Where a bar's darkness falls to half the band's, from the middle sample outwards by
+// `direction`, to a fraction of a sample.
+float halfDarkEdge(const std::vector<float>& bar, float light, float half, int middle, int direction) {
+    int m = middle;
+    while (m + direction >= 0 && m + direction < int(bar.size()) && light - bar[size_t(m + direction)] >= half)
+        m += direction;
+    if (m + direction < 0 || m + direction >= int(bar.size()))
+        return float(m);
+    const float inside = light - bar[size_t(m)];
+    const float outside = light - bar[size_t(m + direction)];
+    const float share = inside > outside ? (inside - half) / (inside - outside) : 0.0f;
+    return float(m) + float(direction) * std::clamp(share, 0.0f, 1.0f);
+}
+
+// How far off the band's middle lies from the frame's, as a line over the bars: each
+// bar's band is the span that it and its four neighbours all cover, as trackers do,
+// between where they are half as dark as the band.
+std::optional<BcPostalLine> bandDrift(const std::vector<std::vector<float>>& bars, const std::vector<float>& centres,
+                                  float light, int reach, float step) {
+    constexpr size_t window = 5;
+    if (bars.size() < window)
+        return std::nullopt;
+    std::vector<float> tops;
+    std::vector<float> bottoms;
+    for (const std::vector<float>& bar : bars) {
+        const float half = 0.5f * (light - bar[size_t(reach)]);
+        tops.push_back(halfDarkEdge(bar, light, half, reach, -1));
+        bottoms.push_back(halfDarkEdge(bar, light, half, reach, 1));
+    }
+    std::vector<BcWeightedPoint> middles;
+    for (size_t k = 0; k < bars.size(); ++k) {
+        const size_t first = std::min(k >= window / 2 ? k - window / 2 : 0, bars.size() - window);
+        const auto from = std::ptrdiff_t(first);
+        const auto to = std::ptrdiff_t(first + window);
+        const float top = *std::max_element(tops.begin() + from, tops.begin() + to);
+        const float bottom = *std::min_element(bottoms.begin() + from, bottoms.begin() + to);
+        middles.push_back({centres[k], (0.5f * (top + bottom) - float(reach)) * step});
+    }
+    return bcFitLine(middles);
+}
+
+// Bar positions [start, start + length) along the band.
+struct Run {
+    size_t start = 0;
+    size_t length = 0;
+};
+
+// The code among the bar positions along the band, by how dark the band is at each: the
+// longest run of dark positions, with light at three positions beyond both of its ends,
+// so that a code is not cut short; nothing for a run too short for a code. A tracker is
+// the shortest bar, and the faintest where the band's middle is a little off.
+std::optional<Run> codeRun(const std::vector<float>& darkness) {
+    constexpr size_t quietBars = 3;
+    const float ground = percentile(darkness, 5);
+    const float threshold = ground + 0.3f * (percentile(darkness, 70) - ground);
+    std::vector<uint8_t> dark(darkness.size());
+    for (size_t k = 0; k < darkness.size(); ++k)
+        dark[k] = darkness[k] > threshold;
+    // Every bar crosses the band: a single position light between two dark ones is a bar
+    // that noise lightened, not the end of the code.
+    for (size_t k = 1; k + 1 < dark.size(); ++k)
+        if (!dark[k] && dark[k - 1] && dark[k + 1] && darkness[k] > ground + 0.5f * (threshold - ground))
+            dark[k] = 1;
+    Run best;
+    size_t start = 0;
+    for (size_t k = 0; k <= dark.size(); ++k) {
+        if (k < dark.size() && dark[k])
+            continue;
+        if (k - start > best.length)
+            best = {start, k - start};
+        start = k + 1;
+    }
+    if (best.length < size_t(fewestBars) || best.start < quietBars ||
+        best.start + best.length + quietBars > dark.size())
+        return std::nullopt;
+    for (size_t k = 1; k <= quietBars; ++k)
+        if (dark[best.start - k] || dark[best.start + best.length - 1 + k])
+            return std::nullopt;
+    return best;
+}
+
+// How dark each bar is above and below the band, from the samples across it: beyond the
+// band's edges, where only some bars reach, each sample counts by how dark the bars are
+// there on average, most where the ascenders and descenders are whole. Also the across
+// coordinates, in samples, as far out as the ascenders and descenders reach on average.
+struct Zones {
+    std::vector<BcPostalGrayBar> bars;
+    int top = 0;
+    int bottom = 0;
+};
+
+Zones measureZones(const std::vector<std::vector<float>>& bars, float light, int reach) {
+    std::vector<float> mean(size_t(2 * reach + 1), 0.0f);
+    for (const std::vector<float>& bar : bars)
+        for (size_t m = 0; m < bar.size(); ++m)
+            mean[m] += (light - bar[m]) / float(bars.size());
+    const float band = mean[size_t(reach)];
+    // Out from the band's middle while the mean stays above the share of the band's darkness.
+    const auto edge = [&](int from, int direction, float share) {
+        int m = from;
+        while (m + direction >= 0 && m + direction <= 2 * reach && mean[size_t(m)] >= share * band)
+            m += direction;
+        return m;
+    };
+    const int top = edge(reach, -1, 0.75f);
+    const int bottom = edge(reach, 1, 0.75f);
+    Zones zones;
+    for (const std::vector<float>& bar : bars) {
+        BcPostalGrayBar state;
+        for (int m = 0; m <= top; ++m)
+            state.ascender += std::max(0.0f, mean[size_t(m)]) * (light - bar[size_t(m)]);
+        for (int m = bottom; m <= 2 * reach; ++m)
+            state.descender += std::max(0.0f, mean[size_t(m)]) * (light - bar[size_t(m)]);
+        zones.bars.push_back(state);
+    }
+    zones.top = edge(top, -1, 0.25f);
+    zones.bottom = edge(bottom, 1, 0.25f);
+    return zones;
+}
+
+// The frame of a line of the given frame: the line through its origin, along it.
+BcPostalFrame alongLine(const BcPostalFrame& frame, BcPostalLine line) {
+    const Point tilted = frame.along + frame.across() * line.slope;
+    return {frame.pointAt(0.0f, line.offset), tilted * (1.0f / std::sqrt(kbSquaredLength(tilted)))};
+}
+
+// The bars along one candidate for the band's middle line.
+std::optional<BcPostalGrayBars> barsAlongBand(const BcPostalGray& gray, const BcPostalFrame& given,
+                                              BcPostalLine middle, float coarse, float halfLength) {
+    BcPostalFrame frame = alongLine(given, middle);
+    // Along the band itself, which costs little, further out than the patch: a location
+    // may cut the code short by a good part of its length.
+    const float reachAlong = 1.5f * halfLength;
+    std::vector<float> tracker;
+    const float reach = 0.25f / coarse;
+    for (float t = -reachAlong; t <= reachAlong; t += bcPostalSampleStep)
+        tracker.push_back(gray(frame.pointAt(t, -reach)) + gray(frame.pointAt(t, 0.0f)) +
+                          gray(frame.pointAt(t, reach)));
+    // Along the band the bars lie closer together than along the rows.
+    const std::optional<BcPostalComb> comb =
+        bcCombAlong(tracker, -reachAlong, coarse * std::sqrt(1.0f + middle.slope * middle.slope));
+    if (!comb)
+        return std::nullopt;
+    float pitch = comb->pitch;
+
+    // Every position a bar may take along the band, and how dark the band is there.
+    // The band may lie half a pitch off the line found, more towards an end of the code
+    // than in its middle: a tracker, the shortest bar, is looked for that far either way.
+    const float firstCentre = comb->first - pitch * std::floor((comb->first + reachAlong) / pitch);
+    const float bandStep = 0.25f * pitch;
+    std::vector<float> centres;
+    std::vector<float> darkness;
+    for (float t = firstCentre; t <= reachAlong; t += pitch) {
+        centres.push_back(t);
+        std::array<float, 7> across{};
+        for (size_t m = 0; m < across.size(); ++m)
+            across[m] = gray(frame.pointAt(t, (float(m) - 3.0f) * bandStep));
+        float darkest = -std::numeric_limits<float>::max();
+        for (size_t m = 1; m + 1 < across.size(); ++m)
+            darkest = std::max(darkest, -(across[m - 1] + across[m] + across[m + 1]));
+        darkness.push_back(darkest);
+    }
+    if (centres.size() < size_t(fewestBars))
+        return std::nullopt;
+    const std::optional<Run> run = codeRun(darkness);
+    if (!run)
+        return std::nullopt;
+
+    // Across every bar from above the ascenders to below the descenders; the light
+    // beyond both ends is the reference its darkness is measured from.
+    const int across = acrossSamplesPerPitch * acrossReachPitches;
+    const float acrossStep = pitch / float(acrossSamplesPerPitch);
+    // Pitch and phase once more over the code alone: beyond it the profile holds only noise
+    // and whatever lies around the code, which pull both a little off.
+    const auto sampleAt = [&](float t) {
+        return std::ptrdiff_t(std::clamp((t + reachAlong) / bcPostalSampleStep, 0.0f, float(tracker.size())));
+    };
+    const std::ptrdiff_t from = sampleAt(centres[run->start] - 0.5f * pitch);
+    const std::ptrdiff_t to = sampleAt(centres[run->start + run->length - 1] + 0.5f * pitch);
+    float first = centres[run->start];
+    if (const std::optional<BcPostalComb> code = bcCombAlong({tracker.begin() + from, tracker.begin() + to},
+                                                   -reachAlong + float(from) * bcPostalSampleStep, 1.0f / pitch)) {
+        pitch = code->pitch;
+        first = code->first + pitch * std::round((first - code->first) / pitch);
+    }
+    std::vector<float> barCentres;
+    for (size_t k = 0; k < run->length; ++k)
+        barCentres.push_back(first + float(k) * pitch);
+    std::vector<std::vector<float>> bars = sampleAcross(gray, frame, barCentres, across, acrossStep);
+    float light = lightBeyondEnds(bars);
+    // The band found by the comb's strength may still lie a little off the bars' own band,
+    // by a fraction of a pixel that at the code's ends takes the measures off the zones.
+    if (const std::optional<BcPostalLine> drift = bandDrift(bars, barCentres, light, across, acrossStep)) {
+        frame = alongLine(frame, *drift);
+        bars = sampleAcross(gray, frame, barCentres, across, acrossStep);
+        light = lightBeyondEnds(bars);
+    }
+    Zones zones = measureZones(bars, light, across);
+    BcPostalGrayBars measured;
+    measured.bars = std::move(zones.bars);
+    const float start = barCentres.front() - 0.5f * pitch;
+    const float end = barCentres.back() + 0.5f * pitch;
+    const float above = float(zones.top - across) * acrossStep;
+    const float below = float(zones.bottom - across) * acrossStep;
+    const Point corners[4] = {frame.pointAt(start, above), frame.pointAt(end, above), frame.pointAt(end, below),
+                              frame.pointAt(start, below)};
+    for (size_t i = 0; i < 4; ++i)
+        measured.corners[i] = {kbRoundToInt(corners[i].x), kbRoundToInt(corners[i].y)};
+    return measured;
+}
+
+} // namespace
+
+std::vector<BcPostalGrayBars> bcMeasurePostalGrayBars(const KbIImage& image, const BcBarcodeLocation& location) {
+    const float length = float(location.getLength());
+    const float height = float(location.getHeight());
+    const Point direction = location.getDirection();
+    if (kbSquaredLength(direction) == 0.0f || height > float(tallestLocation) || length > float(longestLocation))
+        return {};
+    Point centre{};
+    for (size_t i = 0; i < 4; ++i)
+        centre = centre + Point{float(location.corner(i).x), float(location.corner(i).y)} * 0.25f;
+    const BcPostalGray gray(image);
+
+    // Room along for a location that cuts the code short, across for one off its middle
+    // or turned against it.
+    const float halfLength = 0.6f * length + 6.0f;
+    const float halfHeight = 0.5f * height + 6.0f;
+    const BcPostalFrame given{centre, direction};
+    const std::optional<BcPostalBandLines> comb = bcFindPostalBandLines(gray, given, halfLength, halfHeight);
+    if (!comb)
+        return {};
+    std::vector<BcPostalGrayBars> readings;
+    for (const BcPostalLine& middle : comb->lines)
+        if (std::optional<BcPostalGrayBars> bars = barsAlongBand(gray, given, middle, comb->frequency, halfLength))
+            readings.push_back(std::move(*bars));
+    return readings;
+}
+
+std::vector<BcBarState> bcClassifyByCharacterRule(const std::vector<BcPostalGrayBar>& bars, size_t first) {
+    constexpr size_t barsPerCharacter = 4;
+    // The second darkest of a character must lie this share of the way from the code's
+    // light kind to its dark kind further than the third; an outer bar this far from halfway.
+    constexpr float clearCharacter = 0.25f;
+    constexpr float clearOuterBar = 0.2f;
+    const size_t characters = (bars.size() - std::min(bars.size(), first)) / barsPerCharacter;
+    if (characters == 0)
+        return {};
+    std::vector<BcBarState> states(bars.size());
+    for (const bool ascender : {true, false}) {
+        const auto measure = [&](size_t k) { return ascender ? bars[k].ascender : bars[k].descender; };
+        float dark = 0.0f;
+        float light = 0.0f;
+        float closest = std::numeric_limits<float>::max();
+        for (size_t c = 0; c < characters; ++c) {
+            std::array<size_t, barsPerCharacter> order{};
+            for (size_t k = 0; k < barsPerCharacter; ++k)
+                order[k] = first + c * barsPerCharacter + k;
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return measure(a) > measure(b); });
+            for (size_t k = 0; k < 2; ++k)
+                (ascender ? states[order[k]].ascender : states[order[k]].descender) = 1;
+            dark += measure(order[0]) + measure(order[1]);
+            light += measure(order[2]) + measure(order[3]);
+            closest = std::min(closest, measure(order[1]) - measure(order[2]));
+        }
+        dark /= float(2 * characters);
+        light /= float(2 * characters);
+        const float contrast = dark - light;
+        if (!(contrast > 0.0f) || closest < clearCharacter * contrast)
+            return {};
+        const float halfway = 0.5f * (dark + light);
+        for (size_t k = 0; k < bars.size(); ++k) {
+            if (k >= first && k < first + characters * barsPerCharacter)
+                continue;
+            if (std::abs(measure(k) - halfway) < clearOuterBar * contrast)
+                return {};
+            (ascender ? states[k].ascender : states[k].descender) = measure(k) > halfway;
+        }
+    }
+    return states;
+}
