@@ -277,24 +277,8 @@ void BM_ProcessPostalCodesOnFrame(benchmark::State& state) {
 // 0 an empty frame, 1 noise, 2 texture.
 BENCHMARK(BM_ProcessPostalCodesOnFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-// Every 1D location goes to the postal reader while RM4SCC or KIX is enabled; without a
-// code its grey road must cost next to nothing.
-void BM_ProcessPostalOnNoiseFrame(benchmark::State& state) {
-    FrameProcessing processing(postalSettings());
-    processing.fillWithNoise();
-    runFrames(state, processing);
-}
-BENCHMARK(BM_ProcessPostalOnNoiseFrame)->Unit(benchmark::kMillisecond);
-
-void BM_ProcessPostalOnTextureFrame(benchmark::State& state) {
-    FrameProcessing processing(postalSettings());
-    processing.fillWithTexture();
-    runFrames(state, processing);
-}
-BENCHMARK(BM_ProcessPostalOnTextureFrame)->Unit(benchmark::kMillisecond);
-
+// Every 1D location goes to the postal reader while RM4SCC or KIX is enabled: a frame
+// with another code shows what its grey road costs when it finds no bars.
 void BM_ProcessPostalHdFrameWithEan13(benchmark::State& state) {
     FrameProcessing processing(postalSettings());
     processing.drawEan13();
@@ -316,3 +300,5 @@ void BM_ProcessPostalFineRm4sccAtItsLocation(benchmark::State& state) {
     runFrames(state, processing, {FrameProcessing::fineRm4sccLocation()});
 }
 BENCHMARK(BM_ProcessPostalFineRm4sccAtItsLocation)->Unit(benchmark::kMillisecond);
+
+} // namespace
