@@ -4,6 +4,9 @@
 #include "capi/KvEngineTestEntries.h"
 #include "engine/BcBarcodeLocation.h"
 #include "readers/twod/datamatrix/writer/DataMatrixWriter.h"
+#include "symbologies/encoders/BcCreateSymbologyEncoder.h"
+#include "symbologies/encoders/BcISymbologyEncoder.h"
+#include "tests/readers/sharp1d/CodeFrame.h"
 #include "tests/symbologies/ZintDump.h"
 #include "tests/symbologies/decoders/ZintFourStateCodes.h"
 
@@ -24,6 +27,13 @@ constexpr uint32_t kHeight = 720;
 KvOpaqueBarcodeScannerSettings* retailSettings() {
     return kv_barcode_scanner_settings_new_with_preset(KV_PRESET_ENABLE_EAN_UPC | KV_PRESET_ENABLE_CODE39 |
                                                        KV_PRESET_ENABLE_CODE128);
+}
+
+KvOpaqueBarcodeScannerSettings* ean13Settings() {
+    KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
+    kv_barcode_scanner_settings_set_symbology_enabled(settings, KV_SYMBOLOGY_CODE128, 0);
+    kv_barcode_scanner_settings_set_symbology_enabled(settings, KV_SYMBOLOGY_EAN13, 1);
+    return settings;
 }
 
 KvOpaqueBarcodeScannerSettings* dataMatrixSettings() {
@@ -85,6 +95,25 @@ public:
         kv_free(code.data);
         kv_image_description_release(code.description);
     }
+
+    // An EAN-13 at two pixels per module, blurred by one module: too soft for the sharp reader.
+    void drawBlurredEan13() {
+        auto encoder = createSymbologyEncoder(BcSymbology::ean13, 0);
+        encoder->setText("5901234123457");
+        encoder->run();
+        std::vector<bool> modules;
+        for (const unsigned char level : encoder->waveform())
+            modules.push_back(level == 0);
+        codeframe::Placement placement;
+        placement.moduleSize = 2.0f;
+        codeframe::Gray code;
+        codeframe::drawCode(code, modules, placement);
+        codeframe::degrade(code, {2.0f, 3.0f, 7});
+        frame_ = std::move(code.pixels);
+    }
+
+    // False when the blurry reader's pattern tables were not prepared.
+    bool waitForSetup() { return kv_barcode_scanner_wait_for_setup_completed(scanner_); }
 
     // Sensor noise at its worst: every pixel drawn anew.
     void fillWithNoise() {
@@ -232,6 +261,18 @@ void BM_ProcessEmptyHdFrame(benchmark::State& state) {
     runFrames(state, processing);
 }
 BENCHMARK(BM_ProcessEmptyHdFrame)->Unit(benchmark::kMillisecond);
+
+// Read with the blurry reader's tables loaded from the cache.
+void BM_ProcessHdFrameWithBlurredEan13(benchmark::State& state) {
+    FrameProcessing processing(ean13Settings());
+    if (!processing.waitForSetup()) {
+        state.SkipWithError("the blurry tables were not prepared");
+        return;
+    }
+    processing.drawBlurredEan13();
+    runFrames(state, processing);
+}
+BENCHMARK(BM_ProcessHdFrameWithBlurredEan13)->Unit(benchmark::kMillisecond);
 
 void BM_ProcessHdFrameWithEan13(benchmark::State& state) {
     FrameProcessing processing(retailSettings());
