@@ -125,6 +125,17 @@ std::optional<Run> codeRun(const std::vector<float>& darkness) {
             best = {start, k - start};
         start = k + 1;
     }
+    // Where the ground around the code is darker than the code's quiet zones, a position
+    // half on a quiet zone passes the threshold too; a bar is darker than that.
+    if (best.length > 0) {
+        const float bar = median({darkness.begin() + std::ptrdiff_t(best.start),
+                                  darkness.begin() + std::ptrdiff_t(best.start + best.length)});
+        const float halfway = ground + 0.5f * (bar - ground);
+        while (best.length > size_t(fewestBars) && darkness[best.start] < halfway)
+            dark[best.start++] = 0, --best.length;
+        while (best.length > size_t(fewestBars) && darkness[best.start + best.length - 1] < halfway)
+            dark[best.start + --best.length] = 0;
+    }
     if (best.length < size_t(fewestBars) || best.start < quietBars ||
         best.start + best.length + quietBars > dark.size())
         return std::nullopt;
