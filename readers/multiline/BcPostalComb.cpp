@@ -89,11 +89,11 @@ struct CombGuess {
     float contrast = 0.0f;
 };
 
-// The sums down the patch's columns, each column leaning by `lean` samples along per
-// row about the middle row, so that bars leaning as much add up.
-std::vector<float> leaningColumnSums(const Patch& patch, float lean) {
+// The sums down the patch's columns over rows [fromRow, toRow), each column leaning by
+// `lean` samples along per row about the middle row, so that bars leaning as much add up.
+std::vector<float> leaningColumnSums(const Patch& patch, float lean, int fromRow, int toRow) {
     std::vector<float> sums(size_t(patch.columns), 0.0f);
-    for (int j = 0; j < patch.rows; ++j) {
+    for (int j = fromRow; j < toRow; ++j) {
         const float shift = lean * float(j - patch.rows / 2);
         const int whole = int(std::floor(shift));
         const float share = shift - float(whole);
@@ -168,15 +168,34 @@ private:
 
 // The comb of the bars however a finder turned the location against them: bars
 // leaning against the columns by a turn of a few degrees smear out in the columns' sums.
-CombGuess combAtAnyLeaning(const Patch& patch) {
+CombGuess combAtAnyLeaning(const Patch& patch, const CombSpectrum& spectrum, int fromRow, int toRow) {
     // Bars eight pixels long smear by a third of a pixel at half a step off.
     constexpr float widestTurn = 0.21f;
     constexpr float turnStep = 0.07f;
-    const CombSpectrum spectrum(patch);
     CombGuess best;
     for (float turn = -widestTurn; turn <= widestTurn + 0.5f * turnStep; turn += turnStep) {
-        const CombGuess guess = spectrum.strongest(leaningColumnSums(patch, -std::tan(turn)));
+        const CombGuess guess = spectrum.strongest(leaningColumnSums(patch, -std::tan(turn), fromRow, toRow));
         if (guess.frequency > 0.0f && guess.contrast > best.contrast)
+            best = guess;
+    }
+    return best;
+}
+
+// The strongest comb in bands of rows about as high as a code of fine bars, over the
+// middle `middleRows` of the patch: on a noisy ground the rows above and below a code
+// add noise enough to drown its comb in the sums of all rows. Each code lies whole in one
+// band, the bands being a code's height higher than their step.
+CombGuess combInRowBands(const Patch& patch, const CombSpectrum& spectrum, int middleRows) {
+    constexpr float bandHeight = 12.0f;
+    constexpr float bandStep = 4.0f;
+    const int rows = int(bandHeight / bcPostalSampleStep);
+    const int step = int(bandStep / bcPostalSampleStep);
+    const int first = std::max(0, (patch.rows - middleRows) / 2);
+    const int end = std::min(patch.rows, first + middleRows);
+    CombGuess best;
+    for (int j = first; j + rows <= end; j += step) {
+        const CombGuess guess = combAtAnyLeaning(patch, spectrum, j, j + rows);
+        if (guess.contrast > best.contrast)
             best = guess;
     }
     return best;
@@ -312,7 +331,10 @@ std::optional<BcPostalBandLines> bcFindPostalBandLines(const BcPostalGray& gray,
                                                        float halfLength, float halfHeight) {
     // The band drifts across the rows by the slope of the location's turn against the code.
     const Patch patch = samplePatch(gray, frame, halfLength, halfHeight + 0.2f * halfLength);
-    const CombGuess guess = combAtAnyLeaning(patch);
+    const CombSpectrum spectrum(patch);
+    CombGuess guess = combAtAnyLeaning(patch, spectrum, 0, patch.rows);
+    if (guess.contrast < combContrast)
+        guess = combInRowBands(patch, spectrum, int(2.0f * halfHeight / bcPostalSampleStep));
     if (guess.contrast < combContrast)
         return std::nullopt;
     return BcPostalBandLines{guess.frequency, bandLines(patch, guess.frequency)};

@@ -125,6 +125,21 @@ std::optional<Run> codeRun(const std::vector<float>& darkness) {
             best = {start, k - start};
         start = k + 1;
     }
+    // Where the ground around the code is darker than the code's quiet zones, a position
+    // half on a quiet zone passes the threshold too. Codes of either symbology have an even
+    // count of bars: of an odd run, the lighter end goes where it is lighter than a bar.
+    if (best.length % 2 == 1 && best.length > size_t(fewestBars)) {
+        const float bar = median({darkness.begin() + std::ptrdiff_t(best.start),
+                                  darkness.begin() + std::ptrdiff_t(best.start + best.length)});
+        const float halfway = ground + 0.5f * (bar - ground);
+        const size_t last = best.start + best.length - 1;
+        const size_t lighter = darkness[best.start] < darkness[last] ? best.start : last;
+        if (darkness[lighter] < halfway) {
+            dark[lighter] = 0;
+            best.start += lighter == best.start;
+            --best.length;
+        }
+    }
     if (best.length < size_t(fewestBars) || best.start < quietBars ||
         best.start + best.length + quietBars > dark.size())
         return std::nullopt;

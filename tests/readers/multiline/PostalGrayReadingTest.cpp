@@ -31,6 +31,8 @@ struct Layout {
     double angleDegrees = 0.0;
     double centreX = kWidth / 2.0;
     double centreY = kHeight / 2.0;
+    // The standard deviation of the camera's noise, in grey levels.
+    double noise = 4.0;
 };
 
 constexpr double kAscender = 1.5;
@@ -39,7 +41,7 @@ constexpr double kCodeHeight = 2 * kAscender + kTracker;
 constexpr double kQuietPitches = 5.0;
 
 // On a grey ground, a light label with the code, sampled 3 x 3 times per pixel, then
-// blurred (sigma 0.6) and noisy (standard deviation 4) as a camera leaves it.
+// blurred (sigma 0.6) and noisy as a camera leaves it.
 std::vector<uint8_t> drawFrame(const std::vector<BcBarState>& states, const Layout& layout, std::mt19937& random) {
     const double a = layout.angleDegrees * std::numbers::pi / 180.0;
     const double c = std::cos(a);
@@ -91,7 +93,7 @@ std::vector<uint8_t> drawFrame(const std::vector<BcBarState>& states, const Layo
                 acc += kernel[size_t(i + kRadius)] * frame[size_t(y) * kWidth + std::clamp(x + i, 0, kWidth - 1)];
             along[size_t(y) * kWidth + x] = acc;
         }
-    std::normal_distribution<double> noise(0, 4);
+    std::normal_distribution<double> noise(0, layout.noise);
     std::vector<uint8_t> pixels(frame.size());
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
@@ -103,14 +105,15 @@ std::vector<uint8_t> drawFrame(const std::vector<BcBarState>& states, const Layo
     return pixels;
 }
 
-// The location a finder would give: around the bars, turned and moved a little off them.
+// The location a finder would give: around the bars, turned and moved a little off them,
+// as high as the code or as given.
 BcBarcodeLocation locationOf(size_t bars, const Layout& layout, double turnDegrees, double offAlong,
-                             double offAcross) {
+                             double offAcross, double heightPitches = kCodeHeight) {
     const double a = (layout.angleDegrees + turnDegrees) * std::numbers::pi / 180.0;
     const double ux = std::cos(a);
     const double uy = std::sin(a);
     const double halfLength = (double(bars) - 0.5) * layout.pitch / 2;
-    const double halfHeight = kCodeHeight * layout.pitch / 2;
+    const double halfHeight = heightPitches * layout.pitch / 2;
     const double cx = layout.centreX + offAlong * ux - offAcross * uy;
     const double cy = layout.centreY + offAlong * uy + offAcross * ux;
     const double su[4] = {-halfLength, halfLength, halfLength, -halfLength};
@@ -189,6 +192,31 @@ TEST(PostalGrayReading, ReadsCodesOfTwoPixelPitchAtEveryTurn) {
         read += readHere;
     }
     EXPECT_GE(read, frames * 19 / 20);
+}
+
+// Noise as strong as the bars' contrast at this pitch: over all the rows around the code
+// it drowns the comb of the bars; over the rows of the code alone it does not. A location
+// as close as a good finder's, twice as high as the code, as finders give.
+TEST(PostalGrayReading, ReadsCodesOfTwoPixelPitchOnANoisyGround) {
+    Postal postal;
+    BcSharpRM4SCCReader reader(postal.manager);
+    std::mt19937 random(7);
+    const zintcodes::FourStateCode* codes[] = {&zintcodes::kRm4scc[0], &zintcodes::kKix[0]};
+    int frames = 0;
+    int read = 0;
+    for (int angle = 0; angle < 180; angle += 15)
+        for (const zintcodes::FourStateCode* code : codes)
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                const std::vector<BcBarState> states = barStates(*code);
+                Layout layout{2.0, double(angle)};
+                layout.noise = 14.0;
+                const BcBarcodeLocation location = locationOf(states.size(), layout, 1.0, 1.0, 1.0, 2 * kCodeHeight);
+                const std::string text = readText(reader, drawFrame(states, layout, random), location);
+                EXPECT_TRUE(text.empty() || text == code->text) << code->text << " at " << angle << " degrees: " << text;
+                ++frames;
+                read += text == code->text;
+            }
+    EXPECT_GE(read, frames * 19 / 20) << read << " of " << frames;
 }
 
 // A character of three ascenders is no character: taking its two darkest would make one up.
