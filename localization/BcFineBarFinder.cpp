@@ -36,6 +36,13 @@ constexpr size_t typicalSampling = 4;
 constexpr float minimumAnisotropy = 0.2f;
 constexpr float clearOverTypical = 4.0f;
 constexpr float clearAnisotropy = 0.3f;
+// Bars along an axis reach at most a third: the diagonals' differences see their ripple as
+// fully as the one across them. The ends of ascenders and descenders, a few pixels wide
+// at a fine pitch, add to the difference along the bars and take KIX codes, whose bars
+// gather in fours, below that; a clear block turned within about ten degrees of an axis
+// needs less.
+constexpr float clearAxisAnisotropy = 0.12f;
+constexpr float axisAlignment = 0.94f; // cosine of the doubled angle, about ten degrees
 // The fineness of a block of bars: at a pitch of two pixels 16 (at 45 degrees) to 64 (along
 // an axis), at three pixels 48 and more, noise 36; bars eight pixels apart give 9, and
 // smooth shading far less.
@@ -285,7 +292,9 @@ void barOrientations(const std::vector<Cell>& cells, int cellColumns, int column
         const Block block(cells, cellColumns, int(i % size_t(columns)), int(i / size_t(columns)));
         const Point doubled = block.doubled();
         const float spread = std::sqrt(kbSquaredLength(doubled));
-        const float anisotropy = energies[i] >= clear ? clearAnisotropy : minimumAnisotropy;
+        const bool alongAxis = std::fabs(doubled.x) >= axisAlignment * spread;
+        const float anisotropy =
+            energies[i] < clear ? minimumAnisotropy : alongAxis ? clearAxisAnisotropy : clearAnisotropy;
         if (block.fineness() >= minimumFineness && block.peakiness() <= maximumPeakiness &&
             spread >= anisotropy * block.sum())
             orientations[i] = doubled * (1.0f / spread);

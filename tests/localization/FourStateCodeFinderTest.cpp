@@ -113,6 +113,19 @@ TEST(FourStateCodeFinder, LocatesCodesWithBarsAPixelWideAtEveryTurn) {
     }
 }
 
+// Along the axes, bars an eighth of a pixel off straddling pixel pairs evenly keep only a
+// faint ripple beside the sharp ends of the ascenders and descenders.
+TEST(FourStateCodeFinder, LocatesCodesWithBarsAPixelWideStraddlingPixelsAlongTheAxes) {
+    for (const zintcodes::FourStateCode& code : {zintcodes::kRm4scc[0], zintcodes::kKix[0]}) {
+        const stackedframe::Symbol symbol = fourState(code);
+        const float length = float(symbol.width());
+        for (const float angle : {0.0f, 90.0f, 180.0f, 270.0f}) {
+            Placed placed = place(symbol, 1.0f, angle, {600.125f, 380.125f});
+            EXPECT_TRUE(locatesCode(find(placed.frame), placed, angle, length, 2.0f)) << code.text << " at " << angle;
+        }
+    }
+}
+
 // In noise of fourteen grey levels the ripple of such bars is weaker than the noise.
 TEST(FourStateCodeFinder, LocatesCodesWithBarsAPixelWideInStrongNoise) {
     const stackedframe::Symbol symbol = fourState(zintcodes::kRm4scc[1]);
