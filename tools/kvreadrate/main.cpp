@@ -670,8 +670,14 @@ int main(int argc, char** argv) {
             one.frames = 1;
             if (postalLocations && fourState(c)) {
                 int elsewhere = 0;
-                one.add(0, locatePostalCode(frame, code, elsewhere));
+                const Reading located = locatePostalCode(frame, code, elsewhere);
+                one.add(0, located);
                 one.misplaced = elsewhere;
+                // Only the frames the finder missed are of interest here.
+                if (!keep.empty() && !located.located)
+                    kbWriteGrayPng(KbImageGray8U(frame.data(), kWidth, kHeight, false),
+                                   keep + "/" + c.name + "_" + std::to_string(int(angle)) + "_" + std::to_string(m) +
+                                       "_" + std::to_string(b) + "_" + std::to_string(r) + ".png");
                 return one;
             }
             const Reading own = kit.read(frame, c.text, code);
