@@ -37,11 +37,12 @@ constexpr float minimumAnisotropy = 0.2f;
 constexpr float clearOverTypical = 4.0f;
 constexpr float clearAnisotropy = 0.3f;
 // Bars along an axis reach at most a third: the diagonals' differences see their ripple as
-// fully as the one across them. The ends of ascenders and descenders, a few pixels wide
-// at a fine pitch, add to the difference along the bars and take KIX codes, whose bars
-// gather in fours, below that; a clear block turned within about ten degrees of an axis
-// needs less.
-constexpr float clearAxisAnisotropy = 0.12f;
+// fully as the one across them. Noise, and the sharp ends of ascenders and descenders
+// (KIX gathers them in fours), take them below the thresholds above; a block turned
+// within about ten degrees of an axis needs less where its energy stands out from the
+// typical block's, as a code's does and noise's rarely.
+constexpr float axisAnisotropy = 0.12f;
+constexpr float strongOverTypical = 2.0f;
 constexpr float axisAlignment = 0.94f; // cosine of the doubled angle, about ten degrees
 // The fineness of a block of bars: at a pitch of two pixels 16 (at 45 degrees) to 64 (along
 // an axis), at three pixels 48 and more, noise 36; bars eight pixels apart give 9, and
@@ -285,6 +286,7 @@ void barOrientations(const std::vector<Cell>& cells, int cellColumns, int column
     const float typical = typicalEnergy(energies, sample);
     const float threshold = std::max(minimumEnergy, energyOverTypical * typical);
     const float clear = clearOverTypical * typical;
+    const float strong = strongOverTypical * typical;
     orientations.assign(energies.size(), Point{});
     for (size_t i = 0; i < energies.size(); ++i) {
         if (energies[i] < threshold)
@@ -293,8 +295,9 @@ void barOrientations(const std::vector<Cell>& cells, int cellColumns, int column
         const Point doubled = block.doubled();
         const float spread = std::sqrt(kbSquaredLength(doubled));
         const bool alongAxis = std::fabs(doubled.x) >= axisAlignment * spread;
-        const float anisotropy =
-            energies[i] < clear ? minimumAnisotropy : alongAxis ? clearAxisAnisotropy : clearAnisotropy;
+        const float anisotropy = alongAxis && energies[i] >= strong ? axisAnisotropy
+                                 : energies[i] < clear               ? minimumAnisotropy
+                                                                     : clearAnisotropy;
         if (block.fineness() >= minimumFineness && block.peakiness() <= maximumPeakiness &&
             spread >= anisotropy * block.sum())
             orientations[i] = doubled * (1.0f / spread);

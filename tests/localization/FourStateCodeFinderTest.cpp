@@ -126,12 +126,18 @@ TEST(FourStateCodeFinder, LocatesCodesWithBarsAPixelWideStraddlingPixelsAlongThe
     }
 }
 
-// In noise of fourteen grey levels the ripple of such bars is weaker than the noise.
+// In noise of fourteen grey levels the ripple of such bars is weaker than the noise; along
+// an axis, where the bars meet the pixel grid at one phase all along, weaker still.
 TEST(FourStateCodeFinder, LocatesCodesWithBarsAPixelWideInStrongNoise) {
     const stackedframe::Symbol symbol = fourState(zintcodes::kRm4scc[1]);
-    for (const float angle : {20.0f, 45.0f, 110.0f}) {
-        Placed placed = place(symbol, 1.0f, angle, {500.25f, 300.25f}, 14.0f);
-        EXPECT_TRUE(locatesCode(find(placed.frame), placed, angle, float(symbol.width()), 2.0f)) << angle;
+    struct Case {
+        float angle;
+        KbVector2<float> centre;
+    };
+    for (const Case& c : {Case{20.0f, {500.25f, 300.25f}}, Case{45.0f, {500.25f, 300.25f}},
+                          Case{110.0f, {500.25f, 300.25f}}, Case{180.0f, {500.0f, 300.0f}}}) {
+        Placed placed = place(symbol, 1.0f, c.angle, c.centre, 14.0f);
+        EXPECT_TRUE(locatesCode(find(placed.frame), placed, c.angle, float(symbol.width()), 2.0f)) << c.angle;
     }
 }
 
