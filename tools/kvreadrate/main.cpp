@@ -20,7 +20,8 @@
 // --empty leaves the code out of the frames: every text read is a wrong one.
 // HINT is the code direction hint of the kv_ interface (0 none, 1 left to right, the default).
 // --repeat draws N frames for each angle, module size and background, each at its own place.
-// FOLDER receives every frame as PNG; each property is an engine property of the scanner settings.
+// FOLDER receives every frame as PNG (with --postal-locations, those the finder missed); each
+// property is an engine property of the scanner settings.
 // --postal-locations reads nothing: it runs the 4-state code finder on each frame of the postal
 // codes and counts as located the frames where one of its locations reads along the code within
 // two degrees, has its centre line within a bar pitch of the tracker band's and its ends over
