@@ -33,9 +33,11 @@ constexpr size_t typicalSampling = 4;
 // give 0.9, noise and flat texture near 0. In strong noise the bars keep only about 0.25;
 // a block that stands clearly above the typical one must show more, so that the edges
 // of blobs and labels beside a code, strong and only roughly one way, stay apart from it.
+// Not much more: blocks over a code at a pitch of two pixels and the edge of its label
+// keep little above a quarter.
 constexpr float minimumAnisotropy = 0.2f;
 constexpr float clearOverTypical = 4.0f;
-constexpr float clearAnisotropy = 0.3f;
+constexpr float clearAnisotropy = 0.25f;
 // Bars along an axis reach at most a third: the diagonals' differences see their ripple as
 // fully as the one across them. Noise, and the sharp ends of ascenders and descenders
 // (KIX gathers them in fours), take them below the thresholds above; a block turned

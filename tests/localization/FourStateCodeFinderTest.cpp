@@ -178,6 +178,25 @@ TEST(FourStateCodeFinder, FindsCodesOnLabelsWhoseEdgesThickenTheirChain) {
     }
 }
 
+// Bars a pixel wide on a label: blocks over the code and the label's edges along it are
+// less one-way than the code alone, KIX's the least, its ascenders and descenders
+// gathering in fours.
+TEST(FourStateCodeFinder, LocatesCodesWithBarsAPixelWideOnLabels) {
+    const stackedframe::Symbol bare = fourState(zintcodes::kKix[0]);
+    const stackedframe::Symbol symbol = stackedframe::onLabel(bare, 10);
+    struct Case {
+        float angle;
+        KbVector2<float> centre;
+    };
+    for (const Case& c : {Case{30.0f, {500.5f, 300.5f}}, Case{60.0f, {500.0f, 300.0f}},
+                          Case{120.0f, {500.25f, 300.25f}}, Case{150.0f, {500.375f, 300.375f}}}) {
+        Placed placed{codeframe::Gray(170), c.centre};
+        stackedframe::drawSymbol(placed.frame, symbol, 1.0f, c.angle, c.centre.x, c.centre.y);
+        codeframe::degrade(placed.frame, {0.6f, 4.0f, 9});
+        EXPECT_TRUE(locatesCode(find(placed.frame), placed, c.angle, float(bare.width()), 2.0f)) << c.angle;
+    }
+}
+
 TEST(FourStateCodeFinder, FindsCodesInNoiseButNotNoiseNorOtherCodes) {
     const stackedframe::Symbol symbol = fourState(zintcodes::kRm4scc[1]);
     Placed noisy = place(symbol, 2.0f, 30.0f, {400.0f, 300.0f}, 14.0f);
