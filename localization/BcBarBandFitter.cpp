@@ -16,8 +16,12 @@ constexpr float bandReach = 10.0f;
 constexpr float windowMargin = 16.0f;
 // A window shorter than this holds no code.
 constexpr float minimumWindowLength = 24.0f;
-// Refits of the band: each centres the window on the band the last one found.
+// Refits of the band: each centres the window on the band the last one found. A window
+// reaches only windowMargin beyond the last ends, so a chain found on a piece of a code
+// grows by that much a fit: while it still grows, it is fitted again, up to the most.
 constexpr int refits = 3;
+constexpr int mostRefits = 8;
+constexpr float growth = 2.0f;
 // Pixels whose ripple exceeds this many times the window's median belong to the band;
 // the median lies on the background beside it.
 constexpr float bandOverMedian = 1.5f;
@@ -77,7 +81,9 @@ BcBarBandFitter::BcBarBandFitter(const KbIImage& image, const KbRectangle<int>& 
 
 std::optional<BcBarChain> BcBarBandFitter::fit(BcBarChain chain) const {
     std::vector<Sample> samples;
-    for (int refit = 0; refit < refits; ++refit) {
+    float lastLength = 0.0f;
+    for (int refit = 0; refit < refits || (refit < mostRefits && chain.length > lastLength + growth); ++refit) {
+        lastLength = chain.length;
         samples = window(chain);
         if (samples.size() < size_t(minimumWindowLength * bandReach))
             return std::nullopt;

@@ -33,9 +33,19 @@ constexpr size_t typicalSampling = 4;
 // give 0.9, noise and flat texture near 0. In strong noise the bars keep only about 0.25;
 // a block that stands clearly above the typical one must show more, so that the edges
 // of blobs and labels beside a code, strong and only roughly one way, stay apart from it.
+// Not much more: blocks over a code at a pitch of two pixels and the edge of its label
+// keep little above a quarter.
 constexpr float minimumAnisotropy = 0.2f;
 constexpr float clearOverTypical = 4.0f;
-constexpr float clearAnisotropy = 0.3f;
+constexpr float clearAnisotropy = 0.25f;
+// Bars along an axis reach at most a third: the diagonals' differences see their ripple as
+// fully as the one across them. Noise, and the sharp ends of ascenders and descenders
+// (KIX gathers them in fours), take them below the thresholds above; a block turned
+// within about ten degrees of an axis needs less where its energy stands out from the
+// typical block's, as a code's does and noise's rarely.
+constexpr float axisAnisotropy = 0.12f;
+constexpr float strongOverTypical = 2.0f;
+constexpr float axisAlignment = 0.94f; // cosine of the doubled angle, about ten degrees
 // The fineness of a block of bars: at a pitch of two pixels 16 (at 45 degrees) to 64 (along
 // an axis), at three pixels 48 and more, noise 36; bars eight pixels apart give 9, and
 // smooth shading far less.
@@ -278,6 +288,7 @@ void barOrientations(const std::vector<Cell>& cells, int cellColumns, int column
     const float typical = typicalEnergy(energies, sample);
     const float threshold = std::max(minimumEnergy, energyOverTypical * typical);
     const float clear = clearOverTypical * typical;
+    const float strong = strongOverTypical * typical;
     orientations.assign(energies.size(), Point{});
     for (size_t i = 0; i < energies.size(); ++i) {
         if (energies[i] < threshold)
@@ -285,7 +296,10 @@ void barOrientations(const std::vector<Cell>& cells, int cellColumns, int column
         const Block block(cells, cellColumns, int(i % size_t(columns)), int(i / size_t(columns)));
         const Point doubled = block.doubled();
         const float spread = std::sqrt(kbSquaredLength(doubled));
-        const float anisotropy = energies[i] >= clear ? clearAnisotropy : minimumAnisotropy;
+        const bool alongAxis = std::fabs(doubled.x) >= axisAlignment * spread;
+        const float anisotropy = alongAxis && energies[i] >= strong ? axisAnisotropy
+                                 : energies[i] < clear               ? minimumAnisotropy
+                                                                     : clearAnisotropy;
         if (block.fineness() >= minimumFineness && block.peakiness() <= maximumPeakiness &&
             spread >= anisotropy * block.sum())
             orientations[i] = doubled * (1.0f / spread);

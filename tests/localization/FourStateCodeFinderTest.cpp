@@ -113,12 +113,31 @@ TEST(FourStateCodeFinder, LocatesCodesWithBarsAPixelWideAtEveryTurn) {
     }
 }
 
-// In noise of fourteen grey levels the ripple of such bars is weaker than the noise.
+// Along the axes, bars an eighth of a pixel off straddling pixel pairs evenly keep only a
+// faint ripple beside the sharp ends of the ascenders and descenders.
+TEST(FourStateCodeFinder, LocatesCodesWithBarsAPixelWideStraddlingPixelsAlongTheAxes) {
+    for (const zintcodes::FourStateCode& code : {zintcodes::kRm4scc[0], zintcodes::kKix[0]}) {
+        const stackedframe::Symbol symbol = fourState(code);
+        const float length = float(symbol.width());
+        for (const float angle : {0.0f, 90.0f, 180.0f, 270.0f}) {
+            Placed placed = place(symbol, 1.0f, angle, {600.125f, 380.125f});
+            EXPECT_TRUE(locatesCode(find(placed.frame), placed, angle, length, 2.0f)) << code.text << " at " << angle;
+        }
+    }
+}
+
+// In noise of fourteen grey levels the ripple of such bars is weaker than the noise; along
+// an axis, where the bars meet the pixel grid at one phase all along, weaker still.
 TEST(FourStateCodeFinder, LocatesCodesWithBarsAPixelWideInStrongNoise) {
     const stackedframe::Symbol symbol = fourState(zintcodes::kRm4scc[1]);
-    for (const float angle : {20.0f, 45.0f, 110.0f}) {
-        Placed placed = place(symbol, 1.0f, angle, {500.25f, 300.25f}, 14.0f);
-        EXPECT_TRUE(locatesCode(find(placed.frame), placed, angle, float(symbol.width()), 2.0f)) << angle;
+    struct Case {
+        float angle;
+        KbVector2<float> centre;
+    };
+    for (const Case& c : {Case{20.0f, {500.25f, 300.25f}}, Case{45.0f, {500.25f, 300.25f}},
+                          Case{110.0f, {500.25f, 300.25f}}, Case{180.0f, {500.0f, 300.0f}}}) {
+        Placed placed = place(symbol, 1.0f, c.angle, c.centre, 14.0f);
+        EXPECT_TRUE(locatesCode(find(placed.frame), placed, c.angle, float(symbol.width()), 2.0f)) << c.angle;
     }
 }
 
@@ -156,6 +175,25 @@ TEST(FourStateCodeFinder, FindsCodesOnLabelsWhoseEdgesThickenTheirChain) {
         const auto found = find(placed.frame);
         ASSERT_EQ(found.size(), 1u) << c.angle;
         EXPECT_LT(angleOff(*found[0], c.angle), 1.5f) << c.angle;
+    }
+}
+
+// Bars a pixel wide on a label: blocks over the code and the label's edges along it are
+// less one-way than the code alone, KIX's the least, its ascenders and descenders
+// gathering in fours.
+TEST(FourStateCodeFinder, LocatesCodesWithBarsAPixelWideOnLabels) {
+    const stackedframe::Symbol bare = fourState(zintcodes::kKix[0]);
+    const stackedframe::Symbol symbol = stackedframe::onLabel(bare, 10);
+    struct Case {
+        float angle;
+        KbVector2<float> centre;
+    };
+    for (const Case& c : {Case{30.0f, {500.5f, 300.5f}}, Case{60.0f, {500.0f, 300.0f}},
+                          Case{120.0f, {500.25f, 300.25f}}, Case{150.0f, {500.375f, 300.375f}}}) {
+        Placed placed{codeframe::Gray(170), c.centre};
+        stackedframe::drawSymbol(placed.frame, symbol, 1.0f, c.angle, c.centre.x, c.centre.y);
+        codeframe::degrade(placed.frame, {0.6f, 4.0f, 9});
+        EXPECT_TRUE(locatesCode(find(placed.frame), placed, c.angle, float(bare.width()), 2.0f)) << c.angle;
     }
 }
 

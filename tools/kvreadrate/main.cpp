@@ -20,7 +20,8 @@
 // --empty leaves the code out of the frames: every text read is a wrong one.
 // HINT is the code direction hint of the kv_ interface (0 none, 1 left to right, the default).
 // --repeat draws N frames for each angle, module size and background, each at its own place.
-// FOLDER receives every frame as PNG; each property is an engine property of the scanner settings.
+// FOLDER receives every frame as PNG (with --postal-locations, those the finder missed); each
+// property is an engine property of the scanner settings.
 // --postal-locations reads nothing: it runs the 4-state code finder on each frame of the postal
 // codes and counts as located the frames where one of its locations reads along the code within
 // two degrees, has its centre line within a bar pitch of the tracker band's and its ends over
@@ -670,8 +671,14 @@ int main(int argc, char** argv) {
             one.frames = 1;
             if (postalLocations && fourState(c)) {
                 int elsewhere = 0;
-                one.add(0, locatePostalCode(frame, code, elsewhere));
+                const Reading located = locatePostalCode(frame, code, elsewhere);
+                one.add(0, located);
                 one.misplaced = elsewhere;
+                // Only the frames the finder missed are of interest here.
+                if (!keep.empty() && !located.located)
+                    kbWriteGrayPng(KbImageGray8U(frame.data(), kWidth, kHeight, false),
+                                   keep + "/" + c.name + "_" + std::to_string(int(angle)) + "_" + std::to_string(m) +
+                                       "_" + std::to_string(b) + "_" + std::to_string(r) + ".png");
                 return one;
             }
             const Reading own = kit.read(frame, c.text, code);
