@@ -304,6 +304,39 @@ std::vector<BcBarState> withMissingTrackers(const std::vector<BcPostalBar>& bars
     return filled;
 }
 
+bool isClearBeyondOuterBars(const zxing::BitMatrix& image, const BcPostalFrame& frame,
+                            const std::vector<BcPostalBar>& bars, const std::vector<BcTrackerBand>& bands,
+                            float pitches) {
+    if (bars.size() < 2 || bands.size() != bars.size())
+        return true;
+    // A bar darkens the band from top to bottom; a speck of noise does not.
+    const auto crossesBand = [&](float along, const BcTrackerBand& band) {
+        int inside = 0;
+        for (int32_t across = band.top; across <= band.bottom; ++across) {
+            const KbVector2<float> p = frame.pointAt(along, float(across));
+            const int x = kbRoundToInt(p.x);
+            const int y = kbRoundToInt(p.y);
+            if (x < 0 || y < 0 || x >= image.getWidth() || y >= image.getHeight())
+                continue;
+            if (!image.get(x, y))
+                return false;
+            ++inside;
+        }
+        return inside > 0;
+    };
+    const float gap = float(medianGap(bars));
+    const struct {
+        const BcPostalBar& bar;
+        const BcTrackerBand& band;
+        float outward;
+    } ends[] = {{bars.front(), bands.front(), -1.0f}, {bars.back(), bands.back(), 1.0f}};
+    for (const auto& end : ends)
+        for (float distance = 0.75f * gap; distance <= pitches * gap; distance += 1.0f)
+            if (crossesBand(float(end.bar.position) + end.outward * distance, end.band))
+                return false;
+    return true;
+}
+
 std::array<KbVector2<int>, 4> barRegionQuadrilateral(const std::vector<BcPostalBar>& bars,
                                                      const std::vector<BcTrackerBand>& bands,
                                                      const BcPostalFrame& frame, KbVector2<int> offset) {

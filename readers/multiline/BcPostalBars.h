@@ -122,6 +122,13 @@ std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const
 // would not hold two ascenders and two descenders.
 std::vector<BcBarState> withMissingTrackers(const std::vector<BcPostalBar>& bars,
                                           const std::vector<BcBarState>& states);
+// Whether no bar crosses the tracker band within `pitches` median gaps beyond the first
+// and the last bar. Noise takes the short bars first: where it took a code's last two
+// trackers, its band ends two gaps early, and a code without a check character would be
+// read short.
+bool isClearBeyondOuterBars(const zxing::BitMatrix& image, const BcPostalFrame& frame,
+                            const std::vector<BcPostalBar>& bars, const std::vector<BcTrackerBand>& bands,
+                            float pitches);
 // The corners of the code, two band heights either side of the band's centre at the
 // first and the last bar, rounded and moved by the offset.
 std::array<KbVector2<int>, 4> barRegionQuadrilateral(const std::vector<BcPostalBar>& bars,

@@ -18,6 +18,15 @@ constexpr int barsPerCharacter = 4;
 constexpr BcBarState ascender{1, 0};
 constexpr BcBarState descender{0, 1};
 constexpr BcBarState fullBar{1, 1};
+// KIX has no check character: the code must end in clear space this many gaps wide.
+constexpr float kixQuietGaps = 3.5f;
+
+// KIX's bar count is a whole number of characters, with one more descender bar in some
+// printings; RM4SCC adds a start and a stop bar.
+bool formsKix(size_t barCount) {
+    const size_t even = barCount % 2 == 0 ? barCount : barCount - 1;
+    return even % barsPerCharacter == 0;
+}
 
 const BcBarcodeSymbologySettings& settingsOf(const BcActiveSymbologyManager& manager, BcSymbology symbology) {
     return *manager.findSymbologySettings(symbology);
@@ -75,6 +84,8 @@ std::optional<BcSharpRM4SCCReader::Results> BcSharpRM4SCCReader::read(const zxin
         const std::vector<BcBarState> states = withMissingTrackers(bars, classifyBars(bars, trackers));
         if (states.empty())
             continue;
+        if (formsKix(states.size()) && !isClearBeyondOuterBars(region, frame, bars, trackers, kixQuietGaps))
+            continue;
         const auto corners = barRegionQuadrilateral(bars, trackers, frame, origin);
         BcBarcodeLocation refined = location;
         for (size_t i = 0; i < corners.size(); ++i)
@@ -114,7 +125,7 @@ std::optional<BcSharpRM4SCCReader::Results> BcSharpRM4SCCReader::decode(const st
                                                                         const BcBarcodeLocation& refinedLocation) const {
     const size_t n = states.size();
     const size_t m = n % 2 == 0 ? n : n - 1;
-    const bool kixShape = m % barsPerCharacter == 0;
+    const bool kixShape = formsKix(n);
     if (n % 2 != 0 && !kixShape)
         return std::nullopt;
     const BcBarcodeSymbologySettings& settings = kixShape ? kix_ : rm4scc_;

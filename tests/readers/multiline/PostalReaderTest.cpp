@@ -357,3 +357,26 @@ TEST(PostalBars, LeavesSpecksOfNoiseOutOfTheBars) {
 }
 
 } // namespace
+
+// KIX has no check character: where noise took the two trackers that begin its last
+// character, the bars before them would spell a shorter text.
+TEST(PostalReader, ReadsNoShortKixWhereTheLastCharactersTrackersAreLost) {
+    Postal postal;
+    BcSharpRM4SCCReader reader(postal.manager);
+    const Drawing drawing{2, 6, 4, 6, false};
+    constexpr BcBarState tracker{0, 0};
+    constexpr BcBarState full{1, 1};
+    std::vector<BcBarState> states = barStates(kix());
+    const size_t lost = states.size();
+    states.insert(states.end(), {tracker, tracker, full, full});
+    zxing::BitMatrix bits = draw(states, drawing);
+    const int left = kMargin + int(lost) * 2 * drawing.barWidth;
+    for (int y = 0; y < bits.getHeight(); ++y)
+        for (int x = left; x < left + 4 * drawing.barWidth; ++x)
+            if (bits.get(x, y))
+                bits.flip(x, y);
+    EXPECT_EQ(readText(reader, bits, locationOf(bits, kMargin / 2)), "");
+    // The code as it was, ending in clear space, still reads.
+    const zxing::BitMatrix whole = draw(barStates(kix()), drawing);
+    EXPECT_EQ(readText(reader, whole, locationOf(whole, kMargin / 2)), kix().text);
+}
