@@ -86,14 +86,8 @@ std::optional<BcSharpRM4SCCReader::Results> BcSharpRM4SCCReader::read(const zxin
             continue;
         if (formsKix(states.size()) && !isClearBeyondOuterBars(region, frame, bars, trackers, kixQuietGaps))
             continue;
-        const auto corners = barRegionQuadrilateral(bars, trackers, frame, origin);
-        BcBarcodeLocation refined = location;
-        for (size_t i = 0; i < corners.size(); ++i)
-            refined.setCorner(i, corners[i]);
-        std::optional<Results> results = decode(states, location, refined);
-        if (!results)
-            results = decode(turnedHalfWay(states), location, refined);
-        if (results)
+        if (std::optional<Results> results =
+                decodeEitherWayUp(states, location, barRegionQuadrilateral(bars, trackers, frame, origin)))
             return results;
     }
     return std::nullopt;
@@ -108,16 +102,20 @@ std::optional<BcSharpRM4SCCReader::Results> BcSharpRM4SCCReader::readGray(const 
         const std::vector<BcBarState> states = bcClassifyByCharacterRule(measured.bars, count % 4 == 2 ? 1 : 0);
         if (states.empty())
             continue;
-        BcBarcodeLocation refined = location;
-        for (size_t i = 0; i < measured.corners.size(); ++i)
-            refined.setCorner(i, measured.corners[i]);
-        std::optional<Results> results = decode(states, location, refined);
-        if (!results)
-            results = decode(turnedHalfWay(states), location, refined);
-        if (results)
+        if (std::optional<Results> results = decodeEitherWayUp(states, location, measured.corners))
             return results;
     }
     return std::nullopt;
+}
+
+std::optional<BcSharpRM4SCCReader::Results>
+BcSharpRM4SCCReader::decodeEitherWayUp(const std::vector<BcBarState>& states, const BcBarcodeLocation& location,
+                                       const std::array<KbVector2<int>, 4>& barCorners) const {
+    BcBarcodeLocation refined = location;
+    for (size_t i = 0; i < barCorners.size(); ++i)
+        refined.setCorner(i, barCorners[i]);
+    std::optional<Results> results = decode(states, location, refined);
+    return results ? results : decode(turnedHalfWay(states), location, refined);
 }
 
 std::optional<BcSharpRM4SCCReader::Results> BcSharpRM4SCCReader::decode(const std::vector<BcBarState>& states,

@@ -3,6 +3,7 @@
 #include "readers/multiline/BcPostalBars.h"
 #include "readers/twod/BcSharp2dStages.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,10 @@ public:
                                   const BcBarcodeLocation& refinedLocation) const;
 
 private:
+    // The code either way up, its refined location around the bars' corners.
+    std::optional<Results> decodeEitherWayUp(const std::vector<BcBarState>& states, const BcBarcodeLocation& location,
+                                             const std::array<KbVector2<int>, 4>& barCorners) const;
+
     const BcBarcodeSymbologySettings& kix_;
     const BcBarcodeSymbologySettings& rm4scc_;
 };
