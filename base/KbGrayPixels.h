@@ -17,6 +17,19 @@ public:
         return bytes_[(x + y * static_cast<int64_t>(stride_)) * channels_];
     }
 
+    // The intensity between pixels, interpolated bilinearly from the four around (x, y):
+    // x + 1 and y + 1 must lie inside the image.
+    float bilinear(float x, float y) const {
+        const int left = static_cast<int>(x);
+        const int top = static_cast<int>(y);
+        const float fx = x - static_cast<float>(left);
+        const float fy = y - static_cast<float>(top);
+        const auto at = [this](int px, int py) { return static_cast<float>((*this)(px, py)); };
+        const float upper = at(left, top) + fx * (at(left + 1, top) - at(left, top));
+        const float lower = at(left, top + 1) + fx * (at(left + 1, top + 1) - at(left, top + 1));
+        return upper + fy * (lower - upper);
+    }
+
     // The width() intensities of row y.
     void copyRow(int y, unsigned char* out) const;
 

@@ -1,6 +1,7 @@
 #include "localization/BcBarBandFitter.h"
 
 #include "base/KbIImage.h"
+#include "base/KbPercentile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,9 +91,7 @@ std::optional<BcBarChain> BcBarBandFitter::fit(BcBarChain chain) const {
         std::vector<float> ripples;
         for (const Sample& s : samples)
             ripples.push_back(s.ripple);
-        const auto middle = ripples.begin() + std::ptrdiff_t(ripples.size() / 2);
-        std::nth_element(ripples.begin(), middle, ripples.end());
-        const float floor = bandOverMedian * *middle;
+        const float floor = bandOverMedian * kbPartialPercentile(ripples, 50);
         double weight = 0, mx = 0, my = 0;
         for (const Sample& s : samples)
             if (s.ripple > floor) {
@@ -131,15 +130,7 @@ std::optional<BcBarChain> BcBarBandFitter::fit(BcBarChain chain) const {
     return chain;
 }
 
-float BcBarBandFitter::at(Point p) const {
-    const int x = int(p.x);
-    const int y = int(p.y);
-    const float fx = p.x - float(x);
-    const float fy = p.y - float(y);
-    const float top = float(gray_(x, y)) + fx * float(gray_(x + 1, y) - gray_(x, y));
-    const float bottom = float(gray_(x, y + 1)) + fx * float(gray_(x + 1, y + 1) - gray_(x, y + 1));
-    return top + fy * (bottom - top);
-}
+float BcBarBandFitter::at(Point p) const { return gray_.bilinear(p.x, p.y); }
 
 // The squared second difference along the chain, smoothed along its bars (1 2 1):
 // the ripple of bars standing across the chain, with little of the noise's.
@@ -207,10 +198,7 @@ std::optional<BcBarChain> BcBarBandFitter::withEnds(BcBarChain chain, const std:
         if (nb > 0 && no > 0)
             profile[size_t(i)] = b / float(nb) - o / float(no);
     }
-    std::vector<float> sorted = profile;
-    const auto high = sorted.begin() + std::ptrdiff_t(sorted.size() * 3 / 4);
-    std::nth_element(sorted.begin(), high, sorted.end());
-    const float threshold = rippleShare * *high;
+    const float threshold = rippleShare * kbPercentile(profile, 75);
     if (threshold <= 0.0f)
         return std::nullopt;
     const int middle = bins / 2;

@@ -2,6 +2,7 @@
 
 #include "base/KbGrayPixels.h"
 #include "base/KbIImage.h"
+#include "base/KbPercentile.h"
 #include "localization/BcBarBandFitter.h"
 
 #include <algorithm>
@@ -276,9 +277,7 @@ float typicalEnergy(const std::vector<float>& energies, std::vector<float>& samp
         sample.push_back(energies[i]);
     if (sample.empty())
         return 0.0f;
-    const auto middle = sample.begin() + std::ptrdiff_t(sample.size() / 2);
-    std::nth_element(sample.begin(), middle, sample.end());
-    return *middle;
+    return kbPartialPercentile(sample, 50);
 }
 
 // The orientations of the blocks with fine bars, zero elsewhere; the blocks' other sums

@@ -2,6 +2,7 @@
 
 #include "base/KbGrayPixels.h"
 #include "base/KbImageGray8U.h"
+#include "base/KbPercentile.h"
 #include "base/KbVector2.h"
 #include "engine/BcBarcodeLocation.h"
 #include "localization/BcBarBlockChains.h"
@@ -143,9 +144,7 @@ float energyThreshold(const std::vector<Block>& blocks) {
     energies.reserve(blocks.size());
     for (const Block& block : blocks)
         energies.push_back(block.energy());
-    const auto middle = energies.begin() + std::ptrdiff_t(energies.size() / 2);
-    std::nth_element(energies.begin(), middle, energies.end());
-    return std::max(minimumEnergy * float(blockSize * blockSize), energyOverTypical * *middle);
+    return std::max(minimumEnergy * float(blockSize * blockSize), energyOverTypical * kbPartialPercentile(energies, 50));
 }
 
 bool holdsBars(const Block& block, float threshold) {

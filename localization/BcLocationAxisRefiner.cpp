@@ -38,31 +38,17 @@ KbVector2<int> rounded(Point p) { return {static_cast<int>(std::lround(p.x)), st
 
 BcLocationAxisRefiner::BcLocationAxisRefiner(const KbIImage& image, const KbRectangle<int>& area,
                                              float minimumCoherence)
-    : image_(image), gray_(image.isGray() ? image.data() : nullptr), minimumCoherence_(minimumCoherence),
+    : gray_(image), minimumCoherence_(minimumCoherence),
       left_(static_cast<float>(std::max(area.x, 0) + 1)), top_(static_cast<float>(std::max(area.y, 0) + 1)),
       right_(static_cast<float>(std::min(area.x + area.width, image.width()) - 2)),
       bottom_(static_cast<float>(std::min(area.y + area.height, image.height()) - 2)) {}
 
-float BcLocationAxisRefiner::pixel(int x, int y) const {
-    if (gray_ != nullptr)
-        return gray_[image_.pixelOffset(x, y) * image_.channels()];
-    return image_.getPixel(x, y);
-}
 
 bool BcLocationAxisRefiner::inside(Point p) const {
     return p.x >= left_ && p.y >= top_ && p.x < right_ && p.y < bottom_;
 }
 
-float BcLocationAxisRefiner::sample(Point p) const {
-    const int x = static_cast<int>(p.x);
-    const int y = static_cast<int>(p.y);
-    const float fx = p.x - static_cast<float>(x);
-    const float fy = p.y - static_cast<float>(y);
-    const auto at = [this](int px, int py) { return pixel(px, py); };
-    const float top = at(x, y) + fx * (at(x + 1, y) - at(x, y));
-    const float bottom = at(x, y + 1) + fx * (at(x + 1, y + 1) - at(x, y + 1));
-    return top + fy * (bottom - top);
-}
+float BcLocationAxisRefiner::sample(Point p) const { return gray_.bilinear(p.x, p.y); }
 
 bool BcLocationAxisRefiner::dominantDirection(Point center, Point along, Point across, float halfLength,
                                               float halfHeight, Point& direction) const {
@@ -79,7 +65,7 @@ bool BcLocationAxisRefiner::dominantDirection(Point center, Point along, Point a
             const int y = static_cast<int>(p.y);
             // Scharr weights: plain central differences pull orientations of
             // fine bars towards the diagonals.
-            const auto at = [this, x, y](int dx, int dy) { return static_cast<double>(pixel(x + dx, y + dy)); };
+            const auto at = [this, x, y](int dx, int dy) { return static_cast<double>(gray_(x + dx, y + dy)); };
             const double gx = 3.0 * (at(1, -1) - at(-1, -1) + at(1, 1) - at(-1, 1)) + 10.0 * (at(1, 0) - at(-1, 0));
             const double gy = 3.0 * (at(-1, 1) - at(-1, -1) + at(1, 1) - at(1, -1)) + 10.0 * (at(0, 1) - at(0, -1));
             xx += gx * gx;

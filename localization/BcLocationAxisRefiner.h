@@ -1,11 +1,10 @@
 #pragma once
 
+#include "base/KbGrayPixels.h"
 #include "base/KbRectangle.h"
 #include "base/KbVector2.h"
 
-
 class BcBarcodeLocation;
-class KbIImage;
 
 // Refits a 1D location found on the shrunken working image to the frame itself:
 // the bars' orientation from the gradients inside the location gives the reading
@@ -37,11 +36,8 @@ private:
     // Mean intensity t pixels along direction from center over lines spread
     // across the location; inside false where a line leaves the frame.
     float profileMean(Point center, Point direction, float halfHeight, int t, bool& inside) const;
-    float pixel(int x, int y) const;
 
-    const KbIImage& image_;
-    // The frame's bytes when it is gray, read without a virtual call per pixel.
-    const unsigned char* gray_;
+    KbGrayPixels gray_;
     float minimumCoherence_;
     // The area's bounds, kept one pixel in for the gradient and sampling neighbours.
     float left_;

@@ -1,4 +1,5 @@
 #include "readers/multiline/BcPostalComb.h"
+#include "base/KbPercentile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,9 +149,7 @@ public:
         if (strengths.size() < 3)
             return {};
         const size_t best = size_t(std::max_element(strengths.begin(), strengths.end()) - strengths.begin());
-        std::vector<float> sorted = strengths;
-        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-        const float median = sorted[sorted.size() / 2];
+        const float median = kbPercentile(strengths, 50);
         if (best == 0 || best + 1 == strengths.size() || !(median > 0.0f))
             return {};
         const float offset = peakOffset(strengths[best - 1], strengths[best], strengths[best + 1]);

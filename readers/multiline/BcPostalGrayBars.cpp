@@ -1,5 +1,6 @@
 #include "readers/multiline/BcPostalGrayBars.h"
 
+#include "base/KbPercentile.h"
 #include "base/KbPixelMath.h"
 #include "engine/BcBarcodeLocation.h"
 #include "readers/multiline/BcPostalComb.h"
@@ -23,17 +24,6 @@ constexpr int fewestBars = 16;
 constexpr int acrossSamplesPerPitch = 8;
 constexpr int acrossReachPitches = 3;
 
-float median(std::vector<float> values) {
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
-float percentile(std::vector<float> values, int percent) {
-    const size_t index = std::min(values.size() - 1, values.size() * size_t(percent) / 100);
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(index), values.end());
-    return values[index];
-}
-
 // Grey samples across each bar centre, `reach` steps either way of the band's middle.
 std::vector<std::vector<float>> sampleAcross(const BcPostalGray& gray, const BcPostalFrame& frame,
                                              const std::vector<float>& centres, int reach, float step) {
@@ -50,7 +40,7 @@ float lightBeyondEnds(const std::vector<std::vector<float>>& bars) {
         ends.push_back(bar.front());
         ends.push_back(bar.back());
     }
-    return median(ends);
+    return kbPercentile(ends, 50);
 }
 
 // Where a bar's darkness falls to half the band's, from the middle sample outwards by
@@ -106,8 +96,8 @@ struct Run {
 // the shortest bar, and the faintest where the band's middle is a little off.
 std::optional<Run> codeRun(const std::vector<float>& darkness) {
     constexpr size_t quietBars = 3;
-    const float ground = percentile(darkness, 5);
-    const float threshold = ground + 0.3f * (percentile(darkness, 70) - ground);
+    const float ground = kbPercentile(darkness, 5);
+    const float threshold = ground + 0.3f * (kbPercentile(darkness, 70) - ground);
     std::vector<uint8_t> dark(darkness.size());
     for (size_t k = 0; k < darkness.size(); ++k)
         dark[k] = darkness[k] > threshold;
@@ -129,8 +119,9 @@ std::optional<Run> codeRun(const std::vector<float>& darkness) {
     // half on a quiet zone passes the threshold too. Codes of either symbology have an even
     // count of bars: of an odd run, the lighter end goes where it is lighter than a bar.
     if (best.length % 2 == 1 && best.length > size_t(fewestBars)) {
-        const float bar = median({darkness.begin() + std::ptrdiff_t(best.start),
-                                  darkness.begin() + std::ptrdiff_t(best.start + best.length)});
+        const float bar = kbPercentile({darkness.begin() + std::ptrdiff_t(best.start),
+                                        darkness.begin() + std::ptrdiff_t(best.start + best.length)},
+                                       50);
         const float halfway = ground + 0.5f * (bar - ground);
         const size_t last = best.start + best.length - 1;
         const size_t lighter = darkness[best.start] < darkness[last] ? best.start : last;
