@@ -1,0 +1,52 @@
+// Grey patches of any content through the 4-state postal finder, and through the grey
+// postal reader at a code location of any shape and at each location the finder gives:
+// a patch must read or be refused, never read outside the image.
+#include "support/FuzzInput.h"
+
+#include "base/KbImageGray8U.h"
+#include "base/KbRectangle.h"
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcSymbology.h"
+#include "localization/BcFourStateCodeFinder.h"
+#include "readers/multiline/BcSharpRM4SCCReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kMaxSide = 200;
+// Corners may lie this far outside the patch.
+constexpr int kReach = 40;
+
+int coordinate(FuzzInput& input, int side) { return int(input.upTo(uint32_t(side + 2 * kReach))) - kReach; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzInput input(data, size);
+    const int width = 1 + int(input.upTo(kMaxSide - 1));
+    const int height = 1 + int(input.upTo(kMaxSide - 1));
+    std::vector<KbVector2<int>> corners;
+    for (int i = 0; i < 4; ++i) {
+        const int x = coordinate(input, width);
+        corners.push_back({x, coordinate(input, height)});
+    }
+    KbImageGray8U image(width, height);
+    const std::vector<uint8_t> pixels = input.bytes(size_t(width) * size_t(height));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        image.data()[i % size_t(width) + i / size_t(width) * size_t(image.stride())] = pixels[i];
+
+    BcActiveSymbologyManager manager;
+    manager.setSymbologyEnabled(BcSymbology::rm4scc, true);
+    manager.setSymbologyEnabled(BcSymbology::kix, true);
+    BcSharpRM4SCCReader reader(manager);
+    BcBarcodeLocation location(corners);
+    location.setKind(BcBarcodeLocation::kKind1d);
+    reader.readGray(image, location);
+    for (const auto& found : bcFindFourStateCodes(image, KbRectangle<int>{0, 0, width, height}))
+        reader.readGray(image, *found);
+    return 0;
+}
