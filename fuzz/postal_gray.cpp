@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int x = coordinate(input, width);
         corners.push_back({x, coordinate(input, height)});
     }
-    KbImageGray8U image(width, height);
-    const std::vector<uint8_t> pixels = input.bytes(size_t(width) * size_t(height));
-    for (size_t i = 0; i < pixels.size(); ++i)
-        image.data()[i % size_t(width) + i / size_t(width) * size_t(image.stride())] = pixels[i];
+    // Pixels past the input's end stay black.
+    std::vector<uint8_t> pixels = input.bytes(size_t(width) * size_t(height));
+    pixels.resize(size_t(width) * size_t(height));
+    const KbImageGray8U image(pixels.data(), width, height, false);
 
     BcActiveSymbologyManager manager;
     manager.setSymbologyEnabled(BcSymbology::rm4scc, true);
