@@ -1,5 +1,7 @@
 #pragma once
 
+#include "korvane/kv_symbology.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,5 +17,13 @@ struct PeerFrame {
     std::vector<std::string> expected;
 };
 
-// Every frame of the comparison; empty when zint could not draw a code.
-std::vector<PeerFrame> peerFrames();
+// The symbologies a reader is asked for, and the frames it is timed on: one code of each of
+// those symbologies that a peer reads, empty, noise and textured frames, and extra frames.
+struct PeerSet {
+    std::string name;
+    std::vector<KvSymbology> symbologies;
+    std::vector<PeerFrame> frames;
+};
+
+// Every set of the comparison; empty when zint could not draw a code.
+std::vector<PeerSet> peerSets();

@@ -15,24 +15,51 @@
 
 namespace {
 
-constexpr std::array<KvSymbology, 11> kitSymbologies{
-    KV_SYMBOLOGY_EAN13,   KV_SYMBOLOGY_EAN8,    KV_SYMBOLOGY_UPCA,  KV_SYMBOLOGY_UPCE,
-    KV_SYMBOLOGY_CODE128, KV_SYMBOLOGY_CODE39,  KV_SYMBOLOGY_CODE93, KV_SYMBOLOGY_INTERLEAVED_2_OF_5,
-    KV_SYMBOLOGY_CODABAR, KV_SYMBOLOGY_GS1_DATABAR, KV_SYMBOLOGY_QR};
+// What each peer calls a symbology of the kit, where it reads it.
+struct PeerNames {
+    KvSymbology kit;
+    ZXing::BarcodeFormat zxing;
+    zbar::zbar_symbol_type_t zbar;
+};
 
-constexpr std::array<zbar::zbar_symbol_type_t, 11> zbarSymbologies{
-    zbar::ZBAR_EAN13, zbar::ZBAR_EAN8, zbar::ZBAR_UPCA, zbar::ZBAR_UPCE, zbar::ZBAR_CODE128, zbar::ZBAR_CODE39,
-    zbar::ZBAR_CODE93, zbar::ZBAR_I25, zbar::ZBAR_CODABAR, zbar::ZBAR_DATABAR, zbar::ZBAR_QRCODE};
+constexpr std::array<PeerNames, 20> peerNames{{
+    {KV_SYMBOLOGY_EAN13, ZXing::BarcodeFormat::EAN13, zbar::ZBAR_EAN13},
+    {KV_SYMBOLOGY_EAN8, ZXing::BarcodeFormat::EAN8, zbar::ZBAR_EAN8},
+    {KV_SYMBOLOGY_UPCA, ZXing::BarcodeFormat::UPCA, zbar::ZBAR_UPCA},
+    {KV_SYMBOLOGY_UPCE, ZXing::BarcodeFormat::UPCE, zbar::ZBAR_UPCE},
+    {KV_SYMBOLOGY_TWO_DIGIT_ADD_ON, ZXing::BarcodeFormat::None, zbar::ZBAR_EAN2},
+    {KV_SYMBOLOGY_FIVE_DIGIT_ADD_ON, ZXing::BarcodeFormat::None, zbar::ZBAR_EAN5},
+    {KV_SYMBOLOGY_CODE128, ZXing::BarcodeFormat::Code128, zbar::ZBAR_CODE128},
+    {KV_SYMBOLOGY_CODE39, ZXing::BarcodeFormat::Code39, zbar::ZBAR_CODE39},
+    {KV_SYMBOLOGY_CODE93, ZXing::BarcodeFormat::Code93, zbar::ZBAR_CODE93},
+    {KV_SYMBOLOGY_INTERLEAVED_2_OF_5, ZXing::BarcodeFormat::ITF, zbar::ZBAR_I25},
+    {KV_SYMBOLOGY_CODABAR, ZXing::BarcodeFormat::Codabar, zbar::ZBAR_CODABAR},
+    {KV_SYMBOLOGY_GS1_DATABAR, ZXing::BarcodeFormat::DataBar, zbar::ZBAR_DATABAR},
+    {KV_SYMBOLOGY_GS1_DATABAR_EXPANDED, ZXing::BarcodeFormat::DataBarExpanded, zbar::ZBAR_DATABAR_EXP},
+    {KV_SYMBOLOGY_QR, ZXing::BarcodeFormat::QRCode, zbar::ZBAR_QRCODE},
+    {KV_SYMBOLOGY_MICRO_QR, ZXing::BarcodeFormat::MicroQRCode, zbar::ZBAR_NONE},
+    {KV_SYMBOLOGY_DATA_MATRIX, ZXing::BarcodeFormat::DataMatrix, zbar::ZBAR_NONE},
+    {KV_SYMBOLOGY_AZTEC, ZXing::BarcodeFormat::Aztec, zbar::ZBAR_NONE},
+    {KV_SYMBOLOGY_PDF417, ZXing::BarcodeFormat::PDF417, zbar::ZBAR_PDF417},
+    {KV_SYMBOLOGY_MAXICODE, ZXing::BarcodeFormat::MaxiCode, zbar::ZBAR_NONE},
+    {KV_SYMBOLOGY_UNKNOWN, ZXing::BarcodeFormat::None, zbar::ZBAR_NONE},
+}};
+
+const PeerNames& namesOf(KvSymbology symbology) {
+    const auto found = std::find_if(peerNames.begin(), peerNames.end() - 1,
+                                    [symbology](const PeerNames& names) { return names.kit == symbology; });
+    return *found; // the last entry, none, where no peer reads it
+}
 
 // The kit as a program reading still pictures uses it: each frame a sequence of its
 // own, searched whole.
 class KitReader : public PeerReader {
 public:
-    KitReader()
+    explicit KitReader(const std::vector<KvSymbology>& symbologies)
         : context_(kv_recognition_context_new_full(kbTemporaryDirectory().c_str(), "linux", "bench", "bench",
                                                    "x86_64", nullptr)),
           settings_(kv_barcode_scanner_settings_new()) {
-        for (const KvSymbology symbology : kitSymbologies)
+        for (const KvSymbology symbology : symbologies)
             kv_barcode_scanner_settings_set_symbology_enabled(settings_, symbology, 1);
         kv_barcode_scanner_settings_set_code_duplicate_filter(settings_, -1);
         const KvPlatformImage upright{nullptr, 0, 0, 0, KV_PLATFORM_PIXEL_FORMAT_GRAY_8,
@@ -84,19 +111,23 @@ private:
     KvOpaqueBarcodeScanner* scanner_ = nullptr;
 };
 
+// zxing-cpp with its defaults (tryHarder on) but for turning the frame, which the frames'
+// upright codes do not need.
 class ZxingReader : public PeerReader {
 public:
-    ZxingReader() {
-        hints_.setFormats(ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::EAN8 | ZXing::BarcodeFormat::UPCA |
-                          ZXing::BarcodeFormat::UPCE | ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::Code39 |
-                          ZXing::BarcodeFormat::Code93 | ZXing::BarcodeFormat::ITF | ZXing::BarcodeFormat::Codabar |
-                          ZXing::BarcodeFormat::DataBar | ZXing::BarcodeFormat::QRCode);
+    explicit ZxingReader(const std::vector<KvSymbology>& symbologies) {
+        ZXing::BarcodeFormats formats;
+        for (const KvSymbology symbology : symbologies)
+            formats |= namesOf(symbology).zxing;
+        hints_.setFormats(formats);
         hints_.setTryRotate(false);
     }
 
     std::string name() const override { return "zxing-cpp"; }
 
     std::vector<std::string> read(const PeerFrame& frame) override {
+        if (hints_.formats().empty())
+            return {};
         const ZXing::ImageView image(frame.pixels.data(), frame.width, frame.height, ZXing::ImageFormat::Lum);
         std::vector<std::string> texts;
         // Asked for as many codes as the frame holds: zxing-cpp 1.4 aborts on an internal
@@ -113,10 +144,11 @@ private:
 
 class ZbarReader : public PeerReader {
 public:
-    ZbarReader() : scanner_(zbar::zbar_image_scanner_create()) {
+    explicit ZbarReader(const std::vector<KvSymbology>& symbologies) : scanner_(zbar::zbar_image_scanner_create()) {
         zbar::zbar_image_scanner_set_config(scanner_, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
-        for (const zbar::zbar_symbol_type_t symbology : zbarSymbologies)
-            zbar::zbar_image_scanner_set_config(scanner_, symbology, zbar::ZBAR_CFG_ENABLE, 1);
+        for (const KvSymbology symbology : symbologies)
+            if (namesOf(symbology).zbar != zbar::ZBAR_NONE)
+                zbar::zbar_image_scanner_set_config(scanner_, namesOf(symbology).zbar, zbar::ZBAR_CFG_ENABLE, 1);
     }
     ~ZbarReader() override { zbar::zbar_image_scanner_destroy(scanner_); }
     ZbarReader(const ZbarReader&) = delete;
@@ -156,10 +188,15 @@ int PeerReader::countExpected(const PeerFrame& frame) {
     return found;
 }
 
-std::vector<std::unique_ptr<PeerReader>> peerReaders() {
+bool peersRead(KvSymbology symbology) {
+    const PeerNames& names = namesOf(symbology);
+    return names.zxing != ZXing::BarcodeFormat::None || names.zbar != zbar::ZBAR_NONE;
+}
+
+std::vector<std::unique_ptr<PeerReader>> peerReaders(const std::vector<KvSymbology>& symbologies) {
     std::vector<std::unique_ptr<PeerReader>> readers;
-    readers.push_back(std::make_unique<KitReader>());
-    readers.push_back(std::make_unique<ZxingReader>());
-    readers.push_back(std::make_unique<ZbarReader>());
+    readers.push_back(std::make_unique<KitReader>(symbologies));
+    readers.push_back(std::make_unique<ZxingReader>(symbologies));
+    readers.push_back(std::make_unique<ZbarReader>(symbologies));
     return readers;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 // A reader of frames: the kit through its kv_ interface, or a peer through its public
-// headers. Each reads the symbologies of the comparison in the whole frame.
+// headers. Each reads the given symbologies, or those of them it knows, in the whole frame.
 class PeerReader {
 public:
     virtual ~PeerReader() = default;
@@ -19,5 +19,8 @@ public:
     int countExpected(const PeerFrame& frame);
 };
 
-// The kit first, then zxing-cpp and ZBar.
-std::vector<std::unique_ptr<PeerReader>> peerReaders();
+// Whether zxing-cpp or ZBar reads the symbology.
+bool peersRead(KvSymbology symbology);
+
+// The kit first, then zxing-cpp and ZBar, each set to read the symbologies.
+std::vector<std::unique_ptr<PeerReader>> peerReaders(const std::vector<KvSymbology>& symbologies);

@@ -1,11 +1,14 @@
 // Reads the same frames with the kit, zxing-cpp and ZBar, one after the other in this
-// process pinned to one core, and prints each reader's time per frame and the peers'
-// times relative to the kit's. Frames: 1280x720 with one code of each symbology all three
-// read, empty, noise and textured, and a textured frame with an EAN-13 and a QR code at
-// sizes from 640x480 to 3840x2160. Codes are drawn by zint (on the PATH) from its module
-// dump. The peers are used through their public headers only. Times are processor time.
+// process pinned to one core, and prints each reader's time per frame and the peers' times
+// relative to the kit's. Each set of symbologies has its own frames (1280x720): one code of
+// each of its symbologies that a peer reads, empty, noise and textured; the common set adds
+// a textured frame with an EAN-13 and a QR code at sizes from 640x480 to 3840x2160, and the
+// set of every symbology a 1600x1200 still picture of a product with an EAN-13. Codes are
+// drawn by zint (on the PATH) from its module dump. The peers are used through their public
+// headers only. Times are processor time. Runs are named set/frame/reader.
 //
-//   kv_bench_peers [Google Benchmark options, e.g. --benchmark_min_time=0.5]
+//   kv_bench_peers [Google Benchmark options, e.g. --benchmark_min_time=0.5
+//                   or --benchmark_filter='^2d-a/']
 #include "bench/peers/PeerFrames.h"
 #include "bench/peers/PeerReaders.h"
 
@@ -35,28 +38,46 @@ public:
     std::map<std::string, double> seconds;
 };
 
-std::string runName(const PeerFrame& frame, const PeerReader& reader) { return frame.name + "/" + reader.name(); }
+struct SetReaders {
+    const PeerSet* set;
+    std::vector<std::unique_ptr<PeerReader>> readers;
+};
 
-void printTable(const std::vector<PeerFrame>& frames, const std::vector<std::unique_ptr<PeerReader>>& readers,
-                const std::map<std::string, double>& seconds) {
-    std::printf("\nprocessor time per frame, codes read of those drawn, and the peers' times over the kit's\n%-22s", "frame");
-    for (const auto& reader : readers)
-        std::printf(" %12s ms  read", reader->name().c_str());
-    for (size_t r = 1; r < readers.size(); ++r)
-        std::printf(" %9s/kit", readers[r]->name().c_str());
-    std::printf("\n");
-    for (const PeerFrame& frame : frames) {
-        std::printf("%-22s", frame.name.c_str());
+std::string runName(const PeerSet& set, const PeerFrame& frame, const PeerReader& reader) {
+    return set.name + "/" + frame.name + "/" + reader.name();
+}
+
+// One table per set that ran; frames filtered out are left out.
+void printTable(const SetReaders& set, const std::map<std::string, double>& seconds) {
+    const auto& readers = set.readers;
+    bool header = false;
+    for (const PeerFrame& frame : set.set->frames) {
         std::vector<double> times;
         for (const auto& reader : readers) {
-            const auto found = seconds.find(runName(frame, *reader));
+            const auto found = seconds.find(runName(*set.set, frame, *reader));
             times.push_back(found != seconds.end() ? found->second : 0.0);
-            const std::string read = std::to_string(reader->countExpected(frame)) + "/" +
+        }
+        if (times[0] <= 0.0)
+            continue;
+        if (!header) {
+            std::printf("\n%s: processor time per frame, codes read of those drawn, and the peers' times over the "
+                        "kit's\n%-22s",
+                        set.set->name.c_str(), "frame");
+            for (const auto& reader : readers)
+                std::printf(" %12s ms  read", reader->name().c_str());
+            for (size_t r = 1; r < readers.size(); ++r)
+                std::printf(" %9s/kit", readers[r]->name().c_str());
+            std::printf("\n");
+            header = true;
+        }
+        std::printf("%-22s", frame.name.c_str());
+        for (size_t r = 0; r < readers.size(); ++r) {
+            const std::string read = std::to_string(readers[r]->countExpected(frame)) + "/" +
                                      std::to_string(frame.expected.size());
-            std::printf(" %15.3f  %4s", times.back() * 1e3, read.c_str());
+            std::printf(" %15.3f  %4s", times[r] * 1e3, read.c_str());
         }
         for (size_t r = 1; r < readers.size(); ++r)
-            std::printf(" %13.2f", times[0] > 0.0 ? times[r] / times[0] : 0.0);
+            std::printf(" %13.2f", times[r] / times[0]);
         std::printf("\n");
     }
 }
@@ -71,21 +92,28 @@ int main(int argc, char** argv) {
     sched_setaffinity(0, sizeof one, &one);
 
     benchmark::Initialize(&argc, argv);
-    const std::vector<PeerFrame> frames = peerFrames();
-    if (frames.empty()) {
+    const std::vector<PeerSet> sets = peerSets();
+    if (sets.empty()) {
         std::fprintf(stderr, "kv_bench_peers: zint could not draw the codes\n");
         return 1;
     }
-    std::vector<std::unique_ptr<PeerReader>> readers = peerReaders();
-    for (const PeerFrame& frame : frames)
-        for (const auto& reader : readers)
-            benchmark::RegisterBenchmark(runName(frame, *reader).c_str(), [&frame, &reader](benchmark::State& state) {
-                for (auto _ : state)
-                    benchmark::DoNotOptimize(reader->read(frame));
-            })->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+    std::vector<SetReaders> setReaders;
+    for (const PeerSet& set : sets)
+        setReaders.push_back({&set, peerReaders(set.symbologies)});
+    for (const SetReaders& set : setReaders)
+        for (const PeerFrame& frame : set.set->frames)
+            for (const auto& reader : set.readers)
+                benchmark::RegisterBenchmark(runName(*set.set, frame, *reader).c_str(),
+                                             [&frame, reader = reader.get()](benchmark::State& state) {
+                                                 for (auto _ : state)
+                                                     benchmark::DoNotOptimize(reader->read(frame));
+                                             })
+                    ->MeasureProcessCPUTime()
+                    ->Unit(benchmark::kMillisecond);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printTable(frames, readers, reporter.seconds);
+    for (const SetReaders& set : setReaders)
+        printTable(set, reporter.seconds);
     benchmark::Shutdown();
     return 0;
 }
