@@ -6,6 +6,7 @@
 #include "readers/twod/datamatrix/LongBoundaryCrossings.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -111,55 +112,87 @@ private:
     std::vector<uint64_t> bits_;
 };
 
+// A boundary step reads the six pixels from two left of the current one in the next row;
+// as bit j of them, the boundary between pixels j and j + 1 lies k = j - 2 pixels along.
+// The places the boundary may have moved to, nearest first, and for a window of pixels (a
+// set bit being the traced colour) those it continues at.
+constexpr int stepOrder[] = {1, 2, 3, 4, 0};
+
+constexpr uint32_t boundariesIn(uint32_t own) {
+    uint32_t boundaries = own & ~(own >> 1) & 31u;
+    // A shift by two pixels is taken only where the pixel it passes over continues its
+    // side of the boundary.
+    if (!(own & 8u))
+        boundaries &= ~16u;
+    if (own & 4u)
+        boundaries &= ~1u;
+    return boundaries;
+}
+
+// Per window, the first place the boundary continues at, -1 for none; one table for
+// one-pixel steps only, one that also takes two-pixel steps.
+constexpr std::array<std::array<int8_t, 64>, 2> firstSteps = [] {
+    std::array<std::array<int8_t, 64>, 2> table{};
+    for (int tried = 3, kind = 0; kind < 2; tried = 5, ++kind)
+        for (uint32_t own = 0; own < 64; ++own) {
+            table[size_t(kind)][own] = -1;
+            for (int n = 0; n < tried; ++n)
+                if (boundariesIn(own) & (1u << stepOrder[n])) {
+                    table[size_t(kind)][own] = int8_t(stepOrder[n]);
+                    break;
+                }
+        }
+    return table;
+}();
+
 // Follows a boundary from `start` (of colour a, its right neighbour of the other) a row
-// at a time in direction dy, keeping the boundary pixel of the other colour in each step;
-// optionally only near a line.
-KbVector2<int> followBoundary(const ScanView& view, bool colour, KbVector2<int> start, int dy, int count,
-                              const ReferenceLine* reference, float tolerance, bool twoPixelSteps,
-                              std::vector<Vec>& points, FollowedPixels* followed = nullptr) {
-    // Where along the row the boundary may lie after a step, nearest first: as bit j
-    // of the six pixels from two left of the current one, the boundary between pixels
-    // j and j + 1 lies k = j - 2 pixels along.
-    constexpr int order[] = {1, 2, 3, 4, 0};
-    const int tried = twoPixelSteps ? 5 : 3;
+// at a time in direction dy for up to `count` rows, keeping the boundary pixel of the
+// other colour in each step; returns where it stopped.
+KbVector2<int> traceBoundary(const ScanView& view, bool colour, KbVector2<int> start, int dy, int count,
+                             bool twoPixelSteps, std::vector<Vec>& points) {
+    const std::array<int8_t, 64>& first = firstSteps[twoPixelSteps ? 1 : 0];
+    const uint32_t flip = colour ? 0u : 63u;
     KbVector2<int> z = start;
-    for (int i = 0; reference ? view.inside(z) : i < count; ++i) {
-        if (view.width() == 0)
-            break;
+    for (int i = 0; i < count; ++i) {
         const int y = z.y + dy;
-        const uint32_t pixels = view.sixPixels(z.x - 2, y);
-        const uint32_t own = colour ? pixels : ~pixels & 63u;
-        uint32_t boundaries = own & ~(own >> 1) & 31u;
-        // A shift by two pixels is taken only where the pixel it passes over
-        // continues its side of the boundary.
-        if (!(own & 8u))
-            boundaries &= ~16u;
-        if (own & 4u)
-            boundaries &= ~1u;
+        const int j = first[view.sixPixels(z.x - 2, y) ^ flip];
+        if (j < 0)
+            break;
+        z = {z.x + j - 2, y};
+        points.push_back(toFloat(view.toImage({z.x + 1, y})));
+    }
+    return z;
+}
+
+// As traceBoundary, on and on while inside the view, but only through pixels within
+// `tolerance` of the reference line; marks the pixels it passes. One more point, a step
+// on from the last, ends a list grown downwards (rightwards for columns).
+void extendBoundary(const ScanView& view, bool colour, KbVector2<int> start, int dy, const ReferenceLine& reference,
+                    float tolerance, bool twoPixelSteps, std::vector<Vec>& points, FollowedPixels& followed) {
+    const int tried = twoPixelSteps ? 5 : 3;
+    const uint32_t flip = colour ? 0u : 63u;
+    const Vec d = reference.direction;
+    const Vec o = reference.origin;
+    for (KbVector2<int> z = start; view.inside(z);) {
+        const int y = z.y + dy;
+        const uint32_t boundaries = boundariesIn(view.sixPixels(z.x - 2, y) ^ flip);
         int taken = -1;
         for (int n = 0; n < tried && taken < 0; ++n) {
-            const int j = order[n];
+            const int j = stepOrder[n];
             if (!(boundaries & (1u << j)))
                 continue;
-            if (reference) {
-                const KbVector2<int> p = view.toImage({z.x + j - 2, y});
-                const Vec d = reference->direction;
-                const Vec o = reference->origin;
-                if (std::fabs((float(p.y) - o.y) * d.x - (float(p.x) - o.x) * d.y) > tolerance)
-                    continue;
-            }
-            taken = j;
+            const KbVector2<int> p = view.toImage({z.x + j - 2, y});
+            if (std::fabs((float(p.y) - o.y) * d.x - (float(p.x) - o.x) * d.y) <= tolerance)
+                taken = j;
         }
         if (taken < 0)
             break;
         z = {z.x + taken - 2, y};
-        if (followed)
-            followed->mark(z);
+        followed.mark(z);
         points.push_back(toFloat(view.toImage({z.x + 1, y})));
     }
-    if (reference && !points.empty() && dy >= 1)
+    if (!points.empty() && dy >= 1)
         points.push_back(points.back() + view.imageStep(dy));
-    return z;
 }
 
 bool fitSegment(std::span<const Vec> points, Vec u, KbFitLine::Segment<float>& segment) {
@@ -208,8 +241,8 @@ void collectSegmentsOnScanline(const ScanView& view, int y, const std::vector<ui
                 continue;
             const bool colour = view.at(x, y);
             points.assign(1, toFloat(view.toImage({x + 1, y})));
-            const KbVector2<int> end1 = followBoundary(view, colour, r, first, 20, nullptr, 0, steps, points);
-            const KbVector2<int> end2 = followBoundary(view, colour, r, -first, 20, nullptr, 0, steps, points);
+            const KbVector2<int> end1 = traceBoundary(view, colour, r, first, 20, steps, points);
+            const KbVector2<int> end2 = traceBoundary(view, colour, r, -first, 20, steps, points);
             if (points.size() < 10)
                 continue;
             const KbVector2<int> imageEnd1 = view.toImage(end1);
@@ -222,8 +255,8 @@ void collectSegmentsOnScanline(const ScanView& view, int y, const std::vector<ui
             // and the line fitted to that a second one, since over a long edge the chord's
             // direction strays out of the band the extension keeps to.
             auto extend = [&](const ReferenceLine& reference) {
-                followBoundary(view, colour, end2, first, 0, &reference, 4.0f, steps, points, &followed);
-                followBoundary(view, colour, end1, -first, 0, &reference, 4.0f, steps, points, &followed);
+                extendBoundary(view, colour, end2, first, reference, 4.0f, steps, points, followed);
+                extendBoundary(view, colour, end1, -first, reference, 4.0f, steps, points, followed);
             };
             followed.mark(r);
             followed.mark(end1);
