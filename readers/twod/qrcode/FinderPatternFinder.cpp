@@ -69,64 +69,113 @@ bool FinderPatternFinder::checkStateRatios(const RunCounts& counts, bool lenient
     return std::abs(m - counts[1]) < v && std::abs(3 * m - counts[2]) < 3 * v && std::abs(m - counts[3]) < v;
 }
 
-// The rows are read run by run, from the colour changes between neighbouring pixels of
-// a word at a time: a run of pixels of one colour changes the scan's state as its pixels
-// one by one would.
+// The first scan reads the rows and records every run that passed the ratio test; a rescan
+// replays that record against the candidates as they are now, and reads rows again only
+// from the first run whose outcome differs, since until then the scan goes the same way.
 int FinderPatternFinder::scanForCandidates() {
-    const int height = image->getHeight();
-    const int width = image->getWidth();
-    const int rowSize = image->getRowSize();
-    int rowStep = initialRowStep;
-    for (int row = firstRow; row < height && width > 0; row += rowStep) {
-        const uint32_t* words = image->words().data() + size_t(row) * size_t(rowSize);
-        RunCounts counts{};
-        int state = 0;
-        bool black = words[0] & 1u;
-        int start = 0;
-        auto run = [&](int end) {
-            const int length = end - start;
-            if (black) {
-                if (state == 1 || state == 3)
-                    ++state;
-                counts[size_t(state)] += length;
-            } else if (state == 1 || state == 3) {
-                counts[size_t(state)] += length;
-            } else if (state != 4) {
-                ++state;
-                counts[size_t(state)] += length;
-            } else if (checkStateRatios(counts, false) && acceptCandidate(counts, row, start)) {
-                // The white pixel that ended the pattern is not counted; the rest of its run
-                // is the first white run after it.
-                counts = {0, length - 1, 0, 0, 0};
-                state = length > 1 ? 1 : 0;
+    if (!scanned) {
+        scanned = true;
+        scanRows(firstRow, initialRowStep);
+        return int(candidates.size());
+    }
+    for (size_t i = 0; i < record.size(); ++i) {
+        ScanEvent& event = record[i];
+        const bool accepted = accept(*event.checked);
+        if (accepted == event.accepted)
+            continue;
+        event.accepted = accepted;
+        record.resize(i + 1);
+        int rowStep = i > 0 ? record[i - 1].rowStepAfter : initialRowStep;
+        if (event.whiteRun == 0) {
+            // The end of a row.
+            if (accepted)
+                rowStep = event.counts[0];
+            event.rowStepAfter = rowStep;
+        } else {
+            RowState after = accepted ? RowState{{0, event.whiteRun - 1, 0, 0, 0}, event.whiteRun > 1 ? 1 : 0}
+                                      : RowState{{event.counts[2], event.counts[3], event.counts[4], event.whiteRun, 0}, 3};
+            if (accepted)
                 rowStep = 2;
-            } else {
-                counts = {counts[2], counts[3], counts[4], length, 0};
-                state = 3;
-            }
-            start = end;
-            black = !black;
-        };
-        const int lastWord = (width - 1) >> BitMatrix::wordShift;
-        for (int k = 0; k <= lastWord; ++k) {
-            const uint32_t next = k < lastWord ? words[k + 1] : 0u;
-            // Bit i: pixel i differs from pixel i + 1; none at or past the last pixel.
-            uint32_t changes = words[k] ^ ((words[k] >> 1) | (next << 31));
-            const int lastBit = width - 1 - (k << BitMatrix::wordShift);
-            if (lastBit < BitMatrix::bitsPerWord)
-                changes &= (1u << lastBit) - 1u;
-            for (; changes != 0; changes &= changes - 1)
-                run((k << BitMatrix::wordShift) + std::countr_zero(changes) + 1);
+            event.rowStepAfter = rowStep;
+            scanRow(event.row, event.endColumn + event.whiteRun, after, rowStep);
         }
-        run(width);
-        if (checkStateRatios(counts, false) && acceptCandidate(counts, row, width))
-            rowStep = counts[0];
+        scanRows(event.row + rowStep, rowStep);
+        break;
     }
     return int(candidates.size());
 }
 
-bool FinderPatternFinder::acceptCandidate(const RunCounts& counts, int row, int endColumn) {
+void FinderPatternFinder::scanRows(int row, int rowStep) {
+    for (; row < image->getHeight() && image->getWidth() > 0; row += rowStep)
+        scanRow(row, 0, RowState{}, rowStep);
+}
+
+// Reads row `row` from column `column` on, in the given state, run by run from the colour
+// changes between neighbouring pixels of a word at a time: a run of pixels of one colour
+// changes the state as its pixels one by one would.
+void FinderPatternFinder::scanRow(int row, int column, RowState state, int& rowStep) {
+    const int width = image->getWidth();
+    const uint32_t* words = image->words().data() + size_t(row) * size_t(image->getRowSize());
+    RunCounts& counts = state.counts;
+    int start = column;
+    bool black = column < width && ((words[column >> BitMatrix::wordShift] >> (column & BitMatrix::bitMask)) & 1u);
+    auto run = [&](int end) {
+        const int length = end - start;
+        if (black) {
+            if (state.state == 1 || state.state == 3)
+                ++state.state;
+            counts[size_t(state.state)] += length;
+        } else if (state.state == 1 || state.state == 3) {
+            counts[size_t(state.state)] += length;
+        } else if (state.state != 4) {
+            ++state.state;
+            counts[size_t(state.state)] += length;
+        } else if (checkStateRatios(counts, false) && acceptRun(counts, row, start, length, rowStep)) {
+            // The white pixel that ended the pattern is not counted; the rest of its run
+            // is the first white run after it.
+            counts = {0, length - 1, 0, 0, 0};
+            state.state = length > 1 ? 1 : 0;
+            rowStep = 2;
+            record.back().rowStepAfter = rowStep;
+        } else {
+            counts = {counts[2], counts[3], counts[4], length, 0};
+            state.state = 3;
+        }
+        start = end;
+        black = !black;
+    };
+    if (column < width) {
+        const int lastWord = (width - 1) >> BitMatrix::wordShift;
+        for (int k = column >> BitMatrix::wordShift; k <= lastWord; ++k) {
+            const uint32_t next = k < lastWord ? words[k + 1] : 0u;
+            // Bit i: pixel i differs from pixel i + 1; none at or past the last pixel, nor
+            // before the column.
+            uint32_t changes = words[k] ^ ((words[k] >> 1) | (next << 31));
+            const int lastBit = width - 1 - (k << BitMatrix::wordShift);
+            if (lastBit < BitMatrix::bitsPerWord)
+                changes &= (1u << lastBit) - 1u;
+            if (k == column >> BitMatrix::wordShift)
+                changes &= ~0u << (column & BitMatrix::bitMask);
+            for (; changes != 0; changes &= changes - 1)
+                run((k << BitMatrix::wordShift) + std::countr_zero(changes) + 1);
+        }
+        run(width);
+    }
+    if (checkStateRatios(counts, false) && acceptRun(counts, row, width, 0, rowStep)) {
+        rowStep = counts[0];
+        record.back().rowStepAfter = rowStep;
+    }
+}
+
+// Cross checks and accepts the run, and records it with its outcome.
+bool FinderPatternFinder::acceptRun(const RunCounts& counts, int row, int endColumn, int whiteRun, int rowStep) {
     CrossChecked& checked = crossCheck(counts, row, endColumn);
+    const bool accepted = accept(checked);
+    record.push_back({row, endColumn, whiteRun, counts, accepted, rowStep, &checked});
+    return accepted;
+}
+
+bool FinderPatternFinder::accept(CrossChecked& checked) {
     if (!checked.passed)
         return false;
     for (auto& candidate : candidates) {
@@ -145,8 +194,8 @@ bool FinderPatternFinder::acceptCandidate(const RunCounts& counts, int row, int 
     return true;
 }
 
-// The cross checks of a row run depend on the image alone: a rescan takes them from
-// the first scan.
+// The cross checks of a row run depend on the image alone: a rescan that reads the
+// row again takes them from the first scan.
 FinderPatternFinder::CrossChecked& FinderPatternFinder::crossCheck(const RunCounts& counts, int row, int endColumn) {
     const CrossCheckKey key{row, endColumn, counts};
     const auto known = crossChecks.find(key);

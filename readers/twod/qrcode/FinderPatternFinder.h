@@ -63,7 +63,27 @@ private:
         bool ringsPassed = false;
     };
 
-    bool acceptCandidate(const RunCounts& counts, int row, int endColumn);
+    // Where a row's scan stands: the counts so far and which of them grows.
+    struct RowState {
+        RunCounts counts{};
+        int state = 0;
+    };
+    // A run that passed the ratio test: where it ended (the width at a row's end, with no
+    // white run after it), the counts, the outcome and the row step after it.
+    struct ScanEvent {
+        int row;
+        int endColumn;
+        int whiteRun;
+        RunCounts counts;
+        bool accepted;
+        int rowStepAfter;
+        CrossChecked* checked;
+    };
+
+    void scanRows(int row, int rowStep);
+    void scanRow(int row, int column, RowState state, int& rowStep);
+    bool acceptRun(const RunCounts& counts, int row, int endColumn, int whiteRun, int rowStep);
+    bool accept(CrossChecked& checked);
     CrossChecked& crossCheck(const RunCounts& counts, int row, int endColumn);
     std::optional<CrossRun> crossRun(int x, int y, int dx, int dy, int maxCount, int backOuterCap,
                                      bool limitBackCentre) const;
@@ -82,6 +102,8 @@ private:
     const BitMatrix* image = nullptr;
     std::vector<Ref<FinderPattern>> candidates;
     std::unordered_map<CrossCheckKey, CrossChecked, CrossCheckHash> crossChecks;
+    bool scanned = false;
+    std::vector<ScanEvent> record;
 };
 
 }  // namespace zxing::qrcode
