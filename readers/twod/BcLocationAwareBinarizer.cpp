@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <climits>
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
@@ -90,16 +91,28 @@ bool BcLocationAwareBinarizer::binarize(const KbIImage& image, const KbRectangle
             const int cx = xs[size_t(c)];
             const int cy = ys[size_t(i)];
             int count = 0, sum = 0, low = INT_MAX, high = INT_MIN;
-            for (int y = std::max(cy - r, 0); y < std::min(cy + r, h); y += 2)
-                for (int x = std::max(cx - r, 0); x < std::min(cx + r, w); x += 2) {
-                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r)
-                        continue;
+            const int left = std::max(cx - r, 0);
+            for (int y = std::max(cy - r, 0); y < std::min(cy + r, h); y += 2) {
+                // The pixels of this row inside the disc, on the grid of every second one from the left.
+                const int dy = y - cy;
+                if (dy * dy > r * r)
+                    continue;
+                int reach = int(std::sqrt(float(r * r - dy * dy)));
+                while (reach * reach + dy * dy > r * r)
+                    --reach;
+                while ((reach + 1) * (reach + 1) + dy * dy <= r * r)
+                    ++reach;
+                int first = std::max(left, cx - reach);
+                first += (first - left) & 1;
+                const int last = std::min({cx + reach, cx + r - 1, w - 1});
+                for (int x = first; x <= last; x += 2) {
                     const int value = pixel(x, y);
                     ++count;
                     sum += value;
                     low = std::min(low, value);
                     high = std::max(high, value);
                 }
+            }
             const int mean = count > 0 ? sum / count : 0;
             if (count > 0 && low + minimumContrast <= mean && mean <= high - minimumContrast)
                 thresholds[size_t(i * n + c)] = mean;

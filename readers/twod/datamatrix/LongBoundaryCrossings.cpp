@@ -112,16 +112,21 @@ void LongBoundaryCrossings::chain(int y, int dy, int rows, bool darkLeft, std::v
 
 const std::vector<uint64_t>& LongBoundaryCrossings::find(int y, int rows) {
     std::fill(found_.begin(), found_.end(), 0);
-    for (const bool darkLeft : {true, false})
+    // Only crossings with both pixels beside them continuing their sides start a chain.
+    const std::vector<uint64_t>& runs = twoPixelRuns(y);
+    for (const bool darkLeft : {true, false}) {
+        const std::vector<uint64_t>& here = transitions(y, darkLeft);
+        bool any = false;
+        for (int k = 0; k < words_; ++k)
+            any = any || (here[size_t(k)] & runs[size_t(k)]) != 0;
+        if (!any)
+            continue;
         for (const int dy : {-1, 1}) {
             chain(y, dy, rows, darkLeft, work_);
             for (int k = 0; k < words_; ++k)
-                found_[size_t(k)] |= work_[size_t(k)];
+                found_[size_t(k)] |= work_[size_t(k)] & runs[size_t(k)];
         }
-    // Both pixels beside the crossing continue its sides.
-    const std::vector<uint64_t>& runs = twoPixelRuns(y);
-    for (int k = 0; k < words_; ++k)
-        found_[size_t(k)] &= runs[size_t(k)];
+    }
     return found_;
 }
 
