@@ -17,6 +17,7 @@
 #include "localization/BcGpuHogReadback.h"
 #include "localization/BcLocationArea.h"
 #include "localization/BcLocationAxisRefiner.h"
+#include "localization/BcLocalizationDebugImages.h"
 #include "platform/PlatformLog.h"
 
 #include <algorithm>
@@ -357,6 +358,22 @@ bool BcBarcodeLocalizationHog::run() {
     result_->locations = std::move(found1d);
     result_->locations.insert(result_->locations.end(), found2d.begin(), found2d.end());
     return true;
+}
+
+BcDebugImages BcBarcodeLocalizationHog::debugImages() const {
+    if (!cpuStages_)
+        return {};
+    const CpuStages& stages = *cpuStages_;
+    BcDebugImages images = stages.probabilityImages.debugImages(searchArea_, lastImageSize_);
+    const int levels = static_cast<int>(cellSizes_.size());
+    const auto addClaims = [&](const char* name, const BcExtractLocationCandidates& extractor) {
+        if (extractor.claimImage())
+            images[name] =
+                placeDebugImage(*colorizeClaimImage(*extractor.claimImage(), levels), searchArea_, lastImageSize_);
+    };
+    addClaims("debug_already_processed", stages.extractor1d);
+    addClaims("debug_already_processed_2d", stages.extractor2d);
+    return images;
 }
 
 void BcBarcodeLocalizationHog::filter1dCandidates(Locations& locations) const {

@@ -36,6 +36,9 @@ public:
     bool hasValidParameters() const override;
     // True also when nothing was found; false when the gradient pass failed.
     bool run() override;
+    // The last run's per-cell images and claims, stretched over the search area of
+    // frame-sized images; empty before the first run and after releaseResources.
+    BcDebugImages debugImages() const override;
 
     float scale() const { return scale_; }
     const KbRectangle<int>& searchArea() const { return searchArea_; }

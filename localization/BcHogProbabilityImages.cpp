@@ -2,12 +2,14 @@
 
 #include "imaging/KbThresholdImageOtsu.h"
 #include "localization/BcHogBlockClassifier.h"
+#include "localization/BcLocalizationDebugImages.h"
 
 #include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -247,5 +249,30 @@ BcHogLevelImages BcHogProbabilityImages::levelImages() const {
         images.candidates2d = candidates2d_[level].get();
     }
     images.strength = &strength_;
+    return images;
+}
+
+BcDebugImages BcHogProbabilityImages::debugImages(const KbRectangle<int>& searchArea, KbVector2<int> frameSize) const {
+    BcDebugImages images;
+    const auto place = [&](const std::string& name, const std::shared_ptr<KbImageRGB8U>& image) {
+        images[name] = placeDebugImage(*image, searchArea, frameSize);
+    };
+    const int levels = static_cast<int>(std::max(probability1d_.size(), probability2d_.size()));
+    for (int level = levels - 1; level >= level_ && level >= 0; --level) {
+        const size_t l = static_cast<size_t>(level);
+        const std::string suffix = "_" + std::to_string(level);
+        if (localize1d_ && l < probability1d_.size()) {
+            place("debug_1d_probability" + suffix, grayDebugImage(*probability1d_[l]));
+            place("debug_1d_angle" + suffix, orientationDebugImage(*orientation1d_[l], levelBins_));
+            place("debug_1d_blobs_filtered" + suffix, convertDebugImage(*candidates1d_[l]));
+        }
+        if (localize2d_ && l < probability2d_.size()) {
+            place("debug_2d_probability" + suffix, grayDebugImage(*probability2d_[l]));
+            place("debug_2d_angle" + suffix, orientationDebugImage(*orientation2d_[l], levelBins_));
+            place("debug_2d_blobs_filtered" + suffix, convertDebugImage(*candidates2d_[l]));
+        }
+        if (level == 0)
+            place("debug_magnitude", matrixDebugImage(strength_));
+    }
     return images;
 }

@@ -2,6 +2,8 @@
 
 #include "base/KbIAlgorithm.h"
 #include "base/KbImageGray8U.h"
+#include "base/KbRectangle.h"
+#include "engine/BcDebugImages.h"
 #include "imaging/KbDescriptorHog.h"
 
 #include <cstdint>
@@ -64,6 +66,11 @@ public:
     bool run() override;
     bool valid() const { return valid_; }
     BcHogLevelImages levelImages() const;
+    // The images of the levels from the coarsest down to the last computed one,
+    // each stretched over the search area of a frame-sized image: per level
+    // "debug_1d_probability_", "debug_1d_angle_", "debug_1d_blobs_filtered_" and
+    // their "debug_2d_" twins with the level's index, and "debug_magnitude".
+    BcDebugImages debugImages(const KbRectangle<int>& searchArea, KbVector2<int> frameSize) const;
 
 private:
     using Images = std::vector<std::unique_ptr<KbImageGray8U>>;
