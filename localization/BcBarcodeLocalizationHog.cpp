@@ -48,7 +48,7 @@ bool isLevelList(const std::vector<uint16_t>& levels) {
 struct BcBarcodeLocalizationHog::CpuStages {
     std::shared_ptr<KbImageGray8S> gradientY;
     std::shared_ptr<KbImageGray8S> gradientX;
-    // The downscaled search image that the high-quality kernel differentiates.
+    // The downscaled search image whose differences the subsampled road takes.
     std::shared_ptr<KbImageGray8U> workingImage;
     KbDescriptorGradient gradients;
     BcHogProbabilityImages probabilityImages;
