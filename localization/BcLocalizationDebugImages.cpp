@@ -26,16 +26,22 @@ std::shared_ptr<KbImageRGB8U> hueImage(const KbIImage& image, HueOf hueOf) {
     return output;
 }
 
-}  // namespace
-
-std::shared_ptr<KbImageRGB8U> grayDebugImage(const KbIImage& image) {
-    std::shared_ptr<KbImageRGB8U> output = argbImage(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const int v = image.getPixel(x, y);
+// Each value as a transparent gray.
+template <typename ValueAt>
+std::shared_ptr<KbImageRGB8U> grayImage(int width, int height, ValueAt valueAt) {
+    std::shared_ptr<KbImageRGB8U> output = argbImage(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int v = valueAt(x, y);
             output->setRGB(x, y, v, v, v, 0);
         }
     return output;
+}
+
+}  // namespace
+
+std::shared_ptr<KbImageRGB8U> grayDebugImage(const KbIImage& image) {
+    return grayImage(image.width(), image.height(), [&image](int x, int y) { return image.getPixel(x, y); });
 }
 
 std::shared_ptr<KbImageRGB8U> orientationDebugImage(const KbIImage& image, int bins) {
@@ -53,13 +59,7 @@ std::shared_ptr<KbImageRGB8U> convertDebugImage(const KbIImage& image) {
 std::shared_ptr<KbImageRGB8U> matrixDebugImage(const BcStrengthMatrix& matrix) {
     const int rows = matrix.rowStride;
     const int columns = rows == 0 ? 0 : static_cast<int>(matrix.values.size()) / rows;
-    std::shared_ptr<KbImageRGB8U> output = argbImage(columns, rows);
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < columns; ++x) {
-            const int v = matrix.at(x, y);
-            output->setRGB(x, y, v, v, v, 0);
-        }
-    return output;
+    return grayImage(columns, rows, [&matrix](int x, int y) { return matrix.at(x, y); });
 }
 
 std::shared_ptr<KbImageRGB8U> colorizeClaimImage(const KbIImage& claims, int levels) {
