@@ -1,6 +1,7 @@
 #include "readers/sharp1d/BcSharp1dSymbologyEntry.h"
 
 #include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcChecksumNone.h"
 #include "engine/BcChecksumType.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorCodabar.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorCode11.h"
@@ -25,7 +26,6 @@
 #include "symbologies/checksums/BcChecksumMod43.h"
 #include "symbologies/checksums/BcChecksumMod47.h"
 #include "symbologies/checksums/BcMSIPlesseyChecksum.h"
-#include "symbologies/checksums/BcChecksumNone.h"
 #include "symbologies/decoders/BcSymbologyDecoderCodabar.h"
 #include "symbologies/decoders/BcSymbologyDecoderCode11.h"
 #include "symbologies/decoders/BcSymbologyDecoderCode128.h"
