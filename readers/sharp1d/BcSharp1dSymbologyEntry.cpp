@@ -3,6 +3,7 @@
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcChecksumNone.h"
 #include "engine/BcChecksumType.h"
+#include "engine/BcSymbologyExtensions.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorCodabar.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorCode11.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorCode128.h"
@@ -39,7 +40,6 @@
 #include "symbologies/decoders/BcSymbologyDecoderEAN8.h"
 #include "symbologies/decoders/BcSymbologyDecoderEANAddOn.h"
 #include "symbologies/decoders/BcSymbologyDecoderUPCE.h"
-#include "symbologies/descriptions/BcSymbologyExtensions.h"
 
 #include <string_view>
 #include <utility>
