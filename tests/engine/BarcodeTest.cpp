@@ -3,19 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
 
 using Values = std::vector<int32_t>;
-
-Values digits(std::string_view text) {
-    Values values;
-    for (const char c : text)
-        values.push_back(c - '0');
-    return values;
-}
 
 TEST(Barcode, NewBarcodeHasDefaultsAndOneAsciiRangeOverItsData) {
     const BcIBarcode barcode(BcSymbology::codabar, "A40156B", {16, 4, 0, 1, 5, 6, 17});
@@ -74,7 +66,7 @@ TEST(Barcode, EncodingRangesConvertToUtf8AsStartAndEnd) {
 }
 
 TEST(Barcode, ReplacingTheDataCoversTheNewDataWithOneAsciiRange) {
-    BcIBarcode barcode(BcSymbology::upce, "0123456", digits("123456"));
+    BcIBarcode barcode(BcSymbology::upce, "0123456", Values{1, 2, 3, 4, 5, 6});
     barcode.setDataEncodings({{"ASCII", 0, 3}, {"ISO-8859-1", 3, 7}});
     barcode.setData("012345000065");
     ASSERT_EQ(barcode.dataEncodings().size(), 1u);
@@ -84,18 +76,18 @@ TEST(Barcode, ReplacingTheDataCoversTheNewDataWithOneAsciiRange) {
 }
 
 TEST(Barcode, EqualityComparesSymbologyDataAndValuesOnly) {
-    const BcIBarcode plain(BcSymbology::itf, "1234", digits("1234"));
-    BcIBarcode inverted(BcSymbology::itf, "1234", digits("1234"));
+    const BcIBarcode plain(BcSymbology::itf, "1234", Values{1, 2, 3, 4});
+    BcIBarcode inverted(BcSymbology::itf, "1234", Values{1, 2, 3, 4});
     inverted.setColorInverted(true);
     inverted.setGs1DataCarrier(true);
     inverted.setCompositeFlag(BcIBarcode::kCompositeNone);
     inverted.setDataEncodings({});
     EXPECT_EQ(plain, inverted);
 
-    EXPECT_NE(plain, BcIBarcode(BcSymbology::code25, "1234", digits("1234")));
-    EXPECT_NE(plain, BcIBarcode(BcSymbology::itf, "1235", digits("1234")));
-    EXPECT_NE(plain, BcIBarcode(BcSymbology::itf, "1234", digits("1235")));
-    EXPECT_NE(plain, BcIBarcode(BcSymbology::itf, "1234", digits("123")));
+    EXPECT_NE(plain, BcIBarcode(BcSymbology::code25, "1234", Values{1, 2, 3, 4}));
+    EXPECT_NE(plain, BcIBarcode(BcSymbology::itf, "1235", Values{1, 2, 3, 4}));
+    EXPECT_NE(plain, BcIBarcode(BcSymbology::itf, "1234", Values{1, 2, 3, 5}));
+    EXPECT_NE(plain, BcIBarcode(BcSymbology::itf, "1234", Values{1, 2, 3}));
 }
 
 } // namespace
