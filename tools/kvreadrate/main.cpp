@@ -593,7 +593,17 @@ private:
     KvOpaqueImageDescription* description_;
 };
 
-Reading readLines(const std::string& output, const std::string& prefix, const std::string& expected) {
+// How the peers spell some codes' texts: the same code in another form (UPC-E expanded to its
+// EAN-13 form, DataBar's application identifier left out or in parentheses).
+const std::map<std::string, std::string> kPeerSpellings{
+    {"upce", "0012345000065"},
+    {"databar", "09501101530010"},
+    {"databar-expanded", "(01)09501101530010(10)ABC123"},
+};
+
+Reading readLines(const std::string& output, const std::string& prefix, const std::string& expected,
+                  const std::string& caseName) {
+    const auto spelling = kPeerSpellings.find(caseName);
     Reading reading;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
@@ -602,7 +612,8 @@ Reading readLines(const std::string& output, const std::string& prefix, const st
         std::string text = line.substr(prefix.size());
         if (!prefix.empty() && text.size() >= 2 && text.front() == '"')
             text = text.substr(1, text.size() - 2);
-        (sameText(text, expected) ? reading.right : reading.wrong) = true;
+        const bool right = sameText(text, expected) || (spelling != kPeerSpellings.end() && text == spelling->second);
+        (right ? reading.right : reading.wrong) = true;
     }
     return reading;
 }
@@ -795,12 +806,12 @@ int main(int argc, char** argv) {
             if (!peers)
                 return one;
             kbWriteGrayPng(image, framePath);
-            one.add(1, readLines(run("zbarimg --raw -q '" + framePath + "' 2>/dev/null"), "", c.text));
+            one.add(1, readLines(run("zbarimg --raw -q '" + framePath + "' 2>/dev/null"), "", c.text, c.name));
             // ZXingReader 1.4 can fail an assertion when it merges the results of its downscaled
             // passes; it then reads the frame again without them.
             one.add(2, readLines(run("ZXingReader '" + framePath + "' 2>/dev/null || ZXingReader -noscale '" +
                                      framePath + "' 2>/dev/null"),
-                                 "Text:       ", zxingText));
+                                 "Text:       ", zxingText, c.name));
             return one;
         };
         Tally total;
