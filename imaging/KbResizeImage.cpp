@@ -127,7 +127,9 @@ bool KbResizeImage::run() {
         return false;
     const KbImageType sourceType = source_->type();
     const KbImageType destinationType = destination_->type();
-    if (isColourOrYuv(sourceType) && destinationType == KbImageType::Gray8U && mode_ != NearestFloored)
+    // Gray sources take the same road: row pointers cost less than a channel view per sample.
+    const bool grayable = isColourOrYuv(sourceType) || sourceType == KbImageType::Gray8U;
+    if (grayable && destinationType == KbImageType::Gray8U && mode_ != NearestFloored)
         return mode_ == NearestRounded ? nearestToGray() : bilinearToGray();
     return general();
 }
