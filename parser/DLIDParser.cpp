@@ -152,7 +152,7 @@ bool DLIDParser::parseHeader(StringRef data, DLIDParseState& state, Result& resu
     if (!version)
         return fail(result, "could not parse AAMVA version number");
     if (*version == 0)
-        return fail(result, "cannot parse pre-AAMVA-standard barcode. Please contact the Korvane team for handling "
+        return fail(result, "cannot parse pre-AAMVA-spec barcode. Please contact the Korvane team for handling "
                             "your custom case.");
     state.aamvaVersion = *version;
     pos += 2;
