@@ -130,11 +130,13 @@ void KBSBarcodePicker::initialSetup() {
         {korvane::platform::applicationWillTerminateNotification, &KBSBarcodePicker::appWillTerminate},
         {korvane::platform::applicationDidEnterBackgroundNotification, &KBSBarcodePicker::appDidEnterBackground},
     };
-    for (const auto& [name, handler] : events)
+    for (const auto& [name, method] : events) {
+        const auto handler = method;
         applicationObservers_.push_back(centre.addObserver(name, [weak = weakSelf(), handler](const auto&) {
             if (const auto picker = weak.lock())
                 ((*picker).*handler)();
         }));
+    }
     if (getOrCreateCaptureDevice())
         setPinchToZoomEnabled(true);
     else
