@@ -17,7 +17,7 @@ std::mutex& environmentMutex() {
 }
 
 KVSystemEnvironment& storedEnvironment() {
-    static KVSystemEnvironment environment;
+    static KVSystemEnvironment& environment = *new KVSystemEnvironment;
     return environment;
 }
 
@@ -28,7 +28,7 @@ struct CachedBundle {
 };
 
 CachedBundle& cachedBundle() {
-    static CachedBundle cache;
+    static CachedBundle& cache = *new CachedBundle;
     return cache;
 }
 

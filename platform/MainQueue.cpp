@@ -9,7 +9,7 @@ namespace korvane::platform {
 namespace {
 
 std::mutex mainQueueMutex;
-std::shared_ptr<DispatchQueue> theMainQueue;
+std::shared_ptr<DispatchQueue>& theMainQueue = *new std::shared_ptr<DispatchQueue>;
 
 } // namespace
 

@@ -7,12 +7,16 @@
 #include "readers/multiline/BcSharpMicroPDF417Reader.h"
 #include "readers/multiline/BcSharpPDF417Reader.h"
 
-#include <functional>
+#include <memory>
 
 namespace {
 
-using SubReaderFactory = std::function<std::shared_ptr<BcISharpMultiScanlineSymbologyReader>(
-    const BcActiveSymbologyManager&)>;
+template <class Reader>
+std::shared_ptr<BcISharpMultiScanlineSymbologyReader> makeReader(const BcActiveSymbologyManager& manager) {
+    return std::make_shared<Reader>(manager);
+}
+
+using SubReaderFactory = std::shared_ptr<BcISharpMultiScanlineSymbologyReader> (*)(const BcActiveSymbologyManager&);
 
 struct SubReaderRow {
     BcSymbology symbology;
@@ -20,15 +24,11 @@ struct SubReaderRow {
 };
 
 // In reading order.
-const SubReaderRow kSubReaders[] = {
-    {BcSymbology::databar,
-     [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpDataBar14Reader>(m); }},
-    {BcSymbology::databarExpanded,
-     [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpDataBarExpandedReader>(m); }},
-    {BcSymbology::pdf417,
-     [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpPDF417Reader>(m); }},
-    {BcSymbology::microPdf417,
-     [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpMicroPDF417Reader>(m); }},
+constexpr SubReaderRow kSubReaders[] = {
+    {BcSymbology::databar, makeReader<BcSharpDataBar14Reader>},
+    {BcSymbology::databarExpanded, makeReader<BcSharpDataBarExpandedReader>},
+    {BcSymbology::pdf417, makeReader<BcSharpPDF417Reader>},
+    {BcSymbology::microPdf417, makeReader<BcSharpMicroPDF417Reader>},
 };
 
 } // namespace
