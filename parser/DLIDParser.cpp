@@ -25,8 +25,8 @@ constexpr std::size_t kOffsetDigits = 4;
 
 // Elements that a jurisdiction defines for itself begin with 'Z'; the standard
 // allows them only in the jurisdiction's own subfiles.
-const DLIDElementSpec kJurisdictionElement{"", false, false, false, 40, true,
-                                           kDLIDDigits | kDLIDLetters | kDLIDSpecial, parseRawText};
+const DLIDElementSpec& kJurisdictionElement = *new DLIDElementSpec{
+    "", false, false, false, 40, true, kDLIDDigits | kDLIDLetters | kDLIDSpecial, parseRawText};
 
 // Identifiers, the jurisdiction's too, are letters and digits; any other byte
 // would make a field that no name can find.
