@@ -47,8 +47,22 @@ KBSBarcodePicker::~KBSBarcodePicker() {
     removeObservers();
     // The context can no longer tell this picker anything, so what it ran stops here; a
     // picker that never scanned leaves the shared camera to the one that does.
-    if (const auto device = captureDevice_; device && ownsContext_)
-        closeCamera(*device);
+    const auto device = captureDevice_;
+    if (!device || !ownsContext_)
+        return;
+    // On the main thread, where the camera belongs, and released synchronously: once the
+    // picker is gone its camera has stopped and the recognition queue has paused and ended
+    // the sequence, so the context is free for the next picker.
+    const auto stop = [context = context_, device] {
+        closeCamera(*context, *device);
+        korvane::platform::waitForQueueServingMainThread(*context->queue());
+    };
+    // A queue that dropped the last reference hands the stop over without waiting: the
+    // main thread may be waiting for that queue.
+    if (korvane::platform::isMainThread())
+        stop();
+    else
+        korvane::platform::mainQueue()->async(stop);
 }
 
 std::shared_ptr<KBSBarcodePicker> KBSBarcodePicker::self() {
