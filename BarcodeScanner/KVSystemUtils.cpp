@@ -130,6 +130,10 @@ bool KVSystemUtils::hasBackCamera() {
     return hasCamera() && !hasFrontCamera();
 }
 
+bool KVSystemUtils::isModallyPresented(const korvane::platform::ViewController* controller) {
+    return controller && controller->parentViewController();
+}
+
 double KVSystemUtils::mainScreenScale() {
     const auto screen = environment().mainScreen;
     return screen ? screen->scale : 1.0;
