@@ -59,9 +59,10 @@ case "${1:-}" in
     ctest --test-dir build/test --output-on-failure -j "$jobs"
     # With clang, so that this build, which compiles every library anyway, is also the check
     # that the kit and its tools build with clang (and that nothing process-wide is
-    # destroyed at exit, which only clang can tell).
+    # destroyed at exit, which only clang can tell). Unoptimised: the concurrency tests
+    # run few frames, and the build is the larger part of this step.
     configure_and_build build/tsan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-      -DKV_SANITIZE=thread -DKV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
+      -DKV_SANITIZE=thread -DKV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" \
       --target test_concurrency kvscan kvreadrate kvdemo kvtrainblocks kvblurdigests kvbundleresources
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/test_concurrency
     ;;
