@@ -11,7 +11,7 @@ void KvDemoDeliveries::add(const std::string& text, double seconds) {
         return;
     }
     const double since = seconds - previous->seconds;
-    arrivals_.push_back({text, seconds, since < duplicateFilterSeconds_ ? Kind::deliveredTwice : Kind::repeat, since});
+    arrivals_.push_back({text, seconds, since < windowSeconds_ ? Kind::deliveredTwice : Kind::repeat, since});
 }
 
 std::vector<KvDemoDeliveries::Arrival> KvDemoDeliveries::takeNew() {

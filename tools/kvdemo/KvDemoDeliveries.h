@@ -6,7 +6,8 @@
 
 // The texts the host receives, each with when it arrived. The scanner's duplicate filter
 // lets one text come again only once the filter's time has passed since it last came: a
-// text that comes again sooner was delivered twice, a fault, not a repeat.
+// text that comes again within the window (that time, less what the host's timing may
+// lose) was delivered twice, a fault, not a repeat.
 class KvDemoDeliveries {
 public:
     enum class Kind { first, repeat, deliveredTwice };
@@ -18,7 +19,7 @@ public:
         double secondsSincePrevious;
     };
 
-    explicit KvDemoDeliveries(double duplicateFilterSeconds) : duplicateFilterSeconds_(duplicateFilterSeconds) {}
+    explicit KvDemoDeliveries(double windowSeconds) : windowSeconds_(windowSeconds) {}
 
     // From any thread, in the order the texts arrive; seconds on one clock.
     void add(const std::string& text, double seconds);
@@ -26,7 +27,7 @@ public:
     std::vector<Arrival> takeNew();
 
 private:
-    const double duplicateFilterSeconds_;
+    const double windowSeconds_;
     std::mutex mutex_;
     std::vector<Arrival> arrivals_;
     size_t taken_ = 0;

@@ -11,7 +11,7 @@
 //
 // --resources is the folder that holds KorvaneBarcodeScanner.bundle. Exit status 0 when
 // the texts received are exactly those beside the pictures and none came a second time
-// within the duplicate filter's time, 1 when they are not, one did or the time ran out,
+// within the duplicate filter's time (less a frame, for the host's timing), 1 when they are not, one did or the time ran out,
 // 2 for a wrong command line or folder.
 #include "tools/kvdemo/KvDemoDeliveries.h"
 #include "tools/kvdemo/KvDemoFrames.h"
@@ -123,21 +123,27 @@ struct Received {
 };
 
 // How one arrival is printed: its number, when it came after the scan began, its text.
-void printArrival(size_t number, const KvDemoDeliveries::Arrival& arrival, double duplicateFilterSeconds) {
+void printArrival(size_t number, const KvDemoDeliveries::Arrival& arrival, double windowSeconds) {
     std::printf("code %zu at %.3f s: %s", number, arrival.seconds, kvPrintable(arrival.text).c_str());
     if (arrival.kind == KvDemoDeliveries::Kind::repeat)
         std::printf(" (again after %.3f s)", arrival.secondsSincePrevious);
     else if (arrival.kind == KvDemoDeliveries::Kind::deliveredTwice)
-        std::printf(" (delivered twice: %.3f s after the last, within the duplicate filter's %.3f s)",
-                    arrival.secondsSincePrevious, duplicateFilterSeconds);
+        std::printf(" (delivered twice: %.3f s after the last, within the duplicate filter's time less a frame, "
+                    "%.3f s)",
+                    arrival.secondsSincePrevious, windowSeconds);
     std::printf("\n");
 }
 
 // Scans until every expected text has arrived or the time is up.
 Received scanUntilAllArrive(TBRKorvaneScanPlugin& plugin, HostWindow& window, KvDemoPresenter& presenter,
                             const std::set<std::string>& expected, const Options& options) {
+    // The scanner's filter counts from its own clock as it takes in a frame's codes; the host
+    // hears of them after the overlay's beep and outlines for that frame, which can delay
+    // one delivery more than the next by up to about a frame. A text again sooner than the
+    // filter's time less a frame was delivered twice.
     const double duplicateFilterSeconds = double(plugin.picker()->scanSettings()->codeDuplicateFilter()) / 1000;
-    KvDemoDeliveries deliveries(duplicateFilterSeconds);
+    const double windowSeconds = duplicateFilterSeconds - 1.0 / options.fps.value;
+    KvDemoDeliveries deliveries(windowSeconds);
     const auto start = std::chrono::steady_clock::now();
     // Timed where the texts arrive, on the recognition queue, right after the scanner's
     // session let them through.
@@ -161,7 +167,7 @@ Received scanUntilAllArrive(TBRKorvaneScanPlugin& plugin, HostWindow& window, Kv
             if (arrival.kind == KvDemoDeliveries::Kind::deliveredTwice)
                 received.deliveredTwice.push_back(arrival);
             presenter.textArrived(arrival.text);
-            printArrival(++deliveryCount, arrival, duplicateFilterSeconds);
+            printArrival(++deliveryCount, arrival, windowSeconds);
             // The outlines of the code were queued before the host heard of it.
             window.runLoop();
             snapshot(window, options.snapshots.value, deliveryCount);

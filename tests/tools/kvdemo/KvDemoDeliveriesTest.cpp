@@ -9,10 +9,10 @@ namespace {
 
 using Kind = KvDemoDeliveries::Kind;
 
-// A text that comes again before the duplicate filter's half second has passed since it
-// last came was delivered twice; later it is a repeat. Each text counts on its own, and
+// A text that comes again within the half-second window since it last came was delivered
+// twice; later it is a repeat. Each text counts on its own, and
 // a repeat restarts the time.
-TEST(KvDemoDeliveries, ATextAgainWithinTheDuplicateFilterWasDeliveredTwice) {
+TEST(KvDemoDeliveries, ATextAgainWithinTheWindowWasDeliveredTwice) {
     KvDemoDeliveries deliveries(0.5);
     const struct {
         const char* text;
