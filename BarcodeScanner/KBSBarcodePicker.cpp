@@ -47,22 +47,24 @@ KBSBarcodePicker::~KBSBarcodePicker() {
     removeObservers();
     // The context can no longer tell this picker anything, so what it ran stops here; a
     // picker that never scanned leaves the shared camera to the one that does.
-    const auto device = captureDevice_;
-    if (!device || !ownsContext_)
-        return;
+    const auto device = ownsContext_ ? captureDevice_ : nullptr;
     // On the main thread, where the camera belongs, and released synchronously: once the
     // picker is gone its camera has stopped and the recognition queue has paused and ended
     // the sequence, so the context is free for the next picker.
     const auto stop = [context = context_, device] {
+        if (!device)
+            return;
         closeCamera(*context, *device);
         korvane::platform::waitForQueueServingMainThread(*context->queue());
     };
-    // A queue that dropped the last reference hands the stop over without waiting: the
-    // main thread may be waiting for that queue.
-    if (korvane::platform::isMainThread())
+    if (korvane::platform::isMainThread()) {
         stop();
-    else
-        korvane::platform::mainQueue()->async(stop);
+        return;
+    }
+    // A queue that dropped the last reference hands the stop over without waiting, since
+    // the main thread may be waiting for that queue, and with it the picker's hold on the
+    // context, which must not end inside one of the context's own blocks.
+    korvane::platform::mainQueue()->async(stop);
 }
 
 std::shared_ptr<KBSBarcodePicker> KBSBarcodePicker::self() {
