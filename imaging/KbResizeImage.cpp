@@ -139,6 +139,15 @@ bool KbResizeImage::nearestToGray() {
         return false;
     const std::vector<int> columns = nearestIndices(source_->width(), destination_->width(), mode_);
     const std::vector<int> rows = nearestIndices(source_->height(), destination_->height(), mode_);
+    if (kbIsPlainGray(*source_)) {
+        for (int i = 0; i < destination_->height(); ++i) {
+            const unsigned char* in = kbGrayRow(*source_, rows[size_t(i)]);
+            unsigned char* out = kbGrayRow(*destination_, i);
+            for (int j = 0; j < destination_->width(); ++j)
+                out[j] = in[columns[size_t(j)]];
+        }
+        return true;
+    }
     const KbGrayPixels in(*source_);
     for (int i = 0; i < destination_->height(); ++i) {
         unsigned char* out = kbGrayRow(*destination_, i);
