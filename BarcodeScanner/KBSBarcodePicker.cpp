@@ -131,7 +131,7 @@ void KBSBarcodePicker::initialSetup() {
         {korvane::platform::applicationDidEnterBackgroundNotification, &KBSBarcodePicker::appDidEnterBackground},
     };
     for (const auto& [name, handler] : events)
-        applicationObservers_.push_back(centre.addObserver(name, [weak = weakSelf(), handler](const auto&) {
+        applicationObservers_.push_back(centre.addObserver(name, [weak = weakSelf(), handler = handler](const auto&) {
             if (const auto picker = weak.lock())
                 ((*picker).*handler)();
         }));
