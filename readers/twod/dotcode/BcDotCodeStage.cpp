@@ -6,7 +6,6 @@
 #include "engine/BcIBarcode.h"
 #include "engine/BcReaderResult.h"
 #include "engine/BcRecognitionStatus.h"
-#include "imaging/KbComponentLabels.h"
 #include "readers/twod/BcSharp2dComponents.h"
 #include "symbologies/decoders/BcSymbolDecoderDotCode.h"
 
@@ -131,9 +130,9 @@ void BcDotCodeStage::binarizeRegion(bool normal, const BcGrayHistogram& histogra
 }
 
 void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, BcDotCodeCandidates& candidates) {
-    KbComponentLabels labels;
-    kbLabelConnectedComponents(strictDots_, labels, maxLabels, true);
-    gridFitter_.setPoints(maxNeighbourRadius, selectDotCentres(labels.boxes, maxDotCentres), &looseDots_, secondGrid);
+    kbLabelComponentBoxes(strictDots_, dotLabels_, maxLabels);
+    gridFitter_.setPoints(maxNeighbourRadius, selectDotCentres(dotLabels_.boxes, maxDotCentres), &looseDots_,
+                          secondGrid);
     if (!gridFitter_.fit())
         return;
     candidateFinder_.findCandidates(gridFitter_, maxCandidates);

@@ -4,6 +4,7 @@
 #include "base/KbImageGray8U.h"
 #include "base/KbQuadrilateral.h"
 #include "base/KbRectangle.h"
+#include "imaging/KbComponentLabels.h"
 #include "readers/twod/BcGrayHistogram.h"
 #include "readers/twod/BcSharp2dStages.h"
 #include "readers/twod/dotcode/BcDotCodeCandidateFinder.h"
@@ -59,6 +60,7 @@ private:
     // separates the dots.
     KbBitMatrix looseDots_;
     KbBitMatrix strictDots_;
+    KbComponentLabels dotLabels_;
     BcFitGridOnPoints gridFitter_;
     BcDotCodeCandidateFinder candidateFinder_;
     int readCount_ = 0;
