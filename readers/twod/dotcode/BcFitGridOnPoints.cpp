@@ -143,6 +143,13 @@ KbRectangle<int> BcFitGridOnPoints::squareAroundCentre(int halfSide) {
 }
 
 bool BcFitGridOnPoints::fit() {
+    if (!fitFirstGrid())
+        return false;
+    fitSecondGrid();
+    return true;
+}
+
+bool BcFitGridOnPoints::fitFirstGrid() {
     if (inputPoints_.empty())
         return false;
     filterPoints();
@@ -159,9 +166,12 @@ bool BcFitGridOnPoints::fit() {
     predictPositions(wholeGrid);
     assignPoints(filteredPoints_, wholeGrid, matchTolerance);
     markCells(cells1_, wholeGrid, cellMarks1_);
-    if (!secondGrid_)
-        return true;
+    return true;
+}
 
+void BcFitGridOnPoints::fitSecondGrid() {
+    if (!secondGrid_)
+        return;
     // The second grid grows from the unrefined model, which follows local
     // distortion rather than the best affine compromise.
     const KbVector2<float> refinedOrigin = origin_;
@@ -178,7 +188,16 @@ bool BcFitGridOnPoints::fit() {
     setPitches(refinedPitch1, refinedPitch2);
     setAngle(refinedAngle, true);
     predictPositions(wholeGrid);
-    return true;
+}
+
+float BcFitGridOnPoints::offColourShare(int radius) const {
+    int on = 0, off = 0;
+    const KbRectangle<int> square = squareAroundCentre(radius);
+    for (int r = square.y; r < square.y + square.height; ++r)
+        for (int c = square.x; c < square.x + square.width; ++c)
+            if (cellMarks1_.get(c, r))
+                ++(isDotCell(c, r) ? on : off);
+    return on == 0 ? std::numeric_limits<float>::infinity() : float(off) / float(on);
 }
 
 void BcFitGridOnPoints::filterPoints() {

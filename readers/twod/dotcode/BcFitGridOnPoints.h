@@ -25,6 +25,8 @@ public:
 
     static constexpr int gridSize = 151;
     static constexpr int centre = 75;
+    // A point takes part in the fit when it has this many others near it.
+    static constexpr int minNeighbours = 4;
 
     BcFitGridOnPoints();
 
@@ -35,6 +37,14 @@ public:
                    bool secondGrid);
     // False when no grid fits the points; the results must then not be used.
     bool fit();
+    // The two halves of fit: the first grid, false when none fits, and after it the
+    // second grid, when setPoints asked for it.
+    bool fitFirstGrid();
+    void fitSecondGrid();
+    // Of the first grid's marked cells within radius cells of the anchor, those on the
+    // other checkerboard colour per those on the anchor's (infinite without any): small
+    // for DotCode, whose dots keep to one colour, about one for a grid laid over print.
+    float offColourShare(int radius) const;
 
     // Whether the cell lies on the anchor's checkerboard colour.
     static bool isDotCell(int column, int row) { return (column + row - 2 * centre) % 2 == 0; }
@@ -103,7 +113,6 @@ private:
     float pitch1_ = 0, pitch2_ = 0;
 
     static constexpr float matchTolerance = 0.9f;
-    static constexpr int minNeighbours = 4;
     static constexpr int minNeighboursForScore = 4;
     static constexpr float radiusFactor = 3.0f;
     static constexpr float neighbourFactor = 2.0f;
