@@ -63,7 +63,9 @@ public:
     float spacing() const { return spacing_; }
 
     // Pixel position of grid offsets (cells from the anchor) under the current model.
-    KbVector2<float> gridOffsetToPixel(KbVector2<float> offset) const;
+    KbVector2<float> gridOffsetToPixel(KbVector2<float> offset) const {
+        return origin_ + axis1_ * (offset.x * pitch1_) + axis2_ * (offset.y * pitch2_);
+    }
     KbVector2<float> pixelToGridOffset(KbVector2<float> pixel) const;
     // Fractional column and row of a pixel.
     KbVector2<float> pixelToCell(KbVector2<float> pixel) const;
@@ -125,6 +127,8 @@ private:
     KbBitMatrix cellMarks1_;
     const KbBitMatrix* dotImage_ = nullptr;
     std::vector<Match> matches_;
+    // The cells of cells1_ that hold an assigned dot, as row * gridSize + column.
+    std::vector<size_t> assignedCells_;
     bool secondGrid_ = false;
     KbBitMatrix cellMarks2_;
     KbMatrix<PointInfo> cells2_;
