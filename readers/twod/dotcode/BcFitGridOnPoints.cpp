@@ -677,8 +677,13 @@ bool BcFitGridOnPoints::growSide(Side side, int first, int end, int line, KbVect
         return horizontal ? cells2_(size_t(across), size_t(along)) : cells2_(size_t(along), size_t(across));
     };
     const int n = end - first;
-    std::vector<KbVector2<float>> predicted(static_cast<size_t>(n)), found(static_cast<size_t>(n));
-    std::vector<bool> isFound(size_t(n), false);
+    // Kept from side to side: a grid grows by some hundred sides.
+    std::vector<KbVector2<float>>& predicted = growPredicted_;
+    std::vector<KbVector2<float>>& found = growFound_;
+    std::vector<char>& isFound = growIsFound_;
+    predicted.assign(size_t(n), {});
+    found.assign(size_t(n), {});
+    isFound.assign(size_t(n), false);
     for (int i = 0; i < n; ++i) {
         const int along = first + i;
         const PointInfo& neighbour = cellAt(along, line);

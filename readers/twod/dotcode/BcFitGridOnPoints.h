@@ -134,6 +134,10 @@ private:
     KbMatrix<PointInfo> cells2_;
     // Per cell, the grid offsets of the points near it, for growing the second grid.
     KbMatrix<std::vector<KbVector2<float>>> pointLists_;
+    // The line a side grows by: predictions, the dots found and which were found.
+    std::vector<KbVector2<float>> growPredicted_;
+    std::vector<KbVector2<float>> growFound_;
+    std::vector<char> growIsFound_;
     KbVector2<float> initialOrigin_;
     float initialAngle_ = 0, initialPitch1_ = 0, initialPitch2_ = 0;
 
