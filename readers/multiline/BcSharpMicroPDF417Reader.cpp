@@ -225,12 +225,7 @@ bool BcSharpMicroPDF417Reader::detectShapeIn(const BinarizedScanlineCollection& 
     std::map<int32_t, ShapeVote> votes;
     std::optional<int32_t> key;
     for (const BinarizedScanlineCollection::Entry& entry : scanlines.entries) {
-        detector_->setWaveform(entry.runs);
-        detector_->setColumnIndex(-1);
-        detector_->setRowHint(-1);
-        detector_->setKnownReversed(false);
-        detector_->run();
-        for (const BcMicroPdf417Row& row : detector_->rows()) {
+        for (const BcMicroPdf417Row& row : rowsOfAnyShape(entry.runs)) {
             const std::size_t n = row.entries.size();
             if (n < 2)
                 continue;
@@ -355,17 +350,20 @@ bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
 }
 
 bool BcSharpMicroPDF417Reader::anyRow(const BinarizedScanlineCollection& scanlines) {
-    for (const BinarizedScanlineCollection::Entry& entry : scanlines.entries) {
-        detector_->setWaveform(entry.runs);
-        detector_->setColumnIndex(-1);
-        detector_->setRowHint(-1);
-        detector_->setKnownReversed(false);
-        detector_->run();
-        for (const BcMicroPdf417Row& row : detector_->rows())
+    for (const BinarizedScanlineCollection::Entry& entry : scanlines.entries)
+        for (const BcMicroPdf417Row& row : rowsOfAnyShape(entry.runs))
             if (row.entries.size() >= 2 && microPdf417RowRapDistance(row) >= 0)
                 return true;
-    }
     return false;
+}
+
+const std::vector<BcMicroPdf417Row>& BcSharpMicroPDF417Reader::rowsOfAnyShape(const BcBinarizedWaveform& runs) {
+    detector_->setWaveform(runs);
+    detector_->setColumnIndex(-1);
+    detector_->setRowHint(-1);
+    detector_->setKnownReversed(false);
+    detector_->run();
+    return detector_->rows();
 }
 
 void BcSharpMicroPDF417Reader::rescanLocation(const std::shared_ptr<BcBarcodeLocation>& location, const Shape& shape) {

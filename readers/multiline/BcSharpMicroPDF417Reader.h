@@ -89,6 +89,8 @@ private:
     bool readAlongImageRows(Shape& shape);
     // Whether any scanline holds a row with row address patterns a valid distance apart.
     bool anyRow(const BinarizedScanlineCollection& scanlines);
+    // The row candidates the detector finds on the runs with no shape known yet.
+    const std::vector<BcMicroPdf417Row>& rowsOfAnyShape(const BcBinarizedWaveform& runs);
     bool decodeGrid(const Shape& shape, bool& decoded);
     // Corners through the start and end points of the first and last rows seen.
     std::shared_ptr<BcBarcodeLocation> gridQuadrilateral(int32_t& firstRow, int32_t& lastRow) const;

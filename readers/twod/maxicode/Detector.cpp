@@ -262,15 +262,25 @@ std::optional<float> OrientationFinder::findCoarseAngle(const BullsEye& bullsEye
 }
 
 bool OrientationFinder::findRotation(const PerspectiveTransform& transform) {
+    const auto bits = readOrientationModules(transform, false);
+    return bits && matchRotation(*bits, rotation);
+}
+
+std::optional<uint32_t> OrientationFinder::readOrientationModules(const PerspectiveTransform& transform,
+                                                                   bool byPatches) const {
     uint32_t bits = 0;
     for (size_t k = 0; k < orientationModules.size(); ++k) {
         const KbVector2<float> p = transform.transform(orientationModules[k].grid);
         if (!isInside(image, p))
-            return false;
-        if (image.get(int(p.x), int(p.y)))
+            return std::nullopt;
+        // A patch rather than one pixel: small modules are drawn as dots that a
+        // slightly offset centre misses.
+        const bool dark = byPatches ? patchScore(image, orientationModules[k].grid, transform) > 0
+                                    : image.get(int(p.x), int(p.y));
+        if (dark)
             bits |= 1u << (17 - k);
     }
-    return matchRotation(bits, rotation);
+    return bits;
 }
 
 bool OrientationFinder::findByModulePatches(const BullsEye& bullsEye) {
@@ -347,17 +357,8 @@ std::optional<CoarsePose> OrientationFinder::findCoarsePose(const BullsEye& bull
 }
 
 bool OrientationFinder::findRotationByPatches(const PerspectiveTransform& transform) {
-    uint32_t bits = 0;
-    for (size_t k = 0; k < orientationModules.size(); ++k) {
-        const KbVector2<float> p = transform.transform(orientationModules[k].grid);
-        if (!isInside(image, p))
-            return false;
-        // A patch rather than one pixel: small modules are drawn as dots that a
-        // slightly offset centre misses.
-        if (patchScore(image, orientationModules[k].grid, transform) > 0)
-            bits |= 1u << (17 - k);
-    }
-    return matchRotation(bits, rotation);
+    const auto bits = readOrientationModules(transform, true);
+    return bits && matchRotation(*bits, rotation);
 }
 
 void OrientationFinder::refinePoints(const PerspectiveTransform& transform) {

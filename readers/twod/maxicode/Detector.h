@@ -8,6 +8,7 @@
 #include "readers/twod/maxicode/BitMatrixParser.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -90,6 +91,10 @@ struct OrientationFinder {
     bool findByModulePatches(const BullsEye& bullsEye);
     std::optional<CoarsePose> findCoarsePose(const BullsEye& bullsEye) const;
     bool findRotationByPatches(const PerspectiveTransform& transform);
+
+    // The orientation modules as bits, bit 17 module 0, a set bit dark, read a pixel
+    // or a patch each; nothing when one lies outside the image.
+    std::optional<uint32_t> readOrientationModules(const PerspectiveTransform& transform, bool byPatches) const;
 
     void refinePoints(const PerspectiveTransform& transform);
     Ref<PerspectiveTransform> gridTransform() const;
