@@ -60,3 +60,19 @@ function(kv_benchmarks)
   target_link_libraries(kv_bench PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(kv_bench PRIVATE KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# kv_embed_file(<target> <data file> <header> <symbol>): compiles the bytes of a data file
+# of the checkout into the target as the array <symbol> and its length <symbol>Size, which
+# <header> declares. The array is written again whenever the file changes.
+function(kv_embed_file target file header symbol)
+  get_filename_component(name ${file} NAME_WE)
+  set(output ${PROJECT_BINARY_DIR}/generated/${name}.cpp)
+  add_custom_command(OUTPUT ${output}
+                     COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${file} -DOUTPUT=${output}
+                             -DHEADER=${header} -DSYMBOL=${symbol}
+                             -P ${PROJECT_SOURCE_DIR}/cmake/KvEmbedFile.cmake
+                     DEPENDS ${PROJECT_SOURCE_DIR}/${file} ${PROJECT_SOURCE_DIR}/cmake/KvEmbedFile.cmake
+                     COMMENT "Embedding ${file}"
+                     VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()
