@@ -43,13 +43,13 @@ std::vector<float> gaussianKernel(int taps) {
 // whole histogram. Built once; the responses read it instead of calling cos for
 // every bin and period.
 const std::vector<double>& periodCosines() {
-    static const std::vector<double> table = [] {
+    static const std::vector<double>& table = *new std::vector<double>([] {
         std::vector<double> values;
         for (int period = shortestPeriod; period <= longestPeriod; ++period)
             for (int j = 0; j < period; ++j)
                 values.push_back(std::cos(2 * M_PI * double(j) / period));
         return values;
-    }();
+    }());
     return table;
 }
 
