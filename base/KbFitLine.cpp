@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <ranges>
 #include <vector>
 
 namespace {
@@ -29,15 +28,17 @@ struct LinePass {
     float minU = 0, maxU = 0, slope = 0, intercept = 0;
 };
 
-// One least-squares pass over points given in the basis; none for no points or all at one u.
-template <typename Points>
-std::optional<LinePass> fitPass(const Points& points) {
+// One least-squares pass over the points as `inBasis` turns them; none for no points or all
+// at one u.
+template <typename Points, typename InBasis>
+std::optional<LinePass> fitPass(const Points& points, const InBasis& inBasis) {
     LinePass pass;
     pass.minU = std::numeric_limits<float>::max();
     pass.maxU = std::numeric_limits<float>::lowest();
     float sumU = 0, sumV = 0;
     size_t n = 0;
-    for (const KbVector2<float> p : points) {
+    for (const auto& point : points) {
+        const KbVector2<float> p = inBasis(point);
         pass.minU = std::min(pass.minU, p.x);
         pass.maxU = std::max(pass.maxU, p.x);
         sumU += p.x;
@@ -49,7 +50,8 @@ std::optional<LinePass> fitPass(const Points& points) {
     const auto count = static_cast<float>(n);
     const float meanU = sumU / count, meanV = sumV / count;
     float suv = 0, suu = 0;
-    for (const KbVector2<float> p : points) {
+    for (const auto& point : points) {
+        const KbVector2<float> p = inBasis(point);
         suv += (p.x - meanU) * (p.y - meanV);
         suu += (p.x - meanU) * (p.x - meanU);
     }
@@ -69,7 +71,7 @@ bool fitPoints(const KbFitLine& line, std::span<const KbVector2<T>> points, KbFi
     std::optional<LinePass> pass;
     if (line.threshold < 0) {
         // Without rejection one pass over the points as they are, turned on the fly.
-        pass = fitPass(points | std::views::transform(inBasis));
+        pass = fitPass(points, inBasis);
     } else {
         std::vector<KbVector2<float>> all;
         all.reserve(points.size());
@@ -77,7 +79,7 @@ bool fitPoints(const KbFitLine& line, std::span<const KbVector2<T>> points, KbFi
             all.push_back(inBasis(point));
         std::vector<KbVector2<float>> working = all;
         for (int round = 0; round < 2; ++round) {
-            pass = fitPass(working);
+            pass = fitPass(working, [](const KbVector2<float>& p) { return p; });
             if (!pass)
                 return false;
             std::vector<KbVector2<float>> inliers;
