@@ -20,3 +20,17 @@ std::shared_ptr<BcIBarcode> bcBarcodeWithText(BcSymbology symbology, const zxing
         barcode->setDataEncodings(std::move(ranges));
     return barcode;
 }
+
+void bcRemoveLeadingByte(BcIBarcode& barcode) {
+    if (barcode.data().empty())
+        return;
+    std::vector<BcEncodingRange> ranges;
+    for (BcEncodingRange range : barcode.dataEncodings()) {
+        range.start = range.start > 0 ? range.start - 1 : 0;
+        range.end = range.end > 0 ? range.end - 1 : 0;
+        if (range.end > range.start)
+            ranges.push_back(std::move(range));
+    }
+    barcode.setData(barcode.data().substr(1));
+    barcode.setDataEncodings(std::move(ranges));
+}

@@ -14,3 +14,6 @@ class BcIBarcode;
 // of its segments as the data's encoding ranges.
 std::shared_ptr<BcIBarcode> bcBarcodeWithText(BcSymbology symbology, const zxing::Ref<zxing::String>& text,
                                               std::vector<int32_t> symbolValues = {});
+
+// Drops the first byte of the barcode's data; its encoding ranges move with the bytes they cover.
+void bcRemoveLeadingByte(BcIBarcode& barcode);

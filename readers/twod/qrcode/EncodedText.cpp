@@ -27,4 +27,21 @@ void EncodedTextBuilder::appendChar(char c) {
     appendBytes(&c, 1, charset::kAscii);
 }
 
+Ref<String> textWithCharsetChanges(const std::string& bytes, const std::vector<CharsetChange>& changes,
+                                   const std::string& initialCharset) {
+    if (changes.empty())
+        return Ref<String>(new String(bytes));
+    EncodedTextBuilder builder(bytes.size());
+    size_t begin = 0;
+    std::string charset = initialCharset;
+    for (const auto& change : changes) {
+        if (change.start > begin)
+            builder.appendBytes(bytes.data() + begin, change.start - begin, charset);
+        begin = change.start;
+        charset = change.charset;
+    }
+    builder.appendBytes(bytes.data() + begin, bytes.size() - begin, charset);
+    return builder.build();
+}
+
 } // namespace zxing
