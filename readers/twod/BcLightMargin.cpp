@@ -26,7 +26,10 @@ uint8_t lightLevel(const KbGrayPixels& pixels, const KbRectangle<int>& region) {
 
 } // namespace
 
-bool bcRegionMeetsImageBorder(const KbRectangle<int>& region, KbVector2<int> imageSize) {
+bool bcRegionWantsLightMargin(const KbRectangle<int>& region, KbVector2<int> imageSize) {
+    constexpr int largestSide = 512;
+    if (region.width > largestSide || region.height > largestSide)
+        return false;
     return region.x <= 0 || region.y <= 0 || region.x + region.width >= imageSize.x ||
            region.y + region.height >= imageSize.y;
 }

@@ -12,8 +12,9 @@ class KbIImage;
 // and the finders no quiet zone on the side where the code meets the border. The picture's edge
 // stands in for it: the region is read once more inside a light margin.
 
-// Whether the region reaches a side of the image.
-bool bcRegionMeetsImageBorder(const KbRectangle<int>& region, KbVector2<int> imageSize);
+// Whether the region reaches a side of the image and is small enough to be read again: a region as
+// large as a camera frame (a scan area over all of it) would cost a frame's reading once more.
+bool bcRegionWantsLightMargin(const KbRectangle<int>& region, KbVector2<int> imageSize);
 
 // The light margin added around a region of this size: wide enough for the quiet zone of a symbol
 // that fills it.

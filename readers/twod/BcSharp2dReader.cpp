@@ -246,7 +246,7 @@ void BcSharp2dReaderImpl::readLocation(const KbIImage& image, const BcBarcodeLoc
         offer(invertedHistogramLinkers_, histogram_, true, location);
     }
     readEnlargedRegion(image, location);
-    if (!found_ && !primaryLinkers_.empty() && bcRegionMeetsImageBorder(region_.rect, imageSize))
+    if (!found_ && !primaryLinkers_.empty() && bcRegionWantsLightMargin(region_.rect, imageSize))
         readWithLightMargin(image, location);
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-TEST(LightMarginTest, RegionsMeetTheBorderOnAnySide) {
+TEST(LightMarginTest, RegionsThatMeetTheBorderOnAnySide) {
     const KbVector2<int> image{100, 80};
     struct Case {
         KbRectangle<int> region;
@@ -32,8 +32,11 @@ TEST(LightMarginTest, RegionsMeetTheBorderOnAnySide) {
         {{50, 10, 50, 50}, true},  {{10, 30, 50, 50}, true}, {{1, 1, 98, 78}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(bcRegionMeetsImageBorder(c.region, image), c.meets)
+        EXPECT_EQ(bcRegionWantsLightMargin(c.region, image), c.meets)
             << c.region.x << "," << c.region.y << " " << c.region.width << "x" << c.region.height;
+    // A scan area over a whole camera frame is not read a second time.
+    EXPECT_FALSE(bcRegionWantsLightMargin({0, 0, 1280, 720}, {1280, 720}));
+    EXPECT_TRUE(bcRegionWantsLightMargin({0, 0, 191, 38}, {191, 38}));
 }
 
 // The margin takes the paper's level, not a glint's: the level a tenth of the region reaches.
