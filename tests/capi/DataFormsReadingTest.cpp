@@ -18,7 +18,8 @@
 namespace {
 
 // 2D symbols that carry more than their data: ECI designators switching the character set within
-// the symbol, structured-append headers, reader-initialisation flags. Drawn by zint and read
+// the symbol, structured-append headers, reader-initialisation flags; and Latin-1 text without
+// any designator, in the symbologies' default set. Drawn by zint and read
 // through the scanning interface as an application reads them: the text in UTF-8.
 class DataFormsReading : public ScanningFixture, public ::testing::Test {
 protected:
@@ -94,14 +95,17 @@ TEST_F(DataFormsReading, TextOfMixedEcisSequencesAndReaderInitialisation) {
     };
     const Case cases[] = {
         {"-b 71 " + mixed, "éЖ€"},
+        {"-b 71 -d 'Grüße'", "Grüße"},
         {"-b 71 --eci=7 -d 'Привет'", "Привет"},
         {"-b 71 --structapp=2,3,1001 -d 'PART TWO'", "PART TWO"},
         {"-b 71 --init -d 'INIT123'", "INIT123"},
         {"-b 92 " + mixed, "éЖ€"},
+        {"-b 92 -d 'Grüße'", "Grüße"},
         {"-b 92 --structapp=2,3,ID42 -d 'PART TWO'", "PART TWO"},
         {"-b 92 --init -d 'INIT123'", "INIT123"},
         // zint draws MaxiCode at a size of its own, larger than the other codes.
         {"-b 57 --scale=1.5 --mode=4 " + mixed, "éЖ€"},
+        {"-b 57 --scale=1.5 --mode=4 -d 'Grüße'", "Grüße"},
         {"-b 57 --scale=1.5 --mode=4 --structapp=2,3 -d 'PART TWO'", "PART TWO"},
         {"-b 58 " + mixed, "éЖ€"},
         {"-b 58 --structapp=2,3,17 -d 'PART TWO'", "PART TWO"},

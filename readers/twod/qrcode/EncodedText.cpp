@@ -2,6 +2,8 @@
 
 #include "readers/twod/qrcode/CharacterSetNames.h"
 
+#include <algorithm>
+
 namespace zxing {
 
 const std::vector<EncodingSegment>& encodingSegmentsOf(const String& text) {
@@ -29,7 +31,8 @@ void EncodedTextBuilder::appendChar(char c) {
 
 Ref<String> textWithCharsetChanges(const std::string& bytes, const std::vector<CharsetChange>& changes,
                                    const std::string& initialCharset) {
-    if (changes.empty())
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    if (changes.empty() && ascii)
         return Ref<String>(new String(bytes));
     EncodedTextBuilder builder(bytes.size());
     size_t begin = 0;

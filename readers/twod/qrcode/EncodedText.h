@@ -59,8 +59,8 @@ struct CharsetChange {
     std::string charset;
 };
 
-// The bytes as plain text when the symbol switched no character set; otherwise one piece per
-// change, the bytes before the first one in `initialCharset`.
+// The bytes as plain text when they are ASCII and the symbol switched no character set; otherwise
+// one piece per change, the bytes before the first one in `initialCharset`, the symbology's default.
 Ref<String> textWithCharsetChanges(const std::string& bytes, const std::vector<CharsetChange>& changes,
                                    const std::string& initialCharset);
 

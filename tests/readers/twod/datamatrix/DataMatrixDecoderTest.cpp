@@ -140,6 +140,8 @@ TEST(DataMatrixDecoder, LabelsEachPieceWithTheSetItsEciNamed) {
     };
     const Case cases[] = {
         {{234, 66}, "A", {}},
+        // Without any designator, bytes beyond ASCII are in the default set.
+        {{66, 235, 106}, "A\xE9", {{"ISO8859-1", 0, 2}}},
         {{66, 241, 8, 235, 55, 241, 27, 66}, "A\xB6" "A",
          {{"ISO8859-1", 0, 1}, {"ISO8859_5", 1, 2}, {"UTF8", 2, 3}}},
         // ECI 170 in two codewords (128 + 0, 170 - 127 + 1); ECI 899 (binary, 131 and 11) and
