@@ -33,7 +33,7 @@ protected:
         if (!twodtest::zintAvailable())
             GTEST_SKIP() << "zint is not installed";
         for (const KvSymbology symbology : {KV_SYMBOLOGY_DATA_MATRIX, KV_SYMBOLOGY_AZTEC, KV_SYMBOLOGY_MAXICODE,
-                                            KV_SYMBOLOGY_QR, KV_SYMBOLOGY_PDF417})
+                                            KV_SYMBOLOGY_QR, KV_SYMBOLOGY_PDF417, KV_SYMBOLOGY_DOTCODE})
             kv_barcode_scanner_settings_set_symbology_enabled(settings_, symbology, 1);
         kv_barcode_scanner_settings_set_code_duplicate_filter(settings_, 0);
         scanner_ = kv_barcode_scanner_new_with_settings(context_, settings_);
@@ -110,6 +110,8 @@ TEST_F(DataFormsReading, TextOfMixedEcisSequencesAndReaderInitialisation) {
         {"-b 58 " + mixed, "éЖ€"},
         {"-b 58 --structapp=2,3,17 -d 'PART TWO'", "PART TWO"},
         {"-b 55 " + mixed, "éЖ€"},
+        {"-b 115 --scale=4 " + mixed, "éЖ€"},
+        {"-b 115 --scale=4 --structapp=2,3 -d 'PART TWO'", "PART TWO"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

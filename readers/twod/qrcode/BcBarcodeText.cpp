@@ -11,14 +11,17 @@ std::shared_ptr<BcIBarcode> bcBarcodeWithText(BcSymbology symbology, const zxing
                                               std::vector<int32_t> symbolValues) {
     auto barcode =
         std::make_shared<BcIBarcode>(symbology, text ? text->getText() : std::string(), std::move(symbolValues));
-    if (!text)
-        return barcode;
+    if (text)
+        bcTakeEncodings(*barcode, *text);
+    return barcode;
+}
+
+void bcTakeEncodings(BcIBarcode& barcode, const zxing::String& text) {
     std::vector<BcEncodingRange> ranges;
-    for (const auto& segment : zxing::encodingSegmentsOf(*text))
+    for (const auto& segment : zxing::encodingSegmentsOf(text))
         ranges.push_back({segment.charset, segment.begin, segment.end});
     if (!ranges.empty())
-        barcode->setDataEncodings(std::move(ranges));
-    return barcode;
+        barcode.setDataEncodings(std::move(ranges));
 }
 
 void bcRemoveLeadingByte(BcIBarcode& barcode) {
