@@ -14,6 +14,13 @@ function(kv_library name folder)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ${KV_SHARED_LIBRARY})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
   target_link_libraries(${name} ${ARGN})
+  # Nothing process-wide is destroyed at exit: a frame in flight, the camera and the timers
+  # may still run while the process exits, and must find every table, registry, queue and
+  # context intact. Such objects are trivially destructible, or made with new and never
+  # deleted; clang checks it.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE -Werror=exit-time-destructors)
+  endif()
 endfunction()
 
 # kv_tests(<folder under tests/> <libraries...>): a gtest program named test_<folder>

@@ -23,7 +23,7 @@ constexpr uint64_t kByteLimit = 256;
 } // namespace
 
 const BcDecoderStateDotCodeBinary& BcDecoderStateDotCodeBinary::instance() {
-    static const BcDecoderStateDotCodeBinary state;
+    static const BcDecoderStateDotCodeBinary& state = *new BcDecoderStateDotCodeBinary;
     return state;
 }
 
