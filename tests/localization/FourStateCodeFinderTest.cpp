@@ -79,6 +79,30 @@ TEST(FourStateCodeFinder, FindsCodesOfEverySizeAtAnyTurnAlongTheirBars) {
     }
 }
 
+// On a frame without noise, smooth but for the code, only the blocks over the code are
+// looked at closely: the codes are found as on a noisy frame.
+TEST(FourStateCodeFinder, FindsCodesOnAFrameSmoothButForThem) {
+    struct Case {
+        const zintcodes::FourStateCode& code;
+        float moduleSize;
+    };
+    const Case cases[] = {{zintcodes::kRm4scc[0], 1.0f}, {zintcodes::kKix[0], 2.0f}, {zintcodes::kRm4scc[3], 6.0f}};
+    for (const Case& c : cases) {
+        const stackedframe::Symbol symbol = fourState(c.code);
+        const float length = float(symbol.width()) * c.moduleSize;
+        for (const float angle : {0.0f, 35.0f, 90.0f, 150.0f}) {
+            Placed placed = place(symbol, c.moduleSize, angle, {500.0f, 300.0f}, 0.0f);
+            const auto found = find(placed.frame);
+            ASSERT_FALSE(found.empty()) << c.code.text << " at " << angle;
+            EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const auto& location) {
+                const KbVector2<int> centre = location->getCenter();
+                return angleOff(*location, angle) < 2.0f &&
+                       std::hypot(float(centre.x) - placed.centre.x, float(centre.y) - placed.centre.y) < 0.1f * length;
+            })) << c.code.text << " at " << angle;
+        }
+    }
+}
+
 // Whether one of the locations reads along the code within two degrees, has its centre
 // line within two pixels of the tracker band's and its ends within a bar pitch of the
 // code's or beyond them, by no more than a quarter of the code's length.
