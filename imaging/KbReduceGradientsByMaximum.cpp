@@ -75,6 +75,58 @@ void strongestColumnKeys(const std::vector<const unsigned char*>& rows, int from
     }
 }
 
+// The same for the even columns x in [from, to) alone (from even), as where blocks are
+// sampled every other column from even columns; the odd entries in between are left
+// undefined.
+void strongestEvenColumnKeys(const std::vector<const unsigned char*>& rows, int from, int to, int32_t* strongest) {
+    int x = from;
+#if defined(__SSE2__)
+    // Eight even pixels of sixteen at a time: the even bytes of a row and the odd ones
+    // apart in 16-bit lanes.
+    const __m128i lowByte = _mm_set1_epi16(0x00ff);
+    const __m128i flip = _mm_set1_epi32(static_cast<int32_t>(kFlip));
+    const auto load = [](const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const auto maximum = [](__m128i a, __m128i b) {
+        const __m128i larger = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(larger, a), _mm_andnot_si128(larger, b));
+    };
+    for (; x + 16 <= to; x += 16) {
+        __m128i low = flip;
+        __m128i high = flip;
+        for (size_t r = 0; r < rows.size(); r += 3) {
+            const unsigned char* above = rows[r];
+            const unsigned char* here = rows[r + 1];
+            const unsigned char* below = rows[r + 2];
+            const __m128i vertical = _mm_srai_epi16(
+                _mm_sub_epi16(_mm_and_si128(load(below + x), lowByte), _mm_and_si128(load(above + x), lowByte)), 1);
+            const __m128i horizontal =
+                _mm_srai_epi16(_mm_sub_epi16(_mm_srli_epi16(load(here + x), 8), _mm_srli_epi16(load(here + x - 2), 8)), 1);
+            const __m128i magnitude = _mm_xor_si128(
+                _mm_add_epi16(_mm_mullo_epi16(vertical, vertical), _mm_mullo_epi16(horizontal, horizontal)),
+                _mm_set1_epi16(INT16_MIN));
+            const __m128i bytes = _mm_or_si128(_mm_slli_epi16(vertical, 8), _mm_and_si128(horizontal, lowByte));
+            low = maximum(low, _mm_unpacklo_epi16(bytes, magnitude));
+            high = maximum(high, _mm_unpackhi_epi16(bytes, magnitude));
+        }
+        // Each key also lands on the odd column after its own.
+        const auto store = [&](int at, __m128i keys) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(strongest + at), _mm_unpacklo_epi32(keys, keys));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(strongest + at + 4), _mm_unpackhi_epi32(keys, keys));
+        };
+        store(x, low);
+        store(x + 8, high);
+    }
+#endif
+    for (; x < to; x += 2) {
+        uint32_t key = 0;
+        for (size_t r = 0; r < rows.size(); r += 3) {
+            const unsigned char* here = rows[r + 1];
+            key = std::max(key, keyOf(halvedDown(rows[r + 2][x] - rows[r][x]), halvedDown(here[x + 1] - here[x - 1])));
+        }
+        strongest[x] = static_cast<int32_t>(key ^ kFlip);
+    }
+}
+
 } // namespace
 
 bool KbReduceGradientsByMaximum::run() {
@@ -94,6 +146,11 @@ bool KbReduceGradientsByMaximum::run() {
         columnStarts[static_cast<size_t>(j)] = std::max(blockStart(j, inWidth, width), 1);
     columnStarts.back() = std::max(inWidth - 1, 1);
     const int* const starts = columnStarts.data();
+    // Blocks sampled every other column from even columns (the first block apart) need
+    // keys on even columns only.
+    bool evenColumns = step == 2 && width > 1;
+    for (int j = 1; j < width; ++j)
+        evenColumns = evenColumns && starts[j] % 2 == 0;
     // The strongest key of each input column over the sampled rows of a block, then of
     // each block over its sampled columns.
     std::vector<int32_t> columnRow(static_cast<size_t>(inWidth), static_cast<int32_t>(kFlip));
@@ -117,7 +174,12 @@ bool KbReduceGradientsByMaximum::run() {
         for (int y = first; y < rowEnd; y += step)
             for (const int r : {y - 1, y, y + 1})
                 rows.push_back(rowAt(r));
-        strongestColumnKeys(rows, 1, inWidth - 1, columns);
+        if (evenColumns) {
+            strongestColumnKeys(rows, starts[0], starts[1], columns);
+            strongestEvenColumnKeys(rows, starts[1], inWidth - 1, columns);
+        } else {
+            strongestColumnKeys(rows, 1, inWidth - 1, columns);
+        }
         auto* verticalRow = reinterpret_cast<int8_t*>(kbGrayRow(*gradientY_, i));
         auto* horizontalRow = reinterpret_cast<int8_t*>(kbGrayRow(*gradientX_, i));
         for (int j = 0; j < width; ++j) {
