@@ -157,18 +157,28 @@ void sampleStraight(const Pixels& pixels, int line, int from, int to, Waveform<u
     const int along = AlongRow ? pixels.width : pixels.height;
     const auto [first, end] = bandAround<Band>(line, AlongRow ? pixels.height : pixels.width);
     const int step = from <= to ? 1 : -1;
-    long long i = 0;
-    // Rows of bytes in memory are averaged many at a time where no position needs limiting.
+    // Rows of bytes in memory are averaged many at a time where no position needs limiting:
+    // samples [fast, fast + done).
+    long long fast = 0;
+    long long done = 0;
     if constexpr (Band == 3 && AlongRow && std::is_same_v<Pixels, MemoryPixels>) {
-        const bool inside = std::min(from, to) >= 0 && std::max(from, to) < along;
-        if (pixels.channels == 1 && inside && end - first == 3) {
+        if (pixels.channels == 1 && end - first == 3) {
             const std::array<const unsigned char*, 3> rows{pixels.data + first * pixels.stride,
                                                            pixels.data + (first + 1) * pixels.stride,
                                                            pixels.data + (first + 2) * pixels.stride};
-            i = meansOfThreeRows(rows, from, count, step, out.data());
+            // The samples whose positions lie in [0, along).
+            fast = std::max(0LL, step > 0 ? -static_cast<long long>(from) : static_cast<long long>(from) - (along - 1));
+            const long long inside =
+                std::min(count, step > 0 ? static_cast<long long>(along) - from : static_cast<long long>(from) + 1);
+            if (inside > fast)
+                done = meansOfThreeRows(rows, from + step * fast, inside - fast, step, out.data() + fast);
         }
     }
-    for (; i < count; ++i) {
+    for (long long i = 0; i < count; ++i) {
+        if (i == fast)
+            i += done;
+        if (i >= count)
+            break;
         const int position = static_cast<int>(std::clamp<long long>(from + step * i, 0, along - 1));
         unsigned sum = 0;
         for (int across = first; across < end; ++across)
