@@ -42,7 +42,7 @@ bool intersect(Point a, Point u, Point b, Point w, KbVector2<int>& at) {
 }  // namespace
 
 BcLocationHeightRefiner::BcLocationHeightRefiner(const KbIImage& image)
-    : image_(image), width_(image.width()), height_(image.height()) {}
+    : pixels_(image), width_(image.width()), height_(image.height()) {}
 
 bool BcLocationHeightRefiner::inside(Point p) const {
     // The pixel a point falls in, truncating towards zero: (-1, 0) falls in pixel 0.
@@ -61,7 +61,7 @@ int BcLocationHeightRefiner::meanAlongSegment(KbVector2<int> a, KbVector2<int> b
         const Point p = toFloat(a) + d * (static_cast<float>(i) / length);
         if (!inside(p))
             continue;
-        sum += image_.getPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        sum += pixels_(static_cast<int>(p.x), static_cast<int>(p.y));
         ++count;
     }
     return count == 0 ? 0 : static_cast<int>(sum / count);
@@ -85,7 +85,7 @@ int BcLocationHeightRefiner::profileMean(Point p, Point v) const {
     for (int i = 0; i <= profileSamples_; ++i) {
         if (!inside(p))
             break;
-        sum += image_.getPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        sum += pixels_(static_cast<int>(p.x), static_cast<int>(p.y));
         ++count;
         p = advance(p, v, stride);
     }
