@@ -28,51 +28,62 @@ int blockStart(int k, int size, int count) { return static_cast<int>(static_cast
 // a squared magnitude reaches 0x8000, the sign of a 32-bit lane.
 constexpr uint32_t kFlip = 0x80000000u;
 
-// The flipped strongest key of each column x in [from, to) over the rows given as
-// (above, here, below) triples, into strongest.
+// The flipped strongest key of column x over the rows given as (above, here, below) triples.
+int32_t strongestKeyAt(const std::vector<const unsigned char*>& rows, int x) {
+    uint32_t key = 0;
+    for (size_t r = 0; r < rows.size(); r += 3) {
+        const unsigned char* here = rows[r + 1];
+        key = std::max(key, keyOf(halvedDown(rows[r + 2][x] - rows[r][x]), halvedDown(here[x + 1] - here[x - 1])));
+    }
+    return static_cast<int32_t>(key ^ kFlip);
+}
+
+#if defined(__SSE2__)
+__m128i load16(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// The larger of each pair of signed 32-bit lanes.
+__m128i maximum(__m128i a, __m128i b) {
+    const __m128i larger = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(larger, a), _mm_andnot_si128(larger, b));
+}
+
+// The strongest so far raised by the flipped keys of eight pixels, given the pixels'
+// differences (halving with an arithmetic shift rounds down, as halvedDown does).
+void raise(__m128i verticalDifference, __m128i horizontalDifference, __m128i& low, __m128i& high) {
+    const __m128i vertical = _mm_srai_epi16(verticalDifference, 1);
+    const __m128i horizontal = _mm_srai_epi16(horizontalDifference, 1);
+    const __m128i magnitude =
+        _mm_xor_si128(_mm_add_epi16(_mm_mullo_epi16(vertical, vertical), _mm_mullo_epi16(horizontal, horizontal)),
+                      _mm_set1_epi16(INT16_MIN));
+    const __m128i bytes = _mm_or_si128(_mm_slli_epi16(vertical, 8), _mm_and_si128(horizontal, _mm_set1_epi16(0x00ff)));
+    low = maximum(low, _mm_unpacklo_epi16(bytes, magnitude));
+    high = maximum(high, _mm_unpackhi_epi16(bytes, magnitude));
+}
+#endif
+
+// The flipped strongest key of each column x in [from, to) over the rows, into strongest.
 void strongestColumnKeys(const std::vector<const unsigned char*>& rows, int from, int to, int32_t* strongest) {
     int x = from;
 #if defined(__SSE2__)
     // Eight pixels at a time in 16-bit lanes.
     const __m128i zero = _mm_setzero_si128();
-    const __m128i lowByte = _mm_set1_epi16(0x00ff);
-    const __m128i flip = _mm_set1_epi32(static_cast<int32_t>(kFlip));
     const auto widen = [zero](const unsigned char* p) {
         return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
     };
-    const auto maximum = [](__m128i a, __m128i b) {
-        const __m128i larger = _mm_cmpgt_epi32(a, b);
-        return _mm_or_si128(_mm_and_si128(larger, a), _mm_andnot_si128(larger, b));
-    };
     for (; x + 8 <= to; x += 8) {
-        __m128i low = flip;
-        __m128i high = flip;
+        __m128i low = _mm_set1_epi32(static_cast<int32_t>(kFlip));
+        __m128i high = low;
         for (size_t r = 0; r < rows.size(); r += 3) {
-            const unsigned char* above = rows[r];
             const unsigned char* here = rows[r + 1];
-            const unsigned char* below = rows[r + 2];
-            // Halving with an arithmetic shift rounds down, as halvedDown does.
-            const __m128i vertical = _mm_srai_epi16(_mm_sub_epi16(widen(below + x), widen(above + x)), 1);
-            const __m128i horizontal = _mm_srai_epi16(_mm_sub_epi16(widen(here + x + 1), widen(here + x - 1)), 1);
-            const __m128i magnitude = _mm_xor_si128(
-                _mm_add_epi16(_mm_mullo_epi16(vertical, vertical), _mm_mullo_epi16(horizontal, horizontal)),
-                _mm_set1_epi16(INT16_MIN));
-            const __m128i bytes = _mm_or_si128(_mm_slli_epi16(vertical, 8), _mm_and_si128(horizontal, lowByte));
-            low = maximum(low, _mm_unpacklo_epi16(bytes, magnitude));
-            high = maximum(high, _mm_unpackhi_epi16(bytes, magnitude));
+            raise(_mm_sub_epi16(widen(rows[r + 2] + x), widen(rows[r] + x)),
+                  _mm_sub_epi16(widen(here + x + 1), widen(here + x - 1)), low, high);
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(strongest + x), low);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(strongest + x + 4), high);
     }
 #endif
-    for (; x < to; ++x) {
-        uint32_t key = 0;
-        for (size_t r = 0; r < rows.size(); r += 3) {
-            const unsigned char* here = rows[r + 1];
-            key = std::max(key, keyOf(halvedDown(rows[r + 2][x] - rows[r][x]), halvedDown(here[x + 1] - here[x - 1])));
-        }
-        strongest[x] = static_cast<int32_t>(key ^ kFlip);
-    }
+    for (; x < to; ++x)
+        strongest[x] = strongestKeyAt(rows, x);
 }
 
 // The same for the even columns x in [from, to) alone (from even), as where blocks are
@@ -84,29 +95,15 @@ void strongestEvenColumnKeys(const std::vector<const unsigned char*>& rows, int 
     // Eight even pixels of sixteen at a time: the even bytes of a row and the odd ones
     // apart in 16-bit lanes.
     const __m128i lowByte = _mm_set1_epi16(0x00ff);
-    const __m128i flip = _mm_set1_epi32(static_cast<int32_t>(kFlip));
-    const auto load = [](const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    const auto maximum = [](__m128i a, __m128i b) {
-        const __m128i larger = _mm_cmpgt_epi32(a, b);
-        return _mm_or_si128(_mm_and_si128(larger, a), _mm_andnot_si128(larger, b));
-    };
+    const auto even = [lowByte](const unsigned char* p) { return _mm_and_si128(load16(p), lowByte); };
+    const auto odd = [](const unsigned char* p) { return _mm_srli_epi16(load16(p), 8); };
     for (; x + 16 <= to; x += 16) {
-        __m128i low = flip;
-        __m128i high = flip;
+        __m128i low = _mm_set1_epi32(static_cast<int32_t>(kFlip));
+        __m128i high = low;
         for (size_t r = 0; r < rows.size(); r += 3) {
-            const unsigned char* above = rows[r];
             const unsigned char* here = rows[r + 1];
-            const unsigned char* below = rows[r + 2];
-            const __m128i vertical = _mm_srai_epi16(
-                _mm_sub_epi16(_mm_and_si128(load(below + x), lowByte), _mm_and_si128(load(above + x), lowByte)), 1);
-            const __m128i horizontal =
-                _mm_srai_epi16(_mm_sub_epi16(_mm_srli_epi16(load(here + x), 8), _mm_srli_epi16(load(here + x - 2), 8)), 1);
-            const __m128i magnitude = _mm_xor_si128(
-                _mm_add_epi16(_mm_mullo_epi16(vertical, vertical), _mm_mullo_epi16(horizontal, horizontal)),
-                _mm_set1_epi16(INT16_MIN));
-            const __m128i bytes = _mm_or_si128(_mm_slli_epi16(vertical, 8), _mm_and_si128(horizontal, lowByte));
-            low = maximum(low, _mm_unpacklo_epi16(bytes, magnitude));
-            high = maximum(high, _mm_unpackhi_epi16(bytes, magnitude));
+            raise(_mm_sub_epi16(even(rows[r + 2] + x), even(rows[r] + x)), _mm_sub_epi16(odd(here + x), odd(here + x - 2)),
+                  low, high);
         }
         // Each key also lands on the odd column after its own.
         const auto store = [&](int at, __m128i keys) {
@@ -117,14 +114,8 @@ void strongestEvenColumnKeys(const std::vector<const unsigned char*>& rows, int 
         store(x + 8, high);
     }
 #endif
-    for (; x < to; x += 2) {
-        uint32_t key = 0;
-        for (size_t r = 0; r < rows.size(); r += 3) {
-            const unsigned char* here = rows[r + 1];
-            key = std::max(key, keyOf(halvedDown(rows[r + 2][x] - rows[r][x]), halvedDown(here[x + 1] - here[x - 1])));
-        }
-        strongest[x] = static_cast<int32_t>(key ^ kFlip);
-    }
+    for (; x < to; x += 2)
+        strongest[x] = strongestKeyAt(rows, x);
 }
 
 } // namespace
