@@ -83,6 +83,10 @@ constexpr Case kCases[] = {
     {"databar", KV_SYMBOLOGY_GS1_DATABAR, "-b 29", "0950110153001", "0109501101530010", false},
     {"databar-expanded", KV_SYMBOLOGY_GS1_DATABAR_EXPANDED, "-b 31", "[01]09501101530010[10]ABC123",
      "010950110153001010ABC123", false},
+    // With the modulo-11 check digit that the kit's default settings ask for, which it reports.
+    {"code11", KV_SYMBOLOGY_CODE11, "-b 1 --vers=1", "123-45", "123-455", false},
+    {"code25", KV_SYMBOLOGY_CODE25, "-b 7", "1234567", "1234567", false},
+    {"databar-limited", KV_SYMBOLOGY_GS1_DATABAR_LIMITED, "-b 30", "0950110153001", "0109501101530010", false},
     {"qr", KV_SYMBOLOGY_QR, "-b 58", "https://korvane.example/qr?id=12345", "https://korvane.example/qr?id=12345",
      true},
     {"qr-v10", KV_SYMBOLOGY_QR, "-b 58 --vers=10", "Version ten text 0123456789", "Version ten text 0123456789",
