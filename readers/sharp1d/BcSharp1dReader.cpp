@@ -12,6 +12,7 @@
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 #include "readers/sharp1d/BcISharpSymbologyDetector.h"
 #include "readers/sharp1d/BcQuietZoneAcrossBars.h"
+#include "readers/sharp1d/BcScanlineBorderMargin.h"
 #include "readers/sharp1d/BcScanlineCollectionDefault.h"
 #include "readers/sharp1d/BcScanlineLocationRefiner.h"
 #include "readers/sharp1d/BcSharp1dLocationFitting.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -55,6 +57,13 @@ void segmentEndPoints(const BcSharp1dScanlineRecord& record, const BcSharpDetect
     }
     start = roundedPoint(record.scanline->pointAt(a));
     end = roundedPoint(record.scanline->pointAt(b));
+}
+
+// The scanline, or where it leaves the picture its copy extended beyond the edge.
+const BcScanline* extendedAtImageBorder(const BcScanline& scanline, const KbIImage& image,
+                                        BcSharp1dFrameContext& context) {
+    std::optional<BcScanline> extended = extendBeyondImageBorder(scanline, image.width(), image.height());
+    return extended ? context.addDerivedScanline(std::move(*extended), &scanline) : &scanline;
 }
 
 bool binarizeEnough(BcIBinarizeWaveform& binarizer, const Waveform<unsigned char>& samples, BcBinarizedWaveform& runs) {
@@ -123,9 +132,9 @@ void BcSharp1dReader::collectScanlines(const std::shared_ptr<KbIImage>& image,
                                        const std::shared_ptr<BcBarcodeLocation>& location, FrameContext& context) {
     updateScanlineCollection(image, location, direction_);
     for (const BcScanline* scanline : scanlineCollection_->everyOtherScanline())
-        context.addScanline(scanline);
+        context.addScanline(extendedAtImageBorder(*scanline, *image, context));
     for (const BcScanline& scanline : scanlineCollection_->colourPlaneScanlines())
-        context.addScanline(&scanline);
+        context.addScanline(extendedAtImageBorder(scanline, *image, context));
 }
 
 bool BcSharp1dReader::run() {
@@ -230,13 +239,16 @@ bool BcSharp1dReader::readInvertedPass(FrameContext& context) {
         return false;
     // Each scanline is inverted once and then binarized by every binarizer.
     std::vector<const BcScanline*> invertedScanlines;
-    for (const BcScanline* scanline : context.scanlines) {
+    // A margin beyond the picture's edge takes the inverted light level.
+    for (const BcScanline* extended : context.scanlines) {
+        const BcScanline* scanline = context.sourceOf(extended);
         if (scanline->size() == 0)
             continue;
         Waveform<unsigned char> inverted(scanline->samples());
         for (std::size_t i = 0; i < inverted.size(); ++i)
             inverted[i] = static_cast<unsigned char>(255 - inverted[i]);
-        invertedScanlines.push_back(context.addInvertedScanline(*scanline, inverted));
+        invertedScanlines.push_back(
+            extendedAtImageBorder(*context.addInvertedScanline(*scanline, inverted), *image_, context));
     }
     bool found = false;
     for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
@@ -338,7 +350,7 @@ bool BcSharp1dReader::readScanlineWithEntry(const SymbologyEntry& entry, const S
         if (!entry.checksum->verify(reading.values)) {
             context.failedObservations.push_back({&record, start, end, symbology, {}});
             if (scanlineCollection_)
-                scanlineCollection_->markSuccessful(record.scanline);
+                scanlineCollection_->markSuccessful(context.sourceOf(record.scanline));
             continue;
         }
         const FrameContext::Readings& readings = context.addObservation(symbology, reading, &record, start, end);
