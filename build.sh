@@ -61,6 +61,8 @@ case "${1:-}" in
     # that the kit and its tools build with clang (and that nothing process-wide is
     # destroyed at exit, which only clang can tell). Unoptimised: the concurrency tests
     # run few frames, and the build is the larger part of this step.
+    # A folder configured with another compiler loses its options when CMake resets its cache.
+    grep -qs 'CMAKE_CXX_COMPILER:.*clang' build/tsan/CMakeCache.txt || rm -rf build/tsan
     configure_and_build build/tsan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
       -DKV_SANITIZE=thread -DKV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" \
       --target test_concurrency kvscan kvreadrate kvdemo kvtrainblocks kvblurdigests kvbundleresources
