@@ -12,6 +12,7 @@
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 #include "readers/sharp1d/BcISharpSymbologyDetector.h"
 #include "readers/sharp1d/BcQuietZoneAcrossBars.h"
+#include "readers/sharp1d/BcScanlineBorderMargin.h"
 #include "readers/sharp1d/BcScanlineCollectionDefault.h"
 #include "readers/sharp1d/BcScanlineLocationRefiner.h"
 #include "readers/sharp1d/BcSharp1dLocationFitting.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -55,6 +57,26 @@ void segmentEndPoints(const BcSharp1dScanlineRecord& record, const BcSharpDetect
     }
     start = roundedPoint(record.scanline->pointAt(a));
     end = roundedPoint(record.scanline->pointAt(b));
+}
+
+// Whether the reading has been seen, its quiet zones checked, often enough to be
+// decoded already: a further sighting of the same symbols is the whole code too, and
+// needs no look at the image.
+bool isConfirmed(const BcSharp1dFrameContext& context, BcSymbology symbology, const BcSharpDetectionResult& reading,
+                 int32_t agreementCount) {
+    const auto ofSymbology = context.readings.find(symbology);
+    if (ofSymbology == context.readings.end())
+        return false;
+    const auto seen = ofSymbology->second.find(reading);
+    return seen != ofSymbology->second.end() &&
+           seen->second.size() >= static_cast<std::size_t>(std::max(agreementCount, 1));
+}
+
+// The scanline, or where it leaves the picture its copy extended beyond the edge.
+const BcScanline* extendedAtImageBorder(const BcScanline& scanline, const KbIImage& image,
+                                        BcSharp1dFrameContext& context) {
+    std::optional<BcScanline> extended = extendBeyondImageBorder(scanline, image.width(), image.height());
+    return extended ? context.addDerivedScanline(std::move(*extended), &scanline) : &scanline;
 }
 
 bool binarizeEnough(BcIBinarizeWaveform& binarizer, const Waveform<unsigned char>& samples, BcBinarizedWaveform& runs) {
@@ -123,9 +145,9 @@ void BcSharp1dReader::collectScanlines(const std::shared_ptr<KbIImage>& image,
                                        const std::shared_ptr<BcBarcodeLocation>& location, FrameContext& context) {
     updateScanlineCollection(image, location, direction_);
     for (const BcScanline* scanline : scanlineCollection_->everyOtherScanline())
-        context.addScanline(scanline);
+        context.addScanline(extendedAtImageBorder(*scanline, *image, context));
     for (const BcScanline& scanline : scanlineCollection_->colourPlaneScanlines())
-        context.addScanline(&scanline);
+        context.addScanline(extendedAtImageBorder(scanline, *image, context));
 }
 
 bool BcSharp1dReader::run() {
@@ -230,13 +252,16 @@ bool BcSharp1dReader::readInvertedPass(FrameContext& context) {
         return false;
     // Each scanline is inverted once and then binarized by every binarizer.
     std::vector<const BcScanline*> invertedScanlines;
-    for (const BcScanline* scanline : context.scanlines) {
+    // A margin beyond the picture's edge takes the inverted light level.
+    for (const BcScanline* extended : context.scanlines) {
+        const BcScanline* scanline = context.sourceOf(extended);
         if (scanline->size() == 0)
             continue;
         Waveform<unsigned char> inverted(scanline->samples());
         for (std::size_t i = 0; i < inverted.size(); ++i)
             inverted[i] = static_cast<unsigned char>(255 - inverted[i]);
-        invertedScanlines.push_back(context.addInvertedScanline(*scanline, inverted));
+        invertedScanlines.push_back(
+            extendedAtImageBorder(*context.addInvertedScanline(*scanline, inverted), *image_, context));
     }
     bool found = false;
     for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
@@ -256,6 +281,12 @@ bool BcSharp1dReader::readInvertedPass(FrameContext& context) {
 
 bool BcSharp1dReader::readBoundaryPass(FrameContext& context, bool inverted) {
     if ((inverted && !anyColorInverted_) || !scanlineCollection_)
+        return false;
+    // The estimate is for codes that glare broke on every scanline. Once a code of the
+    // location is read whole, it would at best read that code again, and the start and
+    // end patterns that other symbologies find among its bars line up as well as a
+    // code's: averaged, they give dozens of scanlines that are read in vain.
+    if (!context.codes.empty())
         return false;
     CodeBoundaryEstimator estimator(context, descriptions_, inverted);
     estimator.estimate();
@@ -328,17 +359,18 @@ bool BcSharp1dReader::readScanlineWithEntry(const SymbologyEntry& entry, const S
                 context.failedObservations.push_back({&record, start, end, symbology, {}});
             continue;
         }
-        if (image_ && (symbologyBit(symbology) & kCuttableSymbologies) != 0 &&
-            !quietZonesLieAcrossBars(*image_, record, result.startRun, result.endRun, description))
-            continue;
         BcSharpDetectionResult reading = result;
         reading.readerFlag = inverted ? 1 : 0;
+        if (image_ && (symbologyBit(symbology) & kCuttableSymbologies) != 0 &&
+            !isConfirmed(context, symbology, reading, entry.agreementCount) &&
+            !quietZonesLieAcrossBars(*image_, record, result.startRun, result.endRun, description))
+            continue;
         if (!boundaryPass)
             segmentEndPoints(record, reading, start, end);
         if (!entry.checksum->verify(reading.values)) {
             context.failedObservations.push_back({&record, start, end, symbology, {}});
             if (scanlineCollection_)
-                scanlineCollection_->markSuccessful(record.scanline);
+                scanlineCollection_->markSuccessful(context.sourceOf(record.scanline));
             continue;
         }
         const FrameContext::Readings& readings = context.addObservation(symbology, reading, &record, start, end);
