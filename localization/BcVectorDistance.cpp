@@ -4,7 +4,6 @@
 #include "base/KbCpu.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,13 +16,14 @@
 namespace {
 
 // Whether run takes the vectorised forms; the plain forms define their results.
-bool vectorised() {
+const bool vectorisedForms =
 #if defined(__SSE2__)
-    return kbHasSse2();
+    kbHasSse2();
 #else
-    return false;
+    false;
 #endif
-}
+
+bool vectorised() { return vectorisedForms; }
 
 // The integer sums of one pair, byte by byte or by the byte kernels: equal either way.
 class Sums {
@@ -182,25 +182,27 @@ template <int Blocks>
 void sadKernel(const unsigned char* pattern, size_t n, const unsigned char* signal, size_t m, int32_t& bestSum,
                int32_t& bestShift) {
     constexpr size_t width = 16 * Blocks;
-    std::array<unsigned char, width> patternBytes{};
-    std::memcpy(patternBytes.data(), pattern, n);
-    std::array<unsigned char, width> maskBytes{};
-    std::fill_n(maskBytes.begin(), n, 0xFF);
-    std::array<unsigned char, BcVectorDistanceSAD::maxVectorSignal + width> padded{};
-    std::memcpy(padded.data(), signal, m);
+    alignas(16) unsigned char patternBytes[width];
+    std::memcpy(patternBytes, pattern, n);
+    std::memset(patternBytes + n, 0, width - n);
+    alignas(16) unsigned char padded[BcVectorDistanceSAD::maxVectorSignal + width];
+    std::memcpy(padded, signal, m);
+    std::memset(padded + m, 0, width);
 
     __m128i blocks[Blocks];
     for (int k = 0; k < Blocks; ++k)
-        blocks[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(patternBytes.data() + 16 * k));
-    const __m128i lastMask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(maskBytes.data() + 16 * (Blocks - 1)));
+        blocks[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(patternBytes + 16 * k));
+    const auto tail = static_cast<char>(n - 16 * (Blocks - 1));
+    const __m128i lastMask = _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                            _mm_set1_epi8(tail));
     for (size_t i = 0; i + n <= m; ++i) {
-        const unsigned char* window = padded.data() + i;
+        const unsigned char* window = padded + i;
         __m128i sums = _mm_setzero_si128();
         for (int k = 0; k + 1 < Blocks; ++k)
-            sums = _mm_add_epi64(sums, _mm_sad_epu8(blocks[k], _mm_loadu_si128(
-                                                                    reinterpret_cast<const __m128i*>(window + 16 * k))));
-        const __m128i last = _mm_and_si128(
-            lastMask, _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * (Blocks - 1))));
+            sums = _mm_add_epi64(
+                sums, _mm_sad_epu8(blocks[k], _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * k))));
+        const __m128i last =
+            _mm_and_si128(lastMask, _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * (Blocks - 1))));
         sums = _mm_add_epi64(sums, _mm_sad_epu8(blocks[Blocks - 1], last));
         const auto sum = static_cast<int32_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
         if (sum < bestSum) {
@@ -324,7 +326,7 @@ bool BcVectorDistanceSAD::run() {
         bestSum_ = std::numeric_limits<int32_t>::max();
         bestShift_ = -1;
         using Kernel = void (*)(const unsigned char*, size_t, const unsigned char*, size_t, int32_t&, int32_t&);
-        constexpr Kernel kernels[] = {sadKernel<1>, sadKernel<2>, sadKernel<3>, sadKernel<4>, sadKernel<5>};
+        static constexpr Kernel kernels[] = {sadKernel<1>, sadKernel<2>, sadKernel<3>, sadKernel<4>, sadKernel<5>};
         kernels[(n - 1) / 16](pattern_->data(), n, signal_->data(), m, bestSum_, bestShift_);
         return true;
     }
