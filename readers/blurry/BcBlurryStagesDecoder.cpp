@@ -159,7 +159,7 @@ BcBlurryMatchLists BcBlurryBarcodeStagesDecoder::decode(const BcBlurrySymbologyG
                                                         int32_t symbolCount,
                                                         const Waveform<unsigned char>& fullWaveform,
                                                         int32_t startEdge, int32_t endEdge, int32_t level,
-                                                        BcCodeEnds ends) {
+                                                        BcCodeEnds ends, const Viability& viable) {
     filterByDistance = falsePositiveFilter;
     refinedStart_ = -1;
     refinedEnd_ = -1;
@@ -196,7 +196,7 @@ BcBlurryMatchLists BcBlurryBarcodeStagesDecoder::decode(const BcBlurrySymbologyG
         const BcPatternPositionContext context{level, position, symbolCount};
         std::vector<BcBlurryPatternMatch>& out = lists[static_cast<size_t>(position)];
         matchPosition(symbology, context, stage, accessor->candidateRows(context, previousRows), -1, out);
-        if (out.empty())
+        if (out.empty() || (viable && !viable(lists, static_cast<size_t>(i) + 1)))
             return {};
         previousRows.clear();
         for (const BcBlurryPatternMatch& match : out)
