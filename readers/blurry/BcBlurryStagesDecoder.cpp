@@ -21,10 +21,9 @@ constexpr float distanceFilterFactor = 1.2f;
 // Edges closer than this (in profile samples) leave no code to match.
 constexpr int32_t minRefinedSpan = 4;
 
+// The row's pattern where the table holds it; the distances only read it.
 KbVector<unsigned char> rowPattern(const BcPatternRow& row) {
-    KbVector<unsigned char> pattern(row.length);
-    std::copy_n(row.samples.begin(), row.length, pattern.data());
-    return pattern;
+    return KbVector<unsigned char>(const_cast<unsigned char*>(row.samples.data()), row.length);
 }
 
 }  // namespace
@@ -74,10 +73,9 @@ bool BcBlurryStageProcessor::matchRows(const BcPatternTable& table, const BcPatt
     waveformScores_.assign(count, -1);
     derivativeScores_.assign(count, -1);
     shifts_.assign(count, -1);
-    Waveform<unsigned char> innerDerivative;
     const auto derivatives = table.derivativeCache();
     if (correlation)
-        computeWaveformDerivative(inner, innerDerivative);
+        computeWaveformDerivative(inner, innerDerivative_);
     for (size_t k = 0; k < count; ++k) {
         if (rows[k] >= table.rows().size())
             continue;
@@ -94,7 +92,7 @@ bool BcBlurryStageProcessor::matchRows(const BcPatternTable& table, const BcPatt
         const bool cached = derivatives && rows[k] < derivatives->size();
         if (!cached)
             computeWaveformDerivative(pattern, derivative);
-        BcVectorDistanceCrossCorrelation distance(inner, innerDerivative, pattern,
+        BcVectorDistanceCrossCorrelation distance(inner, innerDerivative_, pattern,
                                                   cached ? derivatives->derivative(rows[k]) : derivative);
         distance.run();
         distances_[k] = distance.getDistance();

@@ -41,6 +41,7 @@ private:
     const BcBlurrySymbologyGeometry* symbology_ = nullptr;
     int32_t level_ = -1;
     KbVector<unsigned char> segment_;
+    Waveform<unsigned char> innerDerivative_;
     BcPatternRowList secondPassRows_;
     std::vector<int32_t> distances_;
     std::vector<int32_t> waveformScores_;
