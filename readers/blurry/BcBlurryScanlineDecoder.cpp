@@ -1,5 +1,6 @@
 #include "readers/blurry/BcBlurryScanlineDecoder.h"
 
+#include "readers/blurry/BcBlurryDebugRecorder.h"
 #include "readers/blurry/BcBlurrySymbologyGeometry.h"
 #include "readers/blurry/BcFineLocalization.h"
 #include "readers/blurry/BcIPatternTableSource.h"
@@ -93,7 +94,9 @@ std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::decodeWithSymbolCount(
     // the code's edge and move an end by modules: the ends as located get their own attempt.
     const std::vector<int32_t> levels = stages_.rankBlurLevels(symbology, resampled, symbolCount);
     const auto reconstruction = this->reconstruction(symbology);
-    for (size_t rank = 0; rank < std::min(levels.size(), levelsTried); ++rank) {
+    const size_t tried = std::min(levels.size(), levelsTried);
+    const bool recording = BcBlurryDebugRecorder::isRecording(static_cast<int32_t>(symbology.getSymbology()));
+    for (size_t rank = 0; rank < tried; ++rank) {
         const int32_t level = levels[rank];
         const auto table = source_.getTable(symbology.getSymbology(), level);
         if (!table)
@@ -105,12 +108,16 @@ std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::decodeWithSymbolCount(
         };
         BcBlurryMatchLists lists =
             stages_.decode(symbology, symbolCount, fullWaveform, startEdge, endEdge, level, BcCodeEnds::refined, viable);
+        if (recording)
+            BcBlurryDebugRecorder::recordStage(level, static_cast<int32_t>(rank), static_cast<int32_t>(tried));
         if (auto barcode = reconstruct(*reconstruction, lists, level, symbology, symbolCount, fullWaveform, outcome))
             return barcode;
         if (stages_.refinedStart() == startEdge && stages_.refinedEnd() == endEdge)
             continue;
         lists = stages_.decode(symbology, symbolCount, fullWaveform, startEdge, endEdge, level, BcCodeEnds::located,
                                viable);
+        if (recording)
+            BcBlurryDebugRecorder::recordStage(level, static_cast<int32_t>(rank), static_cast<int32_t>(tried));
         if (auto barcode = reconstruct(*reconstruction, lists, level, symbology, symbolCount, fullWaveform, outcome))
             return barcode;
     }

@@ -1,6 +1,7 @@
 #include "readers/blurry/BcBlurryStagesDecoder.h"
 
 #include "localization/BcVectorDistance.h"
+#include "readers/blurry/BcBlurryDebugRecorder.h"
 #include "readers/blurry/BcBlurrySymbologyGeometry.h"
 #include "readers/blurry/BcFineLocalization.h"
 #include "readers/blurry/BcIPatternTableSource.h"
@@ -185,6 +186,9 @@ BcBlurryMatchLists BcBlurryBarcodeStagesDecoder::decode(const BcBlurrySymbologyG
     const auto accessor = source_.createAccessor(symbology.getSymbology(), level);
     if (!accessor)
         return {};
+    const bool recording = BcBlurryDebugRecorder::isRecording(static_cast<int32_t>(symbology.getSymbology()));
+    if (recording)
+        BcBlurryDebugRecorder::recordCroppedStage(stage, accessor->table());
     BcBlurryMatchLists lists(static_cast<size_t>(symbolCount));
     BcPatternRowList previousRows;
     int32_t position = symbology.firstPosition();
@@ -194,6 +198,8 @@ BcBlurryMatchLists BcBlurryBarcodeStagesDecoder::decode(const BcBlurrySymbologyG
         const BcPatternPositionContext context{level, position, symbolCount};
         std::vector<BcBlurryPatternMatch>& out = lists[static_cast<size_t>(position)];
         matchPosition(symbology, context, stage, accessor->candidateRows(context, previousRows), -1, out);
+        if (recording)
+            BcBlurryDebugRecorder::recordPositionMatch(symbology, position, symbolCount, out);
         if (out.empty() || (viable && !viable(lists, static_cast<size_t>(i) + 1)))
             return {};
         previousRows.clear();

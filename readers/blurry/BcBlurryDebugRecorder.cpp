@@ -1,0 +1,123 @@
+#include "readers/blurry/BcBlurryDebugRecorder.h"
+
+#include "readers/blurry/BcBlurrySymbologyGeometry.h"
+#include "readers/blurry/BcIPatternTableAccessor.h"
+#include "readers/blurry/BcPatternTable.h"
+#include "readers/blurry/BcPatternTableCache.h"
+
+#include <json/value.h>
+
+#include <utility>
+
+namespace {
+
+constexpr int32_t ean13 = 0x1;
+constexpr int32_t ean8 = 0x2;
+constexpr int32_t upca = 0x4;
+constexpr int32_t upce = 0x8;
+constexpr int32_t code93 = 0x40;
+constexpr int32_t msiPlessey = 0x800;
+
+// Destroyed in the reverse order: the document, the text, then the last table's share.
+std::shared_ptr<const BcPatternTable> recordedTable;
+std::string expectedText;
+int32_t expectedSymbology = 0;
+Json::Value recorded;
+std::function<void(const Json::Value&)> documentSink;
+
+Json::Value samples(const unsigned char* data, size_t count) {
+    Json::Value array(Json::arrayValue);
+    for (size_t i = 0; i < count; ++i)
+        array.append(data[i]);
+    return array;
+}
+
+// Whether the expected text can render the position at all.
+bool textFits(int32_t symbology, int32_t position, int32_t symbolCount) {
+    switch (symbology) {
+    case ean13:
+    case upca: return expectedText.size() == 13;
+    case ean8:
+    case upce: return expectedText.size() == 8;
+    case code93: return position < symbolCount - 3;
+    case msiPlessey: return position < static_cast<int32_t>(expectedText.size());
+    default: return true;
+    }
+}
+
+}  // namespace
+
+void BcBlurryDebugRecorder::setExpectedCode(const std::string& text, int32_t symbology) {
+    expectedText = text;
+    expectedSymbology = symbology;
+}
+
+void BcBlurryDebugRecorder::setDocumentSink(std::function<void(const Json::Value&)> sink) {
+    documentSink = std::move(sink);
+}
+
+bool BcBlurryDebugRecorder::isRecording(int32_t symbology) {
+    return expectedSymbology != 0 && symbology == expectedSymbology;
+}
+
+std::optional<Waveform<unsigned char>> BcBlurryDebugRecorder::expectedWaveform(
+    const BcBlurrySymbologyGeometry& symbology, int32_t position, int32_t symbolCount) {
+    const auto bit = static_cast<int32_t>(symbology.getSymbology());
+    if (!isRecording(bit))
+        return std::nullopt;
+    if ((bit == ean13 || bit == upca) && expectedText.size() == 12)
+        expectedText.insert(0, 1, '0');
+    if (!textFits(bit, position, symbolCount))
+        return std::nullopt;
+    const auto accessor = createPatternTableAccessor(static_cast<uint32_t>(bit), recordedTable);
+    if (!accessor)
+        return std::nullopt;
+    return accessor->expectedPattern(position, symbolCount, expectedText);
+}
+
+void BcBlurryDebugRecorder::recordPositionMatch(const BcBlurrySymbologyGeometry& symbology, int32_t position,
+                                                int32_t symbolCount, const std::vector<BcBlurryPatternMatch>& matches) {
+    if (expectedSymbology == 0)
+        return;
+    const std::optional<Waveform<unsigned char>> expected = expectedWaveform(symbology, position, symbolCount);
+    recorded["true_engine_waveform"] =
+        expected ? samples(expected->data(), expected->size()) : Json::Value(Json::arrayValue);
+    recorded["pre_matching_crop_size_start"] = symbology.leftMargin();
+    Json::Value best(Json::arrayValue);
+    Json::Value matching(Json::arrayValue);
+    // Without a table there are no rows to read.
+    const size_t rows = recordedTable ? recordedTable->rows().size() : 0;
+    for (const BcBlurryPatternMatch& match : matches) {
+        if (match.rowIndex < 0 || static_cast<size_t>(match.rowIndex) >= rows)
+            continue;
+        const BcPatternRow& row = recordedTable->rows()[static_cast<size_t>(match.rowIndex)];
+        Json::Value values(Json::arrayValue);
+        values.append(row.values[0]);
+        values.append(row.values[1]);
+        best.append(values);
+        Json::Value entry;
+        entry["engine_stage_wave"] = samples(row.samples.data(), row.length);
+        entry["index"] = match.rowIndex;
+        entry["offset"] = match.shift;
+        matching.append(entry);
+    }
+    recorded["best_matches"] = best;
+    recorded["matching"] = matching;
+}
+
+void BcBlurryDebugRecorder::recordCroppedStage(const KbVector<unsigned char>& waveform,
+                                               std::shared_ptr<const BcPatternTable> table) {
+    recorded["cropped_stage_waveform"] = samples(waveform.data(), waveform.size());
+    recordedTable = std::move(table);
+}
+
+void BcBlurryDebugRecorder::recordStage(int32_t tableIndex, int32_t stageIndex, int32_t stageCount) {
+    recorded["table_index"] = tableIndex;
+    recorded["stage_index"] = stageIndex;
+    recorded["stage_count"] = stageCount;
+    if (documentSink)
+        documentSink(recorded);
+    recorded.clear();
+}
+
+const Json::Value& BcBlurryDebugRecorder::document() { return recorded; }
