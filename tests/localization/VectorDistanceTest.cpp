@@ -83,6 +83,18 @@ TEST(VectorDistanceCrossCorrelation, BlendsThePairsThreeToOne) {
     EXPECT_EQ(worstB.scoreA(), 0);
     EXPECT_EQ(worstB.scoreB(), 10000);
     EXPECT_EQ(worstB.getDistance(), 2500);
+
+    // Shifts 10 and 11 blend to 10.75, truncated to 10; two flat windows score 5000 each.
+    const KbVector<unsigned char> late = bytes({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 10, 200, 30, 90, 15, 9});
+    const KbVector<unsigned char> lateB = bytes({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 222, 42, 157, 90});
+    BcVectorDistanceCrossCorrelation shifted(pattern, patternDerivative, late, lateB);
+    shifted.run();
+    EXPECT_EQ(shifted.getShift(), 10);
+    const KbVector<unsigned char> flat = bytes({7, 7, 7, 7, 7, 7});
+    const KbVector<unsigned char> flatDerivative = bytes({7, 7, 7, 7, 7});
+    BcVectorDistanceCrossCorrelation neutral(pattern, patternDerivative, flat, flatDerivative);
+    neutral.run();
+    EXPECT_EQ(neutral.getDistance(), 5000);
 }
 
 TEST(VectorDistanceSAD, SmallestSumFirstMinimumAndNoFit) {
