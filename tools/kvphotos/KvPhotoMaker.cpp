@@ -1,11 +1,15 @@
 #include "tools/kvphotos/KvPhotoMaker.h"
 
+#include "base/KbImageGray8U.h"
+#include "base/KbPngFile.h"
+
 #include <jpeglib.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -97,41 +101,23 @@ const CodeKind& chooseKind(Random& random) {
     return codeKinds().front();
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// zint's module dump: one line per row, hexadecimal digits most significant bit first.
-Modules drawnByZint(const CodeKind& kind, const std::string& data) {
-    const std::string command = std::string("zint -b ") + kind.zintType + " --dump -d '" + data + "' 2>/dev/null";
+// The code as zint draws it at one pixel per module, dark modules true: every row of a matrix
+// code, the first row of a linear one.
+Modules drawnByZint(const CodeKind& kind, const std::string& data, const std::string& scratch) {
+    const std::string command = std::string("zint -b ") + kind.zintType + " --notext --scale=0.5 -o '" + scratch +
+                                "' -d '" + data + "' > /dev/null 2>&1";
     Modules rows;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
+    if (std::system(command.c_str()) != 0)
         return rows;
-    char line[8192];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        std::vector<bool> row;
-        for (const char* c = line; *c != '\0'; ++c) {
-            const int nibble = hexDigit(*c);
-            if (nibble < 0)
-                continue;
-            for (int bit = 3; bit >= 0; --bit)
-                row.push_back(((nibble >> bit) & 1) != 0);
-        }
-        if (!row.empty())
-            rows.push_back(row);
-    }
-    pclose(pipe);
-    // Linear codes come as one row; the PDF417 rows are three modules high.
-    if (kind.identifier == std::string("pdf417")) {
-        Modules tall;
-        for (const auto& row : rows)
-            tall.insert(tall.end(), 3, row);
-        return tall;
+    const std::unique_ptr<KbImageGray8U> image = kbReadGrayPng(scratch);
+    std::remove(scratch.c_str());
+    if (!image)
+        return rows;
+    const int height = kind.twoD ? image->height() : 1;
+    for (int y = 0; y < height; ++y) {
+        rows.emplace_back();
+        for (int x = 0; x < image->width(); ++x)
+            rows.back().push_back(image->getPixel(x, y) < 128);
     }
     return rows;
 }
@@ -316,7 +302,7 @@ bool makePhoto(const std::string& base, int width, int height, Random& random) {
     for (int k = 0; k < codeCount; ++k) {
         const CodeKind& kind = chooseKind(random);
         const std::string data = kind.data(random);
-        const Modules modules = drawnByZint(kind, data);
+        const Modules modules = drawnByZint(kind, data, base + ".zint.png");
         if (modules.empty() || modules[0].empty()) {
             std::fprintf(stderr, "kvphotos: zint could not draw %s '%s'\n", kind.identifier, data.c_str());
             return false;
