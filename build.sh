@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs the main job, the test suite or the fuzzers.
 #   ./build.sh main    build optimised and scan the sample images
 #   ./build.sh test    build with address and undefined-behaviour sanitizers and run every test,
-#                      then build the concurrency tests with the thread sanitizer and run them
+#                      then build the concurrency tests and the tools with clang and the thread
+#                      sanitizer and run the tests
 #   ./build.sh fuzz [seconds [targets...]]
 #                      build the fuzz targets with clang and libFuzzer and run each for the
 #                      given time (default 600 s); new inputs go to build/fuzz/corpus, inputs
@@ -50,13 +51,21 @@ case "${1:-}" in
     build/release/tools/kvscan samples
     ;;
   test)
-    install_missing
+    install_missing clang libclang-rt-14-dev
     # -g1: line tables are all the sanitizers' reports need, at a third less compile time.
-    configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=address \
+    # The benchmarks are built by the main job; no test runs them.
+    configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=address -DKV_BUILD_BENCH=OFF \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
     ctest --test-dir build/test --output-on-failure -j "$jobs"
-    configure_and_build build/tsan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=thread -DKV_BUILD_BENCH=OFF \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" --target test_concurrency
+    # With clang, so that this build, which compiles every library anyway, is also the check
+    # that the kit and its tools build with clang (and that nothing process-wide is
+    # destroyed at exit, which only clang can tell). Unoptimised: the concurrency tests
+    # run few frames, and the build is the larger part of this step.
+    # A folder configured with another compiler loses its options when CMake resets its cache.
+    grep -qs 'CMAKE_CXX_COMPILER:.*clang' build/tsan/CMakeCache.txt || rm -rf build/tsan
+    configure_and_build build/tsan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+      -DKV_SANITIZE=thread -DKV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" \
+      --target test_concurrency kvscan kvreadrate kvdemo kvtrainblocks kvblurdigests kvbundleresources
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/test_concurrency
     ;;
   fuzz)

@@ -47,8 +47,24 @@ KBSBarcodePicker::~KBSBarcodePicker() {
     removeObservers();
     // The context can no longer tell this picker anything, so what it ran stops here; a
     // picker that never scanned leaves the shared camera to the one that does.
-    if (const auto device = captureDevice_; device && ownsContext_)
-        closeCamera(*device);
+    const auto device = ownsContext_ ? captureDevice_ : nullptr;
+    // On the main thread, where the camera belongs, and released synchronously: once the
+    // picker is gone its camera has stopped and the recognition queue has paused and ended
+    // the sequence, so the context is free for the next picker.
+    const auto stop = [context = context_, device] {
+        if (!device)
+            return;
+        closeCamera(*context, *device);
+        korvane::platform::waitForQueueServingMainThread(*context->queue());
+    };
+    if (korvane::platform::isMainThread()) {
+        stop();
+        return;
+    }
+    // A queue that dropped the last reference hands the stop over without waiting, since
+    // the main thread may be waiting for that queue, and with it the picker's hold on the
+    // context, which must not end inside one of the context's own blocks.
+    korvane::platform::mainQueue()->async(stop);
 }
 
 std::shared_ptr<KBSBarcodePicker> KBSBarcodePicker::self() {
@@ -130,11 +146,13 @@ void KBSBarcodePicker::initialSetup() {
         {korvane::platform::applicationWillTerminateNotification, &KBSBarcodePicker::appWillTerminate},
         {korvane::platform::applicationDidEnterBackgroundNotification, &KBSBarcodePicker::appDidEnterBackground},
     };
-    for (const auto& [name, handler] : events)
+    for (const auto& [name, method] : events) {
+        const auto handler = method;
         applicationObservers_.push_back(centre.addObserver(name, [weak = weakSelf(), handler](const auto&) {
             if (const auto picker = weak.lock())
                 ((*picker).*handler)();
         }));
+    }
     if (getOrCreateCaptureDevice())
         setPinchToZoomEnabled(true);
     else

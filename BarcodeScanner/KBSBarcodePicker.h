@@ -228,7 +228,7 @@ private:
     void startWithAcquiredContext();
     void internalStopScanningAndCloseCamera(bool releaseSynchronously);
     // The camera's share of a stop, also run when the picker goes away.
-    void closeCamera(KVCaptureDevice& device);
+    static void closeCamera(KVThreadedRecognitionContext& context, KVCaptureDevice& device);
     void internalPauseScanning(Completion completion);
     void internalResumeScanning(Completion completion);
     void internalApplyScanSettings(const std::shared_ptr<KBSScanSettings>& settings, Completion completion);

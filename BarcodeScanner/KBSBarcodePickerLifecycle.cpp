@@ -121,7 +121,7 @@ void KBSBarcodePicker::internalStopScanningAndCloseCamera(bool releaseSynchronou
     isScanning_ = false;
     const auto overlay = overlayController();
     overlay->viewFinder()->setActive(false);
-    closeCamera(*device);
+    closeCamera(*context_, *device);
     if (releaseSynchronously)
         context_->releaseSync(self(), contextToken_);
     else
@@ -131,15 +131,15 @@ void KBSBarcodePicker::internalStopScanningAndCloseCamera(bool releaseSynchronou
     setCaptureDevice(nullptr);
 }
 
-void KBSBarcodePicker::closeCamera(KVCaptureDevice& device) {
+void KBSBarcodePicker::closeCamera(KVThreadedRecognitionContext& context, KVCaptureDevice& device) {
     {
         KVCameraConfigurationLock lock(device.captureDevice());
         if (lock)
             lock.device()->setVideoZoomFactor(1.0);
     }
-    context_->pauseScanningAsync();
+    context.pauseScanningAsync();
     device.stopRunning();
-    context_->endFrameSequenceAsync();
+    context.endFrameSequenceAsync();
 }
 
 void KBSBarcodePicker::internalPauseScanning(Completion completion) {

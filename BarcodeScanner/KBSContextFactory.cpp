@@ -12,7 +12,7 @@ struct FrameworkIdentifier {
 };
 
 FrameworkIdentifier& identifier() {
-    static FrameworkIdentifier stored;
+    static FrameworkIdentifier& stored = *new FrameworkIdentifier;
     return stored;
 }
 

@@ -14,7 +14,7 @@ namespace {
 class CallbacksRegistry {
 public:
     static CallbacksRegistry& shared() {
-        static CallbacksRegistry registry;
+        static CallbacksRegistry& registry = *new CallbacksRegistry;
         return registry;
     }
 

@@ -197,8 +197,8 @@ protected:
 
 private:
     // The camera-permission text after creation and after restoreDefaults().
-    static const std::string kInitialCameraAuthInfoText;
-    static const std::string kRestoredCameraAuthInfoText;
+    static const std::string& kInitialCameraAuthInfoText;
+    static const std::string& kRestoredCameraAuthInfoText;
 
     std::weak_ptr<KBSOverlayController> weakSelf();
     void createToolbar();

@@ -31,12 +31,12 @@ std::optional<ImagePair> bothImages(const std::string& name, const std::string& 
 
 } // namespace
 
-const std::string KBSOverlayController::kInitialCameraAuthInfoText =
+const std::string& KBSOverlayController::kInitialCameraAuthInfoText = *new std::string(
     std::string(kNoCameraAccess) +
-    "\n\nGo to Settings > Privacy > Camera and check that this app has permission to use the camera.";
-const std::string KBSOverlayController::kRestoredCameraAuthInfoText =
+    "\n\nGo to Settings > Privacy > Camera and check that this app has permission to use the camera.");
+const std::string& KBSOverlayController::kRestoredCameraAuthInfoText = *new std::string(
     std::string(kNoCameraAccess) +
-    "\n\nGo to Settings -> Privacy -> Camera and check that this app has permission to use the camera.";
+    "\n\nGo to Settings -> Privacy -> Camera and check that this app has permission to use the camera.");
 
 const std::shared_ptr<KVTorchButton>& KBSOverlayController::torchButton() {
     if (!torchButton_) {

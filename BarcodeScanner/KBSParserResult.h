@@ -30,6 +30,9 @@ public:
     std::vector<KBSParserField> fields() const;
     // Of two fields with one name, the later one.
     std::map<std::string, KBSParserField> fieldsByName() const;
+    // The same two under their other names.
+    std::vector<KBSParserField> fieldsArray() const { return fields(); }
+    std::map<std::string, KBSParserField> fieldsDict() const { return fieldsByName(); }
 
 private:
     KpOpaqueParserResult* result_;

@@ -5,7 +5,7 @@
 namespace {
 
 KVEngineInterface& forwarding() {
-    static KVEngineInterface engine;
+    static KVEngineInterface& engine = *new KVEngineInterface;
     return engine;
 }
 

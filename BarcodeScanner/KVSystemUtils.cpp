@@ -17,7 +17,7 @@ std::mutex& environmentMutex() {
 }
 
 KVSystemEnvironment& storedEnvironment() {
-    static KVSystemEnvironment environment;
+    static KVSystemEnvironment& environment = *new KVSystemEnvironment;
     return environment;
 }
 
@@ -28,7 +28,7 @@ struct CachedBundle {
 };
 
 CachedBundle& cachedBundle() {
-    static CachedBundle cache;
+    static CachedBundle& cache = *new CachedBundle;
     return cache;
 }
 
@@ -128,6 +128,10 @@ bool KVSystemUtils::hasBackCamera() {
     if (std::ranges::find(positions, KVSystemEnvironment::kBack) != positions.end())
         return true;
     return hasCamera() && !hasFrontCamera();
+}
+
+bool KVSystemUtils::isModallyPresented(const korvane::platform::ViewController* controller) {
+    return controller && controller->parentViewController();
 }
 
 double KVSystemUtils::mainScreenScale() {

@@ -3,6 +3,7 @@
 #include "BarcodeScanner/KBSGeometry.h"
 #include "BarcodeScanner/KVSystemEnvironment.h"
 #include "platform/Bundle.h"
+#include "platform/ViewController.h"
 
 #include <memory>
 #include <optional>
@@ -25,6 +26,10 @@ public:
     static bool hasFrontCamera();
     // A single camera that names no position counts as the back camera.
     static bool hasBackCamera();
+
+    // Whether another controller shows this one; false for none. The platform layer has no
+    // presentation of one controller by another, so a controller shown inside a parent counts.
+    static bool isModallyPresented(const korvane::platform::ViewController* controller);
 
     static double mainScreenScale();
     static bool screenIs2xResolution();

@@ -32,7 +32,7 @@ struct SharedContext {
 };
 
 SharedContext& sharedContext() {
-    static SharedContext shared;
+    static SharedContext& shared = *new SharedContext;
     return shared;
 }
 

@@ -14,7 +14,7 @@ public:
 }  // namespace
 
 const KbClock& kbSteadyClock() {
-    static const SteadyClock clock;
+    static const SteadyClock& clock = *new SteadyClock;
     return clock;
 }
 

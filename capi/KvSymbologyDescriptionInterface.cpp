@@ -5,7 +5,7 @@
 #include "capi/KvConversions.h"
 #include "capi/KvStringArrayImpl.h"
 #include "engine/BcSymbology.h"
-#include "symbologies/descriptions/BcSymbologyTraits.h"
+#include "engine/BcSymbologyTraits.h"
 
 #include <cstdlib>
 #include <memory>

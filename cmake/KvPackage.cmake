@@ -1,12 +1,15 @@
 # libkorvane: the interface and everything it runs as one library to install, static
 # and (where the objects are position-independent) shared, with a CMake package and a
-# pkg-config file. The shared library exports only the kv_ and kp_ functions.
+# pkg-config module for each (korvane-static and korvane). The shared library exports
+# only the kv_ and kp_ functions.
 include(GNUInstallDirs)
 
 set(KV_KIT_LIBRARIES kv_capi kv_platform kv_multiline kv_blurry kv_sharp1d kv_twod kv_localization kv_gpu kv_tracking
     kv_parser kv_engine kv_symbologies kv_imaging kv_base)
 # The system libraries, as pkg-config modules, that the static library needs.
 set(KV_PC_REQUIRES_PRIVATE "zlib libpng libjpeg jsoncpp dlib-1 polyclipping egl glesv2")
+# and the libraries without a pkg-config module.
+set(KV_PC_SYSTEM_LIBS "-lmbedcrypto -lstdc++ -lm -pthread")
 
 set(kv_static_library ${PROJECT_BINARY_DIR}/libkorvane.a)
 set(kv_archive_list "")
@@ -34,6 +37,9 @@ if(KV_SHARED_LIBRARY)
   set_target_properties(korvane PROPERTIES LINKER_LANGUAGE CXX VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
                         LINK_DEPENDS "${kv_static_library};${PROJECT_SOURCE_DIR}/cmake/korvane.map")
   install(TARGETS korvane LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  # -lkorvane: the static library would come without what it needs, so only beside the shared one.
+  configure_file(cmake/korvane.pc.in ${PROJECT_BINARY_DIR}/korvane.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/korvane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endif()
 
 install(FILES ${kv_static_library} DESTINATION ${CMAKE_INSTALL_LIBDIR})
@@ -44,5 +50,5 @@ include(CMakePackageConfigHelpers)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/KorvaneConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/KorvaneConfig.cmake ${PROJECT_BINARY_DIR}/KorvaneConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Korvane)
-configure_file(cmake/korvane.pc.in ${PROJECT_BINARY_DIR}/korvane.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/korvane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(cmake/korvane-static.pc.in ${PROJECT_BINARY_DIR}/korvane-static.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/korvane-static.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -14,6 +14,13 @@ function(kv_library name folder)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ${KV_SHARED_LIBRARY})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
   target_link_libraries(${name} ${ARGN})
+  # Nothing process-wide is destroyed at exit: a frame in flight, the camera and the timers
+  # may still run while the process exits, and must find every table, registry, queue and
+  # context intact. Such objects are trivially destructible, or made with new and never
+  # deleted; clang checks it.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE -Werror=exit-time-destructors)
+  endif()
 endfunction()
 
 # kv_tests(<folder under tests/> <libraries...>): a gtest program named test_<folder>
@@ -59,4 +66,20 @@ function(kv_benchmarks)
   target_include_directories(kv_bench PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(kv_bench PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(kv_bench PRIVATE KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# kv_embed_file(<target> <data file> <header> <symbol>): compiles the bytes of a data file
+# of the checkout into the target as the array <symbol> and its length <symbol>Size, which
+# <header> declares. The array is written again whenever the file changes.
+function(kv_embed_file target file header symbol)
+  get_filename_component(name ${file} NAME_WE)
+  set(output ${PROJECT_BINARY_DIR}/generated/${name}.cpp)
+  add_custom_command(OUTPUT ${output}
+                     COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${file} -DOUTPUT=${output}
+                             -DHEADER=${header} -DSYMBOL=${symbol}
+                             -P ${PROJECT_SOURCE_DIR}/cmake/KvEmbedFile.cmake
+                     DEPENDS ${PROJECT_SOURCE_DIR}/${file} ${PROJECT_SOURCE_DIR}/cmake/KvEmbedFile.cmake
+                     COMMENT "Embedding ${file}"
+                     VERBATIM)
+  target_sources(${target} PRIVATE ${output})
 endfunction()

@@ -1,7 +1,7 @@
 #include "engine/BcActiveSymbologyManager.h"
 
 #include "engine/BcSymbolCountSet.h"
-#include "symbologies/descriptions/BcSymbologyTraits.h"
+#include "engine/BcSymbologyTraits.h"
 
 #include <atomic>
 #include <set>

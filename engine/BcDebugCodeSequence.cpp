@@ -1,6 +1,6 @@
 #include "engine/BcDebugCodeSequence.h"
 
-#include "engine/BcBarcodeWithChecksum.h"
+#include "engine/BcIBarcode.h"
 
 #include <string>
 #include <string_view>
@@ -24,7 +24,9 @@ std::shared_ptr<BcIBarcode> BcDebugCodeSequence::filter(const std::shared_ptr<Bc
     } else if (data == kSecondCode) {
         secondCodeSeen_ = secondCodeSeen_ || firstCodeSeen_;
     } else if (data == kFinalCode && secondCodeSeen_) {
-        return std::make_shared<BcBarcodeEAN13>(std::string(13, '0'), std::vector<int32_t>(12, 0));
+        // Twelve zero values pass the EAN-13 check digit test, so the barcode needs no
+        // checksum object of its own.
+        return std::make_shared<BcIBarcode>(BcSymbology::ean13, std::string(13, '0'), std::vector<int32_t>(12, 0));
     }
     return barcode;
 }

@@ -1,6 +1,6 @@
 #include "engine/BcEngineComponents.h"
 
 BcEngineComponents& BcEngineComponents::installed() {
-    static BcEngineComponents components;
+    static BcEngineComponents& components = *new BcEngineComponents;
     return components;
 }

@@ -1,6 +1,6 @@
 #include "engine/BcIBarcode.h"
 
-#include "symbologies/checksums/BcChecksumNone.h"
+#include "engine/BcChecksumNone.h"
 
 #include <utility>
 

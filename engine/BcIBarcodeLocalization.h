@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct BcBarcodeLocalizationResult {
 class BcIBarcodeLocalization : public KbIAlgorithm {
 public:
     virtual BcDebugImages debugImages() const { return {}; }
+    // The finest level's probability images among the debug images; empty when
+    // there are none.
+    std::shared_ptr<KbIImage> debug1dProbabilityImage() const { return debugImage("debug_1d_probability_0"); }
+    std::shared_ptr<KbIImage> debug2dProbabilityImage() const { return debugImage("debug_2d_probability_0"); }
 
     // Options the manager sets from the engine properties.
     virtual void setHighQualityGradients(bool enabled) = 0;
@@ -59,4 +64,11 @@ protected:
     bool localize2d_ = false;
     bool localizeFourState_ = false;
     std::shared_ptr<BcBarcodeLocalizationResult> result_;
+
+private:
+    std::shared_ptr<KbIImage> debugImage(const std::string& name) const {
+        const BcDebugImages images = debugImages();
+        const auto found = images.find(name);
+        return found == images.end() ? nullptr : found->second;
+    }
 };

@@ -9,6 +9,12 @@
 #include <cstdint>
 #include <string>
 
+namespace {
+
+constexpr size_t kMaxText = 48;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
     const KvSymbology symbology = KvSymbology(1u << (input.byte() % 27));
@@ -26,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kv_barcode_encoder_set_height(encoder, anySize(40));
     kv_barcode_encoder_set_unit_size(encoder, anySize(5));
     kv_barcode_encoder_set_blur_kernel_index_1d(encoder, int32_t(input.byte() % 8) - 1);
-    const std::string text = input.rest();
+    // Longer texts draw wider codes that take the scanner longer and reach nothing new.
+    const std::string text = input.text(kMaxText);
     const KvEncodedImage image = kv_barcode_encoder_create_image(encoder, text.c_str());
     if (image.data != nullptr)
         FuzzScanner::instance().process(image.description, image.data);

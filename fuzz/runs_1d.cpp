@@ -14,7 +14,9 @@ namespace {
 
 constexpr uint32_t kQuietZone = 24;
 constexpr uint32_t kRows = 12;
-constexpr uint32_t kMaxWidth = 1600;
+// Wide enough for a long code at three pixels per module; every pixel more is more
+// work for the blurry reader's matching and no new kind of input.
+constexpr uint32_t kMaxWidth = 800;
 
 }  // namespace
 

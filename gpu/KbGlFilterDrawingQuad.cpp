@@ -18,13 +18,13 @@ KbGlFilterDrawingQuad::KbGlFilterDrawingQuad(std::shared_ptr<KbOpenGlesContext> 
 KbGlFilterDrawingQuad::~KbGlFilterDrawingQuad() { glDeleteBuffers(1, &vertexBuffer_); }
 
 const std::string& KbGlFilterDrawingQuad::vertexProgram() {
-    static const std::string text = std::string(kPrecision) +
+    static const std::string& text = *new std::string(std::string(kPrecision) +
                                     "attribute vec2 pos;\n"
                                     "varying vec2 out_coord;\n"
                                     "void main() {\n"
                                     "    out_coord = (pos + 1.0) * 0.5;\n"
                                     "    gl_Position = vec4(pos, 0.0, 1.0);\n"
-                                    "}";
+                                    "}");
     return text;
 }
 

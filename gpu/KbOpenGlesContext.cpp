@@ -5,7 +5,7 @@
 namespace {
 
 KbOpenGlesContext::PlatformFactory& platformFactory() {
-    static KbOpenGlesContext::PlatformFactory factory;
+    static KbOpenGlesContext::PlatformFactory& factory = *new KbOpenGlesContext::PlatformFactory;
     return factory;
 }
 

@@ -65,7 +65,7 @@ std::vector<KbGradient> buildPairTable() {
 }
 
 const std::vector<KbGradient>& pairTable() {
-    static const std::vector<KbGradient> pairs = buildPairTable();
+    static const std::vector<KbGradient>& pairs = *new std::vector<KbGradient>(buildPairTable());
     return pairs;
 }
 

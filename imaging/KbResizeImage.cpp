@@ -127,7 +127,9 @@ bool KbResizeImage::run() {
         return false;
     const KbImageType sourceType = source_->type();
     const KbImageType destinationType = destination_->type();
-    if (isColourOrYuv(sourceType) && destinationType == KbImageType::Gray8U && mode_ != NearestFloored)
+    // Gray sources take the same road: row pointers cost less than a channel view per sample.
+    const bool grayable = isColourOrYuv(sourceType) || sourceType == KbImageType::Gray8U;
+    if (grayable && destinationType == KbImageType::Gray8U && mode_ != NearestFloored)
         return mode_ == NearestRounded ? nearestToGray() : bilinearToGray();
     return general();
 }
@@ -137,6 +139,15 @@ bool KbResizeImage::nearestToGray() {
         return false;
     const std::vector<int> columns = nearestIndices(source_->width(), destination_->width(), mode_);
     const std::vector<int> rows = nearestIndices(source_->height(), destination_->height(), mode_);
+    if (kbIsPlainGray(*source_)) {
+        for (int i = 0; i < destination_->height(); ++i) {
+            const unsigned char* in = kbGrayRow(*source_, rows[size_t(i)]);
+            unsigned char* out = kbGrayRow(*destination_, i);
+            for (int j = 0; j < destination_->width(); ++j)
+                out[j] = in[columns[size_t(j)]];
+        }
+        return true;
+    }
     const KbGrayPixels in(*source_);
     for (int i = 0; i < destination_->height(); ++i) {
         unsigned char* out = kbGrayRow(*destination_, i);

@@ -9,6 +9,7 @@
 #include "gpu/KbUploadGrayGl.h"
 #include "imaging/KbAggregateHog.h"
 #include "imaging/KbComputeGradientAngles.h"
+#include "imaging/KbComputeGradients.h"
 #include "imaging/KbComputeGradientsOptimal.h"
 #include "imaging/KbExtractHOGLight.h"
 #include "imaging/KbReduceGradientsByMaximum.h"
@@ -17,6 +18,7 @@
 #include "localization/BcGpuHogReadback.h"
 #include "localization/BcLocationArea.h"
 #include "localization/BcLocationAxisRefiner.h"
+#include "localization/BcLocalizationDebugImages.h"
 #include "platform/PlatformLog.h"
 
 #include <algorithm>
@@ -46,7 +48,7 @@ bool isLevelList(const std::vector<uint16_t>& levels) {
 struct BcBarcodeLocalizationHog::CpuStages {
     std::shared_ptr<KbImageGray8S> gradientY;
     std::shared_ptr<KbImageGray8S> gradientX;
-    // The downscaled search image that the high-quality kernel differentiates.
+    // The downscaled search image whose differences the subsampled road takes.
     std::shared_ptr<KbImageGray8U> workingImage;
     KbDescriptorGradient gradients;
     BcHogProbabilityImages probabilityImages;
@@ -186,7 +188,7 @@ bool BcBarcodeLocalizationHog::computeHogDescriptors(const std::shared_ptr<KbIIm
         return true;
     // Levels the GPU passes cannot follow (cells of 1 pixel, a level repeated) take
     // the CPU pass without giving the GPU up.
-    if (gpuEnabled_ && scale_ == kGpuScale && !gpuFailed_ && KbHogGlPipeline::followsLevels(cellSizes_)) {
+    if (gpuPassApplies()) {
         const bool computed = computeHogGpu(searchImage, grids) && KbGlFilter::checkError() == GL_NO_ERROR;
         // Frames may come from another thread next time, which can only take the
         // context once this one has let it go.
@@ -198,7 +200,11 @@ bool BcBarcodeLocalizationHog::computeHogDescriptors(const std::shared_ptr<KbIIm
         gpuStages_.reset();
         korvane::platform::platformLog("Localization: the GPU pass failed; the CPU pass runs from now on");
     }
-    return computeHogCpu(*searchImage, grids);
+    return computeHogCpu(*searchImage, GradientRoad::Subsampled, grids);
+}
+
+bool BcBarcodeLocalizationHog::gpuPassApplies() const {
+    return gpuEnabled_ && scale_ == kGpuScale && !gpuFailed_ && KbHogGlPipeline::followsLevels(cellSizes_);
 }
 
 bool BcBarcodeLocalizationHog::computeHogGpu(const std::shared_ptr<KbIImage>& searchImage,
@@ -237,7 +243,8 @@ bool BcBarcodeLocalizationHog::computeHogGpu(const std::shared_ptr<KbIImage>& se
     return true;
 }
 
-bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, std::vector<KbDescriptorHog>& grids) {
+bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, GradientRoad road,
+                                             std::vector<KbDescriptorHog>& grids) {
     CpuStages& stages = *cpuStages_;
     const int width = static_cast<int>(static_cast<float>(searchImage.width()) * scale_);
     const int height = static_cast<int>(static_cast<float>(searchImage.height()) * scale_);
@@ -248,7 +255,7 @@ bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, std::v
         stages.gradientY = std::make_shared<KbImageGray8S>(width, height);
         stages.gradientX = std::make_shared<KbImageGray8S>(width, height);
     }
-    if (!computeGradientsCpu(searchImage) ||
+    if (!computeGradientsCpu(searchImage, road) ||
         !KbComputeGradientAngles(stages.gradientY, stages.gradientX, &stages.gradients).run())
         return false;
     grids.resize(cellSizes_.size());
@@ -260,16 +267,56 @@ bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, std::v
     return true;
 }
 
-bool BcBarcodeLocalizationHog::computeGradientsCpu(const KbIImage& searchImage) {
+bool BcBarcodeLocalizationHog::computeGradientsCpu(const KbIImage& searchImage, GradientRoad road) {
     CpuStages& stages = *cpuStages_;
-    if (!highQualityGradients_)
+    if (road == GradientRoad::Reduced)
         return KbReduceGradientsByMaximum(&searchImage, stages.gradientY.get(), stages.gradientX.get(),
                                           kReductionSamplesAcross)
             .run();
     if (!stages.workingImage)
         stages.workingImage = std::make_shared<KbImageGray8U>(stages.gradientY->width(), stages.gradientY->height());
-    return KbResizeImage(&searchImage, stages.workingImage.get(), KbResizeImage::NearestRounded).run() &&
-           KbComputeGradientsOptimal(stages.workingImage.get(), stages.gradientY.get(), stages.gradientX.get()).run();
+    if (!KbResizeImage(&searchImage, stages.workingImage.get(), KbResizeImage::NearestRounded).run())
+        return false;
+    if (highQualityGradients_)
+        return KbComputeGradientsOptimal(stages.workingImage.get(), stages.gradientY.get(), stages.gradientX.get())
+            .run();
+    return KbComputeGradients(stages.workingImage.get(), stages.gradientY.get(), stages.gradientX.get()).run();
+}
+
+void BcBarcodeLocalizationHog::extractLevels(const std::vector<KbDescriptorHog>& grids, Locations& found1d,
+                                             Locations& found2d) {
+    CpuStages& stages = *cpuStages_;
+    const KbVector2<int> finest{static_cast<int>(grids[0].cellsX), static_cast<int>(grids[0].cellsY)};
+    if (localize1d_)
+        stages.extractor1d.setInput(&stages.gradients, finest, &found1d);
+    if (localize2d_)
+        stages.extractor2d.setInput(&stages.gradients, finest, &found2d);
+    stages.probabilityImages.setDescriptors(&grids);
+
+    for (int level = static_cast<int>(grids.size()) - 1; level >= 0; --level) {
+        currentLevel_ = level;
+        const KbDescriptorHog& grid = grids[static_cast<size_t>(level)];
+        cellSizeInInput_ = (1.0f / scale_) * static_cast<float>(cellSizes_[static_cast<size_t>(level)]);
+        stages.probabilityImages.setLevel(level);
+        stages.probabilityImages.run();
+        const BcHogLevelImages images = stages.probabilityImages.levelImages();
+        // A level without a 1D-like cell skips only its own 1D extraction: its 2D
+        // cells and what coarser levels found are kept.
+        if (localize1d_ && stages.probabilityImages.valid()) {
+            stages.extractor1d.setLevel(static_cast<uint8_t>(level), grid, *images.probability1d,
+                                        *images.orientation1d, *images.candidates1d, *images.strength);
+            stages.extractor1d.run();
+        }
+        if (localize2d_) {
+            stages.extractor2d.setLevel(static_cast<uint8_t>(level), grid, *images.probability2d,
+                                        *images.orientation2d, *images.candidates2d, *images.strength);
+            stages.extractor2d.run();
+        }
+        filter1dCandidates(found1d);
+        filter2dCandidates(found2d);
+        mergeCandidates(found1d);
+        mergeCandidates(found2d);
+    }
 }
 
 bool BcBarcodeLocalizationHog::run() {
@@ -304,40 +351,52 @@ bool BcBarcodeLocalizationHog::run() {
 
     Locations found1d;
     Locations found2d;
-    const KbVector2<int> finest{static_cast<int>(grids[0].cellsX), static_cast<int>(grids[0].cellsY)};
-    if (localize1d_)
-        stages.extractor1d.setInput(&stages.gradients, finest, &found1d);
-    if (localize2d_)
-        stages.extractor2d.setInput(&stages.gradients, finest, &found2d);
-    stages.probabilityImages.setDescriptors(&grids);
-
-    for (int level = static_cast<int>(grids.size()) - 1; level >= 0; --level) {
-        currentLevel_ = level;
-        const KbDescriptorHog& grid = grids[static_cast<size_t>(level)];
-        cellSizeInInput_ = (1.0f / scale_) * static_cast<float>(cellSizes_[static_cast<size_t>(level)]);
-        stages.probabilityImages.setLevel(level);
-        stages.probabilityImages.run();
-        const BcHogLevelImages images = stages.probabilityImages.levelImages();
-        // A level without a 1D-like cell skips only its own 1D extraction: its 2D
-        // cells and what coarser levels found are kept.
-        if (localize1d_ && stages.probabilityImages.valid()) {
-            stages.extractor1d.setLevel(static_cast<uint8_t>(level), grid, *images.probability1d,
-                                        *images.orientation1d, *images.candidates1d, *images.strength);
-            stages.extractor1d.run();
-        }
-        if (localize2d_) {
-            stages.extractor2d.setLevel(static_cast<uint8_t>(level), grid, *images.probability2d,
-                                        *images.orientation2d, *images.candidates2d, *images.strength);
-            stages.extractor2d.run();
-        }
-        filter1dCandidates(found1d);
-        filter2dCandidates(found2d);
-        mergeCandidates(found1d);
-        mergeCandidates(found2d);
+    extractLevels(grids, found1d, found2d);
+    finishCandidates(found1d, found2d);
+    // A subsampled copy aliases modules narrower than a working pixel into stripes of
+    // another direction; the strongest differences within each working pixel keep them.
+    // Where both roads found a code, the reduced road's location stands.
+    if (!highQualityGradients_ && !gpuPassApplies()) {
+        if (!computeHogCpu(*searchImage, GradientRoad::Reduced, grids))
+            return false;
+        Locations reduced1d;
+        Locations reduced2d;
+        extractLevels(grids, reduced1d, reduced2d);
+        finishCandidates(reduced1d, reduced2d);
+        appendApart(reduced1d, found1d);
+        appendApart(reduced2d, found2d);
+        found1d = std::move(reduced1d);
+        found2d = std::move(reduced2d);
+        capCandidates(found1d);
     }
+    if (localizeFourState_) {
+        const Locations fourState = bcFindFourStateCodes(*image_, searchArea_);
+        found1d.insert(found1d.end(), fourState.begin(), fourState.end());
+    }
+    result_->locations = std::move(found1d);
+    result_->locations.insert(result_->locations.end(), found2d.begin(), found2d.end());
+    return true;
+}
+
+BcDebugImages BcBarcodeLocalizationHog::debugImages() const {
+    if (!cpuStages_)
+        return {};
+    const CpuStages& stages = *cpuStages_;
+    BcDebugImages images = stages.probabilityImages.debugImages(searchArea_, lastImageSize_);
+    const int levels = static_cast<int>(cellSizes_.size());
+    const auto addClaims = [&](const char* name, const BcExtractLocationCandidates& extractor) {
+        if (extractor.claimImage())
+            images[name] =
+                placeDebugImage(*colorizeClaimImage(*extractor.claimImage(), levels), searchArea_, lastImageSize_);
+    };
+    addClaims("debug_already_processed", stages.extractor1d);
+    addClaims("debug_already_processed_2d", stages.extractor2d);
+    return images;
+}
+
+void BcBarcodeLocalizationHog::finishCandidates(Locations& found1d, Locations& found2d) const {
     mergeCandidates(found1d);
-    if (found1d.size() > static_cast<size_t>(std::max(0, max1dCandidates_)))
-        found1d.resize(static_cast<size_t>(std::max(0, max1dCandidates_)));
+    capCandidates(found1d);
     if (relativePolarityFilter_)
         filterByRelativePolarityChanges(found1d);
     // The working image blurs a code's angle and ends; the frame shows both.
@@ -350,13 +409,21 @@ bool BcBarcodeLocalizationHog::run() {
     for (const std::shared_ptr<BcBarcodeLocation>& location : found2d)
         if (location->getHeight() > location->getLength())
             location->rotateCorners();
-    if (localizeFourState_) {
-        const Locations fourState = bcFindFourStateCodes(*image_, searchArea_);
-        found1d.insert(found1d.end(), fourState.begin(), fourState.end());
-    }
-    result_->locations = std::move(found1d);
-    result_->locations.insert(result_->locations.end(), found2d.begin(), found2d.end());
-    return true;
+}
+
+void BcBarcodeLocalizationHog::capCandidates(Locations& found1d) const {
+    if (found1d.size() > static_cast<size_t>(std::max(0, max1dCandidates_)))
+        found1d.resize(static_cast<size_t>(std::max(0, max1dCandidates_)));
+}
+
+void BcBarcodeLocalizationHog::appendApart(Locations& kept, const Locations& added) {
+    const size_t before = kept.size();
+    for (const std::shared_ptr<BcBarcodeLocation>& candidate : added)
+        if (std::none_of(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(before),
+                         [&candidate](const std::shared_ptr<BcBarcodeLocation>& location) {
+                             return polygonsOverlap(*location, *candidate);
+                         }))
+            kept.push_back(candidate);
 }
 
 void BcBarcodeLocalizationHog::filter1dCandidates(Locations& locations) const {

@@ -36,6 +36,9 @@ public:
     bool hasValidParameters() const override;
     // True also when nothing was found; false when the gradient pass failed.
     bool run() override;
+    // The last run's per-cell images and claims, stretched over the search area of
+    // frame-sized images; empty before the first run and after releaseResources.
+    BcDebugImages debugImages() const override;
 
     float scale() const { return scale_; }
     const KbRectangle<int>& searchArea() const { return searchArea_; }
@@ -44,6 +47,8 @@ public:
     static void mergeCandidates(Locations& locations);
     static bool polygonsOverlap(const BcBarcodeLocation& a, const BcBarcodeLocation& b);
     static void filterByRelativePolarityChanges(Locations& locations);
+    // Appends to kept those of added that overlap none of kept.
+    static void appendApart(Locations& kept, const Locations& added);
 
 private:
     struct CpuStages;
@@ -54,11 +59,25 @@ private:
     // else on the CPU. False when the CPU pass fails.
     bool computeHogDescriptors(const std::shared_ptr<KbIImage>& searchImage, std::vector<KbDescriptorHog>& grids);
     bool computeHogGpu(const std::shared_ptr<KbIImage>& searchImage, std::vector<KbDescriptorHog>& grids);
-    bool computeHogCpu(const KbIImage& searchImage, std::vector<KbDescriptorHog>& grids);
-    // The working grid's gradients: the strongest full-resolution difference within
-    // each working pixel, so that modules narrower than a working pixel keep their
-    // direction; with high-quality gradients, that kernel over a subsampled copy.
-    bool computeGradientsCpu(const KbIImage& searchImage);
+    // The two ways the CPU pass takes the working grid's gradients.
+    enum class GradientRoad {
+        // Differences of a subsampled copy of the search image (the high-quality kernel
+        // when that is set).
+        Subsampled,
+        // The strongest full-resolution difference within each working pixel, so that
+        // modules narrower than a working pixel keep their direction where a subsampled
+        // copy aliases them into stripes of another one.
+        Reduced,
+    };
+    bool computeHogCpu(const KbIImage& searchImage, GradientRoad road, std::vector<KbDescriptorHog>& grids);
+    bool computeGradientsCpu(const KbIImage& searchImage, GradientRoad road);
+    bool gpuPassApplies() const;
+    // Grows the candidates of every level of the grids, coarsest first, into the lists.
+    void extractLevels(const std::vector<KbDescriptorHog>& grids, Locations& found1d, Locations& found2d);
+    // One road's lists after all levels: merged, the 1D list capped, filtered and refitted
+    // to the frame, the 2D candidates turned to lie along their longer side.
+    void finishCandidates(Locations& found1d, Locations& found2d) const;
+    void capCandidates(Locations& found1d) const;
     void filter1dCandidates(Locations& locations) const;
     void filter2dCandidates(Locations& locations) const;
     void dropStages();

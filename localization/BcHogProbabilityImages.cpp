@@ -2,12 +2,14 @@
 
 #include "imaging/KbThresholdImageOtsu.h"
 #include "localization/BcHogBlockClassifier.h"
+#include "localization/BcLocalizationDebugImages.h"
 
 #include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -37,6 +39,14 @@ int concentration(const float* histogram, int bins, float logBins) {
 }
 
 bool isSet(const KbImageGray8U& image, int x, int y) { return image.getPixel(x, y) != 0; }
+
+int binAt(const KbImageGray8U& orientation, int x, int y) { return orientation.getPixel(x, y); }
+
+// How many bins apart two orientations of n bins lie, around the half turn.
+int binDistance(int a, int b, int n) {
+    const int d = std::abs(a - b);
+    return d <= n / 2 ? d : n - d;
+}
 
 struct Cell {
     int x;
@@ -164,38 +174,62 @@ void BcHogProbabilityImages::filter1dBlobs(const KbImageGray8U& orientation, con
                                            KbImageGray8U& output) const {
     const int n = levelBins_;
     const int t = static_cast<int>(orientationTolerance_);
-    const int w = mask.width();
-    const int h = mask.height();
-    const auto circular = [n](int a, int b) {
-        const int d = std::abs(a - b);
-        return d <= n / 2 ? d : n - d;
-    };
-    const auto bin = [&orientation](int x, int y) { return static_cast<int>(orientation.getPixel(x, y)); };
-    for (int y = 0; y + 1 < h; ++y)
-        for (int x = 0; x + 1 < w; ++x) {
+    for (int y = 0; y + 1 < mask.height(); ++y)
+        for (int x = 0; x + 1 < mask.width(); ++x) {
             if (!isSet(mask, x, y) || !isSet(mask, x + 1, y) || !isSet(mask, x, y + 1) || !isSet(mask, x + 1, y + 1))
                 continue;
-            const int a = bin(x, y);
-            if (circular(a, bin(x, y + 1)) < t && circular(a, bin(x + 1, y)) < t && circular(a, bin(x + 1, y + 1)) < t)
+            const int a = binAt(orientation, x, y);
+            if (binDistance(a, binAt(orientation, x, y + 1), n) < t &&
+                binDistance(a, binAt(orientation, x + 1, y), n) < t &&
+                binDistance(a, binAt(orientation, x + 1, y + 1), n) < t)
                 for (const auto& [cx, cy] : {std::pair{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}})
                     output.setPixel(cx, cy, 255);
         }
-    // Three cells in a row across the bars, as a short code leaves at any angle where a
-    // square of four would not fit. The row may lean from the first cell's orientation by
-    // as much as orientations within the tolerance differ.
-    const std::vector<std::array<Cell, 2>> steps = rowSteps(n);
-    const int maxLean = std::min(2 * (t - 1), n);
+    markAxisRuns(orientation, mask, n, t, output);
+    markRowsAtAnyAngle(orientation, mask, n, t, output);
+}
+
+void BcHogProbabilityImages::markAxisRuns(const KbImageGray8U& orientation, const KbImageGray8U& mask, int bins,
+                                          int tolerance, KbImageGray8U& output) {
+    const auto markRun = [&](int x, int y, Cell step, bool startsRun) {
+        const Cell next{x + step.x, y + step.y};
+        const Cell last{x + 2 * step.x, y + 2 * step.y};
+        if (!startsRun || !isSet(mask, x, y) || !isSet(mask, next.x, next.y) || !isSet(mask, last.x, last.y))
+            return;
+        const int a = binAt(orientation, x, y);
+        if (std::abs(a - binAt(orientation, next.x, next.y)) >= tolerance ||
+            std::abs(a - binAt(orientation, last.x, last.y)) >= tolerance)
+            return;
+        for (const Cell& cell : {Cell{x, y}, next, last})
+            output.setPixel(cell.x, cell.y, 255);
+    };
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x + 2 < mask.width(); ++x)
+            markRun(x, y, {1, 0}, binAt(orientation, x, y) < tolerance);
+    for (int y = 0; y + 2 < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x) {
+            const int belowHalf = bins / 2 - binAt(orientation, x, y);
+            markRun(x, y, {0, 1}, belowHalf >= 0 && belowHalf < tolerance);
+        }
+}
+
+void BcHogProbabilityImages::markRowsAtAnyAngle(const KbImageGray8U& orientation, const KbImageGray8U& mask,
+                                                int bins, int tolerance, KbImageGray8U& output) {
+    const int w = mask.width();
+    const int h = mask.height();
+    const std::vector<std::array<Cell, 2>> steps = rowSteps(bins);
+    const int maxLean = std::min(2 * (tolerance - 1), bins);
     const auto aligned = [&](int a, const Cell& cell) {
         return cell.x >= 0 && cell.y >= 0 && cell.x < w && cell.y < h && isSet(mask, cell.x, cell.y) &&
-               circular(a, bin(cell.x, cell.y)) < t;
+               binDistance(a, binAt(orientation, cell.x, cell.y), bins) < tolerance;
     };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             if (!isSet(mask, x, y))
                 continue;
-            const int a = bin(x, y);
+            const int a = binAt(orientation, x, y);
             for (int lean = -maxLean; lean <= maxLean; ++lean) {
-                const auto& [first, second] = steps[static_cast<size_t>((2 * a + lean + 2 * n) % (2 * n))];
+                const auto& [first, second] = steps[static_cast<size_t>((2 * a + lean + 2 * bins) % (2 * bins))];
                 const Cell next{x + first.x, y + first.y};
                 const Cell last{x + second.x, y + second.y};
                 if (!aligned(a, next) || !aligned(a, last))
@@ -247,5 +281,30 @@ BcHogLevelImages BcHogProbabilityImages::levelImages() const {
         images.candidates2d = candidates2d_[level].get();
     }
     images.strength = &strength_;
+    return images;
+}
+
+BcDebugImages BcHogProbabilityImages::debugImages(const KbRectangle<int>& searchArea, KbVector2<int> frameSize) const {
+    BcDebugImages images;
+    const auto place = [&](const std::string& name, const std::shared_ptr<KbImageRGB8U>& image) {
+        images[name] = placeDebugImage(*image, searchArea, frameSize);
+    };
+    const int levels = static_cast<int>(std::max(probability1d_.size(), probability2d_.size()));
+    for (int level = levels - 1; level >= level_ && level >= 0; --level) {
+        const size_t l = static_cast<size_t>(level);
+        const std::string suffix = "_" + std::to_string(level);
+        if (localize1d_ && l < probability1d_.size()) {
+            place("debug_1d_probability" + suffix, grayDebugImage(*probability1d_[l]));
+            place("debug_1d_angle" + suffix, orientationDebugImage(*orientation1d_[l], levelBins_));
+            place("debug_1d_blobs_filtered" + suffix, convertDebugImage(*candidates1d_[l]));
+        }
+        if (localize2d_ && l < probability2d_.size()) {
+            place("debug_2d_probability" + suffix, grayDebugImage(*probability2d_[l]));
+            place("debug_2d_angle" + suffix, orientationDebugImage(*orientation2d_[l], levelBins_));
+            place("debug_2d_blobs_filtered" + suffix, convertDebugImage(*candidates2d_[l]));
+        }
+        if (level == 0)
+            place("debug_magnitude", matrixDebugImage(strength_));
+    }
     return images;
 }

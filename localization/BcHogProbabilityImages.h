@@ -2,6 +2,8 @@
 
 #include "base/KbIAlgorithm.h"
 #include "base/KbImageGray8U.h"
+#include "base/KbRectangle.h"
+#include "engine/BcDebugImages.h"
 #include "imaging/KbDescriptorHog.h"
 
 #include <cstdint>
@@ -64,6 +66,24 @@ public:
     bool run() override;
     bool valid() const { return valid_; }
     BcHogLevelImages levelImages() const;
+    // The images of the levels from the coarsest down to the last computed one,
+    // each stretched over the search area of a frame-sized image: per level
+    // "debug_1d_probability_", "debug_1d_angle_", "debug_1d_blobs_filtered_" and
+    // their "debug_2d_" twins with the level's index, and "debug_magnitude".
+    BcDebugImages debugImages(const KbRectangle<int>& searchArea, KbVector2<int> frameSize) const;
+
+    // Two of the rules by which 1D candidate cells are marked (255) in output, open for
+    // their own checks: three mask cells in a row whose orientation bins (of n) differ
+    // from the first cell's by less than the tolerance. The axis runs count a row from
+    // bins 0 up (bars upright) and a column from bins n/2 down (bars lying flat), by
+    // plain differences. The rows at any angle go across the bars the first cell's bin
+    // gives, or lean from it by as much as bins within the tolerance differ, and
+    // compare bins around the half turn: they find short codes turned off the axes, and
+    // those turned the other way from an axis than the axis runs count.
+    static void markAxisRuns(const KbImageGray8U& orientation, const KbImageGray8U& mask, int bins, int tolerance,
+                             KbImageGray8U& output);
+    static void markRowsAtAnyAngle(const KbImageGray8U& orientation, const KbImageGray8U& mask, int bins,
+                                   int tolerance, KbImageGray8U& output);
 
 private:
     using Images = std::vector<std::unique_ptr<KbImageGray8U>>;

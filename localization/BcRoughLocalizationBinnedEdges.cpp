@@ -1,7 +1,7 @@
 #include "localization/BcRoughLocalizationBinnedEdges.h"
 
 #include "base/KbImageGray8U.h"
-#include "readers/sharp1d/BcScanlineEdgeDetector.h"
+#include "imaging/BcScanlineEdgeDetector.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/KbIAlgorithm.h"
-#include "readers/sharp1d/BcScanline.h"
+#include "imaging/BcScanline.h"
 
 #include <cstdint>
 #include <vector>

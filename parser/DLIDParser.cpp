@@ -25,8 +25,8 @@ constexpr std::size_t kOffsetDigits = 4;
 
 // Elements that a jurisdiction defines for itself begin with 'Z'; the standard
 // allows them only in the jurisdiction's own subfiles.
-const DLIDElementSpec kJurisdictionElement{"", false, false, false, 40, true,
-                                           kDLIDDigits | kDLIDLetters | kDLIDSpecial, parseRawText};
+const DLIDElementSpec& kJurisdictionElement = *new DLIDElementSpec{
+    "", false, false, false, 40, true, kDLIDDigits | kDLIDLetters | kDLIDSpecial, parseRawText};
 
 // Identifiers, the jurisdiction's too, are letters and digits; any other byte
 // would make a field that no name can find.
@@ -152,7 +152,7 @@ bool DLIDParser::parseHeader(StringRef data, DLIDParseState& state, Result& resu
     if (!version)
         return fail(result, "could not parse AAMVA version number");
     if (*version == 0)
-        return fail(result, "cannot parse pre-AAMVA-standard barcode. Please contact the Korvane team for handling "
+        return fail(result, "cannot parse pre-AAMVA-spec barcode. Please contact the Korvane team for handling "
                             "your custom case.");
     state.aamvaVersion = *version;
     pos += 2;

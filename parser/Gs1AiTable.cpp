@@ -76,7 +76,7 @@ Gs1FieldParser::AiTable Gs1FieldParser::buildAiTable() {
 }
 
 const Gs1FieldParser::AiTable& Gs1FieldParser::aiTable() {
-    static const AiTable table = buildAiTable();
+    static const AiTable& table = *new AiTable(buildAiTable());
     return table;
 }
 

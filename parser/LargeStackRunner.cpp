@@ -99,7 +99,7 @@ private:
 }  // namespace
 
 void runWithLargeStack(const std::function<void()>& work) {
-    static LargeStackThread thread;
+    static LargeStackThread& thread = *new LargeStackThread;
     thread.run(work);
 }
 

@@ -9,7 +9,7 @@ namespace korvane {
 
 namespace {
 
-const std::string kFieldName = "documentNumber";
+const std::string& kFieldName = *new std::string("documentNumber");
 constexpr std::size_t kWidth = 9;
 constexpr char kFiller = '<';
 

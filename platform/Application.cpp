@@ -21,7 +21,7 @@ struct Environment {
 std::mutex environmentMutex;
 
 Environment& environment() {
-    static Environment instance;
+    static Environment& instance = *new Environment;
     return instance;
 }
 

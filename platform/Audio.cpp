@@ -22,7 +22,7 @@ struct AudioState {
 };
 
 AudioState& audio() {
-    static AudioState state;
+    static AudioState& state = *new AudioState;
     return state;
 }
 

@@ -12,7 +12,7 @@ namespace korvane::platform {
 namespace {
 
 std::mutex mainBundleMutex;
-std::shared_ptr<Bundle> theMainBundle;
+std::shared_ptr<Bundle>& theMainBundle = *new std::shared_ptr<Bundle>;
 
 // One plain file name: no folders, no "." or "..".
 bool isPlainFileName(const std::string& name) {

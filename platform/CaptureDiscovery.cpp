@@ -16,7 +16,7 @@ struct Discovery {
 };
 
 Discovery& discovery() {
-    static Discovery instance;
+    static Discovery& instance = *new Discovery;
     return instance;
 }
 

@@ -1,10 +1,8 @@
 #include "platform/DispatchQueue.h"
 
-#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <vector>
 
 namespace korvane::platform {
 
@@ -17,15 +15,24 @@ struct DispatchQueue::State {
 
 namespace {
 
-// The queues whose blocks the current thread is running, innermost last; a sync
-// block runs on the caller's thread, so one thread can be inside several queues.
-thread_local std::vector<const DispatchQueue::State*> currentQueues;
+// The queues whose blocks the current thread is running, innermost first, as a chain
+// through the runners' stack frames; a sync block runs on the caller's thread, so one
+// thread can be inside several queues. A plain pointer, so that nothing of it is
+// destroyed when the thread ends: a block may still run on a thread whose other
+// thread-local objects are gone (the main thread during exit).
+struct Running {
+    const DispatchQueue::State* state;
+    const Running* outer;
+};
+thread_local const Running* innermost = nullptr;
 
 void runBlock(const DispatchQueue::State& state, const Block& block) {
-    currentQueues.push_back(&state);
+    const Running running{&state, innermost};
+    innermost = &running;
     struct Leave {
-        ~Leave() { currentQueues.pop_back(); }
-    } leave;
+        const Running& running;
+        ~Leave() { innermost = running.outer; }
+    } leave{running};
     block();
 }
 
@@ -130,7 +137,10 @@ bool DispatchQueue::sync(const Block& block) {
 }
 
 bool DispatchQueue::isCurrent() const {
-    return std::find(currentQueues.begin(), currentQueues.end(), state_.get()) != currentQueues.end();
+    for (const Running* running = innermost; running; running = running->outer)
+        if (running->state == state_.get())
+            return true;
+    return false;
 }
 
 size_t DispatchQueue::drain() {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 namespace korvane::platform {
@@ -9,7 +11,7 @@ namespace korvane::platform {
 namespace {
 
 std::mutex mainQueueMutex;
-std::shared_ptr<DispatchQueue> theMainQueue;
+std::shared_ptr<DispatchQueue>& theMainQueue = *new std::shared_ptr<DispatchQueue>;
 
 } // namespace
 
@@ -30,6 +32,41 @@ void runOnMainThreadAndWait(const Block& block) {
         block();
     else
         mainQueue()->sync(block);
+}
+
+void waitForQueueServingMainThread(DispatchQueue& queue) {
+    if (queue.isCurrent())
+        return;
+    if (!isMainThread()) {
+        queue.sync([] {});
+        return;
+    }
+    struct Marker {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool reached = false;
+    };
+    const auto marker = std::make_shared<Marker>();
+    const bool queued = queue.async([marker] {
+        {
+            std::lock_guard lock(marker->mutex);
+            marker->reached = true;
+        }
+        marker->changed.notify_all();
+    });
+    if (!queued)
+        return;
+    // Main-queue work comes from other threads without waking this one, so look for it often.
+    constexpr auto kServeInterval = std::chrono::milliseconds(1);
+    const auto main = mainQueue();
+    for (;;) {
+        {
+            std::unique_lock lock(marker->mutex);
+            if (marker->changed.wait_for(lock, kServeInterval, [&marker] { return marker->reached; }))
+                return;
+        }
+        main->drain();
+    }
 }
 
 void resetMainQueueForTests() {

@@ -18,6 +18,12 @@ bool isMainThread();
 // main queue's order, the caller waiting until the host's loop reaches it.
 void runOnMainThreadAndWait(const Block& block);
 
+// Waits until the queue has run the blocks it holds now. On the main thread the main
+// queue's blocks run meanwhile, so that a block of the queue that waits for the main
+// thread (runOnMainThreadAndWait) cannot deadlock with the waiting. Returns at once on the
+// queue itself or once it is shut down.
+void waitForQueueServingMainThread(DispatchQueue& queue);
+
 // Shuts the main queue down (running what it holds) and starts a fresh one, so that
 // each test begins with an empty main queue.
 void resetMainQueueForTests();

@@ -18,7 +18,7 @@ struct Loop {
 std::mutex loopMutex;
 
 Loop& loop() {
-    static Loop instance;
+    static Loop& instance = *new Loop;
     return instance;
 }
 

@@ -54,7 +54,7 @@ void NotificationCenter::post(const Notification& notification) {
 namespace {
 
 std::mutex defaultCenterMutex;
-std::unique_ptr<NotificationCenter> theDefaultCenter;
+std::unique_ptr<NotificationCenter>& theDefaultCenter = *new std::unique_ptr<NotificationCenter>;
 
 } // namespace
 

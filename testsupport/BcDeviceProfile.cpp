@@ -75,6 +75,6 @@ const BcDeviceProfile* findDeviceProfile(const BcDeviceProfileTable& table, std:
 }
 
 const BcDeviceProfileTable& deviceProfileTable() {
-    static const BcDeviceProfileTable table = buildTable();
+    static const BcDeviceProfileTable& table = *new BcDeviceProfileTable(buildTable());
     return table;
 }

@@ -48,3 +48,12 @@ private:
     KvOpaqueRecognitionContext* context_ = nullptr;
     KvOpaqueBarcodeScanner* scanner_ = nullptr;
 };
+
+// libFuzzer calls this once before the first input: the scanner's setup (the
+// blurry reader's pattern tables take many seconds under the fuzzer's
+// instrumentation) would otherwise count as the first input's time and be
+// reported as a timeout.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzScanner::instance();
+    return 0;
+}

@@ -2,11 +2,11 @@
 
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcIBlurry1dReader.h"
+#include "imaging/BcScanline.h"
 #include "readers/blurry/BcBlurryScanlineDecoder.h"
 #include "readers/blurry/BcBlurrySymbologyRegistry.h"
 #include "readers/blurry/BcPatternTableCache.h"
 #include "readers/blurry/BcPatternTableCacheSource.h"
-#include "readers/sharp1d/BcScanline.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -27,7 +27,7 @@ void setHierarchical(BcIBlurrySymbology::Tuning& tuning, uint64_t wide, uint64_t
 }
 
 const BcSymbologyDescriptionMSIPlessey& msiDescription() {
-    static const BcSymbologyDescriptionMSIPlessey description;
+    static const BcSymbologyDescriptionMSIPlessey& description = *new BcSymbologyDescriptionMSIPlessey;
     return description;
 }
 

@@ -1,8 +1,8 @@
 #include "readers/blurry/BcBlurrySymbologyRegistry.h"
 
 #include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcSymbologyExtensions.h"
 #include "readers/blurry/BcBlurrySymbologies.h"
-#include "symbologies/descriptions/BcSymbologyExtensions.h"
 
 namespace {
 

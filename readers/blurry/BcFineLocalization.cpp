@@ -18,6 +18,10 @@
 namespace {
 
 constexpr std::array<int32_t, 5> edgeSmoothing{32978, 151991, 154350, 151991, 32978};
+// Wider, and a little short of unity: its weights add up to 524233 of 2^19.
+constexpr std::array<int32_t, 9> rampSmoothing{3827, 68367, 75969, 75969, 75969, 75969, 75969, 68367, 3827};
+// The least change between neighbouring samples that continues a ramp.
+constexpr int32_t rampStep = 5;
 constexpr int32_t noMatch = BcVectorDistanceCrossCorrelation::worstScore;
 // Modules of the guard-and-digit patterns compared in the fine stage of EAN/UPC codes.
 constexpr int32_t fineModules = 11;
@@ -81,6 +85,14 @@ bool hasRow(const BcIPatternTableAccessor& accessor, int32_t row) {
     return table && row >= 0 && static_cast<size_t>(row) < table->rows().size();
 }
 
+// The rough edges as given, with one candidate position on each side.
+void fillEdgeRecord(BcBlurryEdge start, BcBlurryEdge end, int32_t newStart, int32_t newEnd, BcBlurrySegmentResult& out) {
+    out.start = start;
+    out.end = end;
+    out.startCandidates = {{newStart, -1}};
+    out.endCandidates = {{newEnd, -1}};
+}
+
 }  // namespace
 
 void findStartEndEdges(const Waveform<unsigned char>& waveform, BcBlurryEdge start, BcBlurryEdge end,
@@ -109,17 +121,28 @@ void findStartEndEdges(const Waveform<unsigned char>& waveform, BcBlurryEdge sta
             }
         }
     }
-    out.start = start;
-    out.end = end;
-    out.startCandidates = {{newStart, -1}};
-    out.endCandidates = {{newEnd, -1}};
+    fillEdgeRecord(start, end, newStart, newEnd, out);
+}
+
+void findStartEndRamps(const Waveform<unsigned char>& waveform, BcBlurryEdge start, BcBlurryEdge end,
+                       BcBlurrySegmentResult& out) {
+    Waveform<unsigned char> p(waveform);
+    filterWaveformWithKernel(p, rampSmoothing);
+    const auto n = static_cast<int32_t>(p.size());
+
+    int32_t newStart = start.position;
+    if (start.position > 0 && start.position < n)
+        while (newStart > 0 && p[newStart - 1] - p[newStart] >= rampStep)
+            --newStart;
+    int32_t newEnd = end.position;
+    if (end.position >= 0)
+        while (newEnd + 1 < n && p[newEnd + 1] - p[newEnd] >= rampStep)
+            ++newEnd;
+    fillEdgeRecord(start, end, newStart, newEnd, out);
 }
 
 void makeUnmatchedStartEnd(BcBlurryEdge start, BcBlurryEdge end, BcBlurrySegmentResult& out) {
-    out.start = start;
-    out.end = end;
-    out.startCandidates = {{start.position, -1}};
-    out.endCandidates = {{end.position, -1}};
+    fillEdgeRecord(start, end, start.position, end.position, out);
 }
 
 std::vector<BcBlurrySegmentResult> BcFineLocalizationAllSymbologies::localize(const Waveform<unsigned char>& waveform,

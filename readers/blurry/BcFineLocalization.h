@@ -16,6 +16,11 @@ class BcIPatternTableSource;
 // it from the left, the end to the sample after the largest single rise after it.
 void findStartEndEdges(const Waveform<unsigned char>& waveform, BcBlurryEdge start, BcBlurryEdge end,
                        BcBlurrySegmentResult& out);
+// Moves rough start and end positions on a more strongly smoothed copy of a profile outwards
+// along the ramps they lie on: the start left while the profile falls by at least 5 a sample
+// towards it, the end right while it rises by at least 5 a sample after it.
+void findStartEndRamps(const Waveform<unsigned char>& waveform, BcBlurryEdge start, BcBlurryEdge end,
+                       BcBlurrySegmentResult& out);
 // The rough positions as the only candidates.
 void makeUnmatchedStartEnd(BcBlurryEdge start, BcBlurryEdge end, BcBlurrySegmentResult& out);
 

@@ -15,7 +15,7 @@ BcPatternRowList BcIPatternTableAccessor::getPatternRow(int32_t entry) const {
 }
 
 const BcPatternRowList& BcIPatternTableAccessor::emptyRowList() {
-    static const BcPatternRowList empty;
+    static const BcPatternRowList& empty = *new BcPatternRowList;
     return empty;
 }
 

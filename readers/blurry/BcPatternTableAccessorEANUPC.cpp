@@ -52,7 +52,7 @@ struct SharedLists {
 };
 
 SharedLists& sharedLists() {
-    static SharedLists lists;
+    static SharedLists& lists = *new SharedLists;
     return lists;
 }
 
@@ -160,7 +160,7 @@ std::optional<std::vector<int32_t>> BcPatternTableAccessorEAN13UPCA::digitValues
     auto digits = plainDigits(text, 13);
     if (!digits)
         return std::nullopt;
-    static const BcSymbologyDescriptionEAN13UPCA description;
+    static const BcSymbologyDescriptionEAN13UPCA& description = *new BcSymbologyDescriptionEAN13UPCA;
     const auto& parity = description.parityPatterns()[static_cast<size_t>((*digits)[0])];
     for (size_t i = 0; i < parity.size(); ++i)
         if (parity[i] == 2)
@@ -193,7 +193,7 @@ std::optional<std::vector<int32_t>> BcPatternTableAccessorUPCE::digitValues(cons
     auto digits = plainDigits(text, 8);
     if (!digits)
         return std::nullopt;
-    static const BcSymbologyDescriptionUPCE description;
+    static const BcSymbologyDescriptionUPCE& description = *new BcSymbologyDescriptionUPCE;
     const auto& parity = description.parityPatterns()[static_cast<size_t>((*digits)[7])];
     const int32_t numberSystem = (*digits)[0];
     if (numberSystem > 1)

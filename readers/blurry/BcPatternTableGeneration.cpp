@@ -34,9 +34,9 @@ int32_t patternTableFamily(uint32_t bit) {
 }
 
 int32_t patternTableModuleWidth(uint32_t bit) {
-    static const BcBlurrySymbologyCode39 code39;
-    static const BcBlurrySymbologyITF itf;
-    static const BcBlurrySymbologyEAN13UPCA others;
+    static const BcBlurrySymbologyCode39& code39 = *new BcBlurrySymbologyCode39;
+    static const BcBlurrySymbologyITF& itf = *new BcBlurrySymbologyITF;
+    static const BcBlurrySymbologyEAN13UPCA& others = *new BcBlurrySymbologyEAN13UPCA;
     if (bit == code39.getSymbology())
         return code39.samplesPerModule();
     if (bit == itf.getSymbology())

@@ -32,14 +32,17 @@ bool darkestOf(const Waveform<unsigned char>& profile, int32_t first, int32_t la
     return true;
 }
 
+// Halfway from the stretch's light level to its dark one.
+float halfwayOf(const Waveform<unsigned char>& profile, int32_t start, int32_t end) {
+    return static_cast<float>(rankOf(profile, start, end, darkRank) + rankOf(profile, start, end, lightRank)) / 2.0f;
+}
+
 }  // namespace
 
 bool hasQuietZones(const Waveform<unsigned char>& profile, int32_t start, int32_t end, float moduleSamples) {
     if (start < 0 || end > static_cast<int32_t>(profile.size()) || end - start < 2 || moduleSamples <= 0)
         return false;
-    const int32_t dark = rankOf(profile, start, end, darkRank);
-    const int32_t light = rankOf(profile, start, end, lightRank);
-    const float halfway = static_cast<float>(dark + light) / 2.0f;
+    const float halfway = halfwayOf(profile, start, end);
     const auto tail = static_cast<int32_t>(std::lround(tailModules * moduleSamples));
     const auto margin = static_cast<int32_t>(std::lround(marginModules * moduleSamples));
     const auto minimum = std::max(1, static_cast<int32_t>(std::lround(minMarginModules * moduleSamples)));
@@ -49,4 +52,20 @@ bool hasQuietZones(const Waveform<unsigned char>& profile, int32_t start, int32_
         !darkestOf(profile, end + tail, end + tail + margin, minimum, after))
         return false;
     return static_cast<float>(before) > halfway && static_cast<float>(after) > halfway;
+}
+
+int32_t darkRuns(const Waveform<unsigned char>& profile, int32_t start, int32_t end) {
+    start = std::max(start, 0);
+    end = std::min(end, static_cast<int32_t>(profile.size()));
+    if (end - start < 2)
+        return 0;
+    const float halfway = halfwayOf(profile, start, end);
+    int32_t runs = 0;
+    bool dark = false;
+    for (int32_t k = start; k < end; ++k) {
+        const bool below = static_cast<float>(profile.data()[k]) < halfway;
+        runs += below && !dark;
+        dark = below;
+    }
+    return runs;
 }

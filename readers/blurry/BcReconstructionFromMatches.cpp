@@ -4,6 +4,7 @@
 #include "engine/BcBarcodeSymbologySettings.h"
 #include "engine/BcChecksumType.h"
 #include "engine/BcSymbology.h"
+#include "engine/BcSymbologyExtensions.h"
 #include "readers/blurry/BcBlurrySymbologyGeometry.h"
 #include "readers/blurry/BcPatternTable.h"
 #include "symbologies/checksums/BcChecksumMod10.h"
@@ -16,7 +17,6 @@
 #include "symbologies/decoders/BcSymbologyDecoderITF.h"
 #include "symbologies/decoders/BcSymbologyDecoderMSIPlessey.h"
 #include "symbologies/decoders/BcSymbologyDecoderUPCE.h"
-#include "symbologies/descriptions/BcSymbologyExtensions.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -31,7 +31,7 @@ void SettingsBlurryGeneral::setTableDigest(uint32_t bit, int32_t level, const st
 }
 
 const std::string& SettingsBlurryGeneral::tableDigest(uint32_t bit, int32_t level) const {
-    static const std::string missing(missingDigest);
+    static const std::string& missing = *new std::string(missingDigest);
     const auto found = tableDigests_.find(tableKey(bit, level));
     return found == tableDigests_.end() ? missing : found->second;
 }

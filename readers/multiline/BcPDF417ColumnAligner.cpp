@@ -1,8 +1,8 @@
 #include "readers/multiline/BcPDF417ColumnAligner.h"
 
 #include "engine/BcBarcodeLocation.h"
+#include "imaging/BcScanline.h"
 #include "readers/sharp1d/BcBinarizedWaveform.h"
-#include "readers/sharp1d/BcScanline.h"
 #include "readers/sharp1d/BcScanlineList.h"
 
 #include <algorithm>

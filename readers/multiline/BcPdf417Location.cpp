@@ -1,7 +1,7 @@
 #include "readers/multiline/BcPdf417Location.h"
 
 #include "engine/BcBarcodeLocation.h"
-#include "readers/sharp1d/BcScanlineSegment.h"
+#include "imaging/BcScanlineSegment.h"
 
 #include <cmath>
 #include <vector>

@@ -46,6 +46,25 @@ int32_t medianGap(const std::vector<BcPostalBar>& bars) {
     return *middle;
 }
 
+// For each span, the overlap of the five spans around it, the windows shifted inwards at
+// both ends; empty below five spans.
+std::vector<BcTrackerBand> bandsOfWindows(const std::vector<BcTrackerBand>& spans) {
+    if (spans.size() < size_t(bandWindow))
+        return {};
+    std::vector<BcTrackerBand> bands;
+    const size_t lastWindowStart = spans.size() - bandWindow;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const size_t start = std::min(i < 2 ? 0 : i - 2, lastWindowStart);
+        BcTrackerBand band = spans[start];
+        for (size_t k = start + 1; k < start + bandWindow; ++k) {
+            band.top = std::max(band.top, spans[k].top);
+            band.bottom = std::min(band.bottom, spans[k].bottom);
+        }
+        bands.push_back(band);
+    }
+    return bands;
+}
+
 } // namespace
 
 BcPostalBarTracker::BcPostalBarTracker(const zxing::BitMatrix& image, const BcPostalFrame& frame) {
@@ -74,33 +93,43 @@ std::vector<int>& BcPostalBarTracker::cell(int alongIndex, int acrossIndex) {
     return bins_[size_t(acrossIndex) * size_t(alongCells_) + size_t(alongIndex)];
 }
 
+BcPostalSweep BcPostalSweep::alongBand(const BcBarBand& band) {
+    BcPostalSweep sweep;
+    sweep.linesPerDirection = 4 * band.bandWidth / 3;
+    return sweep;
+}
+
+BcPostalSweep BcPostalSweep::throughNoise(const BcBarBand& band) {
+    BcPostalSweep sweep;
+    sweep.linesPerDirection = 5 * band.bandWidth / 2 + 2;
+    sweep.widestBar = 2 * band.barWidth + 1;
+    sweep.shortestBar = std::max(minimumBarSamples, band.barWidth);
+    sweep.reachOfTheWiderRun = true;
+    sweep.dropsSpecksBetweenBars = true;
+    return sweep;
+}
+
 void BcPostalBarTracker::sweepAlongLine(const zxing::BitMatrix& image, const BcPostalFrame& frame,
-                                        const BcBarBand& band) {
-    const int bandWidth = band.bandWidth;
-    const int widestBar = 2 * band.barWidth + 1;
-    shortestBar_ = std::max(minimumBarSamples, band.barWidth);
-    // Ascenders and descenders reach a band and a half beyond the band's edges, and a
-    // band fitted to a few lines comes out thinner than it is: two and a half bands and
-    // two lines from the band line.
-    const int linesPerDirection = 5 * bandWidth / 2 + 2;
+                                        const BcBarBand& band, const BcPostalSweep& sweep) {
+    sweep_ = sweep;
     const KbVector2<float> v = frame.across();
-    const auto sweep = [&](KbVector2<float> start, KbVector2<float> end, KbVector2<float> step) {
-        for (int swept = 0; swept < linesPerDirection && inside(image, start); ++swept) {
+    const auto sweepFrom = [&](KbVector2<float> start, KbVector2<float> end, KbVector2<float> step) {
+        for (int swept = 0; swept < sweep.linesPerDirection && inside(image, start); ++swept) {
             const zxing::PixelLine line(image, start, end);
-            if (!collectRunsOnLine(line, frame, widestBar))
+            if (!collectRunsOnLine(line, frame))
                 return;
             start = start + step;
             end = end + step;
         }
     };
-    sweep(band.firstEnd, band.secondEnd, v);
+    sweepFrom(band.firstEnd, band.secondEnd, v);
     // The backward sweep continues each track from the sample next to the band line.
     for (BcPostalBar& track : tracks_)
         std::reverse(track.samples.begin(), track.samples.end());
-    sweep(band.firstEnd - v, band.secondEnd - v, v * -1.0f);
+    sweepFrom(band.firstEnd - v, band.secondEnd - v, v * -1.0f);
 }
 
-bool BcPostalBarTracker::collectRunsOnLine(const zxing::PixelLine& line, const BcPostalFrame& frame, int widestBar) {
+bool BcPostalBarTracker::collectRunsOnLine(const zxing::PixelLine& line, const BcPostalFrame& frame) {
     const KbVector2<float> v = frame.across();
     int runs = 0;
     const int steps = line.stepCount();
@@ -113,7 +142,7 @@ bool BcPostalBarTracker::collectRunsOnLine(const zxing::PixelLine& line, const B
         while (first + width < steps && line.isBlackAt(first + width))
             ++width;
         ++runs;
-        if (width > widestBar) {
+        if (sweep_.widestBar > 0 && width > sweep_.widestBar) {
             first += width;
             continue;
         }
@@ -142,7 +171,7 @@ void BcPostalBarTracker::addBarSample(int32_t along, int32_t across, int32_t wid
                 const int64_t da = last.along - along;
                 const int64_t dc = last.across - across;
                 const int64_t distance = da * da + dc * dc;
-                const int64_t reach = std::max(width, last.width);
+                const int64_t reach = sweep_.reachOfTheWiderRun ? std::max(width, last.width) : width;
                 if (distance > reach * reach)
                     continue;
                 if (best < 0 || distance <= bestDistance) {
@@ -161,7 +190,7 @@ void BcPostalBarTracker::addBarSample(int32_t along, int32_t across, int32_t wid
 std::vector<BcPostalBar> BcPostalBarTracker::extractBars() const {
     std::vector<BcPostalBar> bars;
     for (const BcPostalBar& track : tracks_)
-        if (track.samples.size() >= size_t(shortestBar_))
+        if (track.samples.size() >= size_t(sweep_.shortestBar))
             bars.push_back(formBar(track.samples));
     std::stable_sort(bars.begin(), bars.end(),
                      [](const BcPostalBar& a, const BcPostalBar& b) { return a.position < b.position; });
@@ -169,7 +198,9 @@ std::vector<BcPostalBar> BcPostalBarTracker::extractBars() const {
         return {};
     bars = mergeBarFragments(std::move(bars));
     if (bars.size() >= 2)
-        bars = removeBarsBetweenNeighbours(removeCrowdedBars(std::move(bars)));
+        bars = removeCrowdedBars(std::move(bars));
+    if (sweep_.dropsSpecksBetweenBars)
+        bars = removeBarsBetweenNeighbours(std::move(bars));
     if (bars.size() < 2)
         return {};
     return bars;
@@ -244,26 +275,33 @@ BcTrackerBand barSpan(const BcPostalBar& bar) {
 }
 
 std::vector<BcTrackerBand> trackerBands(const std::vector<BcPostalBar>& bars) {
-    if (bars.size() < size_t(bandWindow))
-        return {};
     std::vector<BcTrackerBand> spans;
     for (const BcPostalBar& bar : bars)
-        spans.push_back(barSpan(bar));
-    std::vector<BcTrackerBand> bands;
-    const size_t lastWindowStart = bars.size() - bandWindow;
-    for (size_t i = 0; i < bars.size(); ++i) {
-        const size_t start = std::min(i < 2 ? 0 : i - 2, lastWindowStart);
-        BcTrackerBand band = spans[start];
-        for (size_t k = start + 1; k < start + bandWindow; ++k) {
-            band.top = std::max(band.top, spans[k].top);
-            band.bottom = std::min(band.bottom, spans[k].bottom);
-        }
-        bands.push_back(band);
-    }
-    return bands;
+        spans.push_back({bar.samples.front().across, bar.samples.back().across});
+    return bandsOfWindows(spans);
 }
 
 std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const std::vector<BcTrackerBand>& bands) {
+    if (bands.empty() || bands.size() != bars.size())
+        return {};
+    std::vector<BcBarState> states;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const int32_t third = (bands[i].bottom - bands[i].top) / 3;
+        states.push_back({uint8_t(bars[i].samples.front().across < bands[i].top - third),
+                          uint8_t(bars[i].samples.back().across > bands[i].bottom + third)});
+    }
+    return states;
+}
+
+std::vector<BcTrackerBand> trackerBandsOfSpans(const std::vector<BcPostalBar>& bars) {
+    std::vector<BcTrackerBand> spans;
+    for (const BcPostalBar& bar : bars)
+        spans.push_back(barSpan(bar));
+    return bandsOfWindows(spans);
+}
+
+std::vector<BcBarState> classifyBarsByReach(const std::vector<BcPostalBar>& bars,
+                                            const std::vector<BcTrackerBand>& bands) {
     if (bands.empty() || bands.size() != bars.size())
         return {};
     // How far each bar reaches beyond its band, upwards and downwards.

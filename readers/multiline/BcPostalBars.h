@@ -57,6 +57,33 @@ struct BcPostalFrame {
     }
 };
 
+// How far a sweep reaches from the band's line and which runs and tracks make bars.
+struct BcPostalSweep {
+    // Sweep lines on either side of the band's line.
+    int linesPerDirection = 0;
+    // Wider runs are bars that the binarization ran together and are not sampled; 0 for none.
+    int widestBar = 0;
+    // Tracks of fewer samples are no bars.
+    int shortestBar = 2;
+    // Whether a sample joins a track within the wider of its and the track's last width,
+    // rather than within its own.
+    bool reachOfTheWiderRun = false;
+    // Whether bars between two neighbours a gap apart are dropped as specks of noise.
+    bool dropsSpecksBetweenBars = false;
+
+    // Four thirds of the band's width each way; every run sampled, every track of two
+    // samples a bar.
+    static BcPostalSweep alongBand(const BcBarBand& band);
+    // For codes in noise and blur. Ascenders and descenders reach a band and a half
+    // beyond the band's edges, and a band fitted to a few lines comes out thinner than it
+    // is: two and a half bands and two lines each way. Runs wider than two bars are not
+    // sampled: their middle would pull the tracks of two bars into one. A bar crosses the
+    // whole tracker band, two bar widths high or more, a speck of noise a line or two:
+    // tracks shorter than a bar is wide are dropped, and so are bars between two
+    // neighbours a gap apart.
+    static BcPostalSweep throughNoise(const BcBarBand& band);
+};
+
 // Tracks bars across sweep lines through 16 x 16 pixel bins, so that each sample is
 // compared only with the tracks of the nine cells around it.
 class BcPostalBarTracker {
@@ -66,23 +93,19 @@ public:
     // location, and lose them.
     BcPostalBarTracker(const zxing::BitMatrix& image, const BcPostalFrame& frame);
 
-    // Sweeps lines from the band's line outwards in both directions, two and a half
-    // times the band's width each way, stopping early at the first line that crosses 8
-    // bars or fewer.
-    void sweepAlongLine(const zxing::BitMatrix& image, const BcPostalFrame& frame, const BcBarBand& band);
-    // Adds a sample for each black run on the line up to widestBar pixels wide; true
-    // when the line held more than 8 runs. A wider run is bars run together by the
-    // binarization, whose middle would pull the tracks of two bars into one.
-    bool collectRunsOnLine(const zxing::PixelLine& line, const BcPostalFrame& frame, int widestBar);
+    // Sweeps lines from the band's line outwards in both directions as far as the sweep
+    // says, stopping early at the first line that crosses 8 bars or fewer.
+    void sweepAlongLine(const zxing::BitMatrix& image, const BcPostalFrame& frame, const BcBarBand& band,
+                        const BcPostalSweep& sweep);
+    // Adds a sample for each black run on the line the sweep samples; true when the line
+    // held more than 8 runs.
+    bool collectRunsOnLine(const zxing::PixelLine& line, const BcPostalFrame& frame);
     // Adds the sample to the nearest track whose last sample is about as wide and lies
-    // within the wider of the two widths, or starts a new track.
+    // within reach, or starts a new track.
     void addBarSample(int32_t along, int32_t across, int32_t width);
-    // The tracks of at least two samples, and at least as many as the swept band's bars
-    // are wide (every bar crosses the whole tracker band, two bar widths high or more; a
-    // speck of noise a line or two), as bars ordered along the band, fragments of one
-    // bar merged, bars crowding a neighbour thinned and bars between two neighbours a
-    // gap apart dropped; empty below two bars. Specks left in would shrink the median gap
-    // by which crowding is judged, and stay.
+    // The tracks the sweep takes for bars, ordered along the band, fragments of one bar
+    // merged and bars crowding a neighbour thinned; empty below two bars. Specks of noise
+    // left in would shrink the median gap by which crowding is judged, and stay.
     std::vector<BcPostalBar> extractBars() const;
 
 private:
@@ -96,7 +119,7 @@ private:
     // Indices into tracks_, one list per cell, cells stored row by row across.
     std::vector<std::vector<int>> bins_;
     std::vector<BcPostalBar> tracks_;
-    int shortestBar_ = 2;
+    BcPostalSweep sweep_;
 };
 
 // Merges bars whose positions lie within a quarter of their summed mean widths.
@@ -107,16 +130,24 @@ std::vector<BcPostalBar> removeCrowdedBars(std::vector<BcPostalBar> bars);
 // closer than those of the bars beside it: a speck of noise in the space between two
 // bars, too far from both to crowd them.
 std::vector<BcPostalBar> removeBarsBetweenNeighbours(std::vector<BcPostalBar> bars);
+// For each bar, the overlap of the across spans, first sample to last, of the five bars
+// around it (the first and last three bars share the end windows); empty below five bars.
+std::vector<BcTrackerBand> trackerBands(const std::vector<BcPostalBar>& bars);
+// An ascender reaches above its band by more than a third of the band, a descender as
+// far below it; empty unless there is a band per bar.
+std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const std::vector<BcTrackerBand>& bands);
+
 // The across span of a bar, its samples sorted by across: from the middle sample out to
 // the first gap wider than the bar, beyond which lie specks of noise that the tracks
 // or the merging of fragments took in.
 BcTrackerBand barSpan(const BcPostalBar& bar);
-// For each bar, the overlap of the spans of the five bars around it; empty below five bars.
-std::vector<BcTrackerBand> trackerBands(const std::vector<BcPostalBar>& bars);
-// Ascender and descender by how far each bar reaches beyond its band, against halfway
-// between the short and the long reaches of the whole code; empty unless there is a band
-// per bar.
-std::vector<BcBarState> classifyBars(const std::vector<BcPostalBar>& bars, const std::vector<BcTrackerBand>& bands);
+// As trackerBands, over the bars' spans without the specks.
+std::vector<BcTrackerBand> trackerBandsOfSpans(const std::vector<BcPostalBar>& bars);
+// Ascender and descender by how far each bar's span reaches beyond its band, against
+// halfway between the short and the long reaches of the whole code; empty unless there
+// is a band per bar.
+std::vector<BcBarState> classifyBarsByReach(const std::vector<BcPostalBar>& bars,
+                                            const std::vector<BcTrackerBand>& bands);
 // The states with a tracker put in wherever two bars lie about two gaps apart: noise
 // takes the shortest bars away first. Were it another bar, the character that lacks it
 // would not hold two ascenders and two descenders.

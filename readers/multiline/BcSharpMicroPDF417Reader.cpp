@@ -2,6 +2,7 @@
 
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcReaderResult.h"
+#include "imaging/BcScanline.h"
 #include "readers/multiline/BcPdf417Location.h"
 #include "readers/multiline/BcStackedDataParser.h"
 #include "readers/multiline/BcStackedRowDirection.h"
@@ -9,7 +10,6 @@
 #include "readers/sharp1d/BcBinarizeWaveformLocalPeaks.h"
 #include "base/KbIImage.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
-#include "readers/sharp1d/BcScanline.h"
 #include "readers/sharp1d/BcScanlineCollectionDefault.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorMicroPDF417.h"
 #include "symbologies/decoders/BcSymbologyDecoderMicroPDF417.h"

@@ -7,34 +7,31 @@
 #include "readers/multiline/BcSharpMicroPDF417Reader.h"
 #include "readers/multiline/BcSharpPDF417Reader.h"
 
-#include <functional>
+#include <utility>
 
 namespace {
 
-using SubReaderFactory = std::function<std::shared_ptr<BcISharpMultiScanlineSymbologyReader>(
-    const BcActiveSymbologyManager&)>;
-
-struct SubReaderRow {
-    BcSymbology symbology;
-    SubReaderFactory make;
-};
-
-// In reading order.
-const SubReaderRow kSubReaders[] = {
-    {BcSymbology::databar,
-     [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpDataBar14Reader>(m); }},
-    {BcSymbology::databarExpanded,
-     [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpDataBarExpandedReader>(m); }},
-    {BcSymbology::pdf417,
-     [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpPDF417Reader>(m); }},
-    {BcSymbology::microPdf417,
-     [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpMicroPDF417Reader>(m); }},
-};
+std::vector<BcSharpMultiScanlineReader::SubReaderRow> readersOfStackedCodes() {
+    return {
+        {BcSymbology::databar,
+         [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpDataBar14Reader>(m); }},
+        {BcSymbology::databarExpanded,
+         [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpDataBarExpandedReader>(m); }},
+        {BcSymbology::pdf417,
+         [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpPDF417Reader>(m); }},
+        {BcSymbology::microPdf417,
+         [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpMicroPDF417Reader>(m); }},
+    };
+}
 
 } // namespace
 
 BcSharpMultiScanlineReader::BcSharpMultiScanlineReader(const BcActiveSymbologyManager& manager)
-    : BcISharpMultiScanlineSymbologyReader(manager, kSymbologies),
+    : BcSharpMultiScanlineReader(manager, readersOfStackedCodes()) {}
+
+BcSharpMultiScanlineReader::BcSharpMultiScanlineReader(const BcActiveSymbologyManager& manager,
+                                                       std::vector<SubReaderRow> rows)
+    : BcISharpMultiScanlineSymbologyReader(manager, kSymbologies), rows_(std::move(rows)),
       listener_([this](const BcActiveSymbologyManager&) { setupSymbologies(); }) {
     setupSymbologies();
     manager.addListener(listener_);
@@ -45,7 +42,7 @@ BcSharpMultiScanlineReader::~BcSharpMultiScanlineReader() { symbologyManager().r
 void BcSharpMultiScanlineReader::setupSymbologies() {
     while (!subReaders_.empty())
         subReaders_.pop_back();
-    for (const SubReaderRow& row : kSubReaders)
+    for (const SubReaderRow& row : rows_)
         if (symbologyManager().isSymbologyEnabled(row.symbology))
             subReaders_.push_back(row.make(symbologyManager()));
 }

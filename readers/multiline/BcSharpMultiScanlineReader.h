@@ -3,6 +3,7 @@
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcISharpMultiScanlineSymbologyReader.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,7 +18,16 @@ public:
     // when it is enabled alone.
     static constexpr uint32_t kSymbologies = 0x403400;
 
+    // One sub-reader: made while its symbology is enabled.
+    struct SubReaderRow {
+        BcSymbology symbology;
+        std::function<std::shared_ptr<BcISharpMultiScanlineSymbologyReader>(const BcActiveSymbologyManager&)> make;
+    };
+
+    // The sub-readers of DataBar, DataBar Expanded, PDF417 and MicroPDF417, in this order.
     explicit BcSharpMultiScanlineReader(const BcActiveSymbologyManager& manager);
+    // Other sub-readers, in reading order.
+    BcSharpMultiScanlineReader(const BcActiveSymbologyManager& manager, std::vector<SubReaderRow> rows);
     ~BcSharpMultiScanlineReader() override;
     BcSharpMultiScanlineReader(const BcSharpMultiScanlineReader&) = delete;
     BcSharpMultiScanlineReader& operator=(const BcSharpMultiScanlineReader&) = delete;
@@ -35,6 +45,7 @@ public:
     }
 
 private:
+    std::vector<SubReaderRow> rows_;
     std::vector<std::shared_ptr<BcISharpMultiScanlineSymbologyReader>> subReaders_;
     BcActiveSymbologyManager::Listener listener_;
 };

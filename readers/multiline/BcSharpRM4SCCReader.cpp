@@ -73,24 +73,51 @@ std::optional<BcSharpRM4SCCReader::Results> BcSharpRM4SCCReader::read(const zxin
         if (length <= 0)
             continue;
         const BcPostalFrame frame{first, line * (1.0f / length)};
-        BcPostalBarTracker tracker(region, frame);
-        tracker.sweepAlongLine(region, frame, band);
-        const std::vector<BcPostalBar> bars = tracker.extractBars();
-        if (bars.empty())
-            continue;
-        const std::vector<BcTrackerBand> trackers = trackerBands(bars);
-        if (trackers.empty())
-            continue;
-        const std::vector<BcBarState> states = withMissingTrackers(bars, classifyBars(bars, trackers));
-        if (states.empty())
-            continue;
-        if (formsKix(states.size()) && !isClearBeyondOuterBars(region, frame, bars, trackers, kixQuietGaps))
-            continue;
-        if (std::optional<Results> results =
-                decodeEitherWayUp(states, location, barRegionQuadrilateral(bars, trackers, frame, origin)))
+        if (std::optional<Results> results = readAlongBand(region, frame, band, location, origin))
+            return results;
+        if (std::optional<Results> results = readThroughNoise(region, frame, band, location, origin))
             return results;
     }
     return std::nullopt;
+}
+
+std::optional<BcSharpRM4SCCReader::Results> BcSharpRM4SCCReader::readAlongBand(const zxing::BitMatrix& region,
+                                                                               const BcPostalFrame& frame,
+                                                                               const BcBarBand& band,
+                                                                               const BcBarcodeLocation& location,
+                                                                               KbVector2<int> origin) const {
+    BcPostalBarTracker tracker(region, frame);
+    tracker.sweepAlongLine(region, frame, band, BcPostalSweep::alongBand(band));
+    const std::vector<BcPostalBar> bars = tracker.extractBars();
+    const std::vector<BcTrackerBand> trackers = trackerBands(bars);
+    return decodeBars(region, frame, bars, trackers, classifyBars(bars, trackers), location, origin);
+}
+
+std::optional<BcSharpRM4SCCReader::Results> BcSharpRM4SCCReader::readThroughNoise(const zxing::BitMatrix& region,
+                                                                                  const BcPostalFrame& frame,
+                                                                                  const BcBarBand& band,
+                                                                                  const BcBarcodeLocation& location,
+                                                                                  KbVector2<int> origin) const {
+    BcPostalBarTracker tracker(region, frame);
+    tracker.sweepAlongLine(region, frame, band, BcPostalSweep::throughNoise(band));
+    const std::vector<BcPostalBar> bars = tracker.extractBars();
+    const std::vector<BcTrackerBand> trackers = trackerBandsOfSpans(bars);
+    return decodeBars(region, frame, bars, trackers, withMissingTrackers(bars, classifyBarsByReach(bars, trackers)),
+                      location, origin);
+}
+
+std::optional<BcSharpRM4SCCReader::Results>
+BcSharpRM4SCCReader::decodeBars(const zxing::BitMatrix& region, const BcPostalFrame& frame,
+                                const std::vector<BcPostalBar>& bars, const std::vector<BcTrackerBand>& trackers,
+                                const std::vector<BcBarState>& states, const BcBarcodeLocation& location,
+                                KbVector2<int> origin) const {
+    if (states.empty())
+        return std::nullopt;
+    // The band ends where the bars stop being regular: a KIX code, which has no check
+    // character, whose last bars lie beyond a gap would be read short.
+    if (formsKix(states.size()) && !isClearBeyondOuterBars(region, frame, bars, trackers, kixQuietGaps))
+        return std::nullopt;
+    return decodeEitherWayUp(states, location, barRegionQuadrilateral(bars, trackers, frame, origin));
 }
 
 std::optional<BcSharpRM4SCCReader::Results> BcSharpRM4SCCReader::readGray(const KbIImage& image,

@@ -34,6 +34,22 @@ public:
                                   const BcBarcodeLocation& refinedLocation) const;
 
 private:
+    // The bars swept along the band and classified against a third of their tracker band.
+    std::optional<Results> readAlongBand(const zxing::BitMatrix& region, const BcPostalFrame& frame,
+                                         const BcBarBand& band, const BcBarcodeLocation& location,
+                                         KbVector2<int> origin) const;
+    // For codes in noise and blur, where that finds no code: a wider sweep that leaves
+    // specks out, bars classified by how far they reach against the code's own short and
+    // long reaches, and lost trackers put back.
+    std::optional<Results> readThroughNoise(const zxing::BitMatrix& region, const BcPostalFrame& frame,
+                                            const BcBarBand& band, const BcBarcodeLocation& location,
+                                            KbVector2<int> origin) const;
+    // The code the states of the bars spell, when a KIX code has clear space beyond both
+    // ends.
+    std::optional<Results> decodeBars(const zxing::BitMatrix& region, const BcPostalFrame& frame,
+                                      const std::vector<BcPostalBar>& bars, const std::vector<BcTrackerBand>& trackers,
+                                      const std::vector<BcBarState>& states, const BcBarcodeLocation& location,
+                                      KbVector2<int> origin) const;
     // The code either way up, its refined location around the bars' corners.
     std::optional<Results> decodeEitherWayUp(const std::vector<BcBarState>& states, const BcBarcodeLocation& location,
                                              const std::array<KbVector2<int>, 4>& barCorners) const;

@@ -2,9 +2,9 @@
 
 #include "base/KbIImage.h"
 #include "engine/BcBarcodeLocation.h"
+#include "imaging/BcScanline.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 #include "readers/sharp1d/BcIBinarizeWaveform.h"
-#include "readers/sharp1d/BcScanline.h"
 #include "readers/sharp1d/BcScanlineList.h"
 
 #include <algorithm>

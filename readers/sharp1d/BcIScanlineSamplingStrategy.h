@@ -1,6 +1,6 @@
 #pragma once
 
-#include "readers/sharp1d/BcScanlineSegment.h"
+#include "imaging/BcScanlineSegment.h"
 #include "readers/sharp1d/Waveform.h"
 
 // Turns a segment into one sample per pixel step along it.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/KbVector2.h"
-#include "readers/sharp1d/BcScanline.h"
+#include "imaging/BcScanline.h"
 
 #include <cstddef>
 #include <cstdint>

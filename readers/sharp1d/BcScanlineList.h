@@ -1,6 +1,6 @@
 #pragma once
 
-#include "readers/sharp1d/BcScanline.h"
+#include "imaging/BcScanline.h"
 
 #include <cstddef>
 #include <list>

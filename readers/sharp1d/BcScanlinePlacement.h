@@ -1,6 +1,6 @@
 #pragma once
 
-#include "readers/sharp1d/BcScanlineSegment.h"
+#include "imaging/BcScanlineSegment.h"
 
 #include <cstdint>
 #include <vector>

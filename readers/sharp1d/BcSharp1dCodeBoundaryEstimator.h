@@ -2,7 +2,7 @@
 
 #include "base/KbVector2.h"
 #include "engine/BcSymbology.h"
-#include "readers/sharp1d/BcScanlineSegment.h"
+#include "imaging/BcScanlineSegment.h"
 #include "readers/sharp1d/BcSharp1dFrameContext.h"
 #include "readers/sharp1d/Waveform.h"
 

@@ -2,9 +2,9 @@
 
 #include "base/KbVector2.h"
 #include "engine/BcSymbology.h"
+#include "imaging/BcScanline.h"
 #include "readers/sharp1d/BcBinarizedWaveform.h"
 #include "readers/sharp1d/BcPatternCandidate.h"
-#include "readers/sharp1d/BcScanline.h"
 #include "readers/sharp1d/BcSharpDetectionResult.h"
 #include "readers/sharp1d/Waveform.h"
 

@@ -3,6 +3,7 @@
 #include "base/KbIImage.h"
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcIBarcode.h"
+#include "engine/BcIChecksum.h"
 #include "engine/BcISharpMultiScanlineSymbologyReader.h"
 #include "engine/BcReaderResult.h"
 #include "engine/BcRecognitionStatus.h"
@@ -14,7 +15,6 @@
 #include "readers/sharp1d/BcScanlineCollectionDefault.h"
 #include "readers/sharp1d/BcScanlineLocationRefiner.h"
 #include "readers/sharp1d/BcSharp1dLocationFitting.h"
-#include "symbologies/checksums/BcIChecksum.h"
 #include "symbologies/decoders/BcISymbologyDecoder.h"
 
 #include <algorithm>

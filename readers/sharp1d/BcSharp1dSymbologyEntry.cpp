@@ -1,7 +1,9 @@
 #include "readers/sharp1d/BcSharp1dSymbologyEntry.h"
 
 #include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcChecksumNone.h"
 #include "engine/BcChecksumType.h"
+#include "engine/BcSymbologyExtensions.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorCodabar.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorCode11.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorCode128.h"
@@ -25,7 +27,6 @@
 #include "symbologies/checksums/BcChecksumMod43.h"
 #include "symbologies/checksums/BcChecksumMod47.h"
 #include "symbologies/checksums/BcMSIPlesseyChecksum.h"
-#include "symbologies/checksums/BcChecksumNone.h"
 #include "symbologies/decoders/BcSymbologyDecoderCodabar.h"
 #include "symbologies/decoders/BcSymbologyDecoderCode11.h"
 #include "symbologies/decoders/BcSymbologyDecoderCode128.h"
@@ -39,7 +40,6 @@
 #include "symbologies/decoders/BcSymbologyDecoderEAN8.h"
 #include "symbologies/decoders/BcSymbologyDecoderEANAddOn.h"
 #include "symbologies/decoders/BcSymbologyDecoderUPCE.h"
-#include "symbologies/descriptions/BcSymbologyExtensions.h"
 
 #include <string_view>
 #include <utility>

@@ -42,7 +42,7 @@ BcEdgeDistanceTable rowAddressTable(const std::array<uint32_t, 52>& patterns, in
 } // namespace
 
 const BcPdf417CodewordKeys& pdf417CodewordKeys() {
-    static const BcPdf417CodewordKeys keys = [] {
+    static const BcPdf417CodewordKeys& keys = *new BcPdf417CodewordKeys([] {
         BcPdf417CodewordKeys built;
         for (std::size_t cluster = 0; cluster < pdf417CodewordPatterns.size(); ++cluster) {
             std::vector<std::pair<int32_t, uint16_t>> entries;
@@ -56,37 +56,37 @@ const BcPdf417CodewordKeys& pdf417CodewordKeys() {
             }
         }
         return built;
-    }();
+    }());
     return keys;
 }
 
 const BcEdgeDistanceTable& microPdf417EndPatternKeys() {
-    static const BcEdgeDistanceTable table = [] {
+    static const BcEdgeDistanceTable& table = *new BcEdgeDistanceTable([] {
         BcEdgeDistanceTable built;
         for (std::size_t i = 0; i < microPdf417SideRowAddressPatterns.size(); ++i)
             built.push_back({keyOf(withStopBar(microPdf417SideRowAddressPatterns[i]), 6), static_cast<uint16_t>(i), 0});
         sortByKey(built);
         return built;
-    }();
+    }());
     return table;
 }
 
 const BcEdgeDistanceTable& microPdf417CentrePatternKeys() {
-    static const BcEdgeDistanceTable table = [] {
+    static const BcEdgeDistanceTable& table = *new BcEdgeDistanceTable([] {
         BcEdgeDistanceTable built = rowAddressTable(microPdf417CentreRowAddressPatterns, 0);
         sortByKey(built);
         return built;
-    }();
+    }());
     return table;
 }
 
 const BcEdgeDistanceTable& microPdf417RowAddressPatternKeys() {
-    static const BcEdgeDistanceTable table = [] {
+    static const BcEdgeDistanceTable& table = *new BcEdgeDistanceTable([] {
         BcEdgeDistanceTable built = rowAddressTable(microPdf417SideRowAddressPatterns, 0);
         const BcEdgeDistanceTable centre = rowAddressTable(microPdf417CentreRowAddressPatterns, kCentreValueOffset);
         built.insert(built.end(), centre.begin(), centre.end());
         sortByKey(built);
         return built;
-    }();
+    }());
     return table;
 }

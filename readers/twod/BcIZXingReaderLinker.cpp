@@ -44,3 +44,11 @@ std::shared_ptr<BcBarcodeLocation> BcIZXingReaderLinker::locationFromCorners(con
     refined->setMaxResponse(location.maxResponse());
     return refined;
 }
+
+std::vector<int32_t> BcIZXingReaderLinker::rawByteValues(const zxing::ArrayRef<char>& rawBytes) {
+    std::vector<int32_t> values;
+    values.reserve(size_t(rawBytes.size()));
+    for (int i = 0; i < rawBytes.size(); ++i)
+        values.push_back(static_cast<unsigned char>(rawBytes[i]));
+    return values;
+}

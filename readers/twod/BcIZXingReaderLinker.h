@@ -8,6 +8,7 @@
 #include "readers/twod/Reader.h"
 #include "readers/twod/ResultPoint.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ protected:
     static std::shared_ptr<BcBarcodeLocation> locationFromCorners(const Points& points, const int (&order)[4],
                                                                   KbVector2<int> origin,
                                                                   const BcBarcodeLocation& location);
+    // The result's raw bytes as symbol values 0 to 255.
+    static std::vector<int32_t> rawByteValues(const zxing::ArrayRef<char>& rawBytes);
 
 private:
     BcSymbology symbology_;

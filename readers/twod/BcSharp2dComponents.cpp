@@ -4,7 +4,7 @@
 #include "readers/twod/BcSharp2dReader.h"
 
 BcSharp2dComponents& BcSharp2dComponents::installed() {
-    static BcSharp2dComponents components;
+    static BcSharp2dComponents& components = *new BcSharp2dComponents;
     return components;
 }
 

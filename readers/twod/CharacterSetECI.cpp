@@ -90,7 +90,7 @@ struct Registry {
 
 // Constructed empty on first use, so entries can register while the table is filled.
 Registry& registry() {
-    static Registry instance;
+    static Registry& instance = *new Registry;
     return instance;
 }
 

@@ -35,7 +35,7 @@ GaloisFieldTables primeFieldTables(uint32_t prime, uint32_t generator) {
 }
 
 const GaloisFieldTables& galoisField113() {
-    static const GaloisFieldTables instance = primeFieldTables(113, 3);
+    static const GaloisFieldTables& instance = *new GaloisFieldTables(primeFieldTables(113, 3));
     return instance;
 }
 

@@ -32,7 +32,7 @@ struct GaloisField {
     static constexpr uint32_t order = size - 1;
 
     static const GaloisFieldTables& tables() {
-        static const GaloisFieldTables instance = binaryFieldTables(size, Polynomial);
+        static const GaloisFieldTables& instance = *new GaloisFieldTables(binaryFieldTables(size, Polynomial));
         return instance;
     }
     static const std::vector<uint32_t>& expTable() { return tables().expTable; }

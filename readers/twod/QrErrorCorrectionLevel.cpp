@@ -4,10 +4,10 @@
 
 namespace zxing::qrcode {
 
-const ErrorCorrectionLevel ErrorCorrectionLevel::L(0, 1, "L");
-const ErrorCorrectionLevel ErrorCorrectionLevel::M(1, 0, "M");
-const ErrorCorrectionLevel ErrorCorrectionLevel::Q(2, 3, "Q");
-const ErrorCorrectionLevel ErrorCorrectionLevel::H(3, 2, "H");
+const ErrorCorrectionLevel& ErrorCorrectionLevel::L = *new ErrorCorrectionLevel(0, 1, "L");
+const ErrorCorrectionLevel& ErrorCorrectionLevel::M = *new ErrorCorrectionLevel(1, 0, "M");
+const ErrorCorrectionLevel& ErrorCorrectionLevel::Q = *new ErrorCorrectionLevel(2, 3, "Q");
+const ErrorCorrectionLevel& ErrorCorrectionLevel::H = *new ErrorCorrectionLevel(3, 2, "H");
 
 const ErrorCorrectionLevel* ErrorCorrectionLevel::forBits(int bits) {
     // Indexed by the format bits.

@@ -7,10 +7,10 @@ namespace zxing::qrcode {
 // The four error-correction levels of QR Code; shared, immutable instances.
 class ErrorCorrectionLevel {
 public:
-    static const ErrorCorrectionLevel L;
-    static const ErrorCorrectionLevel M;
-    static const ErrorCorrectionLevel Q;
-    static const ErrorCorrectionLevel H;
+    static const ErrorCorrectionLevel& L;
+    static const ErrorCorrectionLevel& M;
+    static const ErrorCorrectionLevel& Q;
+    static const ErrorCorrectionLevel& H;
 
     int ordinal() const { return ordinal_; }
     // The 2-bit value in the format information.

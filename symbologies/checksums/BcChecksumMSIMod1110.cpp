@@ -8,7 +8,7 @@ namespace {
 
 // The modulo-11 digit of MSI Plessey, followed by one more check slot.
 const BcChecksumWeightedMod& modulo11BeforeLastDigit() {
-    static const BcChecksumWeightedMod checksum(
+    static const BcChecksumWeightedMod& checksum = *new BcChecksumWeightedMod(
         {BcChecksumMSIMod11::kWeights.begin(), BcChecksumMSIMod11::kWeights.end()}, 11, 1, true);
     return checksum;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "symbologies/checksums/BcIChecksum.h"
+#include "engine/BcIChecksum.h"
 
 #include <cstdint>
 #include <span>

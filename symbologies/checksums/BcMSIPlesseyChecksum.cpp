@@ -1,11 +1,11 @@
 #include "symbologies/checksums/BcMSIPlesseyChecksum.h"
 
+#include "engine/BcChecksumNone.h"
 #include "engine/BcChecksumType.h"
 #include "symbologies/checksums/BcChecksumMSIMod10.h"
 #include "symbologies/checksums/BcChecksumMSIMod1010.h"
 #include "symbologies/checksums/BcChecksumMSIMod11.h"
 #include "symbologies/checksums/BcChecksumMSIMod1110.h"
-#include "symbologies/checksums/BcChecksumNone.h"
 
 std::shared_ptr<BcIChecksum> makeMSIPlesseyChecksum(int32_t kind) {
     switch (static_cast<BcChecksumType>(kind)) {

@@ -3,7 +3,7 @@
 #include "symbologies/decoders/BcDecoderStateCode128B.h"
 
 const BcDecoderStateCode128A& BcDecoderStateCode128A::instance() {
-    static const BcDecoderStateCode128A state(kCode128MaxSymbolValue, true);
+    static const BcDecoderStateCode128A& state = *new BcDecoderStateCode128A(kCode128MaxSymbolValue, true);
     return state;
 }
 

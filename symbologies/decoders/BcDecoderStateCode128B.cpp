@@ -3,7 +3,7 @@
 #include "symbologies/decoders/BcDecoderStateCode128A.h"
 
 const BcDecoderStateCode128B& BcDecoderStateCode128B::instance() {
-    static const BcDecoderStateCode128B state(kCode128MaxSymbolValue, true);
+    static const BcDecoderStateCode128B& state = *new BcDecoderStateCode128B(kCode128MaxSymbolValue, true);
     return state;
 }
 

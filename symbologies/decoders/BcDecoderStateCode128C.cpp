@@ -4,7 +4,7 @@
 #include "symbologies/decoders/BcDecoderStateCode128B.h"
 
 const BcDecoderStateCode128C& BcDecoderStateCode128C::instance() {
-    static const BcDecoderStateCode128C state(kCode128MaxSymbolValue, true);
+    static const BcDecoderStateCode128C& state = *new BcDecoderStateCode128C(kCode128MaxSymbolValue, true);
     return state;
 }
 

@@ -10,7 +10,7 @@ template <typename Settings>
 class BcDecoderStateDone final : public BcIDecoderState<Settings> {
 public:
     static const BcDecoderStateDone& instance() {
-        static const BcDecoderStateDone done;
+        static const BcDecoderStateDone& done = *new BcDecoderStateDone;
         return done;
     }
 

@@ -16,7 +16,7 @@ constexpr std::array<BcDotCodeControlSymbols::CodeSetSwitch, 4> kSwitches = {{
 } // namespace
 
 const BcDecoderStateDotCodeA& BcDecoderStateDotCodeA::instance() {
-    static const BcDecoderStateDotCodeA state;
+    static const BcDecoderStateDotCodeA& state = *new BcDecoderStateDotCodeA;
     return state;
 }
 

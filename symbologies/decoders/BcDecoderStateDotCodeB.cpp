@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, 5> kControlCharacters = {"\r\n", "\t", "\
 } // namespace
 
 const BcDecoderStateDotCodeB& BcDecoderStateDotCodeB::instance() {
-    static const BcDecoderStateDotCodeB state;
+    static const BcDecoderStateDotCodeB& state = *new BcDecoderStateDotCodeB;
     return state;
 }
 

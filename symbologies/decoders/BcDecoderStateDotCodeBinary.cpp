@@ -22,7 +22,7 @@ constexpr uint64_t kByteLimit = 256;  // digits 256 to 258 carry no byte
 } // namespace
 
 const BcDecoderStateDotCodeBinary& BcDecoderStateDotCodeBinary::instance() {
-    static const BcDecoderStateDotCodeBinary state;
+    static const BcDecoderStateDotCodeBinary& state = *new BcDecoderStateDotCodeBinary;
     return state;
 }
 

@@ -18,7 +18,7 @@ constexpr int32_t kDateDigitPairs = 3;
 } // namespace
 
 const BcDecoderStateDotCodeC& BcDecoderStateDotCodeC::instance() {
-    static const BcDecoderStateDotCodeC state;
+    static const BcDecoderStateDotCodeC& state = *new BcDecoderStateDotCodeC;
     return state;
 }
 

@@ -1,6 +1,6 @@
 #include "symbologies/decoders/BcSymbolDecoderDotCode.h"
 
-#include "engine/BcBarcodeWithChecksum.h"
+#include "symbologies/barcodes/BcBarcodeWithChecksum.h"
 #include "symbologies/decoders/BcDecoderStateDone.h"
 #include "symbologies/decoders/BcDecoderStateDotCodeC.h"
 

@@ -1,6 +1,6 @@
 #include "symbologies/decoders/BcSymbologyDecoderCode128.h"
 
-#include "engine/BcBarcodeWithChecksum.h"
+#include "symbologies/barcodes/BcBarcodeWithChecksum.h"
 #include "symbologies/checksums/BcChecksumMod103.h"
 #include "symbologies/decoders/BcDecoderStateCode128A.h"
 #include "symbologies/decoders/BcDecoderStateDone.h"

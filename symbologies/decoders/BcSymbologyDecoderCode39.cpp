@@ -1,6 +1,6 @@
 #include "symbologies/decoders/BcSymbologyDecoderCode39.h"
 
-#include "engine/BcBarcodeCode39.h"
+#include "symbologies/barcodes/BcBarcodeCode39.h"
 #include "symbologies/patterns/BcCode39Patterns.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "symbologies/decoders/BcSymbologyDecoderCode93.h"
 
-#include "engine/BcBarcodeWithChecksum.h"
+#include "symbologies/barcodes/BcBarcodeWithChecksum.h"
 
 #include <memory>
 

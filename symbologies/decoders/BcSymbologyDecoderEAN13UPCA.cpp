@@ -1,6 +1,6 @@
 #include "symbologies/decoders/BcSymbologyDecoderEAN13UPCA.h"
 
-#include "engine/BcBarcodeWithChecksum.h"
+#include "symbologies/barcodes/BcBarcodeWithChecksum.h"
 #include "symbologies/checksums/BcChecksumMod10WithImplicitEAN13Digit.h"
 #include "symbologies/decoders/BcEANUPCCharacterTable.h"
 #include "symbologies/descriptions/BcSymbologyDescriptionEAN13UPCA.h"

@@ -1,6 +1,6 @@
 #include "symbologies/decoders/BcSymbologyDecoderEAN8.h"
 
-#include "engine/BcBarcodeWithChecksum.h"
+#include "symbologies/barcodes/BcBarcodeWithChecksum.h"
 #include "symbologies/checksums/BcChecksumMod10.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "symbologies/decoders/BcSymbologyDecoderEANAddOn.h"
 
-#include "engine/BcBarcodeEANAddOn.h"
+#include "symbologies/barcodes/BcBarcodeEANAddOn.h"
 #include "symbologies/decoders/BcEANUPCCharacterTable.h"
 
 #include <array>

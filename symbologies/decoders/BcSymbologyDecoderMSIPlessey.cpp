@@ -1,6 +1,6 @@
 #include "symbologies/decoders/BcSymbologyDecoderMSIPlessey.h"
 
-#include "engine/BcBarcodeMSIPlessey.h"
+#include "symbologies/barcodes/BcBarcodeMSIPlessey.h"
 
 #include <memory>
 

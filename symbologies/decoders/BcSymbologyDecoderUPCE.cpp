@@ -1,6 +1,6 @@
 #include "symbologies/decoders/BcSymbologyDecoderUPCE.h"
 
-#include "engine/BcBarcodeWithChecksum.h"
+#include "symbologies/barcodes/BcBarcodeWithChecksum.h"
 #include "symbologies/checksums/BcChecksumMod10WithImplicitUPCEDigit.h"
 #include "symbologies/decoders/BcEANUPCCharacterTable.h"
 #include "symbologies/descriptions/BcSymbologyDescriptionUPCE.h"

@@ -11,7 +11,7 @@ constexpr int32_t kStartA = 103;
 constexpr int32_t kStop = 106;
 
 const BcSymbologyDescriptionCode128& description() {
-    static const BcSymbologyDescriptionCode128 instance;
+    static const BcSymbologyDescriptionCode128& instance = *new BcSymbologyDescriptionCode128;
     return instance;
 }
 

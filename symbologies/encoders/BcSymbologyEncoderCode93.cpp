@@ -12,7 +12,7 @@ namespace {
 constexpr size_t kDataCharacters = 43;
 
 const BcSymbologyDescriptionCode93& description() {
-    static const BcSymbologyDescriptionCode93 instance;
+    static const BcSymbologyDescriptionCode93& instance = *new BcSymbologyDescriptionCode93;
     return instance;
 }
 

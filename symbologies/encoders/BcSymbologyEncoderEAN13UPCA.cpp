@@ -48,7 +48,7 @@ bool BcSymbologyEncoderEAN13UPCA::acceptsInput() const { return isCheckedNumber(
 double BcSymbologyEncoderEAN13UPCA::symbolPixels() const { return kModules * static_cast<double>(moduleWidth()); }
 
 void BcSymbologyEncoderEAN13UPCA::appendSymbol(Waveform<unsigned char>& waveform) const {
-    static const BcSymbologyDescriptionEAN13UPCA description;
+    static const BcSymbologyDescriptionEAN13UPCA& description = *new BcSymbologyDescriptionEAN13UPCA;
     // The leading digit is carried by the parity of the six left-half digits.
     const auto& parity = description.parityPatterns()[static_cast<size_t>(digitAt(0))];
     appendNormalGuard(moduleWidth(), waveform);

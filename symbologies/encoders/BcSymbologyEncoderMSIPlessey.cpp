@@ -17,7 +17,7 @@ constexpr std::array<uint8_t, 2> kOneBit{2, 1};
 constexpr int32_t kDigitCount = 10;
 
 const BcSymbologyDescriptionMSIPlessey& description() {
-    static const BcSymbologyDescriptionMSIPlessey instance;
+    static const BcSymbologyDescriptionMSIPlessey& instance = *new BcSymbologyDescriptionMSIPlessey;
     return instance;
 }
 

@@ -31,7 +31,7 @@ bool BcSymbologyEncoderUPCE::acceptsInput() const {
 double BcSymbologyEncoderUPCE::symbolPixels() const { return kModules * static_cast<double>(moduleWidth()); }
 
 void BcSymbologyEncoderUPCE::appendSymbol(Waveform<unsigned char>& waveform) const {
-    static const BcSymbologyDescriptionUPCE description;
+    static const BcSymbologyDescriptionUPCE& description = *new BcSymbologyDescriptionUPCE;
     // Number system 1 has the parity of number system 0 with odd and even exchanged.
     const auto& parity = description.parityPatterns()[static_cast<size_t>(digitAt(kCheckDigit))];
     const bool numberSystemOne = digitAt(0) == 1;

@@ -41,6 +41,14 @@ TEST(Parser, LaterFieldsWinByName) {
     const auto byName = result->fieldsByName();
     ASSERT_EQ(byName.size(), 1u);
     EXPECT_EQ(byName.at("10").rawString(), "SECOND");
+    // The other names of fields and fieldsByName answer the same.
+    const auto array = result->fieldsArray();
+    ASSERT_EQ(array.size(), 2u);
+    EXPECT_EQ(array[0].rawString(), "FIRST");
+    EXPECT_EQ(array[1].rawString(), "SECOND");
+    const auto dict = result->fieldsDict();
+    ASSERT_EQ(dict.size(), 1u);
+    EXPECT_EQ(dict.at("10").rawString(), "SECOND");
 }
 
 TEST(Parser, FailedParsesAndRefusedOptionsReportErrors) {

@@ -5,6 +5,7 @@
 #include "platform/GestureRecognizer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -231,18 +232,31 @@ TEST_F(PickerLifecycle, AStopRightAfterAStartLeavesTheCameraStopped) {
     picker->stopScanning();
 }
 
+// Gone on the main thread, the picker has stopped its camera and the recognition queue
+// has paused and ended the sequence by the time it is gone, also while a block of that
+// queue waits for the main thread. Gone on another thread, it leaves the same stop to
+// the main thread.
 TEST_F(PickerLifecycle, ThePickerStopsTheCameraItRanWhenItGoes) {
-    auto picker = makePicker();
-    picker->startScanning();
-    settle();
-    const auto camera = picker->captureDevice();
-    ASSERT_TRUE(camera->isRunning());
-    engine.takeSequenceEvents();
-    picker.reset();
-    settle();
-    EXPECT_FALSE(camera->isRunning());
-    EXPECT_EQ(engine.takeSequenceEvents(), (std::vector<std::string>{"end"}));
-    EXPECT_FALSE(KVThreadedRecognitionContext::getContext({})->scanSession()->isScanning());
+    const auto context = KVThreadedRecognitionContext::getContext({});
+    for (const bool onMainThread : {true, false}) {
+        auto picker = makePicker();
+        picker->startScanning();
+        settle();
+        const auto camera = picker->captureDevice();
+        ASSERT_TRUE(camera->isRunning());
+        engine.takeSequenceEvents();
+        if (onMainThread) {
+            context->queue()->async([] { korvane::platform::runOnMainThreadAndWait([] {}); });
+            picker.reset();
+        } else {
+            context->queue()->async([last = std::exchange(picker, nullptr)]() mutable { last.reset(); });
+            settle();
+        }
+        EXPECT_FALSE(camera->isRunning()) << onMainThread;
+        EXPECT_EQ(engine.takeSequenceEvents(), (std::vector<std::string>{"end"})) << onMainThread;
+        EXPECT_FALSE(context->scanSession()->isScanning()) << onMainThread;
+        settle();
+    }
 }
 
 TEST_F(PickerLifecycle, ResetClearsTheSessionAndRestartsTheSequenceWhileScanning) {

@@ -103,6 +103,19 @@ TEST_F(SystemUtilsTest, CamerasAndScreen) {
     EXPECT_EQ(KVSystemUtils::screenDimension(), KBSSize{});
 }
 
+TEST_F(SystemUtilsTest, AControllerShownInsideAnotherIsModallyPresented) {
+    using korvane::platform::ViewController;
+    EXPECT_FALSE(KVSystemUtils::isModallyPresented(nullptr));
+    const auto parent = ViewController::create();
+    const auto child = ViewController::create();
+    EXPECT_FALSE(KVSystemUtils::isModallyPresented(child.get()));
+    parent->addChildViewController(child);
+    EXPECT_TRUE(KVSystemUtils::isModallyPresented(child.get()));
+    EXPECT_FALSE(KVSystemUtils::isModallyPresented(parent.get()));
+    child->removeFromParentViewController();
+    EXPECT_FALSE(KVSystemUtils::isModallyPresented(child.get()));
+}
+
 TEST_F(SystemUtilsTest, ImagesPreferTheScreensResolutionThenAnyResolution) {
     makeApplication({"logo@2x.png"}, {"torch.png", "beep@3x.png", "flash.png", "flash@2x.png"});
     struct Case {

@@ -269,6 +269,7 @@ TEST_F(PipelineReading, TheDebugSequenceTurnsItsLastCodeIntoZeros) {
     EXPECT_EQ(reportedData(), (std::vector<std::string>{"5172869305925", "0000000000000", "-"}));
     EXPECT_EQ(results()[1]->barcode()->symbology(), BcSymbology::ean13);
     EXPECT_EQ(results()[1]->barcode()->symbolValues(), std::vector<int32_t>(12, 0));
+    EXPECT_TRUE(results()[1]->barcode()->isChecksumValid());
 }
 
 TEST_F(PipelineReading, HeightRefinementTakesTheQualifyingResults) {

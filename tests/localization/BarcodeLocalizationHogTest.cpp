@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -100,6 +101,31 @@ TEST(Localizing, ShortBlurredCodesOffTheSeedCells) {
         EXPECT_NEAR(best.getCenter().y, c.centre.y, 24) << c.angle;
         EXPECT_LE(angleDistance(readingDegrees(best), static_cast<int>(c.angle)), 5) << c.angle;
         EXPECT_GE(static_cast<float>(best.getLength()), codeLength) << c.angle;
+    }
+}
+
+// Out of focus on a camera's noise, a code's edges are too soft for the strongest
+// difference within a working pixel to stand out of the noise's, while differences
+// across a subsampled copy's pixels still find them.
+TEST(Localizing, BlurredCodesOnANoisyImage) {
+    struct Case {
+        float blur;
+        float noise;
+        float module;
+    };
+    for (const Case& c : {Case{4.0f, 8.0f, 3.0f}, Case{4.0f, 16.0f, 5.0f}}) {
+        codeframe::Placement placement;
+        placement.angleDegrees = 30.0f;
+        placement.moduleSize = c.module;
+        const Frame frame(codeframe::frameWith(locfixture::kCode128, placement, {.blurSigma = c.blur, .noise = c.noise}));
+        BcBarcodeLocalizationHog localizer;
+        ASSERT_TRUE(locfixture::localize(localizer, frame, true, false));
+        const auto& found = localizer.result()->locations;
+        const bool onTheCode = std::any_of(found.begin(), found.end(), [](const auto& location) {
+            return std::abs(location->getCenter().x - 640) < 60 && std::abs(location->getCenter().y - 360) < 60 &&
+                   angleDistance(readingDegrees(*location), 30) <= 6;
+        });
+        EXPECT_TRUE(onTheCode) << "blur " << c.blur << ", noise " << c.noise << ", modules of " << c.module;
     }
 }
 

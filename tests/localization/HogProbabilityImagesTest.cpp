@@ -132,6 +132,42 @@ TEST(HogProbabilityImages, RunsOfAlignedCellsBecome1dCandidates) {
     }
 }
 
+// The axis runs alone: three mask cells along a row counted from bins 0 up, or down a
+// column from bins n/2 down, by plain differences of bins.
+TEST(HogProbabilityImages, AxisRunsStartNearBinZeroAlongRowsAndNearHalfDownColumns) {
+    struct Case {
+        bool column;
+        int bins;
+        int cells[3];
+        bool run;
+    };
+    const Case cases[] = {
+        {false, 10, {1, 0, 2}, true},  {false, 10, {1, 3, 0}, false}, {false, 10, {0, 1, 1}, true},
+        {false, 10, {9, 9, 9}, false},  // bin 9 lies next to bin 0 circularly, yet starts no row
+        {false, 10, {2, 1, 1}, false}, {false, 10, {5, 5, 5}, false}, {true, 10, {5, 4, 5}, true},
+        {true, 10, {4, 5, 3}, true},   {true, 10, {6, 5, 5}, false},  {true, 10, {0, 0, 0}, false},
+        {false, 20, {1, 0, 1}, true},  {true, 20, {9, 10, 10}, true}, {true, 20, {8, 9, 9}, false},
+    };
+    for (const Case& c : cases) {
+        KbImageGray8U orientation(5, 5);
+        KbImageGray8U mask(5, 5);
+        KbImageGray8U output(5, 5);
+        orientation.clear();
+        mask.clear();
+        output.clear();
+        for (int i = 0; i < 3; ++i) {
+            const int x = c.column ? 2 : 1 + i;
+            const int y = c.column ? 1 + i : 2;
+            orientation.setPixel(x, y, static_cast<uint8_t>(c.cells[i]));
+            mask.setPixel(x, y, 255);
+        }
+        BcHogProbabilityImages::markAxisRuns(orientation, mask, c.bins, 2, output);
+        EXPECT_EQ(output.getPixel(2, 2) != 0, c.run)
+            << (c.column ? "column " : "row ") << c.cells[0] << c.cells[1] << c.cells[2] << " of " << c.bins;
+        EXPECT_EQ(output.getPixel(0, 0), 0);
+    }
+}
+
 TEST(HogProbabilityImages, OnlyBlocksOfStrongCellsBecome2dCandidates) {
     Grid grid(6, 4, 10);
     for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}, {4, 0}, {4, 1}, {4, 2}})

@@ -35,6 +35,18 @@ TEST(FalsePositiveDetector, ABarcodeShowsManyEdgeLinesAndAPlainPageNone) {
     EXPECT_FALSE(onBlank.isCode());
 }
 
+// Edges are found relative to the strongest ones of the image: a code printed
+// faintly shows its bars as well as a black one.
+TEST(FalsePositiveDetector, AFaintCodeShowsItsEdgesToo) {
+    locfixture::Frame code = locfixture::codeFrame(0.0f, {640.0f, 360.0f});
+    for (unsigned char& pixel : code.gray.pixels)
+        pixel = static_cast<unsigned char>(110 + pixel * 30 / 255);
+    const BcBarcodeLocation location = middleOfTheBars();
+    BcFalsePositiveLocationDetector detector(&location, code.image.get(), 16);
+    ASSERT_TRUE(detector.run());
+    EXPECT_TRUE(detector.isCode());
+}
+
 TEST(HeightRefiner, GrowsBothShortSidesToTheBarEnds) {
     const locfixture::Frame code = locfixture::codeFrame(0.0f, {640.0f, 360.0f});
     const std::vector<bool> modules = zintdump::modules(locfixture::kCode128);

@@ -57,6 +57,19 @@ TEST(LocationLists, FewPolarityChangesAgainstTheBestAreDropped) {
     EXPECT_EQ(single.size(), 1u);
 }
 
+TEST(LocationLists, AddedLocationsOverOnesKeptAreLeftOut) {
+    const auto kept = box(0, 0, 200, 50, 0.5f);
+    // Better scored but over the kept one, or apart from it; two added ones that
+    // overlap each other both come.
+    Locations list{kept};
+    BcBarcodeLocalizationHog::appendApart(
+        list, {box(150, 20, 200, 50, 0.9f), box(400, 0, 100, 40, 0.3f), box(450, 10, 100, 40, 0.4f)});
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], kept);
+    EXPECT_FLOAT_EQ(list[1]->score(), 0.3f);
+    EXPECT_FLOAT_EQ(list[2]->score(), 0.4f);
+}
+
 TEST(LocationFilters, OrderAndCutTheList) {
     auto list = std::make_shared<Locations>(
         Locations{box(400, 0, 20, 20, 0.2f), box(100, 0, 20, 20, 0.9f), box(0, 0, 20, 20, 0.5f), box(300, 0, 20, 20)});

@@ -1,5 +1,6 @@
 #include "korvane/kv_interface.h"
 
+#include "capi/KvEngineTestEntries.h"
 #include "localization/BarcodeLocalizationFixture.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,19 @@ TEST_F(TurnedCodes, BlankAndNoiseFramesReadNothing) {
     EXPECT_TRUE(read(locfixture::blankFrame().gray).empty());
     for (const unsigned seed : {1u, 2u})
         EXPECT_TRUE(read(locfixture::noiseFrame(seed).gray).empty()) << seed;
+}
+
+// The localizer's images of the last frame reach a caller that asks for them.
+TEST_F(TurnedCodes, ShowTheLocalizersImagesOfTheLastFrame) {
+    ASSERT_EQ(read(codeframe::frameWith(locfixture::kCode128, placementAt({45.0f, 420.0f, 330.0f}, 3.0f, 120.0f))),
+              std::vector<std::string>{"Korvane 5.7.0"});
+    const BcDebugImages images = kv_barcode_scanner_get_last_frame_debug_images(scanner_);
+    ASSERT_EQ(images.count("debug_1d_probability_0"), 1u);
+    const KbIImage& probability = *images.at("debug_1d_probability_0");
+    EXPECT_EQ(probability.width(), codeframe::kWidth);
+    EXPECT_EQ(probability.height(), codeframe::kHeight);
+    EXPECT_GT(probability.getPixel(420, 330), 150);
+    EXPECT_EQ(images.count("debug_already_processed"), 1u);
 }
 
 }  // namespace

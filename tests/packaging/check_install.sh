@@ -18,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" > /dev/null
-libdir=$(dirname "$(find "$prefix" -name korvane.pc)")/..
+libdir=$(dirname "$(find "$prefix" -name korvane-static.pc)")/..
 libdir=$(cd "$libdir" && pwd)
 [ -f "$prefix/include/korvane/kv_interface.h" ] || { echo "the headers are not installed"; exit 1; }
 [ ! -e "$prefix/include/korvane/kv_test_image.h" ] || { echo "the test-image header is installed"; exit 1; }
@@ -33,11 +33,13 @@ cmake --build "$work/cmake" > "$work/build.log" || { cat "$work/build.log"; exit
 
 echo "== pkg-config"
 export PKG_CONFIG_PATH=$libdir/pkgconfig
-# With the shared library beside it, -lkorvane would pick that one: name the archive.
-static_libs=$(pkg-config --static --libs korvane | sed 's/-lkorvane\b/-l:libkorvane.a/')
-"$cc" "${flags[@]}" -std=c99 $(pkg-config --cflags korvane) "$outside/frame_scan.c" $static_libs -o "$work/static"
+"$cc" "${flags[@]}" -std=c99 $(pkg-config --cflags korvane-static) "$outside/frame_scan.c" \
+      $(pkg-config --libs korvane-static) -o "$work/static"
 "$work/static"
+# The kit is inside the program, also where the shared library is installed beside it.
+! readelf -d "$work/static" | grep -q 'libkorvane\.so' || { echo "the static link needs libkorvane.so"; exit 1; }
 if [ -e "$libdir/libkorvane.so" ]; then
+    [ -f "$libdir/pkgconfig/korvane.pc" ] || { echo "korvane.pc is not installed beside the shared library"; exit 1; }
     "$cc" "${flags[@]}" -std=c99 $(pkg-config --cflags korvane) "$outside/frame_scan.c" $(pkg-config --libs korvane) \
           -Wl,-rpath,"$libdir" -o "$work/shared"
     "$work/shared"

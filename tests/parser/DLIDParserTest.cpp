@@ -136,7 +136,7 @@ TEST(DLIDParser, ReadsTheHeaderVariantsOfTheField) {
         {badIin, "could not parse IIN" + badIin.substr(9), ""},
         {replaced(15, "0X"), "could not parse AAMVA version number", ""},
         {card({.version = 0}),
-         "cannot parse pre-AAMVA-standard barcode. Please contact the Korvane team for handling your custom case.", ""},
+         "cannot parse pre-AAMVA-spec barcode. Please contact the Korvane team for handling your custom case.", ""},
         {replaced(17, "X1"), "could not parse jurisdiction version number", ""},
         {replaced(19, "00"), "number of entries must be greater than zero", ""},
         // Without a number of entries, a later version's header holds it where the

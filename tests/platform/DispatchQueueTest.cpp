@@ -102,12 +102,17 @@ TEST(DispatchQueue, ShutdownFromItsOwnBlockAndReleaseByItsOwnBlockFinishTheRest)
     std::atomic<int> ran{0};
     auto queue = DispatchQueue::createSerial("self");
     std::weak_ptr<DispatchQueue> weak = queue;
-    queue->async([&ran, weak] {
+    // The shutdown waits for the second block to be queued.
+    std::atomic<bool> secondQueued{false};
+    queue->async([&ran, &secondQueued, weak] {
+        while (!secondQueued)
+            std::this_thread::yield();
         if (auto self = weak.lock())
             self->shutdown();
         ++ran;
     });
-    queue->async([&ran] { ++ran; });
+    EXPECT_TRUE(queue->async([&ran] { ++ran; }));
+    secondQueued = true;
     queue->shutdown();
     EXPECT_EQ(ran.load(), 2);
 

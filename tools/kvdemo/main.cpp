@@ -2,16 +2,18 @@
 // phone. The scan plug-in's view controller is shown in a window, its fake back camera
 // runs at the given frame rate and is shown the pictures of a folder one at a time in
 // name order, each until the host has received its text (a picture that is never read
-// stays in view until the time runs out), and the host prints each text it receives,
-// writes a snapshot of the window after each, and logs the overlay's beeps and
+// stays in view until the time runs out), and the host prints each text it receives with
+// the time it arrived after the scan began, writes a snapshot of the window after each, and logs the overlay's beeps and
 // vibrations. Scanning stops once every text beside the pictures (name.txt for name.png)
 // has arrived.
 //
 //   kvdemo --frames FOLDER --resources FOLDER [--fps N] [--snapshots FOLDER] [--timeout SECONDS]
 //
 // --resources is the folder that holds KorvaneBarcodeScanner.bundle. Exit status 0 when
-// the texts received are exactly those beside the pictures, 1 when they are not or the
-// time ran out, 2 for a wrong command line or folder.
+// the texts received are exactly those beside the pictures and none came a second time
+// within the duplicate filter's time (less a frame, for the host's timing), 1 when they are not, one did or the time ran out,
+// 2 for a wrong command line or folder.
+#include "tools/kvdemo/KvDemoDeliveries.h"
 #include "tools/kvdemo/KvDemoFrames.h"
 #include "tools/kvdemo/KvDemoPhone.h"
 #include "tools/kvdemo/KvDemoPresenter.h"
@@ -32,7 +34,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -62,27 +63,6 @@ bool parse(int argc, const char* const* argv, Options& options, KbCommandlineOpt
                      [&](const KbIValue*) { return options.timeout.value > 0; });
     return parser.parse(argc, argv);
 }
-
-// The host's side of the result block: texts arrive on the recognition queue and are
-// taken up on the main thread.
-class Deliveries {
-public:
-    void add(const std::string& text) {
-        std::lock_guard lock(mutex_);
-        texts_.push_back(text);
-    }
-    std::vector<std::string> takeNew() {
-        std::lock_guard lock(mutex_);
-        std::vector<std::string> fresh(texts_.begin() + static_cast<std::ptrdiff_t>(taken_), texts_.end());
-        taken_ = texts_.size();
-        return fresh;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> texts_;
-    size_t taken_ = 0;
-};
 
 // Prints the beeps and vibrations recorded since the last call.
 void logSounds(size_t& logged) {
@@ -135,29 +115,59 @@ void stopCleanly(TBRKorvaneScanPlugin& plugin, HostWindow& window) {
     window.dismiss();
 }
 
-// Scans until every expected text has arrived or the time is up; the texts received.
-std::set<std::string> scanUntilAllArrive(TBRKorvaneScanPlugin& plugin, HostWindow& window, KvDemoPresenter& presenter,
-                                         const std::set<std::string>& expected, const Options& options) {
-    Deliveries deliveries;
-    plugin.scan([&deliveries](const std::string* data, const PlatformError*) {
+// What the host received: the texts, and the arrivals that came twice within the
+// duplicate filter's time.
+struct Received {
+    std::set<std::string> texts;
+    std::vector<KvDemoDeliveries::Arrival> deliveredTwice;
+};
+
+// How one arrival is printed: its number, when it came after the scan began, its text.
+void printArrival(size_t number, const KvDemoDeliveries::Arrival& arrival, double windowSeconds) {
+    std::printf("code %zu at %.3f s: %s", number, arrival.seconds, kvPrintable(arrival.text).c_str());
+    if (arrival.kind == KvDemoDeliveries::Kind::repeat)
+        std::printf(" (again after %.3f s)", arrival.secondsSincePrevious);
+    else if (arrival.kind == KvDemoDeliveries::Kind::deliveredTwice)
+        std::printf(" (delivered twice: %.3f s after the last, within the duplicate filter's time less a frame, "
+                    "%.3f s)",
+                    arrival.secondsSincePrevious, windowSeconds);
+    std::printf("\n");
+}
+
+// Scans until every expected text has arrived or the time is up.
+Received scanUntilAllArrive(TBRKorvaneScanPlugin& plugin, HostWindow& window, KvDemoPresenter& presenter,
+                            const std::set<std::string>& expected, const Options& options) {
+    // The scanner's filter counts from its own clock as it takes in a frame's codes; the host
+    // hears of them after the overlay's beep and outlines for that frame, which can delay
+    // one delivery more than the next by up to about a frame. A text again sooner than the
+    // filter's time less a frame was delivered twice.
+    const double duplicateFilterSeconds = double(plugin.picker()->scanSettings()->codeDuplicateFilter()) / 1000;
+    const double windowSeconds = duplicateFilterSeconds - 1.0 / options.fps.value;
+    KvDemoDeliveries deliveries(windowSeconds);
+    const auto start = std::chrono::steady_clock::now();
+    // Timed where the texts arrive, on the recognition queue, right after the scanner's
+    // session let them through.
+    plugin.scan([&deliveries, start](const std::string* data, const PlatformError*) {
         if (data)
-            deliveries.add(*data);
+            deliveries.add(*data, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     });
-    std::set<std::string> received;
+    Received received;
     size_t deliveryCount = 0;
     size_t soundsLogged = 0;
     const auto allArrived = [&] {
-        return std::includes(received.begin(), received.end(), expected.begin(), expected.end());
+        return std::includes(received.texts.begin(), received.texts.end(), expected.begin(), expected.end());
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeout.value);
+    const auto deadline = start + std::chrono::duration<double>(options.timeout.value);
     while (!allArrived() && std::chrono::steady_clock::now() < deadline) {
         window.runLoop();
         // The overlay beeps before the host hears of the code.
         logSounds(soundsLogged);
-        for (const std::string& text : deliveries.takeNew()) {
-            received.insert(text);
-            presenter.textArrived(text);
-            std::printf("code %zu: %s\n", ++deliveryCount, kvPrintable(text).c_str());
+        for (const KvDemoDeliveries::Arrival& arrival : deliveries.takeNew()) {
+            received.texts.insert(arrival.text);
+            if (arrival.kind == KvDemoDeliveries::Kind::deliveredTwice)
+                received.deliveredTwice.push_back(arrival);
+            presenter.textArrived(arrival.text);
+            printArrival(++deliveryCount, arrival, windowSeconds);
             // The outlines of the code were queued before the host heard of it.
             window.runLoop();
             snapshot(window, options.snapshots.value, deliveryCount);
@@ -168,16 +178,19 @@ std::set<std::string> scanUntilAllArrive(TBRKorvaneScanPlugin& plugin, HostWindo
     return received;
 }
 
-// Names what is missing or unexpected; true when the texts match.
-bool report(const std::set<std::string>& expected, const std::set<std::string>& received) {
+// Names what is missing, unexpected or delivered twice; true when each expected text
+// arrived, no other did and none came twice.
+bool report(const std::set<std::string>& expected, const Received& received) {
     for (const std::string& text : expected)
-        if (!received.count(text))
+        if (!received.texts.count(text))
             std::printf("missing: %s\n", kvPrintable(text).c_str());
-    for (const std::string& text : received)
+    for (const std::string& text : received.texts)
         if (!expected.count(text))
             std::printf("unexpected: %s\n", kvPrintable(text).c_str());
-    const bool matched = received == expected;
-    std::printf("%s: %zu of %zu codes\n", matched ? "ok" : "failed", received.size(), expected.size());
+    for (const KvDemoDeliveries::Arrival& arrival : received.deliveredTwice)
+        std::printf("delivered twice: %s\n", kvPrintable(arrival.text).c_str());
+    const bool matched = received.texts == expected && received.deliveredTwice.empty();
+    std::printf("%s: %zu of %zu codes\n", matched ? "ok" : "failed", received.texts.size(), expected.size());
     return matched;
 }
 
@@ -201,7 +214,7 @@ int run(const Options& options) {
     window->present(plugin->viewController());
     window->runLoop();
 
-    const std::set<std::string> received = scanUntilAllArrive(*plugin, *window, presenter, expected, options);
+    const Received received = scanUntilAllArrive(*plugin, *window, presenter, expected, options);
     stopCleanly(*plugin, *window);
     return report(expected, received) ? 0 : 1;
 }

@@ -10,8 +10,14 @@
 //   kvreadrate [--peers] [--only NAME] [--angles 0,45,90] [--modules 2,3] [--pitches 2,3]
 //              [--backgrounds 0,1,2] [--blur S | --blur-modules S] [--noise SD] [--reversed]
 //              [--repeat N] [--direction HINT] [--kit-encoder] [--empty] [--seed N] [--keep FOLDER]
-//              [--property NAME=INT ...] [--postal-locations]
-// --modules gives pixels per module (for MaxiCode, per hexagon's pitch). --reversed draws
+//              [--property NAME=INT ...] [--postal-locations] [--keystone] [--edge] [--crop MODULES]
+// --modules gives pixels per module (for MaxiCode, per hexagon's pitch); below 2 the code is an
+// area average of a large print. --keystone draws the code seen obliquely from its left: its
+// right edge 70 % of the left edge's height and the code 90 % as wide (the reported location is
+// then compared with the unskewed code's). --edge moves the code back along its reading
+// direction until its first dark module meets the frame's border. --crop makes each picture
+// only the symbol and a margin of so many modules around its dark modules (0: the bars touch
+// the picture's edges). --reversed draws
 // codes light on dark and turns the kit's colour-inverted reading on.
 // A 4-state postal code's module is half its bar pitch (a bar and a space); --pitches gives
 // the bar pitches in pixels that its codes are drawn at instead of the module sizes.
@@ -101,9 +107,14 @@ constexpr Case kCases[] = {
     {"kix", KV_SYMBOLOGY_KIX, "-b 90", "2500GG30250", "2500GG30250", false},
 };
 
-using Gray = std::vector<uint8_t>;
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+// A gray picture, rows without padding: a camera frame, or a crop of one.
+struct Gray {
+    int width = 1280;
+    int height = 720;
+    std::vector<uint8_t> pixels;
+    uint8_t& at(int x, int y) { return pixels[size_t(y) * width + x]; }
+    KbImageGray8U image() const { return {const_cast<uint8_t*>(pixels.data()), width, height, false}; }
+};
 
 std::string run(const std::string& command) {
     const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -210,20 +221,21 @@ Modules drawWithKit(const Case& c) {
 enum class Background { plain, textured, noisy };
 
 Gray background(Background kind, std::mt19937& random) {
-    Gray frame(size_t(kWidth) * kHeight, 170);
+    Gray frame;
+    frame.pixels.assign(size_t(frame.width) * frame.height, 170);
     if (kind == Background::textured) {
         std::uniform_real_distribution<double> frequency(0.01, 0.12), phase(0, 6.3);
         const double fx = frequency(random), fy = frequency(random), p = phase(random);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                frame[size_t(y) * kWidth + x] = uint8_t(150 + 50 * std::sin(fx * x + p) * std::cos(fy * y));
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                frame.at(x, y) = uint8_t(150 + 50 * std::sin(fx * x + p) * std::cos(fy * y));
         // Dark blobs and text-like strokes.
-        std::uniform_int_distribution<int> px(0, kWidth - 1), py(0, kHeight - 1), size(4, 60);
+        std::uniform_int_distribution<int> px(0, frame.width - 1), py(0, frame.height - 1), size(4, 60);
         for (int i = 0; i < 40; ++i) {
             const int x0 = px(random), y0 = py(random), w = size(random), h = size(random) / 4 + 2;
-            for (int y = y0; y < std::min(kHeight, y0 + h); ++y)
-                for (int x = x0; x < std::min(kWidth, x0 + w); ++x)
-                    frame[size_t(y) * kWidth + x] = 60;
+            for (int y = y0; y < std::min(frame.height, y0 + h); ++y)
+                for (int x = x0; x < std::min(frame.width, x0 + w); ++x)
+                    frame.at(x, y) = 60;
         }
     }
     return frame;
@@ -236,6 +248,8 @@ struct Placement {
     double blurSigma;
     double noise;
     bool reversed;
+    bool keystone; // seen from the left: the right edge 70 % of the left one's height, 90 % as wide
+    bool atEdge;   // moved back along the code until its first dark module meets the frame's border
 };
 
 // Where a code was pasted: its centre and its axes, one module long each.
@@ -247,8 +261,34 @@ struct Pasted {
     double height = 0;               // in modules, without quiet zone
 };
 
+// A plane projective map, as a row-major 3x3 matrix.
+using Projective = std::array<double, 9>;
+
+// The map of the unit square onto the quadrilateral (0,0), (1,0) to (1 - squeeze, inset),
+// (1 - squeeze, 1 - inset), (0,1): a rectangle seen obliquely from its left.
+Projective keystoneOfUnitSquare(double squeeze, double inset) {
+    const double x1 = 1 - squeeze, y1 = inset, x2 = 1 - squeeze, y2 = 1 - inset, x3 = 0, y3 = 1;
+    const double dx1 = x1 - x2, dx2 = x3 - x2, dx3 = -x1 + x2 - x3, dy1 = y1 - y2, dy2 = y3 - y2, dy3 = -y1 + y2 - y3;
+    const double det = dx1 * dy2 - dx2 * dy1;
+    const double g = (dx3 * dy2 - dx2 * dy3) / det, h = (dx1 * dy3 - dx3 * dy1) / det;
+    return {x1 + g * x1, x3 + h * x3, 0, y1 + g * y1, y3 + h * y3, 0, g, h, 1};
+}
+
+Projective inverse(const Projective& m) {
+    const Projective adjugate{m[4] * m[8] - m[5] * m[7], m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4],
+                              m[5] * m[6] - m[3] * m[8], m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5],
+                              m[3] * m[7] - m[4] * m[6], m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3]};
+    return adjugate; // a projective map is defined up to scale
+}
+
+std::pair<double, double> apply(const Projective& m, double x, double y) {
+    const double w = m[6] * x + m[7] * y + m[8];
+    return {(m[0] * x + m[1] * y + m[2]) / w, (m[3] * x + m[4] * y + m[5]) / w};
+}
+
 // Pastes the code, with its quiet zone, turned about its centre at a random place where it
-// fits; false when it does not fit the frame at all.
+// fits; false when it does not fit the frame at all. Below 2 pixels per module the drawing
+// is sampled finer, as an area average of a large print.
 bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, std::mt19937& random, Pasted& pasted) {
     // In the drawing's pixels.
     const double quiet = (twoD ? 4 : 10) * modules.pixelsPerModule;
@@ -261,10 +301,11 @@ bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, s
     const double w = (modules.width + 2 * quiet) * scale, h = (codeHeight + 2 * quiet) * scale;
     const double a = p.angleDegrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
     const double halfW = (std::abs(w * c) + std::abs(h * s)) / 2, halfH = (std::abs(w * s) + std::abs(h * c)) / 2;
-    if (2 * halfW > kWidth - 4 || 2 * halfH > kHeight - 4)
+    if (2 * halfW > frame.width - 4 || 2 * halfH > frame.height - 4)
         return false;
-    std::uniform_real_distribution<double> cx(halfW + 2, kWidth - halfW - 2), cy(halfH + 2, kHeight - halfH - 2);
-    const double centreX = cx(random), centreY = cy(random);
+    std::uniform_real_distribution<double> cx(halfW + 2, frame.width - halfW - 2),
+        cy(halfH + 2, frame.height - halfH - 2);
+    double centreX = cx(random), centreY = cy(random);
     // zint draws the quiet zones of EAN/UPC as light modules: the code lies between its dark ones.
     int firstDark = modules.width, lastDark = -1;
     for (size_t i = 0; i < modules.dark.size(); ++i)
@@ -272,6 +313,31 @@ bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, s
             firstDark = std::min(firstDark, int(i % modules.width));
             lastDark = std::max(lastDark, int(i % modules.width));
         }
+    // The pasted rectangle's own pixels (quiet zone included) to the drawing's, through the
+    // keystone where there is one.
+    const Projective toDrawing = inverse(keystoneOfUnitSquare(p.keystone ? 0.1 : 0, p.keystone ? 0.15 : 0));
+    const auto drawingPoint = [&](double localX, double localY) {
+        const auto [unitX, unitY] = apply(toDrawing, localX / w, localY / h);
+        return std::pair{unitX * w / scale - quiet, unitY * h / scale - quiet};
+    };
+    if (p.atEdge) {
+        // Back along the code until a corner of its first dark module's side meets the border.
+        double back = std::numeric_limits<double>::max();
+        for (const double v : {0.0, codeHeight}) {
+            const double localX = (firstDark + quiet) * scale - w / 2, localY = (v + quiet) * scale - h / 2;
+            const double x = centreX + localX * c - localY * s, y = centreY + localX * s + localY * c;
+            if (c > 1e-9)
+                back = std::min(back, x / c);
+            if (c < -1e-9)
+                back = std::min(back, (x - frame.width) / c);
+            if (s > 1e-9)
+                back = std::min(back, y / s);
+            if (s < -1e-9)
+                back = std::min(back, (y - frame.height) / s);
+        }
+        centreX -= back * c;
+        centreY -= back * s;
+    }
     const double units = modules.pixelsPerModule;
     pasted = {centreX,
               centreY,
@@ -283,16 +349,15 @@ bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, s
               (lastDark + 1 - modules.width / 2.0) / units,
               codeHeight / units};
     const double rowScale = modules.height > 1 ? 1.0 : codeHeight;
-    constexpr int kSamples = 3;
-    for (int y = int(centreY - halfH); y <= int(centreY + halfH); ++y)
-        for (int x = int(centreX - halfW); x <= int(centreX + halfW); ++x) {
+    const int samples = p.modulePixels < 2 ? int(std::ceil(10 / p.modulePixels)) : 3;
+    for (int y = std::max(0, int(centreY - halfH)); y <= std::min(frame.height - 1, int(centreY + halfH)); ++y)
+        for (int x = std::max(0, int(centreX - halfW)); x <= std::min(frame.width - 1, int(centreX + halfW)); ++x) {
             int inside = 0, dark = 0;
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const double dx = x + (sx + 0.5) / kSamples - centreX, dy = y + (sy + 0.5) / kSamples - centreY;
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const double dx = x + (sx + 0.5) / samples - centreX, dy = y + (sy + 0.5) / samples - centreY;
                     // Into the drawing's pixels, from the code's top-left corner (quiet zone included).
-                    const double u = (dx * c + dy * s + w / 2) / scale - quiet;
-                    const double v = (-dx * s + dy * c + h / 2) / scale - quiet;
+                    const auto [u, v] = drawingPoint(dx * c + dy * s + w / 2, -dx * s + dy * c + h / 2);
                     if (u < -quiet || v < -quiet || u >= modules.width + quiet || v >= codeHeight + quiet)
                         continue;
                     ++inside;
@@ -306,12 +371,37 @@ bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, s
                 }
             if (inside == 0)
                 continue;
-            uint8_t& pixel = frame[size_t(y) * kWidth + x];
-            const double light = p.reversed ? 35 : 225, ink = p.reversed ? 225 : 35, n = kSamples * kSamples;
+            uint8_t& pixel = frame.at(x, y);
+            const double light = p.reversed ? 35 : 225, ink = p.reversed ? 225 : 35, n = samples * samples;
             const double code = (light * (inside - dark) + ink * dark) / inside;
             pixel = uint8_t(std::lround((code * inside + pixel * (n - inside)) / n));
         }
     return true;
+}
+
+// Crops the frame to the code's dark modules and a margin of so many modules around them,
+// as a picture that is only the symbol; the code's place follows the crop.
+void cropToCode(Gray& frame, Pasted& code, double marginModules) {
+    double left = frame.width, top = frame.height, right = 0, bottom = 0;
+    for (const double along : {code.first - marginModules, code.last + marginModules})
+        for (const double across : {-code.height / 2 - marginModules, code.height / 2 + marginModules}) {
+            const double x = code.centreX + along * code.alongX + across * code.acrossX;
+            const double y = code.centreY + along * code.alongY + across * code.acrossY;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    const int x0 = std::clamp(int(std::floor(left)), 0, frame.width - 1);
+    const int y0 = std::clamp(int(std::floor(top)), 0, frame.height - 1);
+    const int x1 = std::clamp(int(std::ceil(right)), x0 + 1, frame.width);
+    const int y1 = std::clamp(int(std::ceil(bottom)), y0 + 1, frame.height);
+    Gray crop;
+    crop.width = x1 - x0;
+    crop.height = y1 - y0;
+    for (int y = y0; y < y1; ++y)
+        crop.pixels.insert(crop.pixels.end(), frame.pixels.begin() + ptrdiff_t(y) * frame.width + x0,
+                           frame.pixels.begin() + ptrdiff_t(y) * frame.width + x1);
+    frame = std::move(crop);
+    code.centreX -= x0;
+    code.centreY -= y0;
 }
 
 void blur(Gray& frame, double sigma) {
@@ -324,20 +414,21 @@ void blur(Gray& frame, double sigma) {
         sum += kernel[i + radius] = std::exp(-i * i / (2 * sigma * sigma));
     for (double& k : kernel)
         k /= sum;
-    std::vector<double> tmp(frame.size());
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    const int width = frame.width, height = frame.height;
+    std::vector<double> tmp(frame.pixels.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             double acc = 0;
             for (int i = -radius; i <= radius; ++i)
-                acc += kernel[i + radius] * frame[size_t(y) * kWidth + std::clamp(x + i, 0, kWidth - 1)];
-            tmp[size_t(y) * kWidth + x] = acc;
+                acc += kernel[i + radius] * frame.at(std::clamp(x + i, 0, width - 1), y);
+            tmp[size_t(y) * width + x] = acc;
         }
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             double acc = 0;
             for (int i = -radius; i <= radius; ++i)
-                acc += kernel[i + radius] * tmp[size_t(std::clamp(y + i, 0, kHeight - 1)) * kWidth + x];
-            frame[size_t(y) * kWidth + x] = uint8_t(std::lround(acc));
+                acc += kernel[i + radius] * tmp[size_t(std::clamp(y + i, 0, height - 1)) * width + x];
+            frame.at(x, y) = uint8_t(std::lround(acc));
         }
 }
 
@@ -345,7 +436,7 @@ void addNoise(Gray& frame, double sd, std::mt19937& random) {
     if (sd <= 0)
         return;
     std::normal_distribution<double> noise(0, sd);
-    for (uint8_t& pixel : frame)
+    for (uint8_t& pixel : frame.pixels)
         pixel = uint8_t(std::clamp(std::lround(pixel + noise(random)), 0L, 255L));
 }
 
@@ -417,9 +508,8 @@ bool fitsPostalCode(const BcBarcodeLocation& location, const Pasted& code) {
 
 // The finder's locations on a frame: whether one fits the code, and how many lie elsewhere.
 Reading locatePostalCode(const Gray& frame, const Pasted& code, int& elsewhere) {
-    const KbImageGray8U image(const_cast<uint8_t*>(frame.data()), kWidth, kHeight, false);
     Reading reading;
-    for (const auto& location : bcFindFourStateCodes(image, {0, 0, kWidth, kHeight})) {
+    for (const auto& location : bcFindFourStateCodes(frame.image(), {0, 0, frame.width, frame.height})) {
         const bool fits = fitsPostalCode(*location, code);
         reading.located = reading.located || fits;
         elsewhere += fits ? 0 : 1;
@@ -454,10 +544,6 @@ public:
         kv_barcode_scanner_wait_for_setup_completed(scanner_);
         description_ = kv_image_description_new();
         kv_image_description_set_layout(description_, KV_IMAGE_LAYOUT_GRAY_8U);
-        kv_image_description_set_width(description_, kWidth);
-        kv_image_description_set_height(description_, kHeight);
-        kv_image_description_set_first_plane_row_bytes(description_, kWidth);
-        kv_image_description_set_memory_size(description_, kWidth * kHeight);
     }
     ~KitReader() {
         kv_image_description_release(description_);
@@ -468,11 +554,15 @@ public:
     // Shows the frame a few times, as a camera held still would.
     Reading read(const Gray& frame, const std::string& expected, const Pasted& code) {
         Reading reading;
+        kv_image_description_set_width(description_, uint32_t(frame.width));
+        kv_image_description_set_height(description_, uint32_t(frame.height));
+        kv_image_description_set_first_plane_row_bytes(description_, uint32_t(frame.width));
+        kv_image_description_set_memory_size(description_, uint32_t(frame.pixels.size()));
         kv_recognition_context_start_new_frame_sequence(context_);
         KvOpaqueBarcodeScannerSession* session = kv_barcode_scanner_get_session(scanner_);
         kv_barcode_scanner_session_clear(session);
         for (int i = 0; i < 4; ++i) {
-            kv_recognition_context_process_frame(context_, description_, frame.data());
+            kv_recognition_context_process_frame(context_, description_, frame.pixels.data());
             KvOpaqueBarcodeArray* codes = kv_barcode_scanner_session_get_newly_recognized_codes(session);
             for (uint32_t k = 0; k < kv_barcode_array_get_size(codes); ++k) {
                 const KvByteArray data = kv_barcode_get_data(kv_barcode_array_get_item_at(codes, k));
@@ -503,7 +593,17 @@ private:
     KvOpaqueImageDescription* description_;
 };
 
-Reading readLines(const std::string& output, const std::string& prefix, const std::string& expected) {
+// How the peers spell some codes' texts: the same code in another form (UPC-E expanded to its
+// EAN-13 form, DataBar's application identifier left out or in parentheses).
+const std::map<std::string, std::string> kPeerSpellings{
+    {"upce", "0012345000065"},
+    {"databar", "09501101530010"},
+    {"databar-expanded", "(01)09501101530010(10)ABC123"},
+};
+
+Reading readLines(const std::string& output, const std::string& prefix, const std::string& expected,
+                  const std::string& caseName) {
+    const auto spelling = kPeerSpellings.find(caseName);
     Reading reading;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
@@ -512,7 +612,8 @@ Reading readLines(const std::string& output, const std::string& prefix, const st
         std::string text = line.substr(prefix.size());
         if (!prefix.empty() && text.size() >= 2 && text.front() == '"')
             text = text.substr(1, text.size() - 2);
-        (sameText(text, expected) ? reading.right : reading.wrong) = true;
+        const bool right = sameText(text, expected) || (spelling != kPeerSpellings.end() && text == spelling->second);
+        (right ? reading.right : reading.wrong) = true;
     }
     return reading;
 }
@@ -570,7 +671,8 @@ int main(int argc, char** argv) {
     std::vector<double> pitches;
     std::vector<double> backgrounds = {0, 1, 2};
     double blurSigma = 0.6, noise = 4;
-    bool reversed = false;
+    bool reversed = false, keystone = false, atEdge = false;
+    double crop = -1; // modules of margin around the code; below 0 no crop
     // A blur given in modules scales with each module size; it replaces --blur.
     double blurModules = 0;
     unsigned seed = 1;
@@ -614,6 +716,12 @@ int main(int argc, char** argv) {
             noise = std::atof(argv[++i]);
         else if (arg == "--reversed")
             reversed = true;
+        else if (arg == "--keystone")
+            keystone = true;
+        else if (arg == "--edge")
+            atEdge = true;
+        else if (arg == "--crop" && hasValue)
+            crop = std::max(0.0, std::atof(argv[++i]));
         else if (arg == "--property" && hasValue && std::strchr(argv[i + 1], '=') != nullptr) {
             const std::string setting = argv[++i];
             properties.emplace_back(setting.substr(0, setting.find('=')), std::atoi(setting.c_str() + setting.find('=') + 1));
@@ -624,6 +732,7 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(stderr, "usage: kvreadrate [--peers] [--only NAME[,NAME]] [--angles LIST] [--modules LIST] "
                                  "[--pitches LIST] [--blur SIGMA | --blur-modules SIGMA] [--noise SD] [--reversed] "
+                                 "[--keystone] [--edge] [--crop MODULES] "
                                  "[--repeat N] [--direction HINT] [--kit-encoder] [--empty] [--seed N] [--keep FOLDER] "
                                  "[--property NAME=INT ...] [--postal-locations]\n");
             return 2;
@@ -659,13 +768,16 @@ int main(int argc, char** argv) {
         // One frame: the kit's reading and, with --peers, the peers'; no frame where the code does not fit.
         const auto measure = [&](double angle, double m, int b, int r) {
             Tally one;
-            const Placement p{m, angle, Background(b), blurModules > 0 ? blurModules * m : blurSigma, noise, reversed};
+            const Placement p{m,        angle,    Background(b), blurModules > 0 ? blurModules * m : blurSigma,
+                              noise,    reversed, keystone,      atEdge};
             Gray frame = background(p.backgroundKind, random);
             Pasted code;
             if (!paste(frame, modules, c.twoD, p, random, code))
                 return one;
             if (empty)
                 frame = background(p.backgroundKind, random);
+            if (crop >= 0)
+                cropToCode(frame, code, crop);
             blur(frame, p.blurSigma);
             addNoise(frame, p.backgroundKind == Background::noisy ? 14 : p.noise, random);
             one.frames = 1;
@@ -676,7 +788,7 @@ int main(int argc, char** argv) {
                 one.misplaced = elsewhere;
                 // Only the frames the finder missed are of interest here.
                 if (!keep.empty() && !located.located)
-                    kbWriteGrayPng(KbImageGray8U(frame.data(), kWidth, kHeight, false),
+                    kbWriteGrayPng(frame.image(),
                                    keep + "/" + c.name + "_" + std::to_string(int(angle)) + "_" + std::to_string(m) +
                                        "_" + std::to_string(b) + "_" + std::to_string(r) + ".png");
                 return one;
@@ -687,19 +799,19 @@ int main(int argc, char** argv) {
             if (own.wrong)
                 std::fprintf(stderr, "wrong: %s at %.0f degrees, %.1f px, background %d: \"%s\"\n", c.name, angle, m, b,
                              own.wrongText.c_str());
-            KbImageGray8U image(frame.data(), kWidth, kHeight, false);
+            const KbImageGray8U image = frame.image();
             if (!keep.empty())
                 kbWriteGrayPng(image, keep + "/" + c.name + "_" + std::to_string(int(angle)) + "_" + std::to_string(m) +
                                           "_" + std::to_string(b) + "_" + std::to_string(r) + ".png");
             if (!peers)
                 return one;
             kbWriteGrayPng(image, framePath);
-            one.add(1, readLines(run("zbarimg --raw -q '" + framePath + "' 2>/dev/null"), "", c.text));
+            one.add(1, readLines(run("zbarimg --raw -q '" + framePath + "' 2>/dev/null"), "", c.text, c.name));
             // ZXingReader 1.4 can fail an assertion when it merges the results of its downscaled
             // passes; it then reads the frame again without them.
             one.add(2, readLines(run("ZXingReader '" + framePath + "' 2>/dev/null || ZXingReader -noscale '" +
                                      framePath + "' 2>/dev/null"),
-                                 "Text:       ", zxingText));
+                                 "Text:       ", zxingText, c.name));
             return one;
         };
         Tally total;

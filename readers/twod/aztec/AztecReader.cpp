@@ -3,8 +3,8 @@
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcBarcodeSymbologySettings.h"
 #include "engine/BcSymbology.h"
+#include "engine/BcSymbologyExtensions.h"
 #include "readers/twod/aztec/Detector.h"
-#include "symbologies/descriptions/BcSymbologyExtensions.h"
 
 namespace zxing::aztec {
 

@@ -8,7 +8,7 @@ BcZXingAztecReaderLinker::BcZXingAztecReaderLinker(const BcActiveSymbologyManage
     : BcIZXingReaderLinker(BcSymbology::aztec, "Aztec", manager), reader_(new zxing::aztec::AztecReader(manager)) {}
 
 std::shared_ptr<BcIBarcode> BcZXingAztecReaderLinker::makeBarcode(const zxing::Ref<zxing::Result>& result) {
-    return bcBarcodeWithText(BcSymbology::aztec, result->getText());
+    return bcBarcodeWithText(BcSymbology::aztec, result->getText(), rawByteValues(result->getRawBytes()));
 }
 
 void kbInstallAztecReading(BcSharp2dComponents& components) {

@@ -1,18 +1,24 @@
 #include "readers/twod/datamatrix/BcZXingDatamatrixReaderLinker.h"
 
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcBarcodeSymbologySettings.h"
 #include "engine/BcIBarcode.h"
+#include "engine/BcSymbologyExtensions.h"
 #include "readers/twod/BcSharp2dComponents.h"
 #include "readers/twod/datamatrix/BcDirectPartMarkingStage.h"
 
+#include <string>
+#include <utility>
+
 namespace {
 
-// A symbol that starts with FNC1 carries GS1 data.
-constexpr char fnc1Codeword = char(232);
+// The decoder writes FNC1 as the group separator: a text that opens with one is GS1 data.
+constexpr char kGroupSeparator = 0x1D;
 
 } // namespace
 
 BcZXingDatamatrixReaderLinker::BcZXingDatamatrixReaderLinker(const BcActiveSymbologyManager& manager)
-    : BcIZXingReaderLinker(BcSymbology::dataMatrix, "DataMatrix", manager),
+    : BcIZXingReaderLinker(BcSymbology::dataMatrix, "DM", manager),
       reader_(new zxing::datamatrix::DataMatrixReader(manager)) {}
 
 bool BcZXingDatamatrixReaderLinker::decode(const zxing::BitMatrix& image, zxing::Ref<zxing::Result>& out) {
@@ -23,9 +29,14 @@ bool BcZXingDatamatrixReaderLinker::decode(const zxing::BitMatrix& image, zxing:
 
 std::shared_ptr<BcIBarcode> BcZXingDatamatrixReaderLinker::makeBarcode(const zxing::Ref<zxing::Result>& result) {
     const zxing::Ref<zxing::String>& text = result->getText();
-    auto barcode = std::make_shared<BcIBarcode>(BcSymbology::dataMatrix, text ? text->getText() : std::string());
-    const zxing::ArrayRef<char>& raw = result->getRawBytes();
-    barcode->setGs1DataCarrier(raw.size() > 0 && raw[0] == fnc1Codeword);
+    std::string data = text ? text->getText() : std::string();
+    const bool gs1 = !data.empty() && data.front() == kGroupSeparator;
+    // A lone separator stays: the code would otherwise report no data at all.
+    const BcBarcodeSymbologySettings* settings = symbologyManager().findSymbologySettings(BcSymbology::dataMatrix);
+    if (gs1 && data.size() > 1 && settings != nullptr && settings->isExtensionEnabled(kExtensionStripLeadingFnc1))
+        data.erase(0, 1);
+    auto barcode = std::make_shared<BcIBarcode>(BcSymbology::dataMatrix, std::move(data));
+    barcode->setGs1DataCarrier(gs1);
     return barcode;
 }
 

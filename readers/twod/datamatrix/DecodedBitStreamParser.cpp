@@ -22,6 +22,20 @@ char upper(int value, bool upperShift) {
     return char(upperShift ? value + 128 : value);
 }
 
+// After the first pad codeword every codeword up to the end of the data is a pad
+// scrambled by its position (1-based), unless an encoder wrote it plain: a grid
+// sampled from print that passes the error correction by chance rarely does so.
+bool padsFollow(const ArrayRef<unsigned char>& codewords, int from) {
+    constexpr int pad = 129;
+    for (int i = from; i < codewords.size(); ++i) {
+        const int scrambled = pad + (149 * (i + 1)) % 253 + 1;
+        const int expected = scrambled <= 254 ? scrambled : scrambled - 254;
+        if (codewords[i] != expected && codewords[i] != pad)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::array<int, 3> DecodedBitStreamParser::parseTwoBytes(int firstByte, int secondByte) {
@@ -113,6 +127,8 @@ Ref<DecoderResult> DecodedBitStreamParser::decode(ArrayRef<char> bytes) {
         if (!ok)
             return {};
     } while (mode != Mode::pad && bits.available() > 0);
+    if (mode == Mode::pad && !padsFollow(unsignedBytes, bits.getByteOffset()))
+        return {};
     result += trailer;
     ArrayRef<ArrayRef<char>> segments(new Array<ArrayRef<char>>(std::move(byteSegments)));
     return Ref<DecoderResult>(new DecoderResult(bytes, Ref<String>(new String(std::move(result))), segments, ""));

@@ -7,8 +7,33 @@
 #include "readers/twod/datamatrix/DecodedBitStreamParser.h"
 
 namespace zxing::datamatrix {
+namespace {
+
+// The symbol's outer border: a solid left column and bottom row, a top row and a
+// right column that alternate from a dark top-left and a dark bottom-right module.
+// A grid that the detector sampled from other print (bars beside an L-shaped edge)
+// passes the error correction now and then by chance, but its border is about half
+// wrong, where a symbol's own, even a damaged one, is rarely a quarter wrong.
+bool hasSymbolBorder(const BitMatrix& bits) {
+    const int w = bits.getWidth();
+    const int h = bits.getHeight();
+    int wrong = 0;
+    for (int x = 0; x < w; ++x) {
+        wrong += !bits.get(x, h - 1);
+        wrong += bits.get(x, 0) != (x % 2 == 0);
+    }
+    for (int y = 1; y < h - 1; ++y) {
+        wrong += !bits.get(0, y);
+        wrong += bits.get(w - 1, y) != (y % 2 == 1);
+    }
+    return 4 * wrong <= 2 * (w + h) - 4;
+}
+
+} // namespace
 
 Ref<DecoderResult> Decoder::decode(const BitMatrix& bits, bool debugControlCharacters) const {
+    if (bits.getWidth() < 2 || bits.getHeight() < 2 || !hasSymbolBorder(bits))
+        return {};
     BitMatrixParser parser(bits);
     const Version* version = parser.parsedVersion();
     if (!version)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zxing::datamatrix {
 namespace {
@@ -176,13 +177,35 @@ bool mergeInto(EdgeSegment& f, const EdgeSegment& l, const LCornerParameters& pa
     return true;
 }
 
+// A segment's bounding box grown by a reach on all sides.
+struct Box {
+    float left = 0;
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
+
+    static Box around(const EdgeSegment& s, float reach) {
+        return {std::min(s.start.x, s.end.x) - reach, std::min(s.start.y, s.end.y) - reach,
+                std::max(s.start.x, s.end.x) + reach, std::max(s.start.y, s.end.y) + reach};
+    }
+    // False where a coordinate is not a number.
+    bool holds(const Box& other) const {
+        return left <= other.left && top <= other.top && other.right <= right && other.bottom <= bottom;
+    }
+};
+
 // In a pass each segment takes in, in list order, every later segment it merges
 // with; passes repeat until nothing merges. Segments that merge lie at most
 // 1.15 g + 1.02 tol apart (g and tol of mergeInto), which bounds where the later
-// ones are looked up.
+// ones are looked up. A segment that takes in its copies (every scanline across a
+// long edge finds it again) hardly grows: the neighbours looked up once, in a box
+// with room to grow, serve all its merges while it stays inside that box. Looking
+// them up after every merge made stripes cost the square of their edges' copies.
 void mergeCollinearSegments(std::vector<EdgeSegment>& list, const LCornerParameters& parameters) {
     const float reachPerLength = 1.15f * parameters.segmentGapFactor;
     constexpr float reachBeyondGap = 1.02f * 6.0f + 1.0f;
+    const auto reachOf = [&](const EdgeSegment& s) { return reachPerLength * s.length + reachBeyondGap; };
+    std::vector<size_t> nearby;
     for (bool merged = true; merged;) {
         merged = false;
         std::vector<bool> gone(list.size(), false);
@@ -190,19 +213,26 @@ void mergeCollinearSegments(std::vector<EdgeSegment>& list, const LCornerParamet
         for (size_t i = 0; i < list.size(); ++i) {
             if (gone[i])
                 continue;
-            // A merge lengthens the segment: the later ones are looked up again.
+            std::optional<Box> looked;
+            size_t at = 0;
             for (size_t next = i + 1; next < list.size();) {
-                const float reach = reachPerLength * list[i].length + reachBeyondGap;
-                const std::vector<size_t>& nearby =
-                    grid.near(list[i], reach, next, [&](size_t j) { return runAlike(list[i], list[j]); });
+                const float reach = reachOf(list[i]);
+                if (!looked || !looked->holds(Box::around(list[i], reach))) {
+                    nearby = grid.near(list[i], 2 * reach, next);
+                    looked = Box::around(list[i], 2 * reach);
+                    at = 0;
+                }
                 next = list.size();
-                for (const size_t j : nearby)
+                for (; at < nearby.size(); ++at) {
+                    const size_t j = nearby[at];
                     if (!gone[j] && mergeInto(list[i], list[j], parameters)) {
                         gone[j] = true;
                         merged = true;
                         next = j + 1;
+                        ++at;
                         break;
                     }
+                }
             }
         }
         if (merged) {

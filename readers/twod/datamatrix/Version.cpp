@@ -12,7 +12,7 @@ Version::Version(int versionNumber, int symbolSizeRows, int symbolSizeColumns, i
 }
 
 const std::vector<Version>& Version::standardVersions() {
-    static const std::vector<Version> versions = {
+    static const std::vector<Version>& versions = *new std::vector<Version>{
         {1, 10, 10, 8, 8, {5, {{1, 3}}}},
         {2, 12, 12, 10, 10, {7, {{1, 5}}}},
         {3, 14, 14, 12, 12, {10, {{1, 8}}}},
@@ -48,7 +48,7 @@ const std::vector<Version>& Version::standardVersions() {
 }
 
 const std::vector<Version>& Version::rectangularExtensionVersions() {
-    static const std::vector<Version> versions = {
+    static const std::vector<Version>& versions = *new std::vector<Version>{
         {31, 8, 48, 6, 22, {15, {{1, 18}}}},
         {32, 8, 64, 6, 14, {18, {{1, 24}}}},
         {33, 12, 64, 10, 14, {27, {{1, 43}}}},

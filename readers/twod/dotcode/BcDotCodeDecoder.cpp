@@ -55,6 +55,9 @@ bool frameOf(const KbBitMatrix& grid, Frame& frame) {
     // The parity of a dot tells apart the two turns that put the dots on the
     // frame's even checkerboard colour.
     const KbBitMatrix* g = &grid;
+    // A single row or column has no room for the six corner dots.
+    if (w == 1 || h == 1)
+        return false;
     if (w % 2 == 0 && h % 2 == 1) {
         frame.columns = w;
         frame.rows = h;

@@ -9,7 +9,8 @@ BcZXingMaxiCodeReaderLinker::BcZXingMaxiCodeReaderLinker(const BcActiveSymbology
 
 std::shared_ptr<BcIBarcode> BcZXingMaxiCodeReaderLinker::makeBarcode(const zxing::Ref<zxing::Result>& result) {
     const zxing::Ref<zxing::String>& text = result->getText();
-    return std::make_shared<BcIBarcode>(BcSymbology::maxicode, text ? text->getText() : std::string());
+    return std::make_shared<BcIBarcode>(BcSymbology::maxicode, text ? text->getText() : std::string(),
+                                        rawByteValues(result->getRawBytes()));
 }
 
 void kbInstallMaxiCodeReading(BcSharp2dComponents& components) {

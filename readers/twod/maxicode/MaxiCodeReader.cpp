@@ -3,10 +3,10 @@
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcBarcodeSymbologySettings.h"
 #include "engine/BcSymbology.h"
+#include "engine/BcSymbologyExtensions.h"
 #include "readers/twod/RingSampling.h"
 #include "readers/twod/maxicode/Detector.h"
 #include "readers/twod/maxicode/ModuleGridFit.h"
-#include "symbologies/descriptions/BcSymbologyExtensions.h"
 
 #include <array>
 #include <cmath>

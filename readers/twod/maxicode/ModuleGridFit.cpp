@@ -63,7 +63,7 @@ Ref<PerspectiveTransform> corrected(const PerspectiveTransform& initial, const A
 // than patchScore's nineteen, and its shape is taken at the bull's-eye, which is
 // close enough everywhere on a symbol this small.
 int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transform, float radius) {
-    static const std::vector<Module> modules = modulesOutsideRings();
+    static const std::vector<Module>& modules = *new std::vector<Module>(modulesOutsideRings());
     const KbVector2<float> centre = transform.transform(bullsEyeGridCentre);
     std::array<KbVector2<float>, 7> offsets{};
     for (size_t k = 1; k < offsets.size(); ++k) {

@@ -4,10 +4,13 @@
 #include "readers/twod/qrcode/EncodedText.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
-std::shared_ptr<BcIBarcode> bcBarcodeWithText(BcSymbology symbology, const zxing::Ref<zxing::String>& text) {
-    auto barcode = std::make_shared<BcIBarcode>(symbology, text ? text->getText() : std::string());
+std::shared_ptr<BcIBarcode> bcBarcodeWithText(BcSymbology symbology, const zxing::Ref<zxing::String>& text,
+                                              std::vector<int32_t> symbolValues) {
+    auto barcode =
+        std::make_shared<BcIBarcode>(symbology, text ? text->getText() : std::string(), std::move(symbolValues));
     if (!text)
         return barcode;
     std::vector<BcEncodingRange> ranges;

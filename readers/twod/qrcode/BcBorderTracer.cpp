@@ -1,6 +1,7 @@
 #include "readers/twod/qrcode/BcBorderTracer.h"
 
 #include "readers/twod/PixelLine.h"
+#include "readers/twod/ProfileRuns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,10 @@ constexpr float cornerReachModules = 7;
 constexpr float cornerTraceModules = 2.5f;
 constexpr float rayPointTraceModules = 1.5f;
 constexpr int timingPatternsOutside = 12;  // modules of the two finders beyond the counted timing paths
+// Profile colours of the timing count, and the end hint that asks for a light module beyond.
+constexpr int kDark = 0;
+constexpr int kLight = 1;
+constexpr int kLightBeyond = 1;
 
 KbVector2<float> unit(KbVector2<float> v) { return v * (1 / std::sqrt(kbSquaredLength(v))); }
 
@@ -27,28 +32,19 @@ bool isInside(KbVector2<float> p, const zxing::BitMatrix& image) {
     return p.x >= 0 && p.y >= 0 && p.x < float(image.getWidth()) && p.y < float(image.getHeight());
 }
 
-// Modules along a segment of a timing pattern: one per run of equal bits. The
-// interior runs must be alike (within half of their median), so that merged
-// or broken modules give no count rather than a wrong one; the two end runs
-// may be cut by the segment's ends.
+// Modules along a segment of a timing pattern by the profile-run analysis, which also
+// counts modules that merged into one run or that noise split. Both ends lie in the
+// middle of dark modules (a finder's corner module, an alignment pattern's centre), whose
+// halves count as modules: the next module of the pattern beyond either end is light.
 std::optional<int> countModulesOnSegment(KbVector2<float> from, KbVector2<float> to, const zxing::BitMatrix& image) {
     const zxing::PixelLine line(image, from, to);
-    std::vector<int> runs;
-    for (int i = 0; i < line.stepCount(); ++i) {
-        if (i == 0 || line.isBlackAt(i) != line.isBlackAt(i - 1))
-            runs.push_back(0);
-        ++runs.back();
-    }
-    constexpr size_t minimumRuns = 5;
-    if (runs.size() < minimumRuns)
+    zxing::ProfileRuns profile;
+    for (int i = 0; i < line.stepCount(); ++i)
+        profile.appendSample(line.isBlackAt(i) ? kDark : kLight);
+    std::vector<float> modules;
+    if (!zxing::analyzeProfileRuns({5, kLightBeyond, kLightBeyond}, profile, modules))
         return std::nullopt;
-    std::vector<int> interior(runs.begin() + 1, runs.end() - 1);
-    std::nth_element(interior.begin(), interior.begin() + interior.size() / 2, interior.end());
-    const float median = float(interior[interior.size() / 2]);
-    for (size_t i = 1; i + 1 < runs.size(); ++i)
-        if (float(runs[i]) < 0.5f * median || float(runs[i]) > 1.5f * median)
-            return std::nullopt;
-    return int(runs.size());
+    return int(modules.size());
 }
 
 std::optional<int> countModulesAlongPath(KbVector2<float> origin, const std::vector<KbVector2<float>>& through,
@@ -148,8 +144,8 @@ std::optional<std::vector<KbVector2<float>>> BcBorderTracer::scanTransitionsAlon
     return points;
 }
 
-std::optional<BcBorderTracer::RayCorner> BcBorderTracer::findCornerBeyondRay(
-    const std::vector<KbVector2<float>>& rayPoints, int turn, float cornerModuleSize) {
+std::optional<BcBorderTracer::BlackRun> BcBorderTracer::measureBlackRunBeyondRay(
+    const std::vector<KbVector2<float>>& rayPoints, float cornerModuleSize) const {
     if (rayPoints.size() < 4)
         return std::nullopt;
     const KbVector2<float> last = rayPoints.back();
@@ -161,9 +157,20 @@ std::optional<BcBorderTracer::RayCorner> BcBorderTracer::findCornerBeyondRay(
     int black = 0;
     while (black < line.stepCount() && line.isBlackAt(black))
         ++black;
-    const float run = std::sqrt(kbSquaredLength(last - line.pointAt(float(black - 1))));
-    if (!(0.5 * double(reach) < double(run) && double(run) < 1.3 * double(reach)))
+    BlackRun run;
+    run.lastStep = black - 1;
+    run.length = std::sqrt(kbSquaredLength(last - line.pointAt(float(run.lastStep))));
+    run.inRange = 0.5 * double(reach) < double(run.length) && double(run.length) < 1.3 * double(reach);
+    return run;
+}
+
+std::optional<BcBorderTracer::RayCorner> BcBorderTracer::findCornerBeyondRay(
+    const std::vector<KbVector2<float>>& rayPoints, int turn, float cornerModuleSize) {
+    const auto run = measureBlackRunBeyondRay(rayPoints, cornerModuleSize);
+    if (!run || !run->inRange)
         return std::nullopt;
+    const KbVector2<float> last = rayPoints.back();
+    const KbVector2<float> direction = last - rayPoints.front();
     edgeTracer.turn = turn != 0;
     edgeTracer.maxSteps = int(cornerTraceModules * double(cornerModuleSize));
     RayCorner corner;

@@ -30,6 +30,17 @@ public:
     std::optional<std::vector<KbVector2<float>>> scanTransitionsAlongRay(KbVector2<float> start,
                                                                          KbVector2<float> unitDirection, int flags,
                                                                          int& runCount, float& rmsStep);
+    // The black run that starts at the ray's last point, up to 7 module sizes
+    // along the ray: its last step, its length from that point, and whether it
+    // is as long as a finder's edge (3.5 to 9.1 module sizes, both exclusive).
+    // Nothing for fewer than four ray points.
+    struct BlackRun {
+        int lastStep = -1;
+        float length = 0;
+        bool inRange = false;
+    };
+    std::optional<BlackRun> measureBlackRunBeyondRay(const std::vector<KbVector2<float>>& rayPoints,
+                                                     float moduleSize) const;
     // A solid black run of 3.5 to 9.1 module sizes beyond the ray's last
     // point (a finder's edge), traced there; the contour and its corner.
     std::optional<RayCorner> findCornerBeyondRay(const std::vector<KbVector2<float>>& rayPoints, int turn,

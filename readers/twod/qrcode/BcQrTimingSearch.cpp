@@ -109,14 +109,14 @@ bool BcQrTimingSearch::searchFromEdge(const Corners& w, const Corners& b, BcQrFi
     return false;
 }
 
-bool BcQrTimingSearch::searchPairFromEdges(Corners& pw, Corners& pb, Corners& qw, Corners& qb, BcQrFinderRole* roleQ,
-                                           float moduleSize, BcQrFinderRole* roleP, BcQrPatternEvidence& evidence) {
+bool BcQrTimingSearch::searchPairFromEdges(Corners& pw, Corners& pb, Corners& qw, Corners& qb, BcQrFinderRole* roleP,
+                                           float moduleSize, BcQrFinderRole* roleQ, BcQrPatternEvidence& evidence) {
     size_t rotation = 0;
-    *roleP = BcQrFinderRole::topLeft;
-    bool found = searchFromEdge(qw, qb, roleQ, &rotation, evidence, moduleSize, 0);
+    *roleQ = BcQrFinderRole::topLeft;
+    bool found = searchFromEdge(qw, qb, roleP, &rotation, evidence, moduleSize, 0);
     if (!found) {
-        *roleQ = BcQrFinderRole::topLeft;
-        found = searchFromEdge(pw, pb, roleP, &rotation, evidence, moduleSize, 2);
+        *roleP = BcQrFinderRole::topLeft;
+        found = searchFromEdge(pw, pb, roleQ, &rotation, evidence, moduleSize, 2);
     }
     if (!found)
         return false;

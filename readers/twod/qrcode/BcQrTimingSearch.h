@@ -27,10 +27,10 @@ public:
                                 float spacingOne, float spacingTwo);
     bool searchFromEdge(const Corners& w, const Corners& b, BcQrFinderRole* role, size_t* rotation,
                         BcQrPatternEvidence& evidence, float moduleSize, int k);
-    // Tries P as the top-left finder, then Q; rotates all four lists so that
+    // Tries Q as the top-left finder, then P; rotates all four lists so that
     // corner 0 is each finder's own top-left corner.
-    bool searchPairFromEdges(Corners& pw, Corners& pb, Corners& qw, Corners& qb, BcQrFinderRole* roleQ,
-                             float moduleSize, BcQrFinderRole* roleP, BcQrPatternEvidence& evidence);
+    bool searchPairFromEdges(Corners& pw, Corners& pb, Corners& qw, Corners& qb, BcQrFinderRole* roleP,
+                             float moduleSize, BcQrFinderRole* roleQ, BcQrPatternEvidence& evidence);
     bool searchAcross(const Corners& pw, const Corners& pb, const Corners& qw, const Corners& qb,
                       BcQrPatternEvidence& evidence, float moduleSize, int k);
     // Two diagonal finders: P bottom-left and Q top-right, or the other way.

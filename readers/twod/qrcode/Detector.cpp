@@ -339,7 +339,7 @@ std::optional<BcQrPatternEvidence> Detector::detectFromTwoFinderPatterns(
     BcQrPatternEvidence geometry;
     if (diagonal && !timingSearch.searchPairAcross(w1, b1, w2, b2, &role1, moduleSize, &role2, geometry))
         return std::nullopt;
-    if (!timingSearch.searchPairFromEdges(w1, b1, w2, b2, &role2, moduleSize, &role1, geometry))
+    if (!timingSearch.searchPairFromEdges(w2, b2, w1, b1, &role2, moduleSize, &role1, geometry))
         return std::nullopt;
     geometry.squares.push_back({w1, role1});
     geometry.squares.push_back({w2, role2});

@@ -5,7 +5,7 @@
 namespace zxing {
 
 const std::vector<EncodingSegment>& encodingSegmentsOf(const String& text) {
-    static const std::vector<EncodingSegment> kNone;
+    static const std::vector<EncodingSegment>& kNone = *new std::vector<EncodingSegment>;
     const auto* encoded = dynamic_cast<const EncodedString*>(&text);
     return encoded ? encoded->getSegments() : kNone;
 }

@@ -11,7 +11,7 @@ int totalCodewordsOf(const ECBlocks& blocks) {
 
 // The data counts of M1 and M3 include their final 4-bit codeword.
 const std::vector<MicroQrVersion>& versions() {
-    static const std::vector<MicroQrVersion> table = [] {
+    static const std::vector<MicroQrVersion>& table = *new std::vector<MicroQrVersion>([] {
         std::vector<MicroQrVersion> v;
         v.reserve(4);
         v.emplace_back(1, std::vector<ECBlocks>{ECBlocks(2, ECB(1, 3))});
@@ -20,7 +20,7 @@ const std::vector<MicroQrVersion>& versions() {
         v.emplace_back(4, std::vector<ECBlocks>{ECBlocks(8, ECB(1, 16)), ECBlocks(10, ECB(1, 14)),
                                                 ECBlocks(14, ECB(1, 10))});
         return v;
-    }();
+    }());
     return table;
 }
 

@@ -122,7 +122,7 @@ std::vector<Version> buildVersions() {
 }
 
 const std::vector<Version>& versions() {
-    static const std::vector<Version> table = buildVersions();
+    static const std::vector<Version>& table = *new std::vector<Version>(buildVersions());
     return table;
 }
 

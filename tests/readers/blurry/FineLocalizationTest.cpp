@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,36 @@ TEST(FineLocalization, EdgeSearchSnapsToTheSteepestStepOfARamp) {
     findStartEndEdges(profile, {0, false}, {19, false}, out);
     EXPECT_EQ(out.startCandidates.front().first, 0) << "no sample left of the first";
     EXPECT_EQ(out.endCandidates.front().first, 19) << "no sample right of the last";
+}
+
+TEST(FineLocalization, RampSearchWalksOutToWhereTheSmoothedStepsBegin) {
+    // Sharp steps of 150: down at 20 and up at 40, or down at 3. The 9-tap smoothing spreads a
+    // step over the 8 samples around it in changes of 20 and 22, with 1 at either end.
+    std::vector<int> codeInTheMiddle(60, 200);
+    std::fill(codeInTheMiddle.begin() + 20, codeInTheMiddle.begin() + 40, 50);
+    std::vector<int> codeFromTheStart(30, 50);
+    std::fill_n(codeFromTheStart.begin(), 3, 200);
+    struct Case {
+        const std::vector<int>& profile;
+        int32_t start;
+        int32_t end;
+        int32_t expectedStart;
+        int32_t expectedEnd;
+    };
+    const Case cases[] = {
+        {codeInTheMiddle, 22, 38, 16, 43},
+        {codeInTheMiddle, 10, 30, 10, 30},  // on flat ground neither moves
+        {codeInTheMiddle, 0, 59, 0, 59},
+        {codeFromTheStart, 5, 29, 0, 29},  // the fall reaches the first sample
+    };
+    for (const Case& c : cases) {
+        BcBlurrySegmentResult out;
+        findStartEndRamps(bytes(c.profile), {c.start, true}, {c.end, false}, out);
+        EXPECT_EQ(out.startCandidates, (BcBlurrySegmentResult::Candidates{{c.expectedStart, -1}})) << c.start;
+        EXPECT_EQ(out.endCandidates, (BcBlurrySegmentResult::Candidates{{c.expectedEnd, -1}})) << c.end;
+        EXPECT_EQ(out.start.position, c.start);
+        EXPECT_TRUE(out.start.uncertain);
+    }
 }
 
 TEST(FineLocalization, AllSymbologiesAnswerInOrderAndUncertainEdgesOnlyForEan13) {

@@ -3,9 +3,9 @@
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcIBarcode.h"
 #include "engine/BcReaderResult.h"
+#include "imaging/BcScanline.h"
 #include "readers/multiline/BcSharpDataBar14Reader.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
-#include "readers/sharp1d/BcScanline.h"
 #include "tests/symbologies/decoders/ZintDataBarCodes.h"
 #include "tests/symbologies/ZintDump.h"
 

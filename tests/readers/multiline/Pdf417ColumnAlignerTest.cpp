@@ -4,8 +4,8 @@
 
 #include "base/KbImageGray8U.h"
 #include "engine/BcBarcodeLocation.h"
+#include "imaging/BcScanline.h"
 #include "readers/sharp1d/BcBinarizedWaveform.h"
-#include "readers/sharp1d/BcScanline.h"
 #include "readers/sharp1d/BcScanlineList.h"
 
 #include <gtest/gtest.h>

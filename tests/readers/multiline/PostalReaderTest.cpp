@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -259,21 +260,84 @@ TEST(PostalBars, DropsSpecksBetweenTwoBarsButNotTheBarsBesideThem) {
               (std::vector<int32_t>{0, 10, 30, 40, 50}));
 }
 
+// Both ways of classifying the bars: against a third of the band, and by reach.
+struct Classifier {
+    const char* name;
+    std::vector<BcTrackerBand> (*bands)(const std::vector<BcPostalBar>&);
+    std::vector<BcBarState> (*classify)(const std::vector<BcPostalBar>&, const std::vector<BcTrackerBand>&);
+};
+const Classifier kClassifiers[] = {{"a third of the band", trackerBands, classifyBars},
+                                   {"by reach", trackerBandsOfSpans, classifyBarsByReach}};
+
 TEST(PostalBars, ClassifiesAgainstTheBandOfTheNeighbours) {
     // Tracker band from -2 to 4 (bars reaching above the origin), ascenders up to -8,
     // descenders down to 10; the last five bars share one window.
     const std::vector<BcPostalBar> bars = {barAt(0, 2, -8, 4),  barAt(4, 2, -2, 10), barAt(8, 2, -2, 4),
                                            barAt(12, 2, -8, 10), barAt(16, 2, -2, 4), barAt(20, 2, -8, 4)};
-    const std::vector<BcTrackerBand> bands = trackerBands(bars);
-    ASSERT_EQ(bands.size(), bars.size());
-    for (const BcTrackerBand& band : bands) {
-        EXPECT_EQ(band.top, -2);
-        EXPECT_EQ(band.bottom, 4);
+    for (const Classifier& classifier : kClassifiers) {
+        SCOPED_TRACE(classifier.name);
+        const std::vector<BcTrackerBand> bands = classifier.bands(bars);
+        ASSERT_EQ(bands.size(), bars.size());
+        for (const BcTrackerBand& band : bands) {
+            EXPECT_EQ(band.top, -2);
+            EXPECT_EQ(band.bottom, 4);
+        }
+        const std::vector<BcBarState> expected = {{1, 0}, {0, 1}, {0, 0}, {1, 1}, {0, 0}, {1, 0}};
+        EXPECT_EQ(classifier.classify(bars, bands), expected);
+        EXPECT_TRUE(classifier.bands({bars.begin(), bars.begin() + 4}).empty());
+        EXPECT_TRUE(classifier.classify(bars, {bands.begin(), bands.begin() + 5}).empty());
     }
-    const std::vector<BcBarState> expected = {{1, 0}, {0, 1}, {0, 0}, {1, 1}, {0, 0}, {1, 0}};
-    EXPECT_EQ(classifyBars(bars, bands), expected);
-    EXPECT_TRUE(trackerBands({bars.begin(), bars.begin() + 4}).empty());
-    EXPECT_TRUE(classifyBars(bars, {bands.begin(), bands.begin() + 5}).empty());
+}
+
+// A bar is an ascender when it reaches above its band by more than a third of the band, a
+// descender likewise below it: the band -3 to 6 (9 high) leaves 3 pixels either way.
+TEST(PostalBars, ClassifiesAgainstAThirdOfTheBand) {
+    struct Case {
+        int32_t top;
+        int32_t bottom;
+        BcBarState state;
+    };
+    const std::vector<Case> cases = {{-6, 6, {0, 0}}, {-7, 6, {1, 0}}, {-3, 9, {0, 0}},
+                                     {-3, 10, {0, 1}}, {-7, 10, {1, 1}}, {-20, 30, {1, 1}}};
+    for (const Case& c : cases) {
+        std::vector<BcPostalBar> bars(5, barAt(0, 2, -3, 6));
+        for (size_t i = 0; i < bars.size(); ++i)
+            bars[i].position = int32_t(i) * 8;
+        bars[2] = barAt(16, 2, c.top, c.bottom);
+        const std::vector<BcTrackerBand> bands = trackerBands(bars);
+        ASSERT_EQ(bands.size(), bars.size());
+        EXPECT_EQ(bands[2].top, -3);
+        EXPECT_EQ(bands[2].bottom, 6);
+        EXPECT_EQ(classifyBars(bars, bands)[2], c.state) << c.top << " to " << c.bottom;
+    }
+}
+
+// Swept four thirds of the band's width each way from the band's line, the bars of a
+// drawn code classify as drawn against a third of their band: the sweep reaches past the
+// band by more than a third of it.
+TEST(PostalBars, SweptAlongTheBandABarsOfADrawnCodeClassifyAsDrawn) {
+    for (const Drawing drawing : {Drawing{1, 3, 2, 3, false}, Drawing{2, 6, 4, 6, false}, Drawing{3, 9, 6, 9, false}})
+        for (const auto* code : {&rm4scc(), &kix()}) {
+            const std::vector<BcBarState> states = barStates(*code);
+            const zxing::BitMatrix bits = draw(states, drawing);
+            const float middle = float(kMargin + drawing.ascender) + 0.5f * float(drawing.tracker);
+            const BcBarBand band{{float(kMargin), middle}, {float(bits.getWidth() - kMargin), middle},
+                                 drawing.barWidth, drawing.barWidth, drawing.tracker};
+            const BcPostalFrame frame{{0.0f, 0.0f}, {1.0f, 0.0f}};
+            const BcPostalSweep sweep = BcPostalSweep::alongBand(band);
+            EXPECT_EQ(sweep.linesPerDirection, 4 * drawing.tracker / 3);
+            BcPostalBarTracker tracker(bits, frame);
+            tracker.sweepAlongLine(bits, frame, band, sweep);
+            const std::vector<BcPostalBar> bars = tracker.extractBars();
+            ASSERT_EQ(bars.size(), states.size()) << code->text << " at " << drawing.barWidth << " px";
+            // The full bars are cut where the sweep ends: the band's line and the other lines
+            // of the forward sweep, and as many backward.
+            size_t longest = 0;
+            for (const BcPostalBar& bar : bars)
+                longest = std::max(longest, bar.samples.size());
+            EXPECT_EQ(longest, size_t(2 * sweep.linesPerDirection));
+            EXPECT_EQ(classifyBars(bars, trackerBands(bars)), states) << code->text << " at " << drawing.barWidth << " px";
+        }
 }
 
 // Specks of noise that a track or the merging of fragments joined to a bar lie beyond
@@ -286,12 +350,12 @@ TEST(PostalBars, ClassifiesNeitherSpecksNorSpilledEndsAsAscendersOrDescenders) {
                                            barAt(12, 2, -5, 7), barAt(16, 2, -2, 4), barAt(20, 2, -8, 4)};
     EXPECT_EQ(barSpan(speckled).top, -2);
     EXPECT_EQ(barSpan(speckled).bottom, 4);
-    const std::vector<BcTrackerBand> bands = trackerBands(bars);
+    const std::vector<BcTrackerBand> bands = trackerBandsOfSpans(bars);
     ASSERT_EQ(bands.size(), bars.size());
     EXPECT_EQ(bands[2].top, -2);
     EXPECT_EQ(bands[2].bottom, 4);
     const std::vector<BcBarState> expected = {{1, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0}, {1, 0}};
-    EXPECT_EQ(classifyBars(bars, bands), expected);
+    EXPECT_EQ(classifyBarsByReach(bars, bands), expected);
 }
 
 // Noise that eats into the ends of a few trackers thins the band of their neighbours
@@ -307,7 +371,7 @@ TEST(PostalBars, ClassifiesBarsWhoseBandNoiseThinned) {
         const int32_t bottom = states[i].descender ? 16 : eaten ? 1 : 5;
         bars.push_back(barAt(int32_t(i) * 8, 4, top, bottom));
     }
-    EXPECT_EQ(classifyBars(bars, trackerBands(bars)), states);
+    EXPECT_EQ(classifyBarsByReach(bars, trackerBandsOfSpans(bars)), states);
 }
 
 TEST(PostalBars, PutsTrackersOnlyIntoGapsOfAboutTwoBars) {
@@ -332,9 +396,9 @@ TEST(PostalBars, SweepsPastTheBarEndsWhenTheBandComesOutThin) {
                          drawing.barWidth, drawing.tracker / 2};
     const BcPostalFrame frame{{0.0f, 0.0f}, {1.0f, 0.0f}};
     BcPostalBarTracker tracker(bits, frame);
-    tracker.sweepAlongLine(bits, frame, band);
+    tracker.sweepAlongLine(bits, frame, band, BcPostalSweep::throughNoise(band));
     const std::vector<BcPostalBar> bars = tracker.extractBars();
-    EXPECT_EQ(classifyBars(bars, trackerBands(bars)), states);
+    EXPECT_EQ(classifyBarsByReach(bars, trackerBandsOfSpans(bars)), states);
 }
 
 // Specks of noise two lines high beside the bar ends, bars three pixels wide: left among
@@ -351,9 +415,9 @@ TEST(PostalBars, LeavesSpecksOfNoiseOutOfTheBars) {
                          drawing.barWidth, drawing.tracker};
     const BcPostalFrame frame{{0.0f, 0.0f}, {1.0f, 0.0f}};
     BcPostalBarTracker tracker(bits, frame);
-    tracker.sweepAlongLine(bits, frame, band);
+    tracker.sweepAlongLine(bits, frame, band, BcPostalSweep::throughNoise(band));
     const std::vector<BcPostalBar> bars = tracker.extractBars();
-    EXPECT_EQ(classifyBars(bars, trackerBands(bars)), states);
+    EXPECT_EQ(classifyBarsByReach(bars, trackerBandsOfSpans(bars)), states);
 }
 
 } // namespace

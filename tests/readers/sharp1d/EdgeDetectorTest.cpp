@@ -1,5 +1,5 @@
 #include "base/KbImageGray8U.h"
-#include "readers/sharp1d/BcScanlineEdgeDetector.h"
+#include "imaging/BcScanlineEdgeDetector.h"
 #include "readers/sharp1d/Sharp1dTestSupport.h"
 
 #include <gtest/gtest.h>

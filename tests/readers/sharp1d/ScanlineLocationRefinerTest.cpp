@@ -1,5 +1,5 @@
 #include "engine/BcBarcodeLocation.h"
-#include "readers/sharp1d/BcScanline.h"
+#include "imaging/BcScanline.h"
 #include "readers/sharp1d/BcScanlineLocationRefiner.h"
 #include "readers/sharp1d/BcSharp1dFrameContext.h"
 

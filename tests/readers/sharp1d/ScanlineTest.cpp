@@ -1,5 +1,5 @@
-#include "readers/sharp1d/BcScanline.h"
-#include "readers/sharp1d/BcScanlineSegment.h"
+#include "imaging/BcScanline.h"
+#include "imaging/BcScanlineSegment.h"
 #include "readers/sharp1d/ScanlineMetaData.h"
 #include "readers/sharp1d/Sharp1dTestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "base/KbImageType.h"
 #include "base/KbWrapImage.h"
 #include "engine/BcBarcodeScannerSettings.h"
-#include "symbologies/descriptions/BcSymbologyExtensions.h"
+#include "engine/BcSymbologyExtensions.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,11 +3,15 @@
 #include "readers/twod/DetectorResult.h"
 #include "readers/twod/Exception.h"
 #include "readers/twod/Result.h"
+#include "readers/twod/String.h"
+#include "readers/twod/qrcode/EncodedText.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -95,6 +99,33 @@ TEST(RecordsTest, DecoderResultConstructorsDifferInSegmentsAndSequence) {
     EXPECT_EQ(full.getECLevel(), "M");
     EXPECT_EQ(full.getRawBytes().get(), bytes.get());
     EXPECT_EQ(full.getText()->getText(), "ab");
+}
+
+TEST(StringTest, CharactersAndSubstringsAreBytesWithoutCharacterSets) {
+    zxing::EncodedTextBuilder builder(8);
+    builder.appendWithEncoding(std::string("Gr\xFC", 3), "ISO8859-1");
+    builder.appendBytes("\0x", 2, "ASCII");
+    const zxing::Ref<zxing::String> text = builder.build();
+    ASSERT_EQ(text->length(), 5);
+    // Bytes above 127 come out negative, as signed characters.
+    EXPECT_EQ(text->charAt(0), 'G');
+    EXPECT_EQ(text->charAt(2), -4);
+    EXPECT_EQ(text->charAt(3), 0);
+    EXPECT_THROW(text->charAt(5), std::out_of_range);
+
+    const zxing::Ref<zxing::String> middle = text->substring(2, 4);
+    EXPECT_EQ(middle->getText(), std::string("\xFC\0", 2));
+    EXPECT_TRUE(zxing::encodingSegmentsOf(*middle).empty());
+    EXPECT_EQ(text->substring(1, 99)->getText(), std::string("r\xFC\0x", 4));
+    EXPECT_EQ(text->substring(3, 3)->length(), 0);
+    EXPECT_EQ(text->substringFrom(3)->getText(), std::string("\0x", 2));
+    EXPECT_EQ(text->substringFrom(5)->length(), 0);
+    EXPECT_THROW(text->substring(6, 7), std::out_of_range);
+    EXPECT_THROW(text->substringFrom(6), std::out_of_range);
+
+    std::ostringstream out;
+    out << *text;
+    EXPECT_EQ(out.str(), text->getText());
 }
 
 TEST(RecordsTest, DetectorResultHidesInvalidPoints) {

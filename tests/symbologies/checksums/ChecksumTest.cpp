@@ -1,3 +1,4 @@
+#include "engine/BcChecksumNone.h"
 #include "symbologies/checksums/BcChecksumCodabarMod11.h"
 #include "symbologies/checksums/BcChecksumCode11.h"
 #include "symbologies/checksums/BcChecksumMSIMod10.h"
@@ -11,7 +12,6 @@
 #include "symbologies/checksums/BcChecksumMod16.h"
 #include "symbologies/checksums/BcChecksumMod43.h"
 #include "symbologies/checksums/BcChecksumMod47.h"
-#include "symbologies/checksums/BcChecksumNone.h"
 #include "symbologies/Code128Symbol.h"
 #include "symbologies/ZintDump.h"
 #include "symbologies/ZintEanUpcCodes.h"

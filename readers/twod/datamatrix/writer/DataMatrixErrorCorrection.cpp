@@ -39,7 +39,7 @@ const std::vector<uint8_t>* generatorFor(int errorCount) {
 } // namespace
 
 const std::vector<std::vector<uint8_t>>& dataMatrixGeneratorPolynomials() {
-    static const std::vector<std::vector<uint8_t>> polynomials = buildGeneratorPolynomials();
+    static const std::vector<std::vector<uint8_t>>& polynomials = *new std::vector<std::vector<uint8_t>>(buildGeneratorPolynomials());
     return polynomials;
 }
 

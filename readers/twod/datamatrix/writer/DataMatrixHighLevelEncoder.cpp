@@ -8,9 +8,9 @@
 
 namespace zxing::datamatrix {
 
-const std::wstring kMacro05Header = L"[)>\x1e" L"05\x1d";
-const std::wstring kMacro06Header = L"[)>\x1e" L"06\x1d";
-const std::wstring kMacroTrailer = L"\x1e\x04";
+const std::wstring& kMacro05Header = *new std::wstring(L"[)>\x1e" L"05\x1d");
+const std::wstring& kMacro06Header = *new std::wstring(L"[)>\x1e" L"06\x1d");
+const std::wstring& kMacroTrailer = *new std::wstring(L"\x1e\x04");
 
 namespace {
 

@@ -11,9 +11,9 @@ namespace zxing::datamatrix {
 enum class DataMatrixEncodation { ascii = 0, c40 = 1, text = 2, x12 = 3, edifact = 4, base256 = 5 };
 
 // The envelopes whose header and trailer a single Macro codeword replaces.
-extern const std::wstring kMacro05Header;
-extern const std::wstring kMacro06Header;
-extern const std::wstring kMacroTrailer;
+extern const std::wstring& kMacro05Header;
+extern const std::wstring& kMacro06Header;
+extern const std::wstring& kMacroTrailer;
 
 // The data codewords of an ECC 200 symbol for the text (characters up to 254 only), switching between
 // the six encodations, padded to the capacity of the first symbol size that holds them under the shape

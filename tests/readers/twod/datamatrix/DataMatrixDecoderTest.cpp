@@ -203,7 +203,10 @@ TEST(DataMatrixBitStream, DecodesCodewordSequences) {
         {{232, 66}, "\x1d" "A"},
         {{236, 66}, header + "A\x1e\x04"},
         {{236, 237, 66}, header + "[)>\x1e" "06\x1d" "A\x1e\x04\x1e\x04"},
-        {{66, 129, 66, 67}, "A"},
+        // After the first pad only pads, scrambled by their position or plain.
+        {{66, 129, 70, 220}, "A"},
+        {{66, 129, 129, 220}, "A"},
+        {{66, 129, 66, 67}, std::nullopt},
         {{66, 254}, "A"},
         {{66, 254, 66}, std::nullopt},
         {{0}, std::nullopt},

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -73,12 +74,18 @@ TEST_F(DotCodeDecoderZintTest, CorrectsLostAndStrayDotsWithinItsMargin) {
 }
 
 TEST(DotCodeDecoder, RejectsGridsItCannotFrame) {
-    // Too few cells, square, both sides even, and no dot at all.
-    const std::pair<int, int> sizes[] = {{8, 9}, {11, 11}, {12, 10}, {20, 9}};
-    for (const auto& [width, height] : sizes) {
+    // Too few cells, square, both sides even, no dot at all, and a single row
+    // or column, which has no room for the corner dots (dots on either parity).
+    struct Case {
+        int width, height;
+        std::vector<std::pair<int, int>> dots;
+    };
+    const Case cases[] = {{8, 9, {{0, 0}}},   {11, 11, {{0, 0}}}, {12, 10, {{0, 0}}}, {20, 9, {}},
+                          {80, 1, {{0, 0}}},  {80, 1, {{1, 0}}},  {1, 80, {{0, 0}}},  {1, 80, {{0, 1}}}};
+    for (const auto& [width, height, dots] : cases) {
         KbBitMatrix grid(width, height);
-        if (width != 20)
-            grid.set(0, 0);
+        for (const auto& [x, y] : dots)
+            grid.set(x, y);
         EXPECT_FALSE(BcDotCodeDecoder().decode(grid)->valid) << width << " x " << height;
     }
 }

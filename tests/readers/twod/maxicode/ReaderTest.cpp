@@ -3,7 +3,7 @@
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcBarcodeSymbologySettings.h"
 #include "engine/BcSymbology.h"
-#include "symbologies/descriptions/BcSymbologyExtensions.h"
+#include "engine/BcSymbologyExtensions.h"
 #include "tests/readers/twod/ZintDump.h"
 #include "tests/readers/twod/maxicode/MaxiCodeDrawing.h"
 

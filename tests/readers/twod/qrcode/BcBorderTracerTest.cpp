@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using zxing::BitMatrix;
@@ -87,27 +89,69 @@ TEST(BcBorderTracer, CornerNeedsASolidRunBeyondTheRay) {
         BcBorderTracer tracer(*image);
         const std::vector<KbVector2<float>> ray{{18, 20}, {26, 20}, {34, 20}, {42, 20}};
         EXPECT_EQ(bool(tracer.findCornerBeyondRay(ray, 0, 4)), found) << run;
+        // The run is measured from the ray's last point to its last black pixel.
+        const auto measured = tracer.measureBlackRunBeyondRay(ray, 4);
+        ASSERT_TRUE(measured);
+        EXPECT_EQ(measured->lastStep, run - 1);
+        EXPECT_FLOAT_EQ(measured->length, float(run - 1));
+        EXPECT_EQ(measured->inRange, found);
+        EXPECT_FALSE(tracer.measureBlackRunBeyondRay({ray.begin(), ray.begin() + 3}, 4));
     }
 }
+
+// A version 4 symbol at 4 pixels a module, with the timing paths from the inner corner
+// of its top-left finder along its timing row and column.
+struct TimingSymbol {
+    Ref<BitMatrix> modules = twodtest::zintMatrix("-b 58 --vers=4 -d timing");
+    qrframes::Placement at{200, 200, 4, 0, 0};
+    Ref<BitMatrix> image = qrframes::renderSymbol(*modules, 400, 400, at);
+
+    KbVector2<float> point(float u, float v) const { return qrframes::imagePoint(*modules, at, u, v); }
+    TimingModulePaths paths() const {
+        const float d = float(modules->getWidth());
+        return {point(6.5f, 6.5f), point(d - 6.5f, 6.5f), point(6.5f, d - 6.5f), {}, {}};
+    }
+};
 
 TEST(BcBorderTracer, TimingPathsOfASymbolGiveItsDimension) {
     if (!twodtest::zintAvailable())
         GTEST_SKIP() << "zint is not installed";
-    const auto modules = twodtest::zintMatrix("-b 58 --vers=4 -d timing");
-    const qrframes::Placement at{200, 200, 4, 0, 0};
-    const auto image = qrframes::renderSymbol(*modules, 400, 400, at);
-    const float d = float(modules->getWidth());
-    TimingModulePaths paths{qrframes::imagePoint(*modules, at, 6.5f, 6.5f), qrframes::imagePoint(*modules, at, d - 6.5f, 6.5f),
-                            qrframes::imagePoint(*modules, at, 6.5f, d - 6.5f), {}, {}};
-    EXPECT_EQ(countTimingModules(paths, *image), modules->getWidth());
+    const TimingSymbol symbol;
+    const int d = symbol.modules->getWidth();
+    TimingModulePaths paths = symbol.paths();
+    EXPECT_EQ(countTimingModules(paths, *symbol.image), d);
 
     // Through a joint on one path: the module there is counted once.
-    paths.throughOne.push_back(qrframes::imagePoint(*modules, at, 16.5f, 6.5f));
-    EXPECT_EQ(countTimingModules(paths, *image), modules->getWidth());
+    paths.throughOne.push_back(symbol.point(16.5f, 6.5f));
+    EXPECT_EQ(countTimingModules(paths, *symbol.image), d);
 
     // A second path along a row of data modules counts something else.
-    paths.endTwo = qrframes::imagePoint(*modules, at, d - 6.5f, 10.5f);
-    EXPECT_NE(countTimingModules(paths, *image), modules->getWidth());
+    paths.endTwo = symbol.point(float(d) - 6.5f, 10.5f);
+    EXPECT_NE(countTimingModules(paths, *symbol.image), d);
+}
+
+// Blur and noise merge neighbouring modules into one run and split one module into
+// several: the count follows the timing pattern's pitch through both.
+TEST(BcBorderTracer, TimingPathsCountModulesThatMergedOrSplit) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    const TimingSymbol symbol;
+    BitMatrix& image = *symbol.image;
+    const auto pixel = [&](float u, float v) {
+        const KbVector2<float> p = symbol.point(u, v);
+        return KbVector2<int>{int(std::floor(p.x)), int(std::floor(p.y))};
+    };
+    // The light module 11 of the timing row turns dark: modules 10 to 12 make one dark run.
+    const KbVector2<int> merged = pixel(11, 6);
+    image.setRegion(merged.x, merged.y, 4, 4);
+    // A light line splits the dark module 14 of the timing column.
+    const KbVector2<int> split = pixel(6, 14.5f);
+    for (int x = split.x - 2; x < split.x + 6; ++x)
+        if (image.get(x, split.y))
+            image.flip(x, split.y);
+    ASSERT_FALSE(image.get(pixel(6.5f, 14.5f).x, pixel(6.5f, 14.5f).y));
+
+    EXPECT_EQ(countTimingModules(symbol.paths(), image), symbol.modules->getWidth());
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include "readers/twod/qrcode/BcQrAlignmentGrid.h"
 
+#include "QrTestImages.h"
+#include "readers/twod/ZintDump.h"
+#include "readers/twod/qrcode/Detector.h"
+#include "readers/twod/qrcode/FinderPatternFinder.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -70,6 +76,66 @@ TEST(BcQrAlignmentGrid, CellsTakeTheirOwnCornersFirst) {
         for (auto& entry : row)
             entry.found = false;
     EXPECT_FALSE(cellHomography(0, 0, grid));
+}
+
+// The symbol bowed like a label on a bottle: each column moved down by bow x sin(pi u / d)
+// modules, which no single homography follows.
+zxing::Ref<zxing::BitMatrix> renderBowed(const zxing::BitMatrix& modules, int side, float moduleSize, float bow) {
+    zxing::Ref<zxing::BitMatrix> frame(new zxing::BitMatrix(side, side));
+    const float d = float(modules.getWidth());
+    const float origin = (float(side) - d * moduleSize) / 2;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float u = (float(x) + 0.5f - origin) / moduleSize;
+            const float v = (float(y) + 0.5f - origin) / moduleSize - bow * std::sin(3.14159265f * u / d);
+            const int mx = int(std::floor(u));
+            const int my = int(std::floor(v));
+            if (mx >= 0 && my >= 0 && mx < modules.getWidth() && my < modules.getHeight() && modules.get(mx, my))
+                frame->set(x, y);
+        }
+    return frame;
+}
+
+int differingModules(const zxing::BitMatrix& a, const zxing::BitMatrix& b) {
+    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+        return std::numeric_limits<int>::max();
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.get(x, y) != b.get(x, y);
+    return differing;
+}
+
+// On a bowed symbol the alignment grid samples every module right where one homography
+// through the finders misses many; the detector takes the grid's road.
+TEST(BcQrAlignmentGrid, SamplesABowedSymbolThatOneHomographyCannot) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    const auto modules = twodtest::zintMatrix("-b 58 --vers=10 -d 'Bowed like a label on a bottle'");
+    const auto frame = renderBowed(*modules, 420, 6, 2.0f);
+
+    zxing::qrcode::FinderPatternFinder finder(*frame);
+    const auto info = finder.findThreePatterns();
+    ASSERT_TRUE(info);
+    zxing::qrcode::Detector detector(*frame);
+    const float moduleSize =
+        detector.calculateModuleSize(*(*info)->getTopLeft(), *(*info)->getTopRight(), *(*info)->getBottomLeft());
+    const auto* version = zxing::qrcode::Version::getProvisionalVersionForDimension(zxing::qrcode::Detector::computeDimension(
+        *(*info)->getTopLeft(), *(*info)->getTopRight(), *(*info)->getBottomLeft(), moduleSize));
+    ASSERT_NE(version, nullptr);
+    ASSERT_EQ(version->getVersionNumber(), 10);
+
+    BcQrGridEstimate estimate = detector.prepareGridModel(**info, *version, moduleSize);
+    const auto byGrid = sampleWithAlignmentGrid(estimate);
+    ASSERT_TRUE(byGrid);
+    EXPECT_EQ(differingModules(*(*byGrid)->getBits(), *modules), 0);
+    const auto byHomography = estimate.sampleWithHomography();
+    ASSERT_TRUE(byHomography);
+    EXPECT_GT(differingModules(*(*byHomography)->getBits(), *modules), 50);
+
+    const auto detected = detector.detect(true, false, nullptr);
+    ASSERT_TRUE(detected);
+    EXPECT_EQ(differingModules(*(*detected)->getBits(), *modules), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "readers/twod/qrcode/Detector.h"
 
 #include "readers/twod/String.h"
+#include "readers/twod/qrcode/Decoder.h"
 #include "readers/twod/qrcode/QRCodeReader.h"
 
 #include "QrTestImages.h"
@@ -158,6 +159,33 @@ TEST_F(DetectorTest, RecoversPaintedOutFinders) {
                           false);
             EXPECT_EQ(reading.text, "painted") << "version " << c.version << " painted " << c.painted.size()
                                                << " first " << c.painted[0] << " angle " << angle;
+        }
+    }
+}
+
+// With the top-right or bottom-left finder painted out the scan sees two: the
+// pair alone, without the one-finder road that detect() tries first, must place
+// the symbol so that it decodes.
+TEST_F(DetectorTest, CompletesTheSymbolFromTwoAdjacentFinderPatterns) {
+    for (const int version : {1, 2, 4, 6, 7}) {
+        for (const int painted : {1, 2}) {  // 1 top-right, 2 bottom-left
+            auto modules = qrModules(version, "two finders");
+            const int d = modules->getWidth();
+            qrframes::paintWhite(*modules, painted == 1 ? d - 5 : 2, painted == 2 ? d - 5 : 2, 3);
+            for (const float angle : {0.f, 90.f, 135.f}) {
+                const auto frame = qrframes::renderSymbol(*modules, frameWidth, frameHeight, {640, 360, 4, angle, 0});
+                zxing::qrcode::Detector detector(*frame);
+                detector.detect(true, false, nullptr);
+                const auto candidates = detector.seenFinderPatterns();
+                ASSERT_EQ(candidates.size(), 2u) << version << " " << painted << " " << angle;
+                const auto geometry = detector.detectFromTwoFinderPatterns(candidates);
+                ASSERT_TRUE(geometry) << version << " " << painted << " " << angle;
+                const auto sampled = detector.sampleFinderGeometry(*geometry);
+                ASSERT_TRUE(sampled) << version << " " << painted << " " << angle;
+                const auto decoded = zxing::qrcode::Decoder().decode((*sampled)->getBits());
+                ASSERT_TRUE(decoded && decoded->getText()) << version << " " << painted << " " << angle;
+                EXPECT_EQ(decoded->getText()->getText(), "two finders") << version << " " << painted << " " << angle;
+            }
         }
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/KbIAlgorithm.h"
-#include "readers/sharp1d/BcScanline.h"
-#include "readers/sharp1d/Waveform.h"
+#include "base/Waveform.h"
+#include "imaging/BcScanline.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/BcChecksumNone.h"
 #include "engine/BcIBarcode.h"
 #include "symbologies/checksums/BcChecksumMod10.h"
 #include "symbologies/checksums/BcChecksumMod103.h"
 #include "symbologies/checksums/BcChecksumMod10WithImplicitEAN13Digit.h"
 #include "symbologies/checksums/BcChecksumMod10WithImplicitUPCEDigit.h"
 #include "symbologies/checksums/BcChecksumMod47.h"
-#include "symbologies/checksums/BcChecksumNone.h"
 
 #include <cstdint>
 #include <memory>

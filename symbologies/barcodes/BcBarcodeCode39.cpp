@@ -1,4 +1,4 @@
-#include "engine/BcBarcodeCode39.h"
+#include "symbologies/barcodes/BcBarcodeCode39.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "readers/sharp1d/BcScanline.h"
+#include "imaging/BcScanline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "symbologies/descriptions/BcSymbologyTraits.h"
+#include "engine/BcSymbologyTraits.h"
 
-#include "symbologies/descriptions/BcSymbologyExtensions.h"
+#include "engine/BcSymbologyExtensions.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "engine/BcBarcodeEANAddOn.h"
+#include "symbologies/barcodes/BcBarcodeEANAddOn.h"
 
 #include <utility>
 

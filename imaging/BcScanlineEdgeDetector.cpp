@@ -1,4 +1,4 @@
-#include "readers/sharp1d/BcScanlineEdgeDetector.h"
+#include "imaging/BcScanlineEdgeDetector.h"
 
 #include "base/KbImageGray8U.h"
 

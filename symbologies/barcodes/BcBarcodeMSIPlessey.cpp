@@ -1,4 +1,4 @@
-#include "engine/BcBarcodeMSIPlessey.h"
+#include "symbologies/barcodes/BcBarcodeMSIPlessey.h"
 
 #include "symbologies/checksums/BcMSIPlesseyChecksum.h"
 

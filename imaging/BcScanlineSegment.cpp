@@ -1,4 +1,4 @@
-#include "readers/sharp1d/BcScanlineSegment.h"
+#include "imaging/BcScanlineSegment.h"
 
 #include "base/KbPixelMath.h"
 

@@ -1,5 +1,5 @@
-#include "symbologies/descriptions/BcSymbologyExtensions.h"
-#include "symbologies/descriptions/BcSymbologyTraits.h"
+#include "engine/BcSymbologyExtensions.h"
+#include "engine/BcSymbologyTraits.h"
 
 #include <gtest/gtest.h>
 

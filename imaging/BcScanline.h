@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/KbVector2.h"
-#include "readers/sharp1d/BcScanlineSegment.h"
-#include "readers/sharp1d/Waveform.h"
+#include "base/Waveform.h"
+#include "imaging/BcScanlineSegment.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "symbologies/checksums/BcIChecksum.h"
+#include "engine/BcIChecksum.h"
 
 // For symbologies without a selected checksum: everything passes.
 class BcChecksumNone : public BcIChecksum {

@@ -1,0 +1,163 @@
+#include "localization/BcExtractLocationCandidates.h"
+
+#include "engine/BcBarcodeLocation.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr uint64_t kBins = 10;
+constexpr int kFinestCell = 8;
+
+// Cell rectangle, inclusive of its first and exclusive of its last column and row.
+struct Cells {
+    int x0, y0, x1, y1;
+};
+
+// A working image of upright bars (gradients across them point along x, their sign
+// flipping every 2 pixels), whose 1D probability step marked the given cells of one
+// level as code cells. Working pixels are frame pixels.
+class Level {
+public:
+    Level(int cellsX, int cellsY, int cellSize)
+        : grid_(kBins + 1, static_cast<uint64_t>(cellsX), static_cast<uint64_t>(cellsY)),
+          probability_(cellsX, cellsY), orientation_(cellsX, cellsY), mask_(cellsX, cellsY) {
+        grid_.layout = KbHogLayout::Interleaved;
+        grid_.cellSize = static_cast<uint64_t>(cellSize);
+        for (uint64_t c = 0; c < grid_.cellCount(); ++c) {
+            for (uint64_t k = 0; k <= kBins; ++k)
+                grid_.value(c, k) = 0.0f;
+            grid_.value(c, 0) = 1.0f;
+            grid_.value(c, kBins) = 40.0f;
+        }
+        probability_.clear();
+        orientation_.clear();
+        mask_.clear();
+    }
+
+    void mark(const Cells& cells) {
+        for (int y = cells.y0; y < cells.y1; ++y)
+            for (int x = cells.x0; x < cells.x1; ++x) {
+                probability_.setPixel(x, y, 255);
+                mask_.setPixel(x, y, 255);
+            }
+    }
+
+    void feed(BcExtractLocationCandidates& extractor, uint8_t index, const BcStrengthMatrix& strength) const {
+        extractor.setLevel(index, grid_, probability_, orientation_, mask_, strength);
+    }
+
+private:
+    KbDescriptorHog grid_;
+    KbImageGray8U probability_;
+    KbImageGray8U orientation_;
+    KbImageGray8U mask_;
+};
+
+// A frame of cellsX x cellsY finest cells and the extractor set up for 1D codes on it.
+class Extraction {
+public:
+    Extraction(int cellsX, int cellsY, std::vector<uint16_t> cellSizes)
+        : width_(cellsX * kFinestCell), height_(cellsY * kFinestCell) {
+        gradients_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+        gradients_.width = static_cast<uint64_t>(width_);
+        gradients_.height = static_cast<uint64_t>(height_);
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                gradients_[static_cast<size_t>(y * width_ + x)] = {(x / 2) % 2 == 0 ? 0.0f : kPi, 40.0f};
+        strength_.rowStride = cellsY;
+        strength_.values.assign(static_cast<size_t>(cellsX * cellsY), 40);
+        extractor.initializeDefault1dSettings();
+        extractor.cellSizes = std::move(cellSizes);
+        extractor.maxOrientationBinDistance = 2;
+        extractor.minMeanProbability = 63;
+        extractor.inverseScale = 1.0f;
+        extractor.searchArea = {0, 0, width_, height_};
+        extractor.imageRect = {0, 0, width_, height_};
+        extractor.setInput(&gradients_, {cellsX, cellsY}, &found);
+    }
+
+    // Gives the pixels from column x0 on the gradient direction of the given sign.
+    void setSign(int x0, int x1, bool positive) {
+        for (int y = 0; y < height_; ++y)
+            for (int x = x0; x < x1; ++x)
+                gradients_[static_cast<size_t>(y * width_ + x)].angle = positive ? 0.0f : kPi;
+    }
+
+    // Extracts the level's candidates; the number found by this run.
+    size_t run(const Level& level, uint8_t index) {
+        const size_t before = found.size();
+        level.feed(extractor, index, strength_);
+        EXPECT_TRUE(extractor.hasValidInput());
+        extractor.run();
+        return found.size() - before;
+    }
+
+    uint8_t claimAt(int finestX, int finestY) const { return extractor.claimImage()->getPixel(finestX, finestY); }
+
+    BcExtractLocationCandidates extractor;
+    BcExtractLocationCandidates::Locations found;
+
+private:
+    int width_;
+    int height_;
+    KbDescriptorGradient gradients_;
+    BcStrengthMatrix strength_;
+};
+
+TEST(ExtractLocationCandidates, ACoarseLevelsCandidateClaimsItsCellsFromFinerLevels) {
+    Extraction extraction(24, 16, {8, 16});
+    Level coarse(12, 8, 16);
+    coarse.mark({2, 2, 8, 5});
+    ASSERT_GT(extraction.run(coarse, 1), 0u);
+    // Coarse cell (2, 2) covers finest cells 4..5 x 4..5.
+    EXPECT_EQ(extraction.claimAt(4, 4), 1);
+    EXPECT_EQ(extraction.claimAt(5, 5), 1);
+    EXPECT_EQ(extraction.claimAt(3, 4), 0);
+
+    // At the finest level a region that reaches into the claimed cells yields
+    // nothing, though most of it lies outside them; one apart from them is found.
+    Level finest(24, 16, 8);
+    finest.mark({14, 8, 23, 12});
+    EXPECT_EQ(extraction.run(finest, 0), 0u);
+    Level apart(24, 16, 8);
+    apart.mark({4, 12, 14, 15});
+    EXPECT_GT(extraction.run(apart, 0), 0u);
+}
+
+TEST(ExtractLocationCandidates, RegionsTallerThanLongNeedThirtyCells) {
+    // Two cells across the bars, fifteen along them, one of them left out or not.
+    for (const bool complete : {false, true}) {
+        Extraction extraction(24, 40, {8, 16});
+        Level coarse(12, 20, 16);
+        coarse.mark({4, 2, 6, 16});
+        coarse.mark({4, 16, complete ? 6 : 5, 17});
+        EXPECT_EQ(extraction.run(coarse, 1) > 0, complete) << (complete ? 30 : 29) << " cells";
+        // Dropped or kept, the region keeps finer levels out.
+        EXPECT_EQ(extraction.claimAt(8, 4), 1);
+    }
+}
+
+TEST(ExtractLocationCandidates, A1dCandidateNeedsSixPolarityChangesAlongItsMiddle) {
+    // A region from x = 16 to 112 whose gradients keep one sign but for stripes that
+    // flip it at 30, 40, 50, 60, 70 and, for six changes, 80.
+    for (const int changes : {5, 6}) {
+        Extraction extraction(16, 8, {8});
+        extraction.setSign(0, 128, true);
+        for (const int x : {30, 50})
+            extraction.setSign(x, x + 10, false);
+        extraction.setSign(70, changes == 6 ? 80 : 128, false);
+        Level finest(16, 8, 8);
+        finest.mark({2, 3, 14, 6});
+        const size_t found = extraction.run(finest, 0);
+        EXPECT_EQ(found > 0, changes == 6) << changes << " changes";
+        for (const auto& location : extraction.found)
+            EXPECT_EQ(location->transitionCount(), 6u);
+    }
+}
+
+}  // namespace
