@@ -18,12 +18,19 @@ constexpr int32_t upce = 0x8;
 constexpr int32_t code93 = 0x40;
 constexpr int32_t msiPlessey = 0x800;
 
-// Destroyed in the reverse order: the document, the text, then the last table's share.
-std::shared_ptr<const BcPatternTable> recordedTable;
-std::string expectedText;
-int32_t expectedSymbology = 0;
-Json::Value recorded;
-std::function<void(const Json::Value&)> documentSink;
+struct RecorderState {
+    std::shared_ptr<const BcPatternTable> table;
+    std::string expectedText;
+    int32_t expectedSymbology = 0;
+    Json::Value recorded;
+    std::function<void(const Json::Value&)> sink;
+};
+
+// Made once and never destroyed: a reading that still runs while the process exits finds it intact.
+RecorderState& state() {
+    static RecorderState& made = *new RecorderState;
+    return made;
+}
 
 Json::Value samples(const unsigned char* data, size_t count) {
     Json::Value array(Json::arrayValue);
@@ -36,11 +43,11 @@ Json::Value samples(const unsigned char* data, size_t count) {
 bool textFits(int32_t symbology, int32_t position, int32_t symbolCount) {
     switch (symbology) {
     case ean13:
-    case upca: return expectedText.size() == 13;
+    case upca: return state().expectedText.size() == 13;
     case ean8:
-    case upce: return expectedText.size() == 8;
+    case upce: return state().expectedText.size() == 8;
     case code93: return position < symbolCount - 3;
-    case msiPlessey: return position < static_cast<int32_t>(expectedText.size());
+    case msiPlessey: return position < static_cast<int32_t>(state().expectedText.size());
     default: return true;
     }
 }
@@ -48,16 +55,16 @@ bool textFits(int32_t symbology, int32_t position, int32_t symbolCount) {
 }  // namespace
 
 void BcBlurryDebugRecorder::setExpectedCode(const std::string& text, int32_t symbology) {
-    expectedText = text;
-    expectedSymbology = symbology;
+    state().expectedText = text;
+    state().expectedSymbology = symbology;
 }
 
 void BcBlurryDebugRecorder::setDocumentSink(std::function<void(const Json::Value&)> sink) {
-    documentSink = std::move(sink);
+    state().sink = std::move(sink);
 }
 
 bool BcBlurryDebugRecorder::isRecording(int32_t symbology) {
-    return expectedSymbology != 0 && symbology == expectedSymbology;
+    return state().expectedSymbology != 0 && symbology == state().expectedSymbology;
 }
 
 std::optional<Waveform<unsigned char>> BcBlurryDebugRecorder::expectedWaveform(
@@ -65,32 +72,32 @@ std::optional<Waveform<unsigned char>> BcBlurryDebugRecorder::expectedWaveform(
     const auto bit = static_cast<int32_t>(symbology.getSymbology());
     if (!isRecording(bit))
         return std::nullopt;
-    if ((bit == ean13 || bit == upca) && expectedText.size() == 12)
-        expectedText.insert(0, 1, '0');
+    if ((bit == ean13 || bit == upca) && state().expectedText.size() == 12)
+        state().expectedText.insert(0, 1, '0');
     if (!textFits(bit, position, symbolCount))
         return std::nullopt;
-    const auto accessor = createPatternTableAccessor(static_cast<uint32_t>(bit), recordedTable);
+    const auto accessor = createPatternTableAccessor(static_cast<uint32_t>(bit), state().table);
     if (!accessor)
         return std::nullopt;
-    return accessor->expectedPattern(position, symbolCount, expectedText);
+    return accessor->expectedPattern(position, symbolCount, state().expectedText);
 }
 
 void BcBlurryDebugRecorder::recordPositionMatch(const BcBlurrySymbologyGeometry& symbology, int32_t position,
                                                 int32_t symbolCount, const std::vector<BcBlurryPatternMatch>& matches) {
-    if (expectedSymbology == 0)
+    if (state().expectedSymbology == 0)
         return;
     const std::optional<Waveform<unsigned char>> expected = expectedWaveform(symbology, position, symbolCount);
-    recorded["true_engine_waveform"] =
+    state().recorded["true_engine_waveform"] =
         expected ? samples(expected->data(), expected->size()) : Json::Value(Json::arrayValue);
-    recorded["pre_matching_crop_size_start"] = symbology.leftMargin();
+    state().recorded["pre_matching_crop_size_start"] = symbology.leftMargin();
     Json::Value best(Json::arrayValue);
     Json::Value matching(Json::arrayValue);
     // Without a table there are no rows to read.
-    const size_t rows = recordedTable ? recordedTable->rows().size() : 0;
+    const size_t rows = state().table ? state().table->rows().size() : 0;
     for (const BcBlurryPatternMatch& match : matches) {
         if (match.rowIndex < 0 || static_cast<size_t>(match.rowIndex) >= rows)
             continue;
-        const BcPatternRow& row = recordedTable->rows()[static_cast<size_t>(match.rowIndex)];
+        const BcPatternRow& row = state().table->rows()[static_cast<size_t>(match.rowIndex)];
         Json::Value values(Json::arrayValue);
         values.append(row.values[0]);
         values.append(row.values[1]);
@@ -101,23 +108,23 @@ void BcBlurryDebugRecorder::recordPositionMatch(const BcBlurrySymbologyGeometry&
         entry["offset"] = match.shift;
         matching.append(entry);
     }
-    recorded["best_matches"] = best;
-    recorded["matching"] = matching;
+    state().recorded["best_matches"] = best;
+    state().recorded["matching"] = matching;
 }
 
 void BcBlurryDebugRecorder::recordCroppedStage(const KbVector<unsigned char>& waveform,
                                                std::shared_ptr<const BcPatternTable> table) {
-    recorded["cropped_stage_waveform"] = samples(waveform.data(), waveform.size());
-    recordedTable = std::move(table);
+    state().recorded["cropped_stage_waveform"] = samples(waveform.data(), waveform.size());
+    state().table = std::move(table);
 }
 
 void BcBlurryDebugRecorder::recordStage(int32_t tableIndex, int32_t stageIndex, int32_t stageCount) {
-    recorded["table_index"] = tableIndex;
-    recorded["stage_index"] = stageIndex;
-    recorded["stage_count"] = stageCount;
-    if (documentSink)
-        documentSink(recorded);
-    recorded.clear();
+    state().recorded["table_index"] = tableIndex;
+    state().recorded["stage_index"] = stageIndex;
+    state().recorded["stage_count"] = stageCount;
+    if (state().sink)
+        state().sink(state().recorded);
+    state().recorded.clear();
 }
 
-const Json::Value& BcBlurryDebugRecorder::document() { return recorded; }
+const Json::Value& BcBlurryDebugRecorder::document() { return state().recorded; }
