@@ -1,5 +1,6 @@
 #include "readers/blurry/BcBlurryDebugRecorder.h"
 
+#include "engine/BcSymbology.h"
 #include "readers/blurry/BcBlurrySymbologyGeometry.h"
 #include "readers/blurry/BcIPatternTableAccessor.h"
 #include "readers/blurry/BcPatternTable.h"
@@ -11,12 +12,8 @@
 
 namespace {
 
-constexpr int32_t ean13 = 0x1;
-constexpr int32_t ean8 = 0x2;
-constexpr int32_t upca = 0x4;
-constexpr int32_t upce = 0x8;
-constexpr int32_t code93 = 0x40;
-constexpr int32_t msiPlessey = 0x800;
+constexpr auto ean13 = static_cast<int32_t>(BcSymbology::ean13);
+constexpr auto upca = static_cast<int32_t>(BcSymbology::upca);
 
 struct RecorderState {
     std::shared_ptr<const BcPatternTable> table;
@@ -41,13 +38,13 @@ Json::Value samples(const unsigned char* data, size_t count) {
 
 // Whether the expected text can render the position at all.
 bool textFits(int32_t symbology, int32_t position, int32_t symbolCount) {
-    switch (symbology) {
-    case ean13:
-    case upca: return state().expectedText.size() == 13;
-    case ean8:
-    case upce: return state().expectedText.size() == 8;
-    case code93: return position < symbolCount - 3;
-    case msiPlessey: return position < static_cast<int32_t>(state().expectedText.size());
+    switch (static_cast<BcSymbology>(symbology)) {
+    case BcSymbology::ean13:
+    case BcSymbology::upca: return state().expectedText.size() == 13;
+    case BcSymbology::ean8:
+    case BcSymbology::upce: return state().expectedText.size() == 8;
+    case BcSymbology::code93: return position < symbolCount - 3;
+    case BcSymbology::msiPlessey: return position < static_cast<int32_t>(state().expectedText.size());
     default: return true;
     }
 }
