@@ -237,6 +237,13 @@ bool KbConvertImage::run() {
 
 void KbConvertImage::extractGrayRegion(const KbIImage& source, const KbRectangle<int>& region,
                                        KbIImage& destination) {
+    // Between plain grey images a row is one copy.
+    if (kbIsPlainGray(source) && kbIsPlainGray(destination)) {
+        for (int y = 0; y < region.height; ++y)
+            std::memcpy(destination.data() + destination.pixelOffset(0, y),
+                        source.data() + source.pixelOffset(region.x, region.y + y), size_t(std::max(region.width, 0)));
+        return;
+    }
     const KbGrayPixels in(source);
     for (int y = 0; y < region.height; ++y)
         for (int x = 0; x < region.width; ++x)

@@ -225,12 +225,7 @@ bool BcSharpMicroPDF417Reader::detectShapeIn(const BinarizedScanlineCollection& 
     std::map<int32_t, ShapeVote> votes;
     std::optional<int32_t> key;
     for (const BinarizedScanlineCollection::Entry& entry : scanlines.entries) {
-        detector_->setWaveform(entry.runs);
-        detector_->setColumnIndex(-1);
-        detector_->setRowHint(-1);
-        detector_->setKnownReversed(false);
-        detector_->run();
-        for (const BcMicroPdf417Row& row : detector_->rows()) {
+        for (const BcMicroPdf417Row& row : rowsOfAnyShape(entry.runs)) {
             const std::size_t n = row.entries.size();
             if (n < 2)
                 continue;
@@ -337,6 +332,13 @@ bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
     if (!square)
         return false;
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
+    // A few scanlines first: where none of them meets row address patterns a row apart,
+    // no symbol lies along the rows, and the many would find none either.
+    BinarizedScanlineCollection probe;
+    binarizeWithEach(scanlinesAlongLocation(image_, square, kProbeScanlineCount, bandWidth), binarizers_,
+                     kMinRunCount, probe);
+    if (!anyRow(probe))
+        return false;
     const std::list<BcScanline> scanlines = scanlinesAlongLocation(image_, square, kRescanScanlineCount, bandWidth);
     BinarizedScanlineCollection alongRows;
     binarizeWithEach(scanlines, binarizers_, kMinRunCount, alongRows);
@@ -345,6 +347,23 @@ bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
     for (const BinarizedScanlineCollection::Entry& entry : alongRows.entries)
         readRow(entry.runs, *entry.scanline, shape);
     return true;
+}
+
+bool BcSharpMicroPDF417Reader::anyRow(const BinarizedScanlineCollection& scanlines) {
+    for (const BinarizedScanlineCollection::Entry& entry : scanlines.entries)
+        for (const BcMicroPdf417Row& row : rowsOfAnyShape(entry.runs))
+            if (row.entries.size() >= 2 && microPdf417RowRapDistance(row) >= 0)
+                return true;
+    return false;
+}
+
+const std::vector<BcMicroPdf417Row>& BcSharpMicroPDF417Reader::rowsOfAnyShape(const BcBinarizedWaveform& runs) {
+    detector_->setWaveform(runs);
+    detector_->setColumnIndex(-1);
+    detector_->setRowHint(-1);
+    detector_->setKnownReversed(false);
+    detector_->run();
+    return detector_->rows();
 }
 
 void BcSharpMicroPDF417Reader::rescanLocation(const std::shared_ptr<BcBarcodeLocation>& location, const Shape& shape) {

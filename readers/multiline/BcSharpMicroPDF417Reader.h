@@ -80,12 +80,17 @@ public:
 
     static constexpr std::size_t kMinRunCount = 14;
     static constexpr int kRescanScanlineCount = 54;
+    static constexpr int kProbeScanlineCount = 18;
 
 private:
     bool detectShapeIn(const BinarizedScanlineCollection& scanlines, Shape& shape);
     // Reads the rows on scanlines over the location laid along the rows the image
     // shows there; false when those scanlines show no shape either.
     bool readAlongImageRows(Shape& shape);
+    // Whether any scanline holds a row with row address patterns a valid distance apart.
+    bool anyRow(const BinarizedScanlineCollection& scanlines);
+    // The row candidates the detector finds on the runs with no shape known yet.
+    const std::vector<BcMicroPdf417Row>& rowsOfAnyShape(const BcBinarizedWaveform& runs);
     bool decodeGrid(const Shape& shape, bool& decoded);
     // Corners through the start and end points of the first and last rows seen.
     std::shared_ptr<BcBarcodeLocation> gridQuadrilateral(int32_t& firstRow, int32_t& lastRow) const;

@@ -215,10 +215,32 @@ bool BcSharpPDF417Reader::collectRowsAlongImageRows(Shape& shape, std::vector<Bc
     if (!square)
         return false;
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
+    // A few scanlines first: where none of them meets a start or a stop pattern, read
+    // either way, no symbol lies along the rows, and the many would find none either.
+    BinarizedScanlineCollection probe;
+    binarizeWithEach(scanlinesAlongLocation(image_, square, kProbeScanlineCount, bandWidth), binarizers_,
+                     kMinRunCount, probe);
+    if (!anyRow(probe))
+        return false;
     const std::list<BcScanline> scanlines = scanlinesAlongLocation(image_, square, kAlongRowsScanlineCount, bandWidth);
     BinarizedScanlineCollection alongRows;
     binarizeWithEach(scanlines, binarizers_, kMinRunCount, alongRows);
     return collectRows(alongRows, false, shape, records) || collectRows(alongRows, true, shape, records);
+}
+
+bool BcSharpPDF417Reader::anyRow(const BinarizedScanlineCollection& scanlines) {
+    std::vector<BcPdf417Row> rows;
+    for (const BinarizedScanlineCollection::Entry& entry : scanlines.entries)
+        for (const bool reversed : {false, true}) {
+            BcBinarizedWaveform copy = entry.runs;
+            if (reversed)
+                copy.reverse();
+            detector_->detectAllRows(copy, rows);
+            for (const BcPdf417Row& row : rows)
+                if (!row.codewords.empty())
+                    return true;
+        }
+    return false;
 }
 
 bool BcSharpPDF417Reader::decodeGrid(const BcPDF417CodewordGrid& grid, int64_t ecCodewordCount, bool& decoded) {

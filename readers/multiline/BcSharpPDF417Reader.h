@@ -59,6 +59,8 @@ public:
     // shows over the location, for a location that does not run along them (a 2D
     // location has no reading direction).
     bool collectRowsAlongImageRows(Shape& shape, std::vector<BcPDF417RowRecord>& records);
+    // Whether a row of codewords lies on any of the scanlines, read forwards or backwards.
+    bool anyRow(const BinarizedScanlineCollection& scanlines);
     // Decodes the grid the row records fill, and when that fails, the grid again after
     // a rescan over the location its row indicators span. False only when the decoder's
     // run fails.
@@ -77,6 +79,7 @@ public:
     static constexpr std::size_t kMinRunCount = 17;
     static constexpr int kScanlinesPerRow = 2;
     static constexpr int kAlongRowsScanlineCount = 90;
+    static constexpr int kProbeScanlineCount = 9;
     // A 2D location often holds only the middle of a long symbol.
     static constexpr float kAlongRowsReach = 1.5f;
     static constexpr std::size_t kUpsamplingFactor = 2;

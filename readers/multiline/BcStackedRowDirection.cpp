@@ -1,5 +1,6 @@
 #include "readers/multiline/BcStackedRowDirection.h"
 
+#include "base/KbGrayPixels.h"
 #include "base/KbIImage.h"
 #include "engine/BcBarcodeLocation.h"
 #include "imaging/BcScanline.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -33,30 +35,49 @@ std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const
     const int y0 = std::max(1, area.y);
     const int x1 = std::min(image.width() - 1, area.x + area.width);
     const int y1 = std::min(image.height() - 1, area.y + area.height);
-    double cos2 = 0.0;
-    double sin2 = 0.0;
-    double energy = 0.0;
     const int64_t pixels = int64_t{std::max(0, x1 - x0)} * std::max(0, y1 - y0);
     const double spacing =
         pixels <= kSampleBudget ? 1.0 : double((pixels + kSampleBudget - 1) / kSampleBudget) + kGoldenFraction;
+    // Whole numbers throughout: the sums stay exact, and the rows' loop is plain
+    // arithmetic over three rows of bytes.
+    int64_t cos2 = 0;
+    int64_t sin2 = 0;
+    int64_t energy = 0;
+    const KbGrayPixels gray(image);
+    thread_local std::vector<unsigned char> rows;
+    const auto width = static_cast<size_t>(image.width());
+    rows.resize(3 * width);
+    unsigned char* above = rows.data();
+    unsigned char* middle = above + width;
+    unsigned char* below = middle + width;
     for (int i = 0;; ++i) {
         const int y = y0 + static_cast<int>(double(i) * spacing);
         if (y >= y1)
             break;
+        gray.copyRow(y - 1, above);
+        gray.copyRow(y, middle);
+        gray.copyRow(y + 1, below);
+        int64_t rowCos2 = 0;
+        int64_t rowSin2 = 0;
+        int64_t rowEnergy = 0;
         for (int x = x0; x < x1; ++x) {
-            const auto at = [&](int dx, int dy) { return double(image.getPixel(x + dx, y + dy)); };
             // Scharr's weights: the least bias toward the pixel axes among 3 x 3 kernels.
-            const double gx = 3.0 * (at(1, -1) - at(-1, -1) + at(1, 1) - at(-1, 1)) + 10.0 * (at(1, 0) - at(-1, 0));
-            const double gy = 3.0 * (at(-1, 1) - at(-1, -1) + at(1, 1) - at(1, -1)) + 10.0 * (at(0, 1) - at(0, -1));
-            cos2 += gx * gx - gy * gy;
-            sin2 += 2.0 * gx * gy;
-            energy += gx * gx + gy * gy;
+            const int gx = 3 * (above[x + 1] - above[x - 1] + below[x + 1] - below[x - 1]) +
+                           10 * (middle[x + 1] - middle[x - 1]);
+            const int gy = 3 * (below[x - 1] - above[x - 1] + below[x + 1] - above[x + 1]) +
+                           10 * (below[x] - above[x]);
+            rowCos2 += gx * gx - gy * gy;
+            rowSin2 += 2 * gx * gy;
+            rowEnergy += gx * gx + gy * gy;
         }
+        cos2 += rowCos2;
+        sin2 += rowSin2;
+        energy += rowEnergy;
     }
-    const double aligned = std::hypot(cos2, sin2);
-    if (energy <= 0.0 || aligned < kMinCoherence * energy)
+    const double aligned = std::hypot(double(cos2), double(sin2));
+    if (energy <= 0 || aligned < kMinCoherence * double(energy))
         return std::nullopt;
-    const double angle = std::atan2(sin2, cos2) / 2.0;
+    const double angle = std::atan2(double(sin2), double(cos2)) / 2.0;
     return KbVector2<float>{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
 }
 

@@ -38,22 +38,24 @@ std::optional<KbVector2<float>> findDeepestRingCentre(const BitMatrix& image, in
     KbMatrix<unsigned char> depth;
     if (!depthComputer.compute(image.storage(), depth))
         return std::nullopt;
-    KbBitMatrix marker(width, height);
     int maximum = minimumCentreDepth;
     for (size_t row = 0; row < depth.rows(); ++row) {
-        for (size_t col = 0; col < depth.cols(); ++col) {
-            const int sample = depth(row, col);
-            if (sample > maximum) {
-                std::fill(marker.bits.begin(), marker.bits.end(), ~0u);
-                marker.unset(int(col), int(row));
-                maximum = sample;
-            } else if (sample == maximum) {
-                marker.unset(int(col), int(row));
-            }
-        }
+        const unsigned char* samples = &depth(row, 0);
+        maximum = std::max<int>(maximum, *std::max_element(samples, samples + depth.cols()));
     }
-    KbComponentLabels labels;
-    kbLabelConnectedComponents(marker, labels, centreLabelLimit, true);
+    // Clear bits mark the deepest samples; with none deeper than the minimum the
+    // whole image is that area. Kept from call to call, as the labels' work.
+    thread_local KbBitMatrix marker;
+    thread_local KbComponentLabels labels;
+    if (marker.width != width || marker.height != height)
+        marker = KbBitMatrix(width, height);
+    std::fill(marker.bits.begin(), marker.bits.end(), maximum > minimumCentreDepth ? ~0u : 0u);
+    if (maximum > minimumCentreDepth)
+        for (size_t row = 0; row < depth.rows(); ++row)
+            for (size_t col = 0; col < depth.cols(); ++col)
+                if (depth(row, col) == maximum)
+                    marker.unset(int(col), int(row));
+    kbLabelComponentBoxes(marker, labels, centreLabelLimit);
     if (labels.boxes.empty())
         return std::nullopt;
     const KbRectangle<float>* largest = &labels.boxes.front();

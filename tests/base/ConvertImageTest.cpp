@@ -193,4 +193,12 @@ TEST(ConvertImage, ExtractsGrayRegionsOfAnyKind) {
         KbConvertImage::extractGrayRegion(image, {1, 1, 2, 3}, region);
         EXPECT_EQ(bytesOf(region), (std::vector<unsigned char>{81, 200, 90, 60, 180, 240})) << int(layout);
     }
+    // Plain grey rows lying further apart than the image is wide, copied row by row.
+    std::vector<unsigned char> padded(5 * 8);
+    for (size_t i = 0; i < padded.size(); ++i)
+        padded[i] = static_cast<unsigned char>(i);
+    const KbImageGray8U gray(padded.data(), 4, 5, 8);
+    KbImageGray8U region(2, 3);
+    KbConvertImage::extractGrayRegion(gray, {1, 2, 2, 3}, region);
+    EXPECT_EQ(bytesOf(region), (std::vector<unsigned char>{17, 18, 25, 26, 33, 34}));
 }

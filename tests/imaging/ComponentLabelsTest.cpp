@@ -139,7 +139,28 @@ TEST(ComponentLabels, AgreesWithAFloodFillOnRandomMatrices) {
             const Labels expected = floodLabels(bits);
             ASSERT_EQ(labelsOf(result), expected) << "seed " << seed - 1;
             EXPECT_EQ(result.boxes, boxesOf(expected));
+            // Reused, as the readers reuse their records; the boxes alone come out the same.
+            result.boxes.clear();
+            ASSERT_TRUE(kbLabelComponentBoxes(bits, result, 45 * 38));
+            EXPECT_EQ(result.boxes, boxesOf(expected)) << "seed " << seed - 1;
         }
+}
+
+// Runs are read a word at a time: regions that end on, start on or cross the
+// boundaries of the 32-bit words, and rows that end inside a word.
+TEST(ComponentLabels, FollowsRunsAcrossWordBoundaries) {
+    for (const int width : {33, 64, 65, 97, 130}) {
+        KbBitMatrix bits(width, 5);
+        for (int x = 0; x < width; ++x)
+            if (x % 31 == 30 || x % 32 == 0)
+                for (int y = 0; y < 5; ++y)
+                    bits.set(x, y);
+        KbComponentLabels result;
+        ASSERT_TRUE(kbLabelConnectedComponents(bits, result, 100, true)) << width;
+        const Labels expected = floodLabels(bits);
+        EXPECT_EQ(labelsOf(result), expected) << width;
+        EXPECT_EQ(result.boxes, boxesOf(expected)) << width;
+    }
 }
 
 TEST(ComponentLabels, ReportsRunningOutOfLabels) {
@@ -152,6 +173,9 @@ TEST(ComponentLabels, ReportsRunningOutOfLabels) {
     result.boxes = {{9, 9, 9, 9}};
     EXPECT_FALSE(kbLabelConnectedComponents(twoRegions, result, 1, true));
     EXPECT_EQ(labelsOf(result), Labels(3, std::vector<int>(7, -1)));
+    EXPECT_TRUE(result.boxes.empty());
+    result.boxes = {{9, 9, 9, 9}};
+    EXPECT_FALSE(kbLabelComponentBoxes(twoRegions, result, 1));
     EXPECT_TRUE(result.boxes.empty());
     // One provisional label is enough for a region the scan never sees twice.
     ASSERT_TRUE(kbLabelConnectedComponents(KbBitMatrix(6, 4), result, 1, true));

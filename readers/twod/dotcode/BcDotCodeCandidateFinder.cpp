@@ -155,7 +155,7 @@ float BcDotCodeCandidateFinder::scoreCandidate(int x, int y, int width, int heig
 }
 
 std::vector<BcDotCodeCandidateFinder::Ranked> BcDotCodeCandidateFinder::rankFixedSizeCandidates(
-    int minWidth, int maxWidth, int minHeight, int maxHeight, int margin) const {
+    int minWidth, int maxWidth, int minHeight, int maxHeight, int margin, size_t count) const {
     const int w = int(allCells_.cols()), h = int(allCells_.rows());
     std::vector<Ranked> ranked;
     for (int height = minHeight; height <= maxHeight; ++height)
@@ -168,7 +168,11 @@ std::vector<BcDotCodeCandidateFinder::Ranked> BcDotCodeCandidateFinder::rankFixe
                      ++x)
                     ranked.push_back({x, y, width, height, scoreCandidate(x, y, width, height, margin)});
         }
-    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
+    // Only the best are taken: they are put in order, the rest need not be.
+    const auto best = ranked.begin() + std::ptrdiff_t(std::min(count, ranked.size()));
+    std::partial_sort(ranked.begin(), best, ranked.end(),
+                      [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
+    ranked.erase(best, ranked.end());
     return ranked;
 }
 
@@ -188,7 +192,7 @@ bool BcDotCodeCandidateFinder::findCandidates(const BcFitGridOnPoints& fitter, i
     grids_.clear();
     corners_.clear();
     const bool two = fitter.hasSecondGrid();
-    const int rankedPerGrid = (two ? budget / 2 : budget) - 1;
+    const auto rankedPerGrid = size_t(std::max((two ? budget / 2 : budget) - 1, 0));
     struct Grid {
         const KbBitMatrix* marks;
         const KbMatrix<BcFitGridOnPoints::PointInfo>* cells;
@@ -203,9 +207,9 @@ bool BcDotCodeCandidateFinder::findCandidates(const BcFitGridOnPoints& fitter, i
         grids_.push_back(extractSubGrid(*grid.marks, region));
         const bool wide = region.width > region.height;
         const std::vector<Ranked> ranked =
-            wide ? rankFixedSizeCandidates(minLongSide, maxLongSide, shortSide, shortSide, quietZone)
-                 : rankFixedSizeCandidates(shortSide, shortSide, minLongSide, maxLongSide, quietZone);
-        for (size_t i = 0; i < ranked.size() && int(i) < rankedPerGrid; ++i) {
+            wide ? rankFixedSizeCandidates(minLongSide, maxLongSide, shortSide, shortSide, quietZone, rankedPerGrid)
+                 : rankFixedSizeCandidates(shortSide, shortSide, minLongSide, maxLongSide, quietZone, rankedPerGrid);
+        for (size_t i = 0; i < ranked.size(); ++i) {
             const KbRectangle<int> r{ranked[i].x, ranked[i].y, ranked[i].width, ranked[i].height};
             corners_.push_back(cornerQuad(r, *grid.cells));
             grids_.push_back(extractSubGrid(*grid.marks, r));

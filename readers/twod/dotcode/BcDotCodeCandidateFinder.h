@@ -31,10 +31,10 @@ public:
 
     // The marked cells reachable from the anchor across gaps of at most one cell.
     static KbRectangle<int> growSymbolRegion(const KbBitMatrix& marks);
-    // Every placement near the anchor of every size in the ranges with one odd side,
-    // best first. Needs the tables of the marks (prepareTables).
-    std::vector<Ranked> rankFixedSizeCandidates(int minWidth, int maxWidth, int minHeight, int maxHeight,
-                                                int margin) const;
+    // The best count of the placements near the anchor of every size in the ranges
+    // with one odd side, best first. Needs the tables of the marks (prepareTables).
+    std::vector<Ranked> rankFixedSizeCandidates(int minWidth, int maxWidth, int minHeight, int maxHeight, int margin,
+                                                size_t count) const;
     float scoreCandidate(int x, int y, int width, int height, int margin) const;
     // Builds the prefix-sum tables of the marks and of their two checkerboard colours.
     void prepareTables(const KbBitMatrix& marks);

@@ -6,9 +6,12 @@
 #include "engine/BcIBarcode.h"
 #include "engine/BcReaderResult.h"
 #include "engine/BcRecognitionStatus.h"
-#include "imaging/KbComponentLabels.h"
 #include "readers/twod/BcSharp2dComponents.h"
 #include "symbologies/decoders/BcSymbolDecoderDotCode.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +36,32 @@ int levelReaching(const BcGrayHistogram& histogram, float share) {
     return 255;
 }
 
+// Sets the bits of the pixels on the background side of level: above it for dark
+// dots, below it for light ones. Sixteen pixels a step where SSE2 is there.
+void thresholdRow(const uint8_t* pixels, int width, int level, bool normal, uint32_t* words) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Unsigned bytes compared as signed ones, both moved down by 128.
+    const __m128i bias = _mm_set1_epi8(char(0x80));
+    const __m128i threshold = _mm_set1_epi8(char(level ^ 0x80));
+    for (; x + 32 <= width; x += 32) {
+        const __m128i low = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x)), bias);
+        const __m128i high = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 16)), bias);
+        const __m128i lowSide = normal ? _mm_cmpgt_epi8(low, threshold) : _mm_cmplt_epi8(low, threshold);
+        const __m128i highSide = normal ? _mm_cmpgt_epi8(high, threshold) : _mm_cmplt_epi8(high, threshold);
+        words[x >> 5] = uint32_t(_mm_movemask_epi8(lowSide)) | (uint32_t(_mm_movemask_epi8(highSide)) << 16);
+    }
+#endif
+    for (; x < width; x += 32) {
+        uint32_t word = 0;
+        for (int b = 0; b < 32 && x + b < width; ++b) {
+            const int value = pixels[x + b];
+            word |= uint32_t(normal ? value > level : value < level) << b;
+        }
+        words[x >> 5] = word;
+    }
+}
+
 // Dot pixels (clear bits) are those at or below the grey level that completes the
 // darkest (1 - percentile) of the histogram, or for light dots at or above the level
 // where the brightest (1 - percentile) begins. On clean ground the dots may cover less
@@ -47,14 +76,8 @@ void percentileDots(const KbImageGray8U& image, const BcGrayHistogram& histogram
     const int level = normal ? std::min(levelReaching(histogram, 1 - percentile), halfway)
                              : std::max(levelReaching(histogram, percentile), halfway);
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const int value = image.getPixel(x, y);
-            const bool background = normal ? value > level : value < level;
-            if (background)
-                dots.set(x, y);
-            else
-                dots.unset(x, y);
-        }
+        thresholdRow(image.data() + image.pixelOffset(0, y), image.width(), level, normal,
+                     dots.bits.data() + size_t(y) * size_t(dots.rowSize));
 }
 
 float length(KbVector2<float> v) {
@@ -111,31 +134,39 @@ BcDotCodeCandidates BcDotCodeStage::detectCandidates(const KbIImage& image, cons
     KbConvertImage::extractGrayRegion(image, region, regionImage_);
     BcGrayHistogram histogram;
     regionHistogramCentered(histogram, regionImage_, histogramHalfSize);
-    if (normal) {
-        binarizeRegion(true, histogram);
-        detectPass(region, true, candidates);
-    }
-    if (inverted) {
-        binarizeRegion(false, histogram);
-        detectPass(region, false, candidates);
-    }
+    if (normal)
+        detectPass(region, true, histogram, candidates);
+    if (inverted)
+        detectPass(region, false, histogram, candidates);
     return candidates;
 }
 
-void BcDotCodeStage::binarizeRegion(bool normal, const BcGrayHistogram& histogram) {
-    for (KbBitMatrix* dots : {&looseDots_, &strictDots_})
-        if (dots->width != regionImage_.width() || dots->height != regionImage_.height())
-            *dots = KbBitMatrix(regionImage_.width(), regionImage_.height());
-    percentileDots(regionImage_, histogram, normal, loosePercentile, looseDots_);
-    percentileDots(regionImage_, histogram, normal, strictPercentile, strictDots_);
+void BcDotCodeStage::binarizeRegion(bool normal, float percentile, const BcGrayHistogram& histogram,
+                                    KbBitMatrix& dots) {
+    if (dots.width != regionImage_.width() || dots.height != regionImage_.height())
+        dots = KbBitMatrix(regionImage_.width(), regionImage_.height());
+    percentileDots(regionImage_, histogram, normal, percentile, dots);
 }
 
-void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, BcDotCodeCandidates& candidates) {
-    KbComponentLabels labels;
-    kbLabelConnectedComponents(strictDots_, labels, maxLabels, true);
-    gridFitter_.setPoints(maxNeighbourRadius, selectDotCentres(labels.boxes, maxDotCentres), &looseDots_, secondGrid);
-    if (!gridFitter_.fit())
+void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, const BcGrayHistogram& histogram,
+                                BcDotCodeCandidates& candidates) {
+    binarizeRegion(normal, strictPercentile, histogram, strictDots_);
+    kbLabelComponentBoxes(strictDots_, dotLabels_, maxLabels);
+    std::vector<KbVector2<float>> centres = selectDotCentres(dotLabels_.boxes, maxDotCentres);
+    // No grid fits fewer dots than a dot and its four neighbours; the loose dots only
+    // serve the fit.
+    if (centres.size() <= size_t(BcFitGridOnPoints::minNeighbours))
         return;
+    binarizeRegion(normal, loosePercentile, histogram, looseDots_);
+    gridFitter_.setPoints(maxNeighbourRadius, std::move(centres), &looseDots_, secondGrid);
+    if (!gridFitter_.fitFirstGrid())
+        return;
+    // A grid that finds as much ink on the other colour of the checkerboard lies over
+    // print or texture: no candidate there can decode, and the second grid and the
+    // candidate search cost most.
+    if (gridFitter_.offColourShare(checkerboardRadius) > maxOffColourShare)
+        return;
+    gridFitter_.fitSecondGrid();
     candidateFinder_.findCandidates(gridFitter_, maxCandidates);
     auto& grids = normal ? candidates.normalGrids : candidates.invertedGrids;
     auto& corners = normal ? candidates.normalCorners : candidates.invertedCorners;

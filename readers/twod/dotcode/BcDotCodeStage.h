@@ -4,6 +4,7 @@
 #include "base/KbImageGray8U.h"
 #include "base/KbQuadrilateral.h"
 #include "base/KbRectangle.h"
+#include "imaging/KbComponentLabels.h"
 #include "readers/twod/BcGrayHistogram.h"
 #include "readers/twod/BcSharp2dStages.h"
 #include "readers/twod/dotcode/BcDotCodeCandidateFinder.h"
@@ -49,8 +50,10 @@ public:
                          std::shared_ptr<BcIBarcode>& barcode, std::shared_ptr<BcBarcodeLocation>& location) const;
 
 private:
-    void binarizeRegion(bool normal, const BcGrayHistogram& histogram);
-    void detectPass(const KbRectangle<int>& region, bool normal, BcDotCodeCandidates& candidates);
+    // The dots of one percentile of the region's grey levels, as clear bits.
+    void binarizeRegion(bool normal, float percentile, const BcGrayHistogram& histogram, KbBitMatrix& dots);
+    void detectPass(const KbRectangle<int>& region, bool normal, const BcGrayHistogram& histogram,
+                    BcDotCodeCandidates& candidates);
 
     const BcActiveSymbologyManager& manager_;
     BcDotCodeDecoder decoder_;
@@ -59,6 +62,7 @@ private:
     // separates the dots.
     KbBitMatrix looseDots_;
     KbBitMatrix strictDots_;
+    KbComponentLabels dotLabels_;
     BcFitGridOnPoints gridFitter_;
     BcDotCodeCandidateFinder candidateFinder_;
     int readCount_ = 0;
@@ -74,6 +78,10 @@ private:
     static constexpr int maxCandidates = 60;
     static constexpr float maxNeighbourRadius = 300.0f;
     static constexpr bool secondGrid = true;
+    // The cells round the anchor whose marks tell a DotCode lattice from print: a
+    // symbol's grid marks at most about a quarter as many cells on the other colour.
+    static constexpr int checkerboardRadius = 10;
+    static constexpr float maxOffColourShare = 0.5f;
 };
 
 // Fills the DotCode slot of the sharp 2D reader.

@@ -2,8 +2,6 @@
 
 #include "base/KbNumeric.h"
 
-#include <dlib/matrix.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -40,14 +38,34 @@ std::vector<float> gaussianKernel(int taps) {
     return kernel;
 }
 
+// The cosine of every bin's phase for each period, cos(2 pi j / period) for j below
+// the period: a cosine repeats with its period, so the few values of each serve the
+// whole histogram. Built once; the responses read it instead of calling cos for
+// every bin and period.
+const std::vector<double>& periodCosines() {
+    static const std::vector<double>& table = *new std::vector<double>([] {
+        std::vector<double> values;
+        for (int period = shortestPeriod; period <= longestPeriod; ++period)
+            for (int j = 0; j < period; ++j)
+                values.push_back(std::cos(2 * M_PI * double(j) / period));
+        return values;
+    }());
+    return table;
+}
+
 // The period of the histogram, in bins, with the strongest cosine response.
 int strongestPeriod(const std::vector<float>& histogram) {
+    const std::vector<double>& cosines = periodCosines();
     int best = shortestPeriod;
     double bestResponse = -std::numeric_limits<double>::infinity();
-    for (int period = shortestPeriod; period <= longestPeriod; ++period) {
+    size_t first = 0;
+    for (int period = shortestPeriod; period <= longestPeriod; first += size_t(period), ++period) {
         double response = 0;
-        for (size_t j = 0; j < histogram.size(); ++j)
-            response += std::cos(2 * M_PI * double(j) / period) * histogram[j];
+        for (size_t j = 0, phase = 0; j < histogram.size(); ++j) {
+            response += cosines[first + phase] * histogram[j];
+            if (++phase == size_t(period))
+                phase = 0;
+        }
         response /= double(histogram.size());
         if (response > bestResponse) {
             bestResponse = response;
@@ -104,10 +122,6 @@ float BcFitGridOnPoints::angle() const {
     return std::atan2(axis1_.y, axis1_.x);
 }
 
-KbVector2<float> BcFitGridOnPoints::gridOffsetToPixel(KbVector2<float> offset) const {
-    return origin_ + axis1_ * (offset.x * pitch1_) + axis2_ * (offset.y * pitch2_);
-}
-
 KbVector2<float> BcFitGridOnPoints::pixelToGridOffset(KbVector2<float> pixel) const {
     const KbVector2<float> d = pixel - origin_;
     return {dot(d, axis1_) / pitch1_, dot(d, axis2_) / pitch2_};
@@ -143,6 +157,13 @@ KbRectangle<int> BcFitGridOnPoints::squareAroundCentre(int halfSide) {
 }
 
 bool BcFitGridOnPoints::fit() {
+    if (!fitFirstGrid())
+        return false;
+    fitSecondGrid();
+    return true;
+}
+
+bool BcFitGridOnPoints::fitFirstGrid() {
     if (inputPoints_.empty())
         return false;
     filterPoints();
@@ -159,9 +180,12 @@ bool BcFitGridOnPoints::fit() {
     predictPositions(wholeGrid);
     assignPoints(filteredPoints_, wholeGrid, matchTolerance);
     markCells(cells1_, wholeGrid, cellMarks1_);
-    if (!secondGrid_)
-        return true;
+    return true;
+}
 
+void BcFitGridOnPoints::fitSecondGrid() {
+    if (!secondGrid_)
+        return;
     // The second grid grows from the unrefined model, which follows local
     // distortion rather than the best affine compromise.
     const KbVector2<float> refinedOrigin = origin_;
@@ -178,7 +202,16 @@ bool BcFitGridOnPoints::fit() {
     setPitches(refinedPitch1, refinedPitch2);
     setAngle(refinedAngle, true);
     predictPositions(wholeGrid);
-    return true;
+}
+
+float BcFitGridOnPoints::offColourShare(int radius) const {
+    int on = 0, off = 0;
+    const KbRectangle<int> square = squareAroundCentre(radius);
+    for (int r = square.y; r < square.y + square.height; ++r)
+        for (int c = square.x; c < square.x + square.width; ++c)
+            if (cellMarks1_.get(c, r))
+                ++(isDotCell(c, r) ? on : off);
+    return on == 0 ? std::numeric_limits<float>::infinity() : float(off) / float(on);
 }
 
 void BcFitGridOnPoints::filterPoints() {
@@ -362,7 +395,6 @@ bool BcFitGridOnPoints::refineAffine(const std::vector<KbVector2<float>>& points
         const int half = step * k;
         const bool last = 2 * half + 1 >= gridSize;
         const KbRectangle<int> area = last ? wholeGrid : squareAroundCentre(half);
-        predictPositions(area);
         assignPoints(points, area, matchTolerance);
         float p1 = 0, p2 = 0;
         KbVector2<float> shift;
@@ -372,7 +404,6 @@ bool BcFitGridOnPoints::refineAffine(const std::vector<KbVector2<float>>& points
         setPitches(p1, p2);
         origin_ = origin_ + shift;
         if (correctAngle) {
-            predictPositions(area);
             assignPoints(points, area, matchTolerance);
             float theta = 0;
             if (!fitAngle(theta))
@@ -400,9 +431,17 @@ void BcFitGridOnPoints::assignPoints(const std::vector<KbVector2<float>>& points
     const auto inside = [&](int c, int r) {
         return c >= area.x && c < area.x + area.width && r >= area.y && r < area.y + area.height;
     };
-    for (int r = area.y; r < area.y + area.height; ++r)
-        for (int c = area.x; c < area.x + area.width; ++c)
-            cells1_(size_t(r), size_t(c)).assigned = false;
+    // Only the cells assigned before can hold an assignment: they are cleared, not the
+    // whole rectangle.
+    const auto cellOf = [](size_t index) { return std::pair{int(index % gridSize), int(index / gridSize)}; };
+    std::erase_if(assignedCells_, [&](size_t index) {
+        const auto [c, r] = cellOf(index);
+        if (!inside(c, r))
+            return false;
+        cells1_(size_t(r), size_t(c)).assigned = false;
+        return true;
+    });
+    const size_t kept = assignedCells_.size();
     for (const KbVector2<float> q : points) {
         const KbVector2<float> cell = pixelToCell(q);
         if (!std::isfinite(cell.x) || !std::isfinite(cell.y) || std::fabs(cell.x) > 1e6f || std::fabs(cell.y) > 1e6f)
@@ -425,22 +464,26 @@ void BcFitGridOnPoints::assignPoints(const std::vector<KbVector2<float>>& points
         if (bestC < 0 || std::fabs(cell.x - float(bestC)) > tolerance || std::fabs(cell.y - float(bestR)) > tolerance)
             continue;
         PointInfo& info = cells1_(size_t(bestR), size_t(bestC));
-        const KbVector2<float> predicted{info.predictedX, info.predictedY};
-        if (!info.assigned || length(q - predicted) < length(KbVector2<float>{info.pointX, info.pointY} - predicted)) {
-            info.assigned = true;
-            info.pointX = q.x;
-            info.pointY = q.y;
+        // The cell's position under the current model, as predictPositions puts it.
+        const KbVector2<float> predicted = gridOffsetToPixel({float(bestC - centre), float(bestR - centre)});
+        if (!info.assigned) {
+            assignedCells_.push_back(size_t(bestR) * gridSize + size_t(bestC));
+        } else if (length(q - predicted) >= length(KbVector2<float>{info.pointX, info.pointY} - predicted)) {
+            continue;
         }
+        info.assigned = true;
+        info.pointX = q.x;
+        info.pointY = q.y;
     }
+    // Rows in order, columns in order within a row.
+    std::sort(assignedCells_.begin() + std::ptrdiff_t(kept), assignedCells_.end());
     matches_.clear();
-    for (int r = area.y; r < area.y + area.height; ++r)
-        for (int c = area.x; c < area.x + area.width; ++c) {
-            const PointInfo& info = cells1_(size_t(r), size_t(c));
-            if (!info.assigned)
-                continue;
-            const KbVector2<float> dotPosition{info.pointX, info.pointY};
-            matches_.push_back({dotPosition, pixelToGridOffset(dotPosition), c - centre, r - centre});
-        }
+    for (size_t i = kept; i < assignedCells_.size(); ++i) {
+        const auto [c, r] = cellOf(assignedCells_[i]);
+        const PointInfo& info = cells1_(size_t(r), size_t(c));
+        const KbVector2<float> dotPosition{info.pointX, info.pointY};
+        matches_.push_back({dotPosition, pixelToGridOffset(dotPosition), c - centre, r - centre});
+    }
 }
 
 void BcFitGridOnPoints::markCells(const KbMatrix<PointInfo>& cells, const KbRectangle<int>& area,
@@ -513,20 +556,18 @@ bool BcFitGridOnPoints::fitAngle(float& newAngle) const {
         return false;
     const float theta = angle();
     const float s = std::sin(theta), c = std::cos(theta);
-    const long rows = long(2 * matches_.size());
-    dlib::matrix<double> jacobian(rows, 1);
-    dlib::matrix<double> residual(rows, 1);
-    for (size_t i = 0; i < matches_.size(); ++i) {
-        const Match& m = matches_[i];
+    // The least-squares step of one parameter: the pseudo-inverse of the column of
+    // derivatives j is j / (j . j), or nothing for a zero column.
+    double jj = 0, jr = 0;
+    for (const Match& m : matches_) {
         const float cc = float(m.column), rr = float(m.row);
         const KbVector2<float> predicted = gridOffsetToPixel({cc, rr});
-        jacobian(long(2 * i), 0) = -cc * pitch1_ * s - rr * pitch2_ * c;
-        jacobian(long(2 * i + 1), 0) = cc * pitch1_ * c - rr * pitch2_ * s;
-        residual(long(2 * i), 0) = m.dot.x - predicted.x;
-        residual(long(2 * i + 1), 0) = m.dot.y - predicted.y;
+        const double jx = -cc * pitch1_ * s - rr * pitch2_ * c;
+        const double jy = cc * pitch1_ * c - rr * pitch2_ * s;
+        jj += jx * jx + jy * jy;
+        jr += jx * double(m.dot.x - predicted.x) + jy * double(m.dot.y - predicted.y);
     }
-    const dlib::matrix<double> step = dlib::pinv(jacobian) * residual;
-    const double delta = step(0, 0);
+    const double delta = jj > 0 ? jr / jj : 0.0;
     if (!std::isfinite(delta))
         return false;
     // An exactly horizontal axis (angle 0) is a valid result.
@@ -636,8 +677,13 @@ bool BcFitGridOnPoints::growSide(Side side, int first, int end, int line, KbVect
         return horizontal ? cells2_(size_t(across), size_t(along)) : cells2_(size_t(along), size_t(across));
     };
     const int n = end - first;
-    std::vector<KbVector2<float>> predicted(static_cast<size_t>(n)), found(static_cast<size_t>(n));
-    std::vector<bool> isFound(size_t(n), false);
+    // Kept from side to side: a grid grows by some hundred sides.
+    std::vector<KbVector2<float>>& predicted = growPredicted_;
+    std::vector<KbVector2<float>>& found = growFound_;
+    std::vector<char>& isFound = growIsFound_;
+    predicted.assign(size_t(n), {});
+    found.assign(size_t(n), {});
+    isFound.assign(size_t(n), false);
     for (int i = 0; i < n; ++i) {
         const int along = first + i;
         const PointInfo& neighbour = cellAt(along, line);

@@ -25,6 +25,8 @@ public:
 
     static constexpr int gridSize = 151;
     static constexpr int centre = 75;
+    // A point takes part in the fit when it has this many others near it.
+    static constexpr int minNeighbours = 4;
 
     BcFitGridOnPoints();
 
@@ -35,6 +37,14 @@ public:
                    bool secondGrid);
     // False when no grid fits the points; the results must then not be used.
     bool fit();
+    // The two halves of fit: the first grid, false when none fits, and after it the
+    // second grid, when setPoints asked for it.
+    bool fitFirstGrid();
+    void fitSecondGrid();
+    // Of the first grid's marked cells within radius cells of the anchor, those on the
+    // other checkerboard colour per those on the anchor's (infinite without any): small
+    // for DotCode, whose dots keep to one colour, about one for a grid laid over print.
+    float offColourShare(int radius) const;
 
     // Whether the cell lies on the anchor's checkerboard colour.
     static bool isDotCell(int column, int row) { return (column + row - 2 * centre) % 2 == 0; }
@@ -53,7 +63,9 @@ public:
     float spacing() const { return spacing_; }
 
     // Pixel position of grid offsets (cells from the anchor) under the current model.
-    KbVector2<float> gridOffsetToPixel(KbVector2<float> offset) const;
+    KbVector2<float> gridOffsetToPixel(KbVector2<float> offset) const {
+        return origin_ + axis1_ * (offset.x * pitch1_) + axis2_ * (offset.y * pitch2_);
+    }
     KbVector2<float> pixelToGridOffset(KbVector2<float> pixel) const;
     // Fractional column and row of a pixel.
     KbVector2<float> pixelToCell(KbVector2<float> pixel) const;
@@ -103,7 +115,6 @@ private:
     float pitch1_ = 0, pitch2_ = 0;
 
     static constexpr float matchTolerance = 0.9f;
-    static constexpr int minNeighbours = 4;
     static constexpr int minNeighboursForScore = 4;
     static constexpr float radiusFactor = 3.0f;
     static constexpr float neighbourFactor = 2.0f;
@@ -116,11 +127,17 @@ private:
     KbBitMatrix cellMarks1_;
     const KbBitMatrix* dotImage_ = nullptr;
     std::vector<Match> matches_;
+    // The cells of cells1_ that hold an assigned dot, as row * gridSize + column.
+    std::vector<size_t> assignedCells_;
     bool secondGrid_ = false;
     KbBitMatrix cellMarks2_;
     KbMatrix<PointInfo> cells2_;
     // Per cell, the grid offsets of the points near it, for growing the second grid.
     KbMatrix<std::vector<KbVector2<float>>> pointLists_;
+    // The line a side grows by: predictions, the dots found and which were found.
+    std::vector<KbVector2<float>> growPredicted_;
+    std::vector<KbVector2<float>> growFound_;
+    std::vector<char> growIsFound_;
     KbVector2<float> initialOrigin_;
     float initialAngle_ = 0, initialPitch1_ = 0, initialPitch2_ = 0;
 

@@ -64,6 +64,17 @@ constexpr std::array<float, 3> ringScaleSteps = {1.0f, 1.05f, 0.95f};
 // Modules used to fit the grid: spread round the bull's-eye, never three in a row.
 constexpr std::array<int, 4> anchorModules = {0, 6, 9, 13};
 
+// The first rotation whose pattern differs from the orientation bits in at most
+// the allowed number of modules.
+bool matchRotation(uint32_t bits, int& rotation) {
+    for (int r = 0; r < int(rotationPatterns.size()); ++r)
+        if (std::popcount(rotationPatterns[size_t(r)] ^ bits) <= allowedPatternErrors) {
+            rotation = r;
+            return true;
+        }
+    return false;
+}
+
 bool isInside(const BitMatrix& image, KbVector2<float> p) {
     return p.x >= 0 && p.y >= 0 && p.x < float(image.getWidth()) && p.y < float(image.getHeight());
 }
@@ -176,21 +187,117 @@ int patchScore(const BitMatrix& image, KbVector2<float> p, const PerspectiveTran
     return score;
 }
 
+bool ringsAreConcentric(const BitMatrix& image, const BullsEye& bullsEye) {
+    constexpr float centreSlack = 0.2f;
+    constexpr float radiusSlack = 0.3f;
+    constexpr int rays = 8;
+    constexpr int raysAgreeing = 6;
+    const Points& ring = bullsEye.ring;
+    if (ring.size() != 4)
+        return false;
+    // The ring's points are the ends of the fitted ellipse's axes, in turn.
+    const KbVector2<float> middle = (ring[0] + ring[1] + ring[2] + ring[3]) * 0.25f;
+    const KbVector2<float> axisA = ring[0] - middle, axisB = ring[1] - middle;
+    const float a = std::sqrt(kbSquaredLength(axisA)), b = std::sqrt(kbSquaredLength(axisB));
+    if (!(a >= 1 && b >= 1))
+        return false;
+    if (std::sqrt(kbSquaredLength(middle - bullsEye.centre)) > centreSlack * std::min(a, b) + 1)
+        return false;
+    int agreeing = 0;
+    for (int k = 0; k < rays; ++k) {
+        const float angle = float(k) * 2 * 3.1415927f / float(rays);
+        const KbVector2<float> direction{std::cos(angle), std::sin(angle)};
+        // Where the ray leaves the fitted ellipse.
+        const float alongA = (direction.x * axisA.x + direction.y * axisA.y) / (a * a);
+        const float alongB = (direction.x * axisB.x + direction.y * axisB.y) / (b * b);
+        const float expected = 1 / std::sqrt(alongA * alongA + alongB * alongB);
+        const PixelLine ray(image, bullsEye.centre, bullsEye.centre + direction * (2 * expected));
+        const auto beforeChange = ray.findFirstTransition(ringTransition);
+        if (!beforeChange)
+            continue;
+        const float found = std::sqrt(kbSquaredLength(*beforeChange - bullsEye.centre)) + 0.5f;
+        agreeing += std::fabs(found - expected) <= radiusSlack * expected ? 1 : 0;
+    }
+    return agreeing >= raysAgreeing;
+}
+
 bool OrientationFinder::find(const BullsEye& bullsEye) {
-    const auto pose = findCoarseAngle(bullsEye);
+    const auto angle = findCoarseAngle(bullsEye);
+    if (!angle)
+        return false;
+    const Ref<PerspectiveTransform> transform = ringTransform(bullsEye, *angle);
+    if (!findRotation(*transform))
+        return false;
+    refinePoints(*transform);
+    return true;
+}
+
+std::optional<float> OrientationFinder::findCoarseAngle(const BullsEye& bullsEye) const {
+    // The first module of each cluster, opposite clusters side by side.
+    constexpr std::array<size_t, 6> heads = {6, 15, 3, 12, 0, 9};
+    constexpr int turns = 12;
+    std::optional<float> best;
+    int bestSum = 0;
+    for (int k = 0; k < turns; ++k) {
+        const float angle = float(k) * 60.0f / float(turns);
+        const Ref<PerspectiveTransform> transform = ringTransform(bullsEye, angle);
+        std::array<int, heads.size()> s;
+        int dark = 0, light = 0, sum = 0;
+        for (size_t j = 0; j < heads.size(); ++j) {
+            s[j] = patchScore(image, orientationModules[heads[j]].grid, *transform);
+            dark += s[j] > 0 ? 1 : 0;
+            light += s[j] < 0 ? 1 : 0;
+            sum += std::abs(s[j]);
+        }
+        const int zero = int(heads.size()) - dark - light;
+        // Four heads are dark and two opposite ones light, whichever way the symbol lies.
+        const bool pattern = light <= 2 && dark <= 4 && light + zero >= 2 && dark + zero >= 4;
+        const bool lightPair = (s[0] <= 0 && s[1] <= 0) || (s[2] <= 0 && s[3] <= 0) || (s[4] <= 0 && s[5] <= 0);
+        if (pattern && lightPair && sum > bestSum) {
+            bestSum = sum;
+            best = angle;
+        }
+    }
+    return best;
+}
+
+bool OrientationFinder::findRotation(const PerspectiveTransform& transform) {
+    const auto bits = readOrientationModules(transform, false);
+    return bits && matchRotation(*bits, rotation);
+}
+
+std::optional<uint32_t> OrientationFinder::readOrientationModules(const PerspectiveTransform& transform,
+                                                                   bool byPatches) const {
+    uint32_t bits = 0;
+    for (size_t k = 0; k < orientationModules.size(); ++k) {
+        const KbVector2<float> p = transform.transform(orientationModules[k].grid);
+        if (!isInside(image, p))
+            return std::nullopt;
+        // A patch rather than one pixel: small modules are drawn as dots that a
+        // slightly offset centre misses.
+        const bool dark = byPatches ? patchScore(image, orientationModules[k].grid, transform) > 0
+                                    : image.get(int(p.x), int(p.y));
+        if (dark)
+            bits |= 1u << (17 - k);
+    }
+    return bits;
+}
+
+bool OrientationFinder::findByModulePatches(const BullsEye& bullsEye) {
+    const auto pose = findCoarsePose(bullsEye);
     if (!pose)
         return false;
     const Ref<PerspectiveTransform> transform = ringTransform(bullsEye, pose->angle, pose->scale);
     // The strict pattern check fails on small symbols whose outer orientation modules
     // the coarse pose misses by a fraction; the best agreement still names the
     // rotation, and the codewords' correction rejects a wrong fit.
-    if (!findRotation(*transform))
+    if (!findRotationByPatches(*transform))
         rotation = pose->rotation;
     refinePoints(*transform);
     return true;
 }
 
-std::optional<CoarsePose> OrientationFinder::findCoarseAngle(const BullsEye& bullsEye) const {
+std::optional<CoarsePose> OrientationFinder::findCoarsePose(const BullsEye& bullsEye) const {
     // The hexagonal grid repeats every 60 degrees about the bull's-eye, and where it
     // sits right the modules round the bull's-eye are patches of one colour: the turn
     // and ring scale that make them most uniform fit the grid. The six rotations are
@@ -249,23 +356,9 @@ std::optional<CoarsePose> OrientationFinder::findCoarseAngle(const BullsEye& bul
     return best;
 }
 
-bool OrientationFinder::findRotation(const PerspectiveTransform& transform) {
-    uint32_t bits = 0;
-    for (size_t k = 0; k < orientationModules.size(); ++k) {
-        const KbVector2<float> p = transform.transform(orientationModules[k].grid);
-        if (!isInside(image, p))
-            return false;
-        // A patch rather than one pixel: small modules are drawn as dots that a
-        // slightly offset centre misses.
-        if (patchScore(image, orientationModules[k].grid, transform) > 0)
-            bits |= 1u << (17 - k);
-    }
-    for (int r = 0; r < int(rotationPatterns.size()); ++r)
-        if (std::popcount(rotationPatterns[size_t(r)] ^ bits) <= allowedPatternErrors) {
-            rotation = r;
-            return true;
-        }
-    return false;
+bool OrientationFinder::findRotationByPatches(const PerspectiveTransform& transform) {
+    const auto bits = readOrientationModules(transform, true);
+    return bits && matchRotation(*bits, rotation);
 }
 
 void OrientationFinder::refinePoints(const PerspectiveTransform& transform) {
@@ -385,22 +478,11 @@ Ref<PerspectiveTransform> nudgedCornerTransform(const Points& corners, float sca
     return quadToQuad(symbolGridCorners, moved);
 }
 
-Ref<DetectorResult> Detector::detect() const {
-    const auto bullsEye = findBullsEye(image_, hint_);
-    if (!bullsEye)
-        return {};
-    OrientationFinder orientation(image_);
-    if (!orientation.find(*bullsEye))
-        return {};
-    const Ref<PerspectiveTransform> aroundBullsEye = orientation.gridTransform();
-    BoundingBoxDetector outline(image_);
-    // An outline that cannot be walked (modules touching a neighbouring print, a
-    // ragged edge) leaves the fit on the orientation modules, which still spans
-    // the symbol well enough for the codewords' correction.
-    const bool outlined = outline.detect(*aroundBullsEye) || outline.detect(*aroundBullsEye, looseFineThreshold);
-    const Ref<PerspectiveTransform> transform = outlined ? outline.gridTransform() : aroundBullsEye;
+namespace {
+
+Ref<DetectorResult> sampleThrough(const BitMatrix& image, const Ref<PerspectiveTransform>& transform) {
     ClampingGridSampler sampler;
-    const Ref<BitMatrix> bits = sampler.sampleGridRect(image_, symbolColumns, symbolRows, *transform);
+    const Ref<BitMatrix> bits = sampler.sampleGridRect(image, symbolColumns, symbolRows, *transform);
     if (!bits)
         return {};
     ArrayRef<Ref<ResultPoint>> points(4);
@@ -409,6 +491,36 @@ Ref<DetectorResult> Detector::detect() const {
         points[i] = Ref<ResultPoint>(new ResultPoint(corner.x, corner.y));
     }
     return Ref<DetectorResult>(new DetectorResult(bits, points, 1));
+}
+
+} // namespace
+
+Ref<DetectorResult> Detector::detect() const {
+    const auto bullsEye = findBullsEye(image_, hint_);
+    return bullsEye ? detectAround(image_, *bullsEye) : Ref<DetectorResult>();
+}
+
+Ref<DetectorResult> Detector::detectAround(const BitMatrix& image, const BullsEye& bullsEye) {
+    OrientationFinder orientation(image);
+    if (!orientation.find(bullsEye))
+        return {};
+    BoundingBoxDetector outline(image);
+    if (!outline.detect(*orientation.gridTransform()))
+        return {};
+    return sampleThrough(image, outline.gridTransform());
+}
+
+Ref<DetectorResult> Detector::detectByModulePatches(const BitMatrix& image, const BullsEye& bullsEye) {
+    OrientationFinder orientation(image);
+    if (!orientation.findByModulePatches(bullsEye))
+        return {};
+    const Ref<PerspectiveTransform> aroundBullsEye = orientation.gridTransform();
+    BoundingBoxDetector outline(image);
+    // An outline that cannot be walked (modules touching a neighbouring print, a
+    // ragged edge) leaves the fit on the orientation modules, which still spans
+    // the symbol well enough for the codewords' correction.
+    const bool outlined = outline.detect(*aroundBullsEye) || outline.detect(*aroundBullsEye, looseFineThreshold);
+    return sampleThrough(image, outlined ? outline.gridTransform() : aroundBullsEye);
 }
 
 } // namespace zxing::maxicode

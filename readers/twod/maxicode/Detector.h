@@ -8,6 +8,7 @@
 #include "readers/twod/maxicode/BitMatrixParser.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -65,13 +66,36 @@ std::vector<float> hexPatchPoints(KbVector2<float> gridPoint, const PerspectiveT
 // Dark minus light points of the patch; points outside the image count nothing.
 int patchScore(const BitMatrix& image, KbVector2<float> gridPoint, const PerspectiveTransform& transform);
 
+// Whether the bull's-eye's rings are nested round its centre: the fitted ring is
+// centred on it, and rays in eight directions meet the ring's border at the fifth
+// change of colour where the fitted ring lies. A cheap test that noise and print
+// seldom pass, asked before the costly searches.
+bool ringsAreConcentric(const BitMatrix& image, const BullsEye& bullsEye);
+
 // Fixes the symbol's rotation from the 18 orientation modules round the bull's-eye.
 struct OrientationFinder {
     explicit OrientationFinder(const BitMatrix& image) : image(image) {}
 
+    // The turn from the six heads of the orientation clusters, the rotation from the
+    // 18 modules read one pixel each, then the refined module positions.
     bool find(const BullsEye& bullsEye);
-    std::optional<CoarsePose> findCoarseAngle(const BullsEye& bullsEye) const;
+    // Of the turns 0, 5 .. 55 degrees, the one whose cluster heads show the dark and
+    // light pattern of the orientation modules most clearly.
+    std::optional<float> findCoarseAngle(const BullsEye& bullsEye) const;
+    // The rotation whose pattern the 18 orientation modules match within two modules.
     bool findRotation(const PerspectiveTransform& transform);
+
+    // The slower search for symbols whose modules are a few pixels: the turn and ring
+    // scale that make the modules round the bull's-eye most uniform, the rotation read
+    // from patches and, where no pattern matches well, the one that agrees best.
+    bool findByModulePatches(const BullsEye& bullsEye);
+    std::optional<CoarsePose> findCoarsePose(const BullsEye& bullsEye) const;
+    bool findRotationByPatches(const PerspectiveTransform& transform);
+
+    // The orientation modules as bits, bit 17 module 0, a set bit dark, read a pixel
+    // or a patch each; nothing when one lies outside the image.
+    std::optional<uint32_t> readOrientationModules(const PerspectiveTransform& transform, bool byPatches) const;
+
     void refinePoints(const PerspectiveTransform& transform);
     Ref<PerspectiveTransform> gridTransform() const;
 
@@ -122,6 +146,12 @@ public:
     // The sampled modules and the four corners, top-right first; null when no
     // symbol is found.
     Ref<DetectorResult> detect() const;
+    // The same round a bull's-eye already found: oriented by the orientation modules
+    // and outlined by its corners.
+    static Ref<DetectorResult> detectAround(const BitMatrix& image, const BullsEye& bullsEye);
+    // Round a bull's-eye, oriented by the module patches; an outline that cannot be
+    // walked leaves the grid fitted on the orientation modules.
+    static Ref<DetectorResult> detectByModulePatches(const BitMatrix& image, const BullsEye& bullsEye);
 
 private:
     const BitMatrix& image_;

@@ -4,9 +4,9 @@
 #include "engine/BcBarcodeSymbologySettings.h"
 #include "engine/BcSymbology.h"
 #include "engine/BcSymbologyExtensions.h"
-#include "readers/twod/RingSampling.h"
 #include "readers/twod/maxicode/Detector.h"
 #include "readers/twod/maxicode/ModuleGridFit.h"
+#include "readers/twod/maxicode/RingCentreScan.h"
 
 #include <array>
 #include <cmath>
@@ -21,8 +21,18 @@ namespace {
 constexpr std::array<float, 3> nudgeScales = {1.0f, 1.015f, 0.985f};
 constexpr std::array<float, 3> nudgeTurns = {0.0f, 1.0f, -1.0f};
 constexpr std::array<float, 5> nudgeShifts = {0.0f, 0.4f, -0.4f, 0.8f, -0.8f};
-// A nest of rings this close to the region's centre (pixels) holds the same bull's-eye.
+// A bull's-eye this close to the region's centre (pixels) is the one read from there.
 constexpr float minimumHintDistance = 3;
+// Print and the symbol's own modules can pass for a few bull's-eyes.
+constexpr size_t ringCentresTried = 3;
+
+std::vector<KbVector2<float>> cornersOf(const DetectorResult& detected) {
+    const ArrayRef<Ref<ResultPoint>> points = detected.getPoints();
+    std::vector<KbVector2<float>> corners;
+    for (int i = 0; i < points.size(); ++i)
+        corners.push_back({points[i]->getX(), points[i]->getY()});
+    return corners;
+}
 
 } // namespace
 
@@ -51,10 +61,7 @@ Ref<DecoderResult> MaxiCodeReader::decodeNudged(const BitMatrix& image, std::vec
 
 Ref<DecoderResult> MaxiCodeReader::decodeDetected(const BitMatrix& image, const DetectorResult& detected,
                                                   std::vector<KbVector2<float>>& corners) const {
-    const ArrayRef<Ref<ResultPoint>> points = detected.getPoints();
-    corners.clear();
-    for (int i = 0; i < points.size(); ++i)
-        corners.push_back({points[i]->getX(), points[i]->getY()});
+    corners = cornersOf(detected);
     if (Ref<DecoderResult> decoded = decoder_.decode(detected.getBits()))
         return decoded;
     const Ref<PerspectiveTransform> detectedGrid = cornerTransform(corners);
@@ -78,23 +85,37 @@ Ref<Result> MaxiCodeReader::decode(const BitMatrix& image) {
         mirrored->mirror();
     }
     const BitMatrix& work = mirrored ? *mirrored : image;
-    // The region's centre, then the deepest nest of rings: a location need not be
-    // centred on the bull's-eye.
-    std::vector<KbVector2<float>> hints = {{float(work.getWidth() / 2), float(work.getHeight() / 2)}};
-    // Rings two pixels wide need every pixel.
-    const auto nest = findDeepestRingCentre(work, 1);
-    if (nest && std::hypot(nest->x - hints[0].x, nest->y - hints[0].y) > minimumHintDistance)
-        hints.push_back(*nest);
-    for (const KbVector2<float> hint : hints) {
-        const Ref<DetectorResult> detected = Detector(work, hint).detect();
-        if (!detected)
-            continue;
-        std::vector<KbVector2<float>> corners;
-        if (const Ref<DecoderResult> decoded = decodeDetected(work, *detected, corners))
-            return Ref<Result>(
-                new Result(decoded->getText(), decoded->getRawBytes(), Result::maxiCodeFormat, std::move(corners)));
-    }
+    // The region's centre, then the bull's-eyes that the rows cross: a location need
+    // not be centred on the bull's-eye, and the whole frame holds it anywhere.
+    const KbVector2<float> centre{float(work.getWidth() / 2), float(work.getHeight() / 2)};
+    if (Ref<Result> result = readAround(work, centre))
+        return result;
+    for (const KbVector2<float> found : findRingCentres(work, ringCentresTried))
+        if (std::hypot(found.x - centre.x, found.y - centre.y) > minimumHintDistance)
+            if (Ref<Result> result = readAround(work, found))
+                return result;
     return {};
+}
+
+Ref<Result> MaxiCodeReader::readAround(const BitMatrix& image, KbVector2<float> hint) const {
+    const auto bullsEye = findBullsEye(image, hint);
+    if (!bullsEye)
+        return {};
+    std::vector<KbVector2<float>> corners;
+    Ref<DecoderResult> decoded;
+    if (const Ref<DetectorResult> detected = Detector::detectAround(image, *bullsEye)) {
+        decoded = decoder_.decode(detected->getBits());
+        if (decoded)
+            corners = cornersOf(*detected);
+    }
+    // The searches for symbols of a few pixels a module cost far more: only round
+    // what is surely a bull's-eye.
+    if (!decoded && ringsAreConcentric(image, *bullsEye))
+        if (const Ref<DetectorResult> detected = Detector::detectByModulePatches(image, *bullsEye))
+            decoded = decodeDetected(image, *detected, corners);
+    if (!decoded)
+        return {};
+    return Ref<Result>(new Result(decoded->getText(), decoded->getRawBytes(), Result::maxiCodeFormat, std::move(corners)));
 }
 
 } // namespace zxing::maxicode

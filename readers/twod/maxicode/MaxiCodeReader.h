@@ -12,7 +12,7 @@ class BcActiveSymbologyManager;
 namespace zxing::maxicode {
 
 // Reads one MaxiCode symbol per call, round the bull's-eye at the region's centre or
-// else round the deepest nest of rings in the region.
+// else round the bull's-eyes that the region's rows cross.
 class MaxiCodeReader : public Reader {
 public:
     // The registry must outlive the reader.
@@ -24,6 +24,10 @@ public:
     Ref<Result> decode(const BitMatrix& image) override;
 
 private:
+    // Reads the symbol round the bull's-eye found from the hint: oriented by its
+    // orientation modules first and, round a bull's-eye whose rings are nested as
+    // they should be, by the patches of its modules.
+    Ref<Result> readAround(const BitMatrix& image, KbVector2<float> hint) const;
     // Decodes the modules the detector sampled, else those of the grid refitted on the
     // modules, else of grids moved a little from that; corners (top-right first)
     // become those of the grid that decoded.

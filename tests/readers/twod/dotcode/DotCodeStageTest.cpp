@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 
 namespace {
@@ -99,6 +102,24 @@ TEST_F(DotCodeStageTest, FindsNoCodeInPlainOrPatternlessRegions) {
         EXPECT_FALSE(result->barcode());
         EXPECT_EQ(result->status(), NO_BARCODE);
     }
+}
+
+// Grain on a wavy surface lets a grid fit on its darkest specks; but such a grid
+// finds about as much ink on the other colour of its checkerboard as on the specks'
+// own, and no candidate is cut from it. A symbol's grid keeps its candidates.
+TEST_F(DotCodeStageTest, CutsNoCandidatesFromGridsWithInkOnBothCheckerboardColours) {
+    std::mt19937 random(7);
+    std::normal_distribution<float> grain(0, 6);
+    KbImageGray8U textured(240, 240);
+    for (int y = 0; y < textured.height(); ++y)
+        for (int x = 0; x < textured.width(); ++x) {
+            const float wave = 40 * std::sin(float(x) * 0.021f) * std::cos(float(y) * 0.017f);
+            textured.setPixel(x, y, uint8_t(std::clamp(150 + wave + grain(random), 0.0f, 255.0f)));
+        }
+    EXPECT_TRUE(stage_.detectCandidates(textured, {0, 0, 240, 240}, true, false).normalGrids.empty());
+    const auto symbol = draw(dotcodetest::gridOf(dotcodetest::withCheckCodewords({0, 1, 2}, 4), 16, 7), 6, 20);
+    const KbRectangle<int> whole{0, 0, symbol.image.width(), symbol.image.height()};
+    EXPECT_FALSE(stage_.detectCandidates(symbol.image, whole, true, false).normalGrids.empty());
 }
 
 TEST(DotCodeStageDots, KeepsBoxesOfDotSizeAndShape) {
