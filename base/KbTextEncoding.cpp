@@ -9,6 +9,29 @@ namespace {
 
 bool isSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
+// The 2D decoders label text with the names their character-set tables go by ("ISO8859_5",
+// "UnicodeBigUnmarked"); these are the names iconv knows them by.
+struct CharsetAlias {
+    std::string_view label;
+    const char* iconvName;
+};
+constexpr CharsetAlias charsetAliases[] = {
+    {"ISO8859_1", "ISO-8859-1"},   {"ISO8859_2", "ISO-8859-2"},   {"ISO8859_3", "ISO-8859-3"},
+    {"ISO8859_4", "ISO-8859-4"},   {"ISO8859_5", "ISO-8859-5"},   {"ISO8859_6", "ISO-8859-6"},
+    {"ISO8859_7", "ISO-8859-7"},   {"ISO8859_8", "ISO-8859-8"},   {"ISO8859_9", "ISO-8859-9"},
+    {"ISO8859_10", "ISO-8859-10"}, {"ISO8859_11", "ISO-8859-11"}, {"ISO8859_13", "ISO-8859-13"},
+    {"ISO8859_14", "ISO-8859-14"}, {"ISO8859_15", "ISO-8859-15"}, {"ISO8859_16", "ISO-8859-16"},
+    {"UnicodeBigUnmarked", "UTF-16BE"}, {"UnicodeBig", "UTF-16"}, {"EUC_KR", "EUC-KR"},
+    {"EUC_CN", "EUC-CN"},
+};
+
+const char* iconvNameOf(const std::string& charset) {
+    for (const CharsetAlias& alias : charsetAliases)
+        if (alias.label == charset)
+            return alias.iconvName;
+    return charset.c_str();
+}
+
 // Up to the first zero unit, as the C string conventions of the callers expect.
 template <typename Out, typename In>
 Out untilZero(const In& text) {
@@ -25,7 +48,7 @@ Out untilZero(const In& text) {
 
 bool kbConvertCharsetToUtf8(const std::string& charset, std::string_view input,
                             std::string& output) {
-    const iconv_t converter = iconv_open("UTF-8", charset.c_str());
+    const iconv_t converter = iconv_open("UTF-8", iconvNameOf(charset));
     if (converter == reinterpret_cast<iconv_t>(-1))
         return false;
     std::string converted(4 * input.size() + 1, '\0');

@@ -96,8 +96,9 @@ struct Decoding {
     bool inArray(int32_t index) const { return index >= 0 && static_cast<std::size_t>(index) < codewords.size(); }
 };
 
+// A byte shifted into text is in the character set of the data, not one of the text tables.
 void decodeTextValues(const std::vector<int32_t>& values, const std::vector<int32_t>& shiftedBytes,
-                      TaggedText& text, SubMode initial) {
+                      TaggedText& text, SubMode initial, const std::string& byteCharset) {
     SubMode mode = initial;
     SubMode beforeShift = initial;
     const auto shiftTo = [&](SubMode shifted) {
@@ -106,7 +107,8 @@ void decodeTextValues(const std::vector<int32_t>& values, const std::vector<int3
     };
     for (std::size_t i = 0; i < values.size(); ++i) {
         const int32_t value = values[i];
-        const char shiftedByte = static_cast<char>(shiftedBytes[i] & 0xFF);
+        const char byte = static_cast<char>(shiftedBytes[i] & 0xFF);
+        const std::string_view shiftedByte(&byte, 1);
         if (value == kTextLatch) {
             mode = SubMode::alpha;
             continue;
@@ -133,7 +135,7 @@ void decodeTextValues(const std::vector<int32_t>& values, const std::vector<int3
             else if (value == 29)
                 shiftTo(SubMode::punctuationShift);
             else if (value == kByteShift)
-                text.append(shiftedByte);
+                text.append(shiftedByte, byteCharset);
             break;
         }
         case SubMode::mixed:
@@ -150,7 +152,7 @@ void decodeTextValues(const std::vector<int32_t>& values, const std::vector<int3
             else if (value == 29)
                 shiftTo(SubMode::punctuationShift);
             else if (value == kByteShift)
-                text.append(shiftedByte);
+                text.append(shiftedByte, byteCharset);
             break;
         case SubMode::punctuation:
             if (value < 29)
@@ -158,7 +160,7 @@ void decodeTextValues(const std::vector<int32_t>& values, const std::vector<int3
             else if (value == 29)
                 mode = SubMode::alpha;
             else if (value == kByteShift)
-                text.append(shiftedByte);
+                text.append(shiftedByte, byteCharset);
             break;
         case SubMode::alphaShift:
             if (value < 26)
@@ -175,7 +177,7 @@ void decodeTextValues(const std::vector<int32_t>& values, const std::vector<int3
             } else if (value == 29) {
                 mode = SubMode::alpha;
             } else if (value == kByteShift) {
-                text.append(shiftedByte);
+                text.append(shiftedByte, byteCharset);
                 mode = beforeShift;
             }
             break;
@@ -207,7 +209,7 @@ int32_t textCompaction(const Decoding& d, int32_t index, TaggedText& text, SubMo
         }
         ++index;
     }
-    decodeTextValues(values, shiftedBytes, text, initial);
+    decodeTextValues(values, shiftedBytes, text, initial, d.charset);
     return index;
 }
 
@@ -388,7 +390,7 @@ std::optional<int32_t> act(Decoding& d, int32_t code, int32_t index, bool& envel
     case kByteShift:
         if (!d.inArray(index))
             return std::nullopt;
-        d.text.append(static_cast<char>(d.at(index) & 0xFF));
+        d.text.append(std::string(1, static_cast<char>(d.at(index) & 0xFF)), d.charset);
         return index + 1;
     case kEnvelope05:
         appendEnvelopeHeader(d.text, "05");

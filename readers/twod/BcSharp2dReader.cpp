@@ -11,6 +11,7 @@
 #include "readers/twod/BcEnlargedRegionBinarizer.h"
 #include "readers/twod/BcGlobalHistogramBinarizer.h"
 #include "readers/twod/BcIZXingReaderLinker.h"
+#include "readers/twod/BcLightMargin.h"
 #include "readers/twod/BcLocationAwareBinarizer.h"
 #include "readers/twod/BcReadRegion.h"
 #include "readers/twod/BcSharp2dComponents.h"
@@ -23,6 +24,8 @@ namespace {
 
 // How much larger than a scored location's bounding box its read region is.
 constexpr float enlargement = 1.25f;
+// Regions up to this side are enlarged whole; larger ones only where a linker points.
+constexpr int maximumEnlargedSide = 320;
 
 bool enabled(const BcActiveSymbologyManager& manager, BcSymbology symbology) {
     return manager.isSymbologyEnabled(symbology);
@@ -76,8 +79,10 @@ public:
 private:
     void buildLinkerLists();
     void readLocation(const KbIImage& image, const BcBarcodeLocation& location);
+    // Whether a pass may give the location of a symbol it found but could not decode.
+    enum class Take { anyResult, decodesOnly };
     void decodeWithLinker(BcIZXingReaderLinker& linker, const zxing::BitMatrix& matrix, bool inverted,
-                          const BcBarcodeLocation& location, float scale);
+                          const BcBarcodeLocation& location, float scale, Take take = Take::anyResult);
     void offer(const std::vector<BcIZXingReaderLinker*>& linkers, const zxing::BitMatrix& matrix, bool inverted,
                const BcBarcodeLocation& location);
     void readDotCode(const KbIImage& image, const BcBarcodeLocation& location);
@@ -85,6 +90,7 @@ private:
     void readPostal(const KbIImage& image, const BcBarcodeLocation& location);
     std::optional<Results> readBinarizedPostal(const KbIImage& image, const BcBarcodeLocation& location);
     void readEnlargedRegion(const KbIImage& image, const BcBarcodeLocation& location);
+    void readWithLightMargin(const KbIImage& image, const BcBarcodeLocation& location);
 
     std::unique_ptr<BcIZXingReaderLinker> qr_;
     std::unique_ptr<BcIZXingReaderLinker> maxiCode_;
@@ -112,6 +118,8 @@ private:
     zxing::BitMatrix primary_;
     zxing::BitMatrix histogram_;
     zxing::BitMatrix enlargedMatrix_;
+    std::unique_ptr<KbImageGray8U> margined_;
+    zxing::BitMatrix marginedMatrix_;
     BcReadRegion region_;
     bool found_ = false;
     Results results_;
@@ -238,15 +246,37 @@ void BcSharp2dReaderImpl::readLocation(const KbIImage& image, const BcBarcodeLoc
         offer(invertedHistogramLinkers_, histogram_, true, location);
     }
     readEnlargedRegion(image, location);
+    if (!found_ && !primaryLinkers_.empty() && bcRegionWantsLightMargin(region_.rect, imageSize))
+        readWithLightMargin(image, location);
+}
+
+// The region once more inside a light margin where the picture's edge cut off the quiet zone;
+// the points the linkers give lie in the margined picture, so the region moves with it.
+void BcSharp2dReaderImpl::readWithLightMargin(const KbIImage& image, const BcBarcodeLocation& location) {
+    const BcReadRegion whole = region_;
+    const int margin = bcLightMarginFor(whole.rect);
+    bcRegionWithLightMargin(image, whole.rect, margin, margined_);
+    const KbRectangle<int> all{0, 0, margined_->width(), margined_->height()};
+    region_.rect = {whole.rect.x - margin, whole.rect.y - margin, all.width, all.height};
+    // Only a decode counts here: what the region's own passes located stays.
+    if (locationAware_.binarize(*margined_, all, marginedMatrix_))
+        for (BcIZXingReaderLinker* linker : primaryLinkers_)
+            decodeWithLinker(*linker, marginedMatrix_, false, location, 1.0f, Take::decodesOnly);
+    // Small symbols of two to three pixels per module, enlarged as in the region's own pass.
+    if (all.width <= maximumEnlargedSide && all.height <= maximumEnlargedSide)
+        for (BcIZXingReaderLinker* linker : primaryLinkers_)
+            if (!found_ && linker->readsEnlargedRegions() && enlarged_.binarize(*margined_, all, enlargedMatrix_))
+                decodeWithLinker(*linker, enlargedMatrix_, false, location, 1.0f / BcEnlargedRegionBinarizer::scale,
+                                 Take::decodesOnly);
+    region_ = whole;
 }
 
 // Symbols of two to three pixels per module lose modules in the direct binarization; the
 // linkers that read such symbols get a second look enlarged: at a small region whole, at a
 // large one (where enlarging would cost too much) only at the windows the linker points out.
 void BcSharp2dReaderImpl::readEnlargedRegion(const KbIImage& image, const BcBarcodeLocation& location) {
-    constexpr int maximumSide = 320;
     const BcReadRegion whole = region_;
-    const bool small = whole.rect.width <= maximumSide && whole.rect.height <= maximumSide;
+    const bool small = whole.rect.width <= maximumEnlargedSide && whole.rect.height <= maximumEnlargedSide;
     for (BcIZXingReaderLinker* linker : primaryLinkers_) {
         if (!linker->readsEnlargedRegions())
             continue;
@@ -279,11 +309,13 @@ void BcSharp2dReaderImpl::offer(const std::vector<BcIZXingReaderLinker*>& linker
 }
 
 void BcSharp2dReaderImpl::decodeWithLinker(BcIZXingReaderLinker& linker, const zxing::BitMatrix& matrix,
-                                           bool inverted, const BcBarcodeLocation& location, float scale) {
+                                           bool inverted, const BcBarcodeLocation& location, float scale, Take take) {
     if (found_)
         return;
     zxing::Ref<zxing::Result> result;
     if (!linker.decode(matrix, result) || result.empty())
+        return;
+    if (take == Take::decodesOnly && result->isLocatedOnly())
         return;
 
     std::shared_ptr<BcReaderResult> entry = results_.back();

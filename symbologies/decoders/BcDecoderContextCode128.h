@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct BcDecoderSettingsCode128;
 
@@ -24,4 +26,9 @@ struct BcDecoderContextCode128 {
     // characters that follow; a single one inverts the mode for the next data character.
     bool extendedMode = false;
     std::optional<uint64_t> singleFnc4Index;
+    // DotCode only: the ECI value each designator named and the text offset from which it holds;
+    // in binary mode, the digits of a designator still to come and its value so far.
+    std::vector<std::pair<uint64_t, int32_t>> eciChanges;
+    int32_t binaryEciDigits = 0;
+    int32_t binaryEci = 0;
 };

@@ -17,7 +17,8 @@ constexpr int32_t kLastDataCodeword = 102;  // base 103
 constexpr size_t kGroupCodewords = 6;
 constexpr uint64_t kCodewordBase = 103;
 constexpr uint64_t kByteBase = 259;
-constexpr uint64_t kByteLimit = 256;  // digits 256 to 258 carry no byte
+// Digits 256 to 258 carry no byte: they open an ECI designator of one to three digits that follow.
+constexpr uint64_t kByteLimit = 256;
 
 } // namespace
 
@@ -54,8 +55,18 @@ void BcDecoderStateDotCodeBinary::appendDataSymbol(int32_t, uint64_t index, std:
         digits[i] = value % kByteBase;
         value /= kByteBase;
     }
-    for (size_t i = 0; i < byteCount; ++i)
-        if (digits[i] < kByteLimit)
-            context.text.push_back(static_cast<char>(digits[i]));
+    for (size_t i = 0; i < byteCount; ++i) {
+        const uint64_t digit = digits[i];
+        if (context.binaryEciDigits > 0) {
+            context.binaryEci = context.binaryEci * int32_t(kByteLimit) + int32_t(digit);
+            if (--context.binaryEciDigits == 0)
+                context.eciChanges.emplace_back(context.text.size(), context.binaryEci);
+        } else if (digit >= kByteLimit) {
+            context.binaryEciDigits = int32_t(digit - kByteLimit) + 1;
+            context.binaryEci = 0;
+        } else {
+            context.text.push_back(static_cast<char>(digit));
+        }
+    }
     context.position = index + count;
 }

@@ -10,11 +10,12 @@
 
 namespace {
 
-constexpr int32_t kFnc2 = 108;
 constexpr int32_t kFnc3 = 109;
 constexpr int32_t kShiftBinaryA = 110;
 constexpr int32_t kShiftBinaryB = 111;
 constexpr int32_t kLastShiftableValue = 95;
+// An ECI designator after FNC2: one codeword below 40, else three that count from 40 in base 113.
+constexpr int32_t kFirstLongEci = 40;
 constexpr char kGroupSeparator = 0x1D;
 
 void appendDebugText(std::string_view name, const BcDecoderSettingsCode128& settings, BcDecoderContextCode128& context) {
@@ -35,6 +36,27 @@ void shiftBinary(bool codeSetA, uint64_t index, std::span<const int32_t> symbols
     context.position = index + 2;
 }
 
+// FNC2 inside the data is an ECI designator's escape; the designator is no data.
+void handleFnc2(uint64_t index, std::span<const int32_t> symbols, BcDecoderContextCode128& context) {
+    if (index + 1 >= symbols.size()) {
+        context.errorMessage = "ECI designator missing";
+        return;
+    }
+    const int32_t first = symbols[index + 1];
+    if (first < kFirstLongEci) {
+        context.eciChanges.emplace_back(context.text.size(), first);
+        context.position = index + 2;
+        return;
+    }
+    if (index + 3 >= symbols.size()) {
+        context.errorMessage = "ECI designator cut short";
+        return;
+    }
+    const int32_t value = (first - kFirstLongEci) * 113 * 113 + symbols[index + 2] * 113 + symbols[index + 3] + kFirstLongEci;
+    context.eciChanges.emplace_back(context.text.size(), value);
+    context.position = index + 4;
+}
+
 // Nothing for a value that is no such function. Otherwise handles it and gives the
 // state to continue in: binary mode after the latch, null (stay) for the others.
 std::optional<const BcDotCodeControlSymbols::State*> handleSharedFunction(int32_t value, uint64_t index,
@@ -52,8 +74,9 @@ std::optional<const BcDotCodeControlSymbols::State*> handleSharedFunction(int32_
         }
         context.text.push_back(kGroupSeparator);
         return nullptr;
-    case kFnc2:
+    case BcDotCodeControlSymbols::kFnc2:
         appendDebugText("{FNC2}", settings, context);
+        handleFnc2(index, symbols, context);
         return nullptr;
     case kFnc3:
         appendDebugText("{FNC3}", settings, context);

@@ -26,6 +26,8 @@ struct BcDotCodeControlSymbols {
     // DotCode data codewords are 0 to 112.
     static constexpr int32_t kMaxCodeword = 112;
     static constexpr int32_t kFnc1 = 107;
+    // The escape of an ECI designator; as the last codeword, the end of a structured-append header.
+    static constexpr int32_t kFnc2 = 108;
     static constexpr int32_t kLatchBinary = 112;
 
     // The states of the code sets, as switch targets.

@@ -70,6 +70,12 @@ TEST(CharsetConversion, KnownByteSequences) {
         {"SHIFT_JIS", "\x82\xA0\x93\xFA", "\xE3\x81\x82\xE6\x97\xA5"},
         {"UTF-16BE", std::string("\x00\x41\xD8\x3D\xDE\x00", 6), "A\xF0\x9F\x98\x80"},
         {"UTF-8", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+        // The names the 2D decoders label their ECI pieces with.
+        {"ISO8859_5", "\xB6", "\xD0\x96"},
+        {"ISO8859_1", "\xE9", "\xC3\xA9"},
+        {"UnicodeBigUnmarked", std::string("\x04\x16", 2), "\xD0\x96"},
+        {"EUC_KR", "\xB0\xA1", "\xEA\xB0\x80"},
+        {"UTF8", "\xC3\xA9", "\xC3\xA9"},
     };
     for (const Case& c : cases) {
         std::string output = "stale";

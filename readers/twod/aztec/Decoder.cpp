@@ -113,6 +113,15 @@ AztecTextMode Decoder::modeForLetter(char letter) {
     }
 }
 
+int Decoder::dataCodewordCount(int modeMessageCount, bool compact, int codewords) {
+    // A reader-initialisation symbol sets the top bit of the count, which no symbol that small
+    // could otherwise hold.
+    const int readerInitialisationBit = compact ? 0x20 : 0x400;
+    if (modeMessageCount > codewords && modeMessageCount > readerInitialisationBit)
+        return modeMessageCount - readerInitialisationBit;
+    return modeMessageCount;
+}
+
 Decoder::Bits Decoder::extractLayerBits(const BitMatrix& matrix) const {
     const bool compact = ddata_->isCompact();
     const int layers = ddata_->getLayers();
@@ -153,9 +162,9 @@ Decoder::Bits Decoder::extractLayerBits(const BitMatrix& matrix) const {
 
 std::optional<Decoder::Bits> Decoder::correctCodewords(const Bits& rawBits) const {
     const int width = codewordSize(ddata_->getLayers());
-    const int dataCount = ddata_->getDataCodewords();
     const int total = int(rawBits.size());
     const int count = total / width;
+    const int dataCount = dataCodewordCount(ddata_->getDataCodewords(), ddata_->isCompact(), count);
     if (count < dataCount || dataCount < 1)
         return std::nullopt;
     const uint32_t allOnes = (1u << width) - 1;
@@ -191,7 +200,46 @@ std::optional<Decoder::Bits> Decoder::correctCodewords(const Bits& rawBits) cons
     return bits;
 }
 
+namespace {
+
+// Structured append opens the message with a redundant latch to Mixed and back to Upper; then
+// come an optional file id between two spaces and the symbol's position and the symbol count
+// as letters A to Z, which are no part of the data.
+bool opensWithStructuredAppend(const Decoder::Bits& bits) {
+    constexpr int mixedLatch = 29;
+    constexpr int upperLatchFromMixed = 29;
+    return bits.size() >= 10 && Decoder::readBits(bits, 0, 5) == mixedLatch &&
+           Decoder::readBits(bits, 5, 5) == upperLatchFromMixed;
+}
+
+void removeStructuredAppendHeader(Decoder::Message& message) {
+    const std::string& bytes = message.bytes;
+    size_t position = 0;
+    if (!bytes.empty() && bytes[0] == ' ') {
+        const size_t idEnd = bytes.find(' ', 1);
+        if (idEnd == std::string::npos)
+            return;
+        position = idEnd + 1;
+    }
+    auto isLetter = [&](size_t i) { return i < bytes.size() && bytes[i] >= 'A' && bytes[i] <= 'Z'; };
+    if (!isLetter(position) || !isLetter(position + 1) || bytes[position] > bytes[position + 1])
+        return;
+    const size_t headerLength = position + 2;
+    message.bytes.erase(0, headerLength);
+    for (CharsetChange& change : message.charsetStarts)
+        change.start = change.start > headerLength ? change.start - headerLength : 0;
+}
+
+}  // namespace
+
 Decoder::Message Decoder::decodeMessage(const Bits& bits) {
+    Message message = decodeModes(bits);
+    if (opensWithStructuredAppend(bits))
+        removeStructuredAppendHeader(message);
+    return message;
+}
+
+Decoder::Message Decoder::decodeModes(const Bits& bits) {
     Message message;
     const int end = int(bits.size());
     int index = 0;
@@ -256,7 +304,7 @@ Decoder::Message Decoder::decodeMessage(const Bits& bits) {
                     message.malformed = true;
                     return message;
                 }
-                message.charsetStarts.emplace_back(message.bytes.size(), charset->name());
+                message.charsetStarts.push_back({message.bytes.size(), charset->name()});
             }
             shiftMode = latchMode;
             continue;
@@ -274,29 +322,10 @@ Decoder::Message Decoder::decodeMessage(const Bits& bits) {
     return message;
 }
 
-namespace {
-
-// Plain bytes without a designator; labelled pieces once the symbol named a set.
-Ref<String> textOf(const Decoder::Message& message) {
-    if (message.charsetStarts.empty())
-        return Ref<String>(new String(message.bytes));
-    EncodedTextBuilder builder(message.bytes.size());
-    size_t begin = 0;
-    std::string charset = defaultCharset;
-    for (const auto& [start, name] : message.charsetStarts) {
-        if (start > begin)
-            builder.appendBytes(message.bytes.data() + begin, start - begin, charset);
-        begin = start;
-        charset = name;
-    }
-    builder.appendBytes(message.bytes.data() + begin, message.bytes.size() - begin, charset);
-    return builder.build();
-}
-
-}  // namespace
 
 Ref<String> Decoder::decodeString(const Bits& bits) {
-    return textOf(decodeMessage(bits));
+    const Message message = decodeMessage(bits);
+    return textWithCharsetChanges(message.bytes, message.charsetStarts, defaultCharset);
 }
 
 Ref<DecoderResult> Decoder::decode(const Ref<AztecDetectorResult>& detectorResult) {
@@ -316,8 +345,8 @@ Ref<DecoderResult> Decoder::decode(const Ref<AztecDetectorResult>& detectorResul
     if (message.malformed)
         return Ref<DecoderResult>();
     ArrayRef<char> raw(new Array<char>(std::vector<char>(message.bytes.begin(), message.bytes.end())));
-    Ref<DecoderResult> result(new DecoderResult(raw, textOf(message)));
-    return result;
+    return Ref<DecoderResult>(
+        new DecoderResult(raw, textWithCharsetChanges(message.bytes, message.charsetStarts, defaultCharset)));
 }
 
 }  // namespace zxing::aztec

@@ -2,6 +2,7 @@
 
 #include "readers/twod/DecoderResult.h"
 #include "readers/twod/aztec/AztecDetectorResult.h"
+#include "readers/twod/qrcode/EncodedText.h"
 
 #include <optional>
 #include <string_view>
@@ -29,11 +30,12 @@ public:
     struct Message {
         std::string bytes;
         // Charset per piece, set only when the symbol carried an ECI designator.
-        std::vector<std::pair<size_t, std::string>> charsetStarts;
+        std::vector<CharsetChange> charsetStarts;
         bool gs1 = false;
         // A reserved FLG(7) or a designator cut short: the data cannot be trusted.
         bool malformed = false;
     };
+    // The structured-append header of a symbol in a sequence is left out of the bytes.
     static Message decodeMessage(const Bits& bits);
     static std::string decodeBytes(const Bits& bits) { return decodeMessage(bits).bytes; }
     static Ref<String> decodeString(const Bits& bits);
@@ -42,8 +44,13 @@ public:
     static std::string_view characterFor(AztecTextMode mode, int code);
     static AztecTextMode modeForLetter(char letter);
     static int totalLayerBits(int layers, bool compact);
+    // The data-codeword count that a mode message's count stands for in a symbol of so many
+    // codewords: reader-initialisation symbols flag themselves in its top bit.
+    static int dataCodewordCount(int modeMessageCount, bool compact, int codewords);
 
 private:
+    static Message decodeModes(const Bits& bits);
+
     Ref<AztecDetectorResult> ddata_;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/BcSymbologyExtensions.h"
 #include "readers/twod/BcSharp2dComponents.h"
 #include "readers/twod/datamatrix/BcDirectPartMarkingStage.h"
+#include "readers/twod/qrcode/BcBarcodeText.h"
 
 #include <string>
 #include <utility>
@@ -28,15 +29,14 @@ bool BcZXingDatamatrixReaderLinker::decode(const zxing::BitMatrix& image, zxing:
 }
 
 std::shared_ptr<BcIBarcode> BcZXingDatamatrixReaderLinker::makeBarcode(const zxing::Ref<zxing::Result>& result) {
-    const zxing::Ref<zxing::String>& text = result->getText();
-    std::string data = text ? text->getText() : std::string();
+    auto barcode = bcBarcodeWithText(BcSymbology::dataMatrix, result->getText());
+    const std::string& data = barcode->data();
     const bool gs1 = !data.empty() && data.front() == kGroupSeparator;
+    barcode->setGs1DataCarrier(gs1);
     // A lone separator stays: the code would otherwise report no data at all.
     const BcBarcodeSymbologySettings* settings = symbologyManager().findSymbologySettings(BcSymbology::dataMatrix);
     if (gs1 && data.size() > 1 && settings != nullptr && settings->isExtensionEnabled(kExtensionStripLeadingFnc1))
-        data.erase(0, 1);
-    auto barcode = std::make_shared<BcIBarcode>(BcSymbology::dataMatrix, std::move(data));
-    barcode->setGs1DataCarrier(gs1);
+        bcRemoveLeadingByte(*barcode);
     return barcode;
 }
 

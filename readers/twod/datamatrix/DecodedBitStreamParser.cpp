@@ -1,5 +1,8 @@
 #include "readers/twod/datamatrix/DecodedBitStreamParser.h"
 
+#include "readers/twod/CharacterSetECI.h"
+#include "readers/twod/qrcode/CharacterSetNames.h"
+
 namespace zxing::datamatrix {
 namespace {
 
@@ -69,17 +72,23 @@ void DecodedBitStreamParser::writeFnc1(std::string& result) const {
         result += char(0x1D);
 }
 
-bool DecodedBitStreamParser::skipEciDesignator(BitSource& bits) {
+std::optional<int> DecodedBitStreamParser::readEciDesignator(BitSource& bits) {
     int first = 0;
-    if (!bits.readBits(8, first))
-        return false;
-    // 1..127 is a one-codeword designator, 128..191 two codewords, 192..254 three.
-    const int more = first <= 127 ? 0 : first <= 191 ? 1 : 2;
-    int ignored = 0;
-    for (int i = 0; i < more; ++i)
-        if (!bits.readBits(8, ignored))
-            return false;
-    return first != 0 && first != 255;
+    if (!bits.readBits(8, first) || first == 0 || first == 255)
+        return std::nullopt;
+    // 1..127 is a one-codeword designator (values 0..126), 128..191 two codewords (127..16382),
+    // 192..254 three (16383..999999); codewords after the first count from 1.
+    int second = 0;
+    int third = 0;
+    if (first <= 127)
+        return first - 1;
+    if (!bits.readBits(8, second) || second == 0)
+        return std::nullopt;
+    if (first <= 191)
+        return (first - 128) * 254 + (second - 1) + 127;
+    if (!bits.readBits(8, third) || third == 0)
+        return std::nullopt;
+    return (first - 192) * 64516 + (second - 1) * 254 + (third - 1) + 16383;
 }
 
 Ref<DecoderResult> DecodedBitStreamParser::decode(ArrayRef<char> bytes) {
@@ -87,6 +96,7 @@ Ref<DecoderResult> DecodedBitStreamParser::decode(ArrayRef<char> bytes) {
     for (int i = 0; i < bytes.size(); ++i)
         unsignedBytes[i] = static_cast<unsigned char>(bytes[i]);
     BitSource bits(unsignedBytes);
+    charsetChanges_.clear();
     std::string result;
     std::string trailer;
     std::vector<ArrayRef<char>> byteSegments;
@@ -131,7 +141,8 @@ Ref<DecoderResult> DecodedBitStreamParser::decode(ArrayRef<char> bytes) {
         return {};
     result += trailer;
     ArrayRef<ArrayRef<char>> segments(new Array<ArrayRef<char>>(std::move(byteSegments)));
-    return Ref<DecoderResult>(new DecoderResult(bytes, Ref<String>(new String(std::move(result))), segments, ""));
+    return Ref<DecoderResult>(
+        new DecoderResult(bytes, textWithCharsetChanges(result, charsetChanges_, charset::kIso8859_1), segments, ""));
 }
 
 DecodedBitStreamParser::NextMode DecodedBitStreamParser::decodeAsciiSegment(BitSource& bits, std::string& result,
@@ -191,10 +202,15 @@ DecodedBitStreamParser::NextMode DecodedBitStreamParser::decodeAsciiSegment(BitS
             return {true, Mode::text};
         case 240:
             return {true, Mode::edifact};
-        case 241:
-            if (!skipEciDesignator(bits))
+        case 241: {
+            const std::optional<int> eci = readEciDesignator(bits);
+            if (!eci)
                 return failure;
+            // Binary data (ECI 899) and sets the kit cannot name pass byte for byte, as Latin-1 does.
+            const Ref<common::CharacterSetECI> charset = common::CharacterSetECI::getCharacterSetECIByValue(*eci);
+            charsetChanges_.push_back({result.size(), charset ? charset->name() : charset::kIso8859_1});
             break;
+        }
         case unlatch:
             if (bits.available() != 0)
                 return failure;

@@ -3,8 +3,10 @@
 #include "readers/twod/Array.h"
 #include "readers/twod/BitSource.h"
 #include "readers/twod/DecoderResult.h"
+#include "readers/twod/qrcode/EncodedText.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,10 +45,13 @@ private:
     static PairRead readPair(BitSource& bits, std::array<int, 3>& values);
     bool decodeC40OrTextSegment(BitSource& bits, std::string& result, bool text);
     void writeFnc1(std::string& result) const;
-    // Reads the codewords that follow an ECI or structured-append codeword.
-    static bool skipEciDesignator(BitSource& bits);
+    // The ECI value of the designator codewords that follow an ECI codeword; nothing when they
+    // are malformed or cut short.
+    static std::optional<int> readEciDesignator(BitSource& bits);
 
     bool debugControlCharacters_;
+    // Where ECI designators switched the character set, in text order.
+    std::vector<CharsetChange> charsetChanges_;
 };
 
 } // namespace zxing::datamatrix

@@ -50,7 +50,7 @@ SymbolGridFitter::Orientation SymbolGridFitter::scoreOrientation(int a, int b, i
     float black[4];
     for (int k = 0; k < 4; ++k) {
         const int n = (k % 2 == 1) ? a : b;
-        timing[k] = timingScore(n, m[k], m[(k + 1) % 4]);
+        timing[k] = timingScore(*transform, n, moduleCentres[k], moduleCentres[(k + 1) % 4]);
         black[k] = lineBlackRatio(m[k], m[(k + 1) % 4]);
     }
     Orientation best{std::numeric_limits<float>::infinity(), 0};
@@ -73,17 +73,19 @@ SymbolGridFitter::Orientation SymbolGridFitter::scoreOrientation(int a, int b, i
     return best;
 }
 
-float SymbolGridFitter::timingScore(int count, Point from, Point to) const {
+float SymbolGridFitter::timingScore(const PerspectiveTransform& transform, int count, Point from, Point to) const {
     const float width = float(image_.getWidth());
     const float height = float(image_.getHeight());
     auto outside = [&](Point p) { return !(p.x >= 0 && p.x < width && p.y >= 0 && p.y < height); };
-    if (count == 0 || outside(from) || outside(to))
+    if (count == 0 || outside(transform.transform(from)) || outside(transform.transform(to)))
         return 0;
     int matches = 0;
     for (int j = 0; j < count; ++j) {
+        // Module centres lie evenly on the symbol, not in the picture of a symbol seen obliquely.
         const float t = count > 1 ? float(j) / float(count - 1) : 0.0f;
-        const int x = int(std::lround(from.x + t * (to.x - from.x)));
-        const int y = int(std::lround(from.y + t * (to.y - from.y)));
+        const Point centre = transform.transform(Point{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)});
+        const int x = int(std::lround(centre.x));
+        const int y = int(std::lround(centre.y));
         const bool dark = x >= 0 && y >= 0 && x < image_.getWidth() && y < image_.getHeight() && image_.get(x, y);
         if (dark == (j % 2 == 1))
             ++matches;

@@ -2,6 +2,7 @@
 
 #include "base/KbVector2.h"
 #include "readers/twod/BitMatrix.h"
+#include "readers/twod/ProjectiveTransform.h"
 #include "readers/twod/datamatrix/Version.h"
 
 #include <array>
@@ -33,9 +34,10 @@ public:
         int vertex;
     };
     Orientation scoreOrientation(int a, int b, int requiredVertex = -1) const;
-    // max(m, n - m) / n over n samples, m counting those that alternate; 0 when n is 0
+    // max(m, n - m) / n over n module centres from one grid point to another, placed in the
+    // picture through the outline's perspective, m counting those that alternate; 0 when n is 0
     // or an end lies outside the image.
-    float timingScore(int count, Point from, Point to) const;
+    float timingScore(const PerspectiveTransform& transform, int count, Point from, Point to) const;
     float lineBlackRatio(Point from, Point to) const;
 
 private:

@@ -7,6 +7,10 @@
 #include "engine/BcReaderResult.h"
 #include "engine/BcRecognitionStatus.h"
 #include "readers/twod/BcSharp2dComponents.h"
+#include "readers/twod/CharacterSetECI.h"
+#include "readers/twod/qrcode/CharacterSetNames.h"
+#include "readers/twod/qrcode/BcBarcodeText.h"
+#include "readers/twod/qrcode/EncodedText.h"
 #include "symbologies/decoders/BcSymbolDecoderDotCode.h"
 
 #if defined(__SSE2__)
@@ -226,6 +230,21 @@ std::vector<KbVector2<float>> BcDotCodeStage::selectDotCentres(const std::vector
     return selected;
 }
 
+namespace {
+
+// The data's pieces in the character sets its ECI designators named, Latin-1 before the first;
+// a set the kit cannot name passes byte for byte, as Latin-1 does.
+void labelCharacterSets(BcIBarcode& barcode, const std::vector<std::pair<uint64_t, int32_t>>& eciChanges) {
+    std::vector<zxing::CharsetChange> changes;
+    for (const auto& [start, eci] : eciChanges) {
+        const auto charset = zxing::common::CharacterSetECI::getCharacterSetECIByValue(eci);
+        changes.push_back({size_t(start), charset ? charset->name() : zxing::charset::kIso8859_1});
+    }
+    bcTakeEncodings(barcode, *zxing::textWithCharsetChanges(barcode.data(), changes, zxing::charset::kIso8859_1));
+}
+
+} // namespace
+
 bool BcDotCodeStage::decodeCandidate(const KbBitMatrix& grid, const KbQuadrilateral<int>& corners,
                                      std::shared_ptr<BcIBarcode>& barcode,
                                      std::shared_ptr<BcBarcodeLocation>& location) const {
@@ -240,6 +259,7 @@ bool BcDotCodeStage::decodeCandidate(const KbBitMatrix& grid, const KbQuadrilate
     if (!characters.barcode() || characters.barcode()->data().empty())
         return false;
     barcode = characters.barcode();
+    labelCharacterSets(*barcode, characters.eciChanges());
     location = std::make_shared<BcBarcodeLocation>(locationKind2d, corners);
     return true;
 }

@@ -2,15 +2,14 @@
 
 #include "engine/BcIBarcode.h"
 #include "readers/twod/BcSharp2dComponents.h"
+#include "readers/twod/qrcode/BcBarcodeText.h"
 
 BcZXingMaxiCodeReaderLinker::BcZXingMaxiCodeReaderLinker(const BcActiveSymbologyManager& manager)
     : BcIZXingReaderLinker(BcSymbology::maxicode, "MaxiCode", manager),
       reader_(new zxing::maxicode::MaxiCodeReader(manager)) {}
 
 std::shared_ptr<BcIBarcode> BcZXingMaxiCodeReaderLinker::makeBarcode(const zxing::Ref<zxing::Result>& result) {
-    const zxing::Ref<zxing::String>& text = result->getText();
-    return std::make_shared<BcIBarcode>(BcSymbology::maxicode, text ? text->getText() : std::string(),
-                                        rawByteValues(result->getRawBytes()));
+    return bcBarcodeWithText(BcSymbology::maxicode, result->getText(), rawByteValues(result->getRawBytes()));
 }
 
 void kbInstallMaxiCodeReading(BcSharp2dComponents& components) {

@@ -1,5 +1,8 @@
 #include "readers/twod/maxicode/DecodedBitStreamParser.h"
 
+#include "readers/twod/CharacterSetECI.h"
+#include "readers/twod/qrcode/CharacterSetNames.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -148,14 +151,33 @@ std::string readPostcodeText(ArrayRef<char> data) {
     return text;
 }
 
-std::optional<std::string> decodeMessage(ArrayRef<char> data, int start, int count) {
+namespace {
+
+// A symbol of a structured-append sequence opens its message with a pad, then a codeword of its
+// position (high three bits) and the symbol count (low three), each less one.
+bool opensWithStructuredAppend(ArrayRef<char> data, int start, int end) {
+    constexpr int padInSetA = 33;
+    if (end - start < 2 || (data[start] & 0x3F) != padInSetA)
+        return false;
+    const int sequence = data[start + 1] & 0x3F;
+    const int position = sequence >> 3;
+    const int lastPosition = sequence & 7;
+    return lastPosition >= 1 && position <= lastPosition;
+}
+
+} // namespace
+
+std::optional<Message> decodeMessage(ArrayRef<char> data, int start, int count) {
     const int end = std::min(start + count, data.size());
     const auto& sets = codeSets();
     int current = 0;
     int saved = 0;
     int shiftCounter = -1;
     size_t padRun = 0;
-    std::string text;
+    Message message;
+    std::string& text = message.text;
+    if (opensWithStructuredAppend(data, start, end))
+        start += 2;
     for (int i = start; i < end; ++i) {
         const int codeword = data[i] & 0x3F;
         const char entry = sets[size_t(current)][size_t(codeword)];
@@ -196,8 +218,11 @@ std::optional<std::string> decodeMessage(ArrayRef<char> data, int start, int cou
                 return std::nullopt;
             for (int k = 0; k < extra; ++k)
                 value = value * 64 + (data[++i] & 0x3F);
-            text += '\\';
-            text += zeroPadded(value, 6);
+            // Binary data (ECI 899) and sets the kit cannot name pass byte for byte, as Latin-1 does.
+            const Ref<common::CharacterSetECI> charset =
+                value <= 999999 ? common::CharacterSetECI::getCharacterSetECIByValue(int(value))
+                                : Ref<common::CharacterSetECI>();
+            message.charsetChanges.push_back({text.size(), charset ? charset->name() : charset::kIso8859_1});
             break;
         }
         case NumericShift: {
@@ -231,34 +256,48 @@ std::optional<std::string> decodeMessage(ArrayRef<char> data, int start, int cou
             shiftCounter = -1;
     }
     text.resize(text.size() - std::min(padRun, text.size()));
-    return text;
+    for (CharsetChange& change : message.charsetChanges)
+        change.start = std::min(change.start, text.size());
+    return message;
 }
 
+namespace {
+
+// The carrier fields of modes 2 and 3 go in front of the message, or after the year of a carrier
+// header; the character sets of the message's pieces move with them.
+std::optional<Message> withCarrierFields(Message message, const std::string& fields) {
+    const bool header = message.text.compare(0, carrierHeader.size(), carrierHeader) == 0;
+    if (header && message.text.size() < carrierSplit)
+        return std::nullopt;
+    const size_t at = header ? carrierSplit : 0;
+    message.text.insert(at, fields);
+    for (CharsetChange& change : message.charsetChanges)
+        if (change.start >= at)
+            change.start += fields.size();
+    return message;
+}
+
+} // namespace
+
 Ref<DecoderResult> decode(ArrayRef<char> data, int mode) {
-    std::optional<std::string> text;
+    std::optional<Message> message;
     if (mode == 2 || mode == 3) {
         const std::string postcode =
             mode == 2 ? zeroPadded(readPostcodeNumber(data), readPostcodeLength(data)) : readPostcodeText(data);
         const std::string fields = postcode + '\x1D' + zeroPadded(readCountry(data), 3) + '\x1D' +
                                    zeroPadded(readServiceClass(data), 3) + '\x1D';
-        const std::optional<std::string> message = decodeMessage(data, 10, 84);
-        if (!message)
-            return {};
-        if (message->compare(0, carrierHeader.size(), carrierHeader) == 0) {
-            if (message->size() < carrierSplit)
-                return {};
-            text = message->substr(0, carrierSplit) + fields + message->substr(carrierSplit);
-        } else {
-            text = fields + *message;
-        }
+        message = decodeMessage(data, 10, 84);
+        if (message)
+            message = withCarrierFields(std::move(*message), fields);
     } else if (mode == 4 || mode == 5) {
-        text = decodeMessage(data, 1, mode == 4 ? 93 : 77);
+        message = decodeMessage(data, 1, mode == 4 ? 93 : 77);
     } else if (mode == 6) {
-        text = std::string();
+        message = Message();
     }
-    if (!text)
+    if (!message)
         return {};
-    return Ref<DecoderResult>(new DecoderResult(data, Ref<String>(new String(*text)),
+    const Ref<String> text = textWithCharsetChanges(message->text, message->charsetChanges, charset::kIso8859_1);
+    return Ref<DecoderResult>(new DecoderResult(data, text,
                                                 ArrayRef<ArrayRef<char>>(new Array<ArrayRef<char>>()),
                                                 std::to_string(mode)));
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "readers/twod/DecoderResult.h"
+#include "readers/twod/qrcode/EncodedText.h"
 
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Turns MaxiCode data codewords into text: the structured carrier fields of modes 2
 // and 3 and the code-set message of every mode.
@@ -15,8 +17,14 @@ namespace zxing::maxicode::DecodedBitStreamParser {
 // shift above nine digits, a carrier header without its year).
 Ref<DecoderResult> decode(ArrayRef<char> data, int mode);
 
-// The bytes of codewords start .. start + count - 1 (clipped to the data).
-std::optional<std::string> decodeMessage(ArrayRef<char> data, int start, int count);
+// The bytes of codewords start .. start + count - 1 (clipped to the data), and where ECI
+// designators switched their character set. A structured-append header at the start (a pad,
+// then the symbol's position and the symbol count) is no part of them.
+struct Message {
+    std::string text;
+    std::vector<CharsetChange> charsetChanges;
+};
+std::optional<Message> decodeMessage(ArrayRef<char> data, int start, int count);
 
 // Bit n, counted from 1 at the top bit of codeword 0.
 int readBit(ArrayRef<char> data, int bitNumber);

@@ -14,3 +14,10 @@ class BcIBarcode;
 // of its segments as the data's encoding ranges.
 std::shared_ptr<BcIBarcode> bcBarcodeWithText(BcSymbology symbology, const zxing::Ref<zxing::String>& text,
                                               std::vector<int32_t> symbolValues = {});
+
+// The character sets of the text's segments become the barcode's data encodings; a text without
+// segments leaves them as they are.
+void bcTakeEncodings(BcIBarcode& barcode, const zxing::String& text);
+
+// Drops the first byte of the barcode's data; its encoding ranges move with the bytes they cover.
+void bcRemoveLeadingByte(BcIBarcode& barcode);

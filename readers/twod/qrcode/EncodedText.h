@@ -53,4 +53,15 @@ private:
     std::vector<EncodingSegment> segments_;
 };
 
+// Where an ECI designator switched the character set of the bytes that follow.
+struct CharsetChange {
+    size_t start;
+    std::string charset;
+};
+
+// The bytes as plain text when they are ASCII and the symbol switched no character set; otherwise
+// one piece per change, the bytes before the first one in `initialCharset`, the symbology's default.
+Ref<String> textWithCharsetChanges(const std::string& bytes, const std::vector<CharsetChange>& changes,
+                                   const std::string& initialCharset);
+
 } // namespace zxing

@@ -65,6 +65,16 @@ TEST(Pdf417BitStreamParser, TagsBytesWithTheCharacterSetInForce) {
     ASSERT_EQ(utf8->text.encodings.size(), 1U);
     EXPECT_EQ(utf8->text.encodings[0].charset, "UTF8");
 
+    // A byte shifted into text, inside text compaction or on its own, is in that set too.
+    for (const std::vector<int32_t>& codewords :
+         {std::vector<int32_t>{927, 7, 900, 1 * 30 + 1, 913, 0xB6}, {927, 7, 913, 0xB6}}) {
+        const std::optional<BcPdf417Data> shifted = parse(codewords);
+        ASSERT_TRUE(shifted);
+        ASSERT_EQ(shifted->text.encodings.size(), 1U + (codewords.size() > 4 ? 1U : 0U));
+        EXPECT_EQ(shifted->text.encodings.back().charset, "ISO8859_5");
+        EXPECT_EQ(shifted->text.text.back(), '\xB6');
+    }
+
     const std::optional<BcPdf417Data> linked = parse({920, 1, 901, 'a'});
     ASSERT_TRUE(linked);
     EXPECT_TRUE(linked->metadata.linkageFlag);

@@ -59,6 +59,25 @@ TEST(ReaderLinkers, DataMatrixIsGs1WhenItsTextOpensWithAGroupSeparator) {
     }
 }
 
+// Stripping the separator of GS1 data moves the character sets of the pieces with their bytes.
+TEST(ReaderLinkers, DataMatrixKeepsTheSetsOfItsPiecesWhenTheSeparatorGoes) {
+    BcActiveSymbologyManager manager;
+    manager.findSymbologySettings(BcSymbology::dataMatrix)->setExtensionEnabled(kExtensionStripLeadingFnc1, true);
+    zxing::EncodedTextBuilder text(8);
+    text.appendWithEncoding("\x1D" "A", "ISO8859-1");
+    text.appendWithEncoding("\xB6", "ISO8859_5");
+    BcZXingDatamatrixReaderLinker linker(manager);
+    const auto barcode = linker.makeBarcode(resultOf(text.build(), {char(232)}, zxing::Result::dataMatrixFormat));
+    ASSERT_TRUE(barcode);
+    EXPECT_EQ(barcode->data(), "A\xB6");
+    ASSERT_EQ(barcode->dataEncodings().size(), 2u);
+    EXPECT_EQ(barcode->dataEncodings()[0].charset, "ISO8859-1");
+    EXPECT_EQ(barcode->dataEncodings()[0].end, 1u);
+    EXPECT_EQ(barcode->dataEncodings()[1].charset, "ISO8859_5");
+    EXPECT_EQ(barcode->dataEncodings()[1].start, 1u);
+    EXPECT_TRUE(barcode->encodingsCoverData());
+}
+
 TEST(ReaderLinkers, AztecAndMaxiCodeCarryTheirRawBytesAsSymbolValues) {
     const BcActiveSymbologyManager manager;
     const std::vector<char> raw = {0x41, 0, char(0x80), char(0xFF)};

@@ -129,9 +129,10 @@ struct Fixture {
         };
     }
 
-    // A scored 2D location around the dark quarter.
+    // A scored 2D location over the dark quarter, its read region (5, 8, 151, 126) clear of the
+    // image's border.
     static BcBarcodeLocation location2d() {
-        BcBarcodeLocation location(std::vector<KbVector2<int>>{{0, 0}, {120, 0}, {120, 100}, {0, 100}});
+        BcBarcodeLocation location(std::vector<KbVector2<int>>{{20, 20}, {140, 20}, {140, 120}, {20, 120}});
         location.setKind(BcBarcodeLocation::kKind2d);
         location.setScore(0.8f);
         location.setMeanResponse(17);
@@ -192,12 +193,12 @@ TEST(Sharp2dReaderTest, FirstDecodedCodeWinsAndCarriesItsPoints) {
     EXPECT_EQ(result->barcode()->data(), "QR text");
     EXPECT_FALSE(result->barcode()->isColorInverted());
     EXPECT_EQ(result->status(), RECOGNIZED_WITH_LOCATION);
-    // The region of the scored location starts at (0, 0) after clamping; corners from
-    // points 0, 3, 2, 1, rounded half away from zero.
+    // Points in the region, which starts at (5, 8); corners from points 0, 3, 2, 1, rounded half
+    // away from zero.
     ASSERT_TRUE(result->hasRefinedLocation());
-    EXPECT_EQ(result->refinedLocation()->corner(0), (KbVector2<int>{10, 21}));
-    EXPECT_EQ(result->refinedLocation()->corner(1), (KbVector2<int>{10, 50}));
-    EXPECT_EQ(result->refinedLocation()->corner(3), (KbVector2<int>{40, 20}));
+    EXPECT_EQ(result->refinedLocation()->corner(0), (KbVector2<int>{15, 29}));
+    EXPECT_EQ(result->refinedLocation()->corner(1), (KbVector2<int>{15, 58}));
+    EXPECT_EQ(result->refinedLocation()->corner(3), (KbVector2<int>{45, 28}));
     EXPECT_EQ(result->refinedLocation()->meanResponse(), 17);
 }
 
@@ -225,7 +226,7 @@ TEST(Sharp2dReaderTest, LocatedOnlyResultsCarryOverUntilADecode) {
         ASSERT_TRUE(result->isRecognized());
         EXPECT_EQ(result->barcode()->symbology(), BcSymbology::aztec);
         EXPECT_EQ(result->status(), RECOGNIZED_WITH_LOCATION);
-        EXPECT_EQ(result->refinedLocation()->corner(0), (KbVector2<int>{70, 60}));
+        EXPECT_EQ(result->refinedLocation()->corner(0), (KbVector2<int>{75, 68}));
     }
     {
         Fixture f;
@@ -237,7 +238,7 @@ TEST(Sharp2dReaderTest, LocatedOnlyResultsCarryOverUntilADecode) {
         EXPECT_FALSE(result->isRecognized());
         EXPECT_EQ(result->status(), NEARLY_RECOGNIZED_WITH_LOCATION);
         ASSERT_TRUE(result->hasRefinedLocation());
-        EXPECT_EQ(result->refinedLocation()->corner(0), (KbVector2<int>{5, 6}));
+        EXPECT_EQ(result->refinedLocation()->corner(0), (KbVector2<int>{10, 14}));
         // Both linkers were offered the matrix, the histogram pass included.
         EXPECT_EQ(f.log, (Log{"QR", "MaxiCode", "MaxiCode"}));
     }
@@ -288,8 +289,8 @@ TEST(Sharp2dReaderTest, EnlargedRegionGoesToLinkersOfSmallModulesLast) {
     EXPECT_EQ(result->barcode()->symbology(), BcSymbology::qr);
     EXPECT_FALSE(result->barcode()->isColorInverted());
     ASSERT_TRUE(result->hasRefinedLocation());
-    EXPECT_EQ(result->refinedLocation()->corner(0), (KbVector2<int>{5, 10}));
-    EXPECT_EQ(result->refinedLocation()->corner(2), (KbVector2<int>{25, 30}));
+    EXPECT_EQ(result->refinedLocation()->corner(0), (KbVector2<int>{10, 18}));
+    EXPECT_EQ(result->refinedLocation()->corner(2), (KbVector2<int>{30, 38}));
 }
 
 // A region too large to enlarge whole is enlarged only at the linker's windows, each cut to the

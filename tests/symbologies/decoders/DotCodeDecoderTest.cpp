@@ -33,15 +33,15 @@ std::string textOf(std::vector<int32_t> codewords, bool stripLeadingFnc1 = true,
     return decoded ? decoded->text : "(none)";
 }
 
-// Binary mode as the symbology writes it: five bytes as six codewords of base 103 and
-// the last k < 5 bytes of the mode as k + 1 codewords.
-std::vector<int32_t> binaryCodewords(const std::string& bytes) {
+// Binary mode as the symbology writes it: five digits of base 259 (a byte, or 256 to 258) as six
+// codewords of base 103 and the last k < 5 digits of the mode as k + 1 codewords.
+std::vector<int32_t> binaryDigitCodewords(const std::vector<uint64_t>& digits) {
     std::vector<int32_t> codewords;
-    for (size_t start = 0; start < bytes.size(); start += 5) {
-        const size_t count = std::min<size_t>(5, bytes.size() - start);
+    for (size_t start = 0; start < digits.size(); start += 5) {
+        const size_t count = std::min<size_t>(5, digits.size() - start);
         uint64_t value = 0;
         for (size_t i = 0; i < count; ++i)
-            value = value * 259 + static_cast<unsigned char>(bytes[start + i]);
+            value = value * 259 + digits[start + i];
         std::vector<int32_t> group(count + 1);
         for (size_t i = count + 1; i-- > 0;) {
             group[i] = static_cast<int32_t>(value % 103);
@@ -50,6 +50,13 @@ std::vector<int32_t> binaryCodewords(const std::string& bytes) {
         codewords.insert(codewords.end(), group.begin(), group.end());
     }
     return codewords;
+}
+
+std::vector<int32_t> binaryCodewords(const std::string& bytes) {
+    std::vector<uint64_t> digits;
+    for (const char byte : bytes)
+        digits.push_back(static_cast<unsigned char>(byte));
+    return binaryDigitCodewords(digits);
 }
 
 std::vector<int32_t> concat(std::vector<int32_t> a, const std::vector<int32_t>& b) {
@@ -129,6 +136,47 @@ TEST(DotCodeDecoder, RejectsCodewordsOutOfRange) {
     EXPECT_FALSE(decode({1, 113}));
     EXPECT_FALSE(decode({1, -1}));
     EXPECT_FALSE(decode({112, 1, 2, 113}));
+}
+
+} // namespace
+
+namespace {
+
+// Codewords as zint writes them: FNC2 (108) then an ECI designator, one codeword below 40 or
+// three counting from 40 in base 113; a structured-append header as the position and the count,
+// characters of code set A or B whatever set is in force, closed by FNC2 as the last codeword.
+TEST(DotCodeDecoder, EciDesignatorsAndSequenceHeadersAreNoText) {
+    struct Case {
+        std::vector<int32_t> codewords;
+        std::string text;
+        std::vector<std::pair<uint64_t, int32_t>> ecis;
+    };
+    const Case cases[] = {
+        {{103, 33, 34}, "AB", {}},
+        {{108, 7, 103, 33, 34}, "AB", {{0, 7}}},
+        {{103, 33, 34, 108, 26, 103, 33, 34}, "ABAB", {{2, 26}}},
+        {{108, 40, 7, 68, 103, 33, 34}, "AB", {{0, 899}}},
+        {{108, 41, 63, 72, 103, 33, 34}, "AB", {{0, 20000}}},
+        {{103, 33, 34, 101, 18, 19, 108}, "AB", {}},
+        {{106, 48, 33, 50, 52, 0, 52, 55, 47, 106, 18, 19, 108}, "PART TWO", {}},
+        {{106, 48, 33, 50, 52, 0, 52, 55, 47, 18, 19, 108}, "PART TWO", {}},
+        // In binary mode digit 256 opens a one-digit designator and 257 a two-digit one.
+        // In binary mode digit 256 opens a one-digit designator and 257 a two-digit one, which may
+        // run on into the next group.
+        {concat({112}, binaryDigitCodewords({0xE9, 256, 7, 0xB6, 0x41, 257, 3, 131, 0x51})), "\xE9\xB6" "AQ",
+         {{1, 7}, {3, 899}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.codewords));
+        BcSymbolDecoderDotCode decoder(true, false);
+        decoder.setSymbolValues(c.codewords);
+        EXPECT_TRUE(decoder.run());
+        ASSERT_TRUE(decoder.barcode());
+        EXPECT_EQ(decoder.barcode()->data(), c.text);
+        EXPECT_EQ(decoder.eciChanges(), c.ecis);
+    }
+    EXPECT_EQ(textOf({108, 40, 7}), "(none)");  // a designator cut short
+    EXPECT_EQ(textOf({16, 108}), "(none)");  // FNC2 with nothing after it and no header before
 }
 
 } // namespace

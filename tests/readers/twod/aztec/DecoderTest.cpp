@@ -107,6 +107,47 @@ TEST_F(AztecDecoderTest, Gs1FlagsBecomeSeparatorsAndEciFlagsLabelTheText) {
     EXPECT_EQ(segments.back().end, omega.size());
 }
 
+// Symbols of a structured-append sequence carry their position, the count and an optional file id
+// ahead of the data; reader-initialisation symbols flag themselves in the mode message. Neither
+// is data.
+TEST_F(AztecDecoderTest, SequenceHeadersAndReaderInitialisationAreNoData) {
+    struct Case {
+        const char* arguments;
+        bool compact;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"--structapp=2,3,ID42 -d 'PART TWO'", true, "PART TWO"},
+        {"--structapp=1,2 -d 'PART ONE'", true, "PART ONE"},
+        {"--structapp=3,3 --vers=7 -d 'part three in lower case'", false, "part three in lower case"},
+        {"--init -d 'INIT123'", true, "INIT123"},
+        {"--init --vers=5 -d 'INIT123'", false, "INIT123"},
+        {"--init --vers=8 -d 'Reader initialisation, full range'", false, "Reader initialisation, full range"},
+        // Compact symbols of three and four layers hold more than 32 data codewords: the top bit is
+        // their count's.
+        {"--vers=4 -d 'Compact four layers hold more than thirty-two codewords of data, 0123456789'", true,
+         "Compact four layers hold more than thirty-two codewords of data, 0123456789"},
+        // A space and letters at the start of an ordinary symbol are data.
+        {"-d ' ID AB'", true, " ID AB"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decodeZint(c.arguments, c.compact), c.text) << c.arguments;
+}
+
+// Each piece is labelled with the set its ECI designator named: bytes, not converted text.
+TEST_F(AztecDecoderTest, MixedEciPiecesAreLabelledWithTheirSets) {
+    const auto detected =
+        aztectest::detectorResultFromModules(twodtest::zintMatrix("-b 92 --eci=3 --seg1=7,'Ж' --seg2=26,'€' -d 'é'"), true);
+    ASSERT_TRUE(detected);
+    Decoder decoder;
+    const auto result = decoder.decode(detected);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->getText()->getText(), "\xE9\xB6\xE2\x82\xAC");
+    const std::vector<zxing::EncodingSegment> expected = {
+        {"ISO8859_1", 0, 1}, {"ISO8859_5", 1, 2}, {"UTF8", 2, 5}};
+    EXPECT_EQ(zxing::encodingSegmentsOf(*result->getText()), expected);
+}
+
 TEST(AztecDecoderBits, ShiftsReturnToTheModeTheyWereReadIn) {
     Decoder::Bits bits;
     put(bits, 28, 5);  // LL

@@ -3,6 +3,7 @@
 #include "readers/twod/datamatrix/Decoder.h"
 #include "readers/twod/datamatrix/Version.h"
 #include "readers/twod/datamatrix/DataMatrixSymbols.h"
+#include "readers/twod/qrcode/EncodedText.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,43 @@ TEST(DataMatrixDecoder, ConsumesStructuredAppendAndEciCodewords) {
          {"--structapp=1,2 -d AB12", "--structapp=2,2,1001 -d AB12", "--eci=26 -d AB12", "--eci=899 -d AB12"}) {
         SCOPED_TRACE(arguments);
         EXPECT_EQ(decodeSymbol(*dmtest::zintDataMatrix(arguments)), "AB12");
+    }
+}
+
+// Each piece is labelled with the set its ECI designator named, in one, two and three codewords;
+// before the first designator the data is Latin-1.
+TEST(DataMatrixDecoder, LabelsEachPieceWithTheSetItsEciNamed) {
+    struct Case {
+        std::vector<int> codewords;
+        std::string text;
+        std::vector<zxing::EncodingSegment> segments;
+    };
+    const Case cases[] = {
+        {{234, 66}, "A", {}},
+        // Without any designator, bytes beyond ASCII are in the default set.
+        {{66, 235, 106}, "A\xE9", {{"ISO8859-1", 0, 2}}},
+        {{66, 241, 8, 235, 55, 241, 27, 66}, "A\xB6" "A",
+         {{"ISO8859-1", 0, 1}, {"ISO8859_5", 1, 2}, {"UTF8", 2, 3}}},
+        // ECI 170 in two codewords (128 + 0, 170 - 127 + 1); ECI 899 (binary, 131 and 11) and
+        // 16383 (three codewords) name no set the kit converts: their bytes pass as Latin-1.
+        {{241, 128, 44, 66}, "A", {{"ASCII", 0, 1}}},
+        {{241, 131, 11, 66}, "A", {{"ISO8859-1", 0, 1}}},
+        {{241, 192, 1, 1, 66}, "A", {{"ISO8859-1", 0, 1}}},
+        {{241, 0, 66}, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.codewords));
+        ArrayRef<char> bytes(int(c.codewords.size()));
+        for (size_t i = 0; i < c.codewords.size(); ++i)
+            bytes[int(i)] = char(c.codewords[i]);
+        const Ref<zxing::DecoderResult> result = DecodedBitStreamParser(false).decode(bytes);
+        if (c.text.empty()) {
+            EXPECT_FALSE(result);
+            continue;
+        }
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->getText()->getText(), c.text);
+        EXPECT_EQ(zxing::encodingSegmentsOf(*result->getText()), c.segments);
     }
 }
 

@@ -2,9 +2,12 @@
 #include "readers/twod/datamatrix/LCornerArms.h"
 #include "readers/twod/datamatrix/LCornerCandidates.h"
 #include "readers/twod/datamatrix/SymbolCandidate.h"
+#include "readers/twod/datamatrix/SymbolGridFitter.h"
+#include "readers/twod/ProjectiveTransform.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using zxing::BitMatrix;
@@ -168,4 +171,49 @@ TEST(DataMatrixGridFit, PairsArmsThatStopShortOfTheirCorner) {
     for (const LCornerCandidate& candidate : findLCornerCandidates(tightLCornerParameters(), *image))
         found = found || distance(candidate.p, {40, 160}) < 2;
     EXPECT_TRUE(found);
+}
+
+namespace {
+
+// The symbol seen obliquely from its left: its outline's corners in the order the grid fitter
+// takes them (bottom-left, top-left, top-right, bottom-right), the right side 70 % of the left's
+// height and the whole 90 % as wide; each pixel dark where its centre falls in a dark module.
+Ref<BitMatrix> drawKeystoned(const BitMatrix& symbol, float scale, std::array<Vec, 4>& corners) {
+    const float w = float(symbol.getWidth()) * scale;
+    const float h = float(symbol.getHeight()) * scale;
+    corners = {Vec{20, 20 + h}, Vec{20, 20}, Vec{20 + 0.9f * w, 20 + 0.15f * h}, Vec{20 + 0.9f * w, 20 + 0.85f * h}};
+    const float columns = float(symbol.getWidth());
+    const float rows = float(symbol.getHeight());
+    const Ref<zxing::PerspectiveTransform> toGrid = zxing::PerspectiveTransform::quadrilateralToQuadrilateral(
+        corners[0].x, corners[0].y, corners[1].x, corners[1].y, corners[2].x, corners[2].y, corners[3].x,
+        corners[3].y, 0, rows, 0, 0, columns, 0, columns, rows);
+    Ref<BitMatrix> image(new BitMatrix(int(w) + 40, int(h) + 40));
+    for (int y = 0; y < image->getHeight(); ++y)
+        for (int x = 0; x < image->getWidth(); ++x) {
+            const Vec grid = toGrid->transform(Vec{float(x) + 0.5f, float(y) + 0.5f});
+            if (grid.x >= 0 && grid.y >= 0 && grid.x < columns && grid.y < rows &&
+                symbol.get(int(grid.x), int(grid.y)))
+                image->set(x, y);
+        }
+    return image;
+}
+
+} // namespace
+
+// Along a side seen obliquely the modules shrink towards the far end: the fit counts them where
+// the perspective of the outline puts them, not evenly between the corners.
+TEST(DataMatrixGridFit, SizesSymbolsSeenObliquely) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    for (const std::string arguments : {"--vers=30 -d Oblique", "--vers=28 -d Oblique", "--vers=26 -d Oblique"}) {
+        SCOPED_TRACE(arguments);
+        const Ref<BitMatrix> symbol = dmtest::zintDataMatrix(arguments);
+        std::array<Vec, 4> corners;
+        const Ref<BitMatrix> image = drawKeystoned(*symbol, 3, corners);
+        SymbolGridFitter fitter(*image, corners);
+        ASSERT_TRUE(fitter.fitAllVersions());
+        EXPECT_EQ(fitter.lVertex(), 0);
+        EXPECT_EQ(fitter.dimensionA(), symbol->getWidth());
+        EXPECT_EQ(fitter.dimensionB(), symbol->getHeight());
+    }
 }

@@ -1,5 +1,6 @@
 #include "readers/twod/maxicode/DecodedBitStreamParser.h"
 #include "readers/twod/maxicode/Decoder.h"
+#include "readers/twod/qrcode/EncodedText.h"
 #include "tests/readers/twod/ZintDump.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,11 @@ TEST_F(MaxiCodeZintTest, DecodesEveryModeToTheEncodedText) {
         // A carrier message header takes the postcode, country and class after its year.
         {"--mode=2 --primary=123456789840001 --esc -d '[)>\\R01\\G96XYZ'",
          "[)>\x1E" "01\x1D" "96123456789" + gs + "840" + gs + "001" + gs + "XYZ", "2"},
-        {"--mode=4 --eci=3 -d 'ECI'", "\\000003ECI", "4"},
+        {"--mode=4 --eci=3 -d 'ECI'", "ECI", "4"},
+        // A symbol of a sequence: its position and the count are no data.
+        {"--mode=4 --structapp=2,3 -d 'PART TWO'", "PART TWO", "4"},
+        {"--mode=2 --structapp=1,2 --primary=152382802840001 -d 'ABC'",
+         "152382802" + gs + "840" + gs + "001" + gs + "ABC", "2"},
     };
     for (const Case& c : cases) {
         const auto result = decodeZint(c.arguments);
@@ -98,15 +103,37 @@ TEST(MaxiCodeMessageTest, DecodesCodeSetFunctions) {
         {"lock after shift C stays in C", {1, 60, 60, 0, 1, 58, 1}, "A\xC0\xC1" "A"},
         {"latch B then two-shift A", {63, 1, 56, 1, 2, 3}, "aABc"},
         {"numeric shift of 42", {31, 0, 0, 0, 0, 42}, "000000042"},
-        {"one-codeword ECI", {27, 3, 1}, "\\000003A"},
-        // Prefix bits 10: four bits of the first codeword, six of the second.
-        {"two-codeword ECI", {27, 0x20 | 0x5, 7}, "\\000327"},
+        {"a pad and a sequence codeword open a symbol of a sequence", {33, (1 << 3) | 2, 1}, "A"},
+        {"a pad alone is no sequence", {33, (3 << 3) | 2, 1}, " ZA"},
     };
     for (const Case& c : cases) {
-        const auto text = Parser::decodeMessage(mode4Data(c.codewords), 1, 93);
-        ASSERT_TRUE(text) << c.name;
-        EXPECT_EQ(*text, c.text) << c.name;
+        const auto message = Parser::decodeMessage(mode4Data(c.codewords), 1, 93);
+        ASSERT_TRUE(message) << c.name;
+        EXPECT_EQ(message->text, c.text) << c.name;
     }
+}
+
+// ECI designators of one and two codewords switch the character set of the bytes after them.
+TEST(MaxiCodeMessageTest, LabelsEachPieceWithTheSetItsEciNamed) {
+    // Prefix bits 10: four bits of the first codeword, six of the second: 5 * 64 + 7 = 327, no set
+    // the kit knows, passes as Latin-1.
+    const auto message = Parser::decodeMessage(mode4Data({1, 27, 7, 1, 27, 0x20 | 0x5, 7, 2}), 1, 93);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text, "AAB");
+    ASSERT_EQ(message->charsetChanges.size(), 2u);
+    EXPECT_EQ(message->charsetChanges[0].start, 1u);
+    EXPECT_EQ(message->charsetChanges[0].charset, "ISO8859_5");
+    EXPECT_EQ(message->charsetChanges[1].start, 2u);
+    EXPECT_EQ(message->charsetChanges[1].charset, "ISO8859-1");
+}
+
+TEST_F(MaxiCodeZintTest, MixedEciPiecesAreLabelledWithTheirSets) {
+    const auto result = decodeZint("--mode=4 --eci=3 --seg1=7,'Ж' --seg2=26,'€' -d 'é'");
+    ASSERT_FALSE(result.empty());
+    EXPECT_EQ(result->getText()->getText(), "\xE9\xB6\xE2\x82\xAC");
+    const std::vector<zxing::EncodingSegment> expected = {
+        {"ISO8859_1", 0, 1}, {"ISO8859_5", 1, 2}, {"UTF8", 2, 5}};
+    EXPECT_EQ(zxing::encodingSegmentsOf(*result->getText()), expected);
 }
 
 TEST(MaxiCodeMessageTest, RefusesNumericShiftAboveNineDigits) {
@@ -143,7 +170,7 @@ TEST(MaxiCodeMessageTest, CarrierHeaderWithoutYearIsRefused) {
     const std::vector<int> codewords = {59, 42, 41, 59, 40, 30, 48, 49, 29};
     for (size_t k = 0; k < codewords.size(); ++k)
         data[int(10 + k)] = char(codewords[k]);
-    EXPECT_EQ(*Parser::decodeMessage(data, 10, 84), "[)>\x1E" "01\x1D");
+    EXPECT_EQ(Parser::decodeMessage(data, 10, 84)->text, "[)>\x1E" "01\x1D");
     EXPECT_TRUE(Parser::decode(data, 2).empty());
 }
 
