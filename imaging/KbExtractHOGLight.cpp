@@ -1,28 +1,8 @@
 #include "imaging/KbExtractHOGLight.h"
 
-#include "imaging/KbRoundHalfAway.h"
-
 #include <cmath>
 #include <limits>
 #include <vector>
-
-namespace {
-
-constexpr float kPi = 3.1415927f;
-
-}  // namespace
-
-int KbExtractHOGLight::binOf(float angle, int binCount) {
-    const float folded = angle + kPi * static_cast<float>(angle < 0.0f);
-    const int bin = kbRoundHalfAway(static_cast<float>(binCount) * folded / kPi);
-    // Angles in (-pi, pi] give 0..binCount, binCount being half a turn from bin 0;
-    // the division is kept for angles outside that range.
-    if (bin >= 0 && bin < binCount)
-        return bin;
-    if (bin == binCount)
-        return 0;
-    return (bin % binCount + binCount) % binCount;
-}
 
 uint64_t KbExtractHOGLight::cellsAlong(uint64_t pixels) const {
     if (pixels == 0 || cellSize_ == 0)

@@ -3,6 +3,7 @@
 #include "base/KbIAlgorithm.h"
 #include "imaging/KbDescriptorGradient.h"
 #include "imaging/KbDescriptorHog.h"
+#include "imaging/KbRoundHalfAway.h"
 
 #include <cstdint>
 
@@ -29,8 +30,20 @@ public:
 
     uint64_t descriptorSize() const;
 
-    // The bin of an angle in (-pi, pi] among binCount bins over [0, pi).
-    static int binOf(float angle, int binCount);
+    // The bin of an angle in (-pi, pi] among binCount bins over [0, pi). Inline: it runs
+    // once for every gradient of the grid.
+    static int binOf(float angle, int binCount) {
+        constexpr float pi = 3.1415927f;
+        const float folded = angle + pi * static_cast<float>(angle < 0.0f);
+        const int bin = kbRoundHalfAway(static_cast<float>(binCount) * folded / pi);
+        // Angles in (-pi, pi] give 0..binCount, binCount being half a turn from bin 0;
+        // the division is kept for angles outside that range.
+        if (bin >= 0 && bin < binCount)
+            return bin;
+        if (bin == binCount)
+            return 0;
+        return (bin % binCount + binCount) % binCount;
+    }
 
 private:
     uint64_t cellsAlong(uint64_t pixels) const;

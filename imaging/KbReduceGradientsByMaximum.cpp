@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 int halvedDown(int difference) { return ((difference + 256) >> 1) - 128; }
@@ -19,6 +23,100 @@ uint32_t keyOf(int vertical, int horizontal) {
 
 // Where block k of count blocks over size samples starts.
 int blockStart(int k, int size, int count) { return static_cast<int>(static_cast<int64_t>(k) * size / count); }
+
+// Keys are kept with their top bit flipped, so that they compare as signed integers:
+// a squared magnitude reaches 0x8000, the sign of a 32-bit lane.
+constexpr uint32_t kFlip = 0x80000000u;
+
+// The flipped strongest key of column x over the rows given as (above, here, below) triples.
+int32_t strongestKeyAt(const std::vector<const unsigned char*>& rows, int x) {
+    uint32_t key = 0;
+    for (size_t r = 0; r < rows.size(); r += 3) {
+        const unsigned char* here = rows[r + 1];
+        key = std::max(key, keyOf(halvedDown(rows[r + 2][x] - rows[r][x]), halvedDown(here[x + 1] - here[x - 1])));
+    }
+    return static_cast<int32_t>(key ^ kFlip);
+}
+
+#if defined(__SSE2__)
+__m128i load16(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// The larger of each pair of signed 32-bit lanes.
+__m128i maximum(__m128i a, __m128i b) {
+    const __m128i larger = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(larger, a), _mm_andnot_si128(larger, b));
+}
+
+// The strongest so far raised by the flipped keys of eight pixels, given the pixels'
+// differences (halving with an arithmetic shift rounds down, as halvedDown does).
+void raise(__m128i verticalDifference, __m128i horizontalDifference, __m128i& low, __m128i& high) {
+    const __m128i vertical = _mm_srai_epi16(verticalDifference, 1);
+    const __m128i horizontal = _mm_srai_epi16(horizontalDifference, 1);
+    const __m128i magnitude =
+        _mm_xor_si128(_mm_add_epi16(_mm_mullo_epi16(vertical, vertical), _mm_mullo_epi16(horizontal, horizontal)),
+                      _mm_set1_epi16(INT16_MIN));
+    const __m128i bytes = _mm_or_si128(_mm_slli_epi16(vertical, 8), _mm_and_si128(horizontal, _mm_set1_epi16(0x00ff)));
+    low = maximum(low, _mm_unpacklo_epi16(bytes, magnitude));
+    high = maximum(high, _mm_unpackhi_epi16(bytes, magnitude));
+}
+#endif
+
+// The flipped strongest key of each column x in [from, to) over the rows, into strongest.
+void strongestColumnKeys(const std::vector<const unsigned char*>& rows, int from, int to, int32_t* strongest) {
+    int x = from;
+#if defined(__SSE2__)
+    // Eight pixels at a time in 16-bit lanes.
+    const __m128i zero = _mm_setzero_si128();
+    const auto widen = [zero](const unsigned char* p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    };
+    for (; x + 8 <= to; x += 8) {
+        __m128i low = _mm_set1_epi32(static_cast<int32_t>(kFlip));
+        __m128i high = low;
+        for (size_t r = 0; r < rows.size(); r += 3) {
+            const unsigned char* here = rows[r + 1];
+            raise(_mm_sub_epi16(widen(rows[r + 2] + x), widen(rows[r] + x)),
+                  _mm_sub_epi16(widen(here + x + 1), widen(here + x - 1)), low, high);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(strongest + x), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(strongest + x + 4), high);
+    }
+#endif
+    for (; x < to; ++x)
+        strongest[x] = strongestKeyAt(rows, x);
+}
+
+// The same for the even columns x in [from, to) alone (from even), as where blocks are
+// sampled every other column from even columns; the odd entries in between are left
+// undefined.
+void strongestEvenColumnKeys(const std::vector<const unsigned char*>& rows, int from, int to, int32_t* strongest) {
+    int x = from;
+#if defined(__SSE2__)
+    // Eight even pixels of sixteen at a time: the even bytes of a row and the odd ones
+    // apart in 16-bit lanes.
+    const __m128i lowByte = _mm_set1_epi16(0x00ff);
+    const auto even = [lowByte](const unsigned char* p) { return _mm_and_si128(load16(p), lowByte); };
+    const auto odd = [](const unsigned char* p) { return _mm_srli_epi16(load16(p), 8); };
+    for (; x + 16 <= to; x += 16) {
+        __m128i low = _mm_set1_epi32(static_cast<int32_t>(kFlip));
+        __m128i high = low;
+        for (size_t r = 0; r < rows.size(); r += 3) {
+            const unsigned char* here = rows[r + 1];
+            raise(_mm_sub_epi16(even(rows[r + 2] + x), even(rows[r] + x)), _mm_sub_epi16(odd(here + x), odd(here + x - 2)),
+                  low, high);
+        }
+        // Each key also lands on the odd column after its own.
+        const auto store = [&](int at, __m128i keys) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(strongest + at), _mm_unpacklo_epi32(keys, keys));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(strongest + at + 4), _mm_unpackhi_epi32(keys, keys));
+        };
+        store(x, low);
+        store(x + 8, high);
+    }
+#endif
+    for (; x < to; x += 2)
+        strongest[x] = strongestKeyAt(rows, x);
+}
 
 } // namespace
 
@@ -34,42 +132,54 @@ bool KbReduceGradientsByMaximum::run() {
     const int step = std::max(1, std::min(inWidth / width, inHeight / height) / samplesAcross_);
     const bool plain = kbIsPlainGray(in);
     const KbGrayPixels gray(in);
-    // Rows of an image that is not plain gray are copied into these first.
-    std::vector<unsigned char> copies(plain ? 0 : static_cast<size_t>(inWidth) * 3);
-    const auto row = [&](int y, int slot) -> const unsigned char* {
-        if (plain)
-            return kbGrayRow(in, y);
-        unsigned char* out = copies.data() + static_cast<size_t>(slot) * static_cast<size_t>(inWidth);
-        gray.copyRow(y, out);
-        return out;
-    };
     std::vector<int> columnStarts(static_cast<size_t>(width) + 1);
     for (int j = 0; j <= width; ++j)
         columnStarts[static_cast<size_t>(j)] = std::max(blockStart(j, inWidth, width), 1);
     columnStarts.back() = std::max(inWidth - 1, 1);
     const int* const starts = columnStarts.data();
-    std::vector<uint32_t> keyRow(static_cast<size_t>(inWidth), 0);
-    uint32_t* const keys = keyRow.data();
-    std::vector<uint32_t> strongestRow(static_cast<size_t>(width));
-    uint32_t* const strongest = strongestRow.data();
+    // Blocks sampled every other column from even columns (the first block apart) need
+    // keys on even columns only.
+    bool evenColumns = step == 2 && width > 1;
+    for (int j = 1; j < width; ++j)
+        evenColumns = evenColumns && starts[j] % 2 == 0;
+    // The strongest key of each input column over the sampled rows of a block, then of
+    // each block over its sampled columns.
+    std::vector<int32_t> columnRow(static_cast<size_t>(inWidth), static_cast<int32_t>(kFlip));
+    int32_t* const columns = columnRow.data();
+    std::vector<const unsigned char*> rows;
+    std::vector<unsigned char> copies;
     for (int i = 0; i < height; ++i) {
-        std::fill_n(strongest, width, 0u);
+        const int first = std::max(blockStart(i, inHeight, height), 1);
         const int rowEnd = std::min(blockStart(i + 1, inHeight, height), inHeight - 1);
-        for (int y = std::max(blockStart(i, inHeight, height), 1); y < rowEnd; y += step) {
-            const unsigned char* above = row(y - 1, 0);
-            const unsigned char* here = row(y, 1);
-            const unsigned char* below = row(y + 1, 2);
-            for (int x = 1; x < inWidth - 1; ++x)
-                keys[x] = keyOf(halvedDown(below[x] - above[x]), halvedDown(here[x + 1] - here[x - 1]));
-            for (int j = 0; j < width; ++j)
-                for (int x = starts[j]; x < starts[j + 1]; x += step)
-                    strongest[j] = std::max(strongest[j], keys[x]);
+        rows.clear();
+        if (!plain && first < rowEnd)
+            copies.resize(static_cast<size_t>(rowEnd - first + 2) * static_cast<size_t>(inWidth));
+        // Rows of an image that is not plain gray are copied first, each once.
+        const auto rowAt = [&](int y) -> const unsigned char* {
+            if (plain)
+                return kbGrayRow(in, y);
+            unsigned char* out = copies.data() + static_cast<size_t>(y - first + 1) * static_cast<size_t>(inWidth);
+            gray.copyRow(y, out);
+            return out;
+        };
+        for (int y = first; y < rowEnd; y += step)
+            for (const int r : {y - 1, y, y + 1})
+                rows.push_back(rowAt(r));
+        if (evenColumns) {
+            strongestColumnKeys(rows, starts[0], starts[1], columns);
+            strongestEvenColumnKeys(rows, starts[1], inWidth - 1, columns);
+        } else {
+            strongestColumnKeys(rows, 1, inWidth - 1, columns);
         }
         auto* verticalRow = reinterpret_cast<int8_t*>(kbGrayRow(*gradientY_, i));
         auto* horizontalRow = reinterpret_cast<int8_t*>(kbGrayRow(*gradientX_, i));
         for (int j = 0; j < width; ++j) {
-            verticalRow[j] = static_cast<int8_t>(strongest[j] >> 8 & 0xff);
-            horizontalRow[j] = static_cast<int8_t>(strongest[j] & 0xff);
+            int32_t strongest = static_cast<int32_t>(kFlip);
+            for (int x = starts[j]; x < starts[j + 1]; x += step)
+                strongest = std::max(strongest, columns[x]);
+            const auto key = static_cast<uint32_t>(strongest) ^ kFlip;
+            verticalRow[j] = static_cast<int8_t>(key >> 8 & 0xff);
+            horizontalRow[j] = static_cast<int8_t>(key & 0xff);
         }
     }
     return true;

@@ -45,6 +45,8 @@ std::shared_ptr<BcBarcodeLocation> BcBarChain::location() const {
 
 std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>>& orientations, int columns, int rows,
                                               int reach) {
+    if (std::none_of(orientations.begin(), orientations.end(), holdsBars))
+        return {};
     // Kept from frame to frame by each thread: fresh memory for a frame's blocks costs a
     // page fault per page on every frame, more than the joining itself.
     thread_local std::vector<int> parent;

@@ -405,6 +405,9 @@ uint64_t BcExtractLocationCandidates::countPolarityChanges(const BcBarcodeLocati
     uint64_t count = 0;
     bool havePolarity = false;
     bool previous = false;
+    // Consecutive samples mostly fall in one gradient pixel, which shows no change.
+    uint64_t lastX = UINT64_MAX;
+    uint64_t lastY = UINT64_MAX;
     for (int k = 0; k <= remaining; ++k) {
         const float kx = std::floor(static_cast<float>(k) * u.x - static_cast<float>(searchArea.x)) + static_cast<float>(reached.x);
         const float ky = std::floor(static_cast<float>(k) * u.y - static_cast<float>(searchArea.y)) + static_cast<float>(reached.y);
@@ -412,7 +415,13 @@ uint64_t BcExtractLocationCandidates::countPolarityChanges(const BcBarcodeLocati
         const float fy = std::floor(ky / inverseScale);
         if (fx < 0.0f || fy < 0.0f || fx >= static_cast<float>(gradients_->width) || fy >= static_cast<float>(gradients_->height))
             break;
-        const float a = gradients_->at(static_cast<uint64_t>(fx), static_cast<uint64_t>(fy)).angle;
+        const auto gx = static_cast<uint64_t>(fx);
+        const auto gy = static_cast<uint64_t>(fy);
+        if (gx == lastX && gy == lastY)
+            continue;
+        lastX = gx;
+        lastY = gy;
+        const float a = gradients_->at(gx, gy).angle;
         float relative = (a < 0.0f ? a + kPi : a) - codeAngle;
         while (relative < 0.0f)
             relative += kPi;

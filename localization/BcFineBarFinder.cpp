@@ -1,9 +1,10 @@
 #include "localization/BcFineBarFinder.h"
 
-#include "base/KbGrayPixels.h"
 #include "base/KbIImage.h"
 #include "base/KbPercentile.h"
 #include "localization/BcBarBandFitter.h"
+#include "localization/BcFineBarCells.h"
+#include "localization/BcTileMoments.h"
 
 #include <algorithm>
 #include <array>
@@ -15,14 +16,17 @@
 namespace {
 
 using Point = KbVector2<float>;
+using Cell = BcFineBarCell;
+constexpr size_t horizontal = Cell::horizontal;
+constexpr size_t vertical = Cell::vertical;
+constexpr size_t falling = Cell::falling;
+constexpr size_t rising = Cell::rising;
+constexpr size_t slopes = Cell::slopes;
 
 // Cells of 4 x 4 pixels; a block is 2 x 2 cells, one on every cell, so that an 8 pixel
 // high code fills whole blocks at any turn.
-constexpr int cellSize = 4;
+constexpr int cellSize = kFineBarCellSize;
 constexpr float blockSize = 2.0f * cellSize;
-// The four directions of the second differences: across columns, across rows and the
-// two diagonals.
-enum Direction { horizontal, vertical, falling, rising };
 // Mean squared smoothed second difference (summed over the four directions) of a block
 // of fine bars rather than of noise of a few grey levels, and how many times that of the
 // typical block it must reach.
@@ -65,171 +69,6 @@ constexpr size_t outlierShare = 10;
 // The location is this many times as high as the band.
 constexpr float readerRoom = 2.0f;
 
-// Beside the four directions' second differences, a cell sums its squared first
-// differences, across columns and rows.
-constexpr size_t slopes = 4;
-
-struct Cell {
-    std::array<int32_t, 5> energy{};
-    // The four directions' energies together.
-    int32_t total = 0;
-    // The sum of the squares of each pixel's second-difference energy.
-    float peaks = 0;
-};
-
-// The second differences of one row along the four directions, each row of them apart so
-// that the loops over a row run over plain arrays.
-struct DifferenceRow {
-    std::array<std::vector<int16_t>, 4> along;
-
-    explicit DifferenceRow(size_t width) {
-        for (auto& line : along)
-            line.assign(width, 0);
-    }
-
-    // Row y needs the rows above and below it; the first and last pixel have none.
-    void compute(const unsigned char* above, const unsigned char* row, const unsigned char* below, size_t width) {
-        int16_t* h = along[horizontal].data();
-        int16_t* v = along[vertical].data();
-        int16_t* f = along[falling].data();
-        int16_t* r = along[rising].data();
-        // One direction to a loop: several written in one would each have to be checked
-        // for overlap with the others before the loop could run in vector units.
-        for (size_t x = 1; x + 1 < width; ++x)
-            h[x] = int16_t(2 * row[x] - row[x - 1] - row[x + 1]);
-        for (size_t x = 1; x + 1 < width; ++x)
-            v[x] = int16_t(2 * row[x] - above[x] - below[x]);
-        for (size_t x = 1; x + 1 < width; ++x)
-            f[x] = int16_t(2 * row[x] - above[x - 1] - below[x + 1]);
-        for (size_t x = 1; x + 1 < width; ++x)
-            r[x] = int16_t(2 * row[x] - above[x + 1] - below[x - 1]);
-    }
-};
-
-// A row's sums of the cells' energies, column by column.
-struct RowSums {
-    std::array<std::vector<int32_t>, 5> energy;
-    std::vector<float> peaks;
-    // The last row's energy of each pixel, summed over the four directions.
-    std::vector<int32_t> total;
-
-    explicit RowSums(size_t width) : peaks(width, 0.0f), total(width, 0) {
-        for (auto& line : energy)
-            line.assign(width, 0);
-    }
-    void clear() {
-        for (auto& line : energy)
-            std::fill(line.begin(), line.end(), 0);
-        std::fill(peaks.begin(), peaks.end(), 0.0f);
-    }
-};
-
-// Adds one row of pixels to the sums: the four directions' second differences, each
-// smoothed (1 2 1) along the bars it answers to, squared; the square of their sum; and
-// the squared first differences across columns and rows. The differences of the rows
-// above and below give the smoothing across rows.
-void addRow(const DifferenceRow& above, const DifferenceRow& here, const DifferenceRow& below,
-            const unsigned char* __restrict row, const unsigned char* __restrict next, size_t from, size_t to,
-            RowSums& sums) {
-    const int16_t* __restrict hUp = above.along[horizontal].data();
-    const int16_t* __restrict hHere = here.along[horizontal].data();
-    const int16_t* __restrict hDown = below.along[horizontal].data();
-    const int16_t* __restrict vHere = here.along[vertical].data();
-    const int16_t* __restrict fUp = above.along[falling].data();
-    const int16_t* __restrict fHere = here.along[falling].data();
-    const int16_t* __restrict fDown = below.along[falling].data();
-    const int16_t* __restrict rUp = above.along[rising].data();
-    const int16_t* __restrict rHere = here.along[rising].data();
-    const int16_t* __restrict rDown = below.along[rising].data();
-    int32_t* __restrict hSum = sums.energy[horizontal].data();
-    int32_t* __restrict vSum = sums.energy[vertical].data();
-    int32_t* __restrict fSum = sums.energy[falling].data();
-    int32_t* __restrict rSum = sums.energy[rising].data();
-    int32_t* __restrict slopeSum = sums.energy[slopes].data();
-    float* __restrict peakSum = sums.peaks.data();
-    int32_t* __restrict total = sums.total.data();
-    // Sixteen bits hold a smoothed difference (at most 2040), and their products widen
-    // to 32 bits in a vector unit without a 32-bit multiply. Integers and floats apart,
-    // and the first differences apart, keep each loop to one kind of vector work.
-    for (size_t x = from; x < to; ++x) {
-        const int16_t h = int16_t(hUp[x] + 2 * hHere[x] + hDown[x]);
-        const int16_t v = int16_t(vHere[x - 1] + 2 * vHere[x] + vHere[x + 1]);
-        // Along the bars of the falling diagonal: up and to the right, down and to the left.
-        const int16_t f = int16_t(fUp[x + 1] + 2 * fHere[x] + fDown[x - 1]);
-        const int16_t r = int16_t(rUp[x - 1] + 2 * rHere[x] + rDown[x + 1]);
-        const int32_t hh = int32_t(h) * h, vv = int32_t(v) * v, ff = int32_t(f) * f, rr = int32_t(r) * r;
-        hSum[x] += hh;
-        vSum[x] += vv;
-        fSum[x] += ff;
-        rSum[x] += rr;
-        total[x] = hh + vv + ff + rr;
-    }
-    for (size_t x = from; x < to; ++x) {
-        const float energy = float(total[x]);
-        peakSum[x] += energy * energy;
-    }
-    for (size_t x = from; x < to; ++x) {
-        const int16_t across = int16_t(row[x + 1] - row[x]);
-        const int16_t down = int16_t(next[x] - row[x]);
-        slopeSum[x] += int32_t(across) * across + int32_t(down) * down;
-    }
-}
-
-// The squared second differences of every pixel summed per cell, each smoothed along the
-// bars it answers to (1 2 1 across its own direction): that keeps the ripple of bars
-// standing across the direction and halves the noise and the ripple of other turns.
-void cellEnergies(const KbIImage& image, const KbRectangle<int>& area, int columns, int rows, std::vector<Cell>& cells) {
-    const KbGrayPixels gray(image);
-    const size_t width = size_t(image.width());
-    std::array<std::vector<unsigned char>, 3> pixels;
-    for (auto& row : pixels)
-        row.assign(width, 0);
-    std::array<DifferenceRow, 3> differences{DifferenceRow(width), DifferenceRow(width), DifferenceRow(width)};
-    RowSums sums(width);
-    cells.assign(size_t(columns) * size_t(rows), Cell{});
-    const int left = std::max(area.x, 2);
-    const int right = std::min(area.x + columns * cellSize, image.width() - 2);
-    const int top = std::max(area.y, 2);
-    const int bottom = std::min(area.y + rows * cellSize, image.height() - 2);
-    if (top >= bottom || left >= right)
-        return;
-    // pixels holds rows y - 1, y and y + 1 of the differences' row y, turning round.
-    const auto load = [&](int y, DifferenceRow& into) {
-        std::rotate(pixels.begin(), pixels.begin() + 1, pixels.end());
-        gray.copyRow(y + 1, pixels[2].data());
-        into.compute(pixels[0].data(), pixels[1].data(), pixels[2].data(), width);
-    };
-    gray.copyRow(top - 2, pixels[1].data());
-    gray.copyRow(top - 1, pixels[2].data());
-    load(top - 1, differences[1]);
-    load(top, differences[2]);
-    for (int y = top; y < bottom; ++y) {
-        std::rotate(differences.begin(), differences.begin() + 1, differences.end());
-        load(y + 1, differences[2]);
-        // pixels holds rows y, y + 1 and y + 2 now.
-        addRow(differences[0], differences[1], differences[2], pixels[0].data(), pixels[1].data(), size_t(left),
-               size_t(right), sums);
-        // A cell's rows are summed; at its last row the sums go to the cells.
-        if ((y - area.y) % cellSize != cellSize - 1 && y + 1 < bottom)
-            continue;
-        // Sums outside [left, right) stay zero.
-        static_assert(cellSize == 4, "a cell sums four columns");
-        Cell* row = cells.data() + size_t((y - area.y) / cellSize) * size_t(columns);
-        for (size_t d = 0; d < sums.energy.size(); ++d) {
-            const int32_t* sum = sums.energy[d].data() + area.x;
-            for (int column = 0; column < columns; ++column, sum += cellSize)
-                row[column].energy[d] += sum[0] + sum[1] + sum[2] + sum[3];
-        }
-        for (int column = 0; column < columns; ++column)
-            row[column].total = row[column].energy[horizontal] + row[column].energy[vertical] +
-                                row[column].energy[falling] + row[column].energy[rising];
-        const float* peak = sums.peaks.data() + area.x;
-        for (int column = 0; column < columns; ++column, peak += cellSize)
-            row[column].peaks += peak[0] + peak[1] + peak[2] + peak[3];
-        sums.clear();
-    }
-}
-
 // A block's sums over its 2 x 2 cells.
 struct Block {
     std::array<float, 5> energy{};
@@ -257,16 +96,27 @@ struct Block {
     Point doubled() const { return {energy[horizontal] - energy[vertical], energy[falling] - energy[rising]}; }
 };
 
-// The mean energy of each block, summed over the four directions.
-void blockEnergies(const std::vector<Cell>& cells, int cellColumns, int columns, int rows, std::vector<float>& energies) {
+// The mean energy of each block, summed over the four directions; 0 for a block with a
+// cell that was not summed (one marked not needed).
+void blockEnergies(const std::vector<Cell>& cells, const std::vector<uint8_t>* needed, int cellColumns, int columns,
+                   int rows, std::vector<float>& energies) {
     energies.resize(size_t(columns) * size_t(rows));
     for (int by = 0; by < rows; ++by) {
-        const Cell* top = cells.data() + size_t(by) * size_t(cellColumns);
+        const size_t first = size_t(by) * size_t(cellColumns);
+        const Cell* top = cells.data() + first;
         const Cell* bottom = top + cellColumns;
         float* energy = energies.data() + size_t(by) * size_t(columns);
-        for (int bx = 0; bx < columns; ++bx)
+        for (int bx = 0; bx < columns; ++bx) {
+            const auto summed = [&](size_t cell) { return needed == nullptr || (*needed)[cell] != 0; };
+            const size_t corner = first + size_t(bx);
+            if (!summed(corner) || !summed(corner + 1) || !summed(corner + size_t(cellColumns)) ||
+                !summed(corner + size_t(cellColumns) + 1)) {
+                energy[bx] = 0.0f;
+                continue;
+            }
             energy[bx] = float(top[bx].total + top[bx + 1].total + bottom[bx].total + bottom[bx + 1].total) /
                          (blockSize * blockSize);
+        }
     }
 }
 
@@ -354,6 +204,61 @@ std::optional<BcBarChain> chainRectangle(const std::vector<Point>& orientations,
     return BcBarChain{centre, along, length, coreHeight};
 }
 
+// Blocks whose typical energy is at most this leave every block that reaches
+// minimumEnergy above the energies that the anisotropy rules compare with.
+constexpr float quietTypical = minimumEnergy / clearOverTypical;
+
+// The cells whose sums are needed, when the frame's smooth areas tell that its typical
+// block is quiet: those of the blocks that may reach minimumEnergy, by the bound that
+// the pixels' deviations over the cells around a cell put on its energy; `any` tells
+// whether there is one. False when the typical block may be busier, and every cell is
+// needed.
+bool neededCells(const BcTileMoments& moments, const KbIImage& image, const KbRectangle<int>& area, int columns,
+                 int rows, std::vector<uint8_t>& needed, bool& any) {
+    const int cellColumns = moments.columns();
+    const int cellRows = moments.rows();
+    // An area beyond the image has no moments.
+    if (cellColumns != columns + 1 || cellRows != rows + 1)
+        return false;
+    // A block is quiet where each of its four cells' totals stays below this.
+    constexpr double quietCell = quietTypical * blockSize * blockSize / 4.0;
+    std::vector<double> cellBounds;
+    bcFineBarCellBounds(moments, area, image.width(), image.height(), quietCell, cellBounds);
+    if (std::all_of(cellBounds.begin(), cellBounds.end(), [](double bound) { return bound < quietCell; })) {
+        any = false;
+        return true;
+    }
+    std::vector<double> blockBounds(size_t(columns) * size_t(rows));
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            const double* top = cellBounds.data() + size_t(by) * size_t(cellColumns) + size_t(bx);
+            const double* bottom = top + cellColumns;
+            blockBounds[size_t(by) * size_t(columns) + size_t(bx)] =
+                (top[0] + top[1] + bottom[0] + bottom[1]) / (blockSize * blockSize);
+        }
+    // The median of the sampled blocks is quiet when more than half of them are.
+    size_t sampled = 0;
+    size_t quiet = 0;
+    for (size_t i = 0; i < blockBounds.size(); i += typicalSampling) {
+        ++sampled;
+        quiet += blockBounds[i] <= quietTypical;
+    }
+    if (quiet < sampled / 2 + 1)
+        return false;
+    needed.assign(size_t(cellColumns) * size_t(cellRows), 0);
+    any = false;
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < columns; ++bx) {
+            if (blockBounds[size_t(by) * size_t(columns) + size_t(bx)] < minimumEnergy)
+                continue;
+            any = true;
+            for (const int dy : {0, 1})
+                for (const int dx : {0, 1})
+                    needed[size_t(by + dy) * size_t(cellColumns) + size_t(bx + dx)] = 1;
+        }
+    return true;
+}
+
 // A frame's cells and blocks, kept from frame to frame by each thread that looks: fresh
 // memory for them costs a page fault per page on every frame, more than the work itself.
 struct Workspace {
@@ -361,22 +266,31 @@ struct Workspace {
     std::vector<float> energies;
     std::vector<float> sample;
     std::vector<Point> orientations;
+    std::vector<uint8_t> needed;
 };
 thread_local Workspace workspace;
 
 } // namespace
 
-std::vector<BcBarChain> bcFindFineBarChains(const KbIImage& image, const KbRectangle<int>& area) {
+std::vector<BcBarChain> bcFindFineBarChains(const KbIImage& image, const KbRectangle<int>& area,
+                                            const BcTileMoments& moments) {
     std::vector<BcBarChain> found;
     const int cellColumns = area.width / cellSize;
     const int cellRows = area.height / cellSize;
     if (cellColumns < 2 || cellRows < 2)
         return found;
     Workspace& work = workspace;
-    cellEnergies(image, area, cellColumns, cellRows, work.cells);
     const int columns = cellColumns - 1;
     const int rows = cellRows - 1;
-    blockEnergies(work.cells, cellColumns, columns, rows, work.energies);
+    // The typical block's energy and the threshold come out as they would over all
+    // blocks: only blocks that reach the threshold are sure to have all their sums.
+    bool anyNeeded = true;
+    const bool someCells = neededCells(moments, image, area, columns, rows, work.needed, anyNeeded);
+    // No block may reach the least threshold: no bars.
+    if (!anyNeeded)
+        return found;
+    bcFineBarCellSums(image, area, cellColumns, cellRows, someCells ? &work.needed : nullptr, work.cells);
+    blockEnergies(work.cells, someCells ? &work.needed : nullptr, cellColumns, columns, rows, work.energies);
     barOrientations(work.cells, cellColumns, columns, work.energies, work.sample, work.orientations);
     const std::vector<Point>& orientations = work.orientations;
     const Point corner{float(area.x), float(area.y)};

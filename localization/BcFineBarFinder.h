@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class BcTileMoments;
 class KbIImage;
 
 // Finds rows of bars one pixel wide with one pixel between them, at any angle, such as
@@ -15,4 +16,7 @@ class KbIImage;
 // are chained; a chain much longer than high along that way is taken again on the
 // frame's pixels: the band where the ripple lies gives the code's direction, centre line
 // and ends, which the blocks give only to a few pixels and degrees.
-std::vector<BcBarChain> bcFindFineBarChains(const KbIImage& image, const KbRectangle<int>& area);
+// `moments` are the area's (BcTileMoments): where they show most of it smooth, only the
+// blocks that may hold bars are looked at closely.
+std::vector<BcBarChain> bcFindFineBarChains(const KbIImage& image, const KbRectangle<int>& area,
+                                            const BcTileMoments& moments);

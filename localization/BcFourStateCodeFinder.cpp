@@ -8,6 +8,7 @@
 #include "localization/BcBarBlockChains.h"
 #include "localization/BcFineBarFinder.h"
 #include "localization/BcLocationAxisRefiner.h"
+#include "localization/BcTileMoments.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,10 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -49,6 +54,9 @@ const float sameDirection = std::cos(2.0f * 3.14159265f / 180.0f);
 // The ends of a 4-state code's bars, as many as the bars and as sharp, take the
 // coherence of its gradients down to about 0.4.
 constexpr float refitCoherence = 0.3f;
+// The largest squared frequency response of the two gradients together, a little rounded
+// up: (2 - 2 cos a)(2 + 2 cos b) + (2 - 2 cos b)(2 + 2 cos a) peaks at 16.
+constexpr double largestGradientResponse = 16.5;
 
 // The structure tensor of a block's gradients and their plain sums.
 struct Block {
@@ -58,9 +66,10 @@ struct Block {
     int64_t sumX = 0;
     int64_t sumY = 0;
     int64_t absolute = 0;
-    bool bars = false;
+    // xx + yy, known before the other sums.
+    int64_t energySum = 0;
 
-    float energy() const { return float(xx + yy); }
+    float energy() const { return float(energySum); }
     KbVector2<float> doubled() const { return {float(xx - yy), 2.0f * float(xy)}; }
     // The orientation as a unit vector of the doubled angle of the gradients.
     KbVector2<float> doubledAngle() const {
@@ -70,72 +79,153 @@ struct Block {
     float coherence() const { return energy() > 0.0f ? std::sqrt(kbSquaredLength(doubled())) / energy() : 0.0f; }
 };
 
+// The rows of an area with one more column, a copy of the image's last, and the image's
+// last row standing in for those below it: each gradient reads a pixel right and below.
+class GradientRows {
+public:
+    GradientRows(const KbIImage& image, const KbRectangle<int>& area)
+        : image_(image), gray_(image), area_(area), top_(size_t(image.width()) + 1), bottom_(size_t(image.width()) + 1) {}
+
+    // Rows y and y + 1 from the area's left edge.
+    void load(int y) {
+        copy(y, top_);
+        copy(y + 1, bottom_);
+    }
+    const unsigned char* top() const { return top_.data() + area_.x; }
+    const unsigned char* bottom() const { return bottom_.data() + area_.x; }
+
+private:
+    void copy(int y, std::vector<unsigned char>& into) const {
+        gray_.copyRow(std::min(y, image_.height() - 1), into.data());
+        into[size_t(image_.width())] = into[size_t(image_.width()) - 1];
+    }
+
+    const KbIImage& image_;
+    KbGrayPixels gray_;
+    KbRectangle<int> area_;
+    std::vector<unsigned char> top_;
+    std::vector<unsigned char> bottom_;
+};
+
 // Gradients are the sums of the two differences across each 2 x 2 pixels, so that both
 // lie at its centre: taken half a pixel apart, their product loses its sign on bars a
-// few pixels apart.
-void accumulateGradients(const KbIImage& image, const KbRectangle<int>& area, int columns, int rows,
-                         std::vector<Block>& blocks) {
-    const KbGrayPixels gray(image);
+// few pixels apart. They fit sixteen bits (at most 510).
+int16_t gradientX(const unsigned char* top, const unsigned char* bottom, size_t x) {
+    return int16_t(top[x + 1] - top[x] + bottom[x + 1] - bottom[x]);
+}
+int16_t gradientY(const unsigned char* top, const unsigned char* bottom, size_t x) {
+    return int16_t(bottom[x] - top[x] + bottom[x + 1] - top[x + 1]);
+}
+
+// Adds gx^2 + gy^2 of the pixels of a row to pairs[x / 2], pixel pair by pixel pair.
+void addEnergyPairs(const unsigned char* top, const unsigned char* bottom, size_t width, int32_t* pairs) {
+    size_t x = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: the squares of neighbouring pixels add up in one 32-bit lane.
+    const __m128i zero = _mm_setzero_si128();
+    const auto load = [](const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    for (; x + 16 <= width; x += 16) {
+        const __m128i top0 = load(top + x), top1 = load(top + x + 1);
+        const __m128i bottom0 = load(bottom + x), bottom1 = load(bottom + x + 1);
+        const auto half = [&](const auto& unpack, int32_t* out) {
+            const __m128i t0 = unpack(top0, zero), t1 = unpack(top1, zero);
+            const __m128i b0 = unpack(bottom0, zero), b1 = unpack(bottom1, zero);
+            const __m128i gx = _mm_add_epi16(_mm_sub_epi16(t1, t0), _mm_sub_epi16(b1, b0));
+            const __m128i gy = _mm_add_epi16(_mm_sub_epi16(b0, t0), _mm_sub_epi16(b1, t1));
+            const __m128i energy = _mm_add_epi32(_mm_madd_epi16(gx, gx), _mm_madd_epi16(gy, gy));
+            auto* lanes = reinterpret_cast<__m128i*>(out);
+            _mm_storeu_si128(lanes, _mm_add_epi32(_mm_loadu_si128(lanes), energy));
+        };
+        half([](__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); }, pairs + x / 2);
+        half([](__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); }, pairs + x / 2 + 4);
+    }
+#endif
+    for (; x < width; ++x) {
+        const int32_t gx = gradientX(top, bottom, x);
+        const int32_t gy = gradientY(top, bottom, x);
+        pairs[x / 2] += gx * gx + gy * gy;
+    }
+}
+
+// The energy of every block: the part of its sums that decides whether the rest is
+// needed, over the whole area in vector units.
+void accumulateEnergies(const KbIImage& image, const KbRectangle<int>& area, int columns, int rows,
+                        std::vector<Block>& blocks) {
+    GradientRows pair(image, area);
     const size_t width = size_t(columns) * blockSize;
-    std::vector<unsigned char> row(size_t(image.width()) + 1);
-    std::vector<unsigned char> below(size_t(image.width()) + 1);
-    const auto load = [&](int y, std::vector<unsigned char>& into) {
-        gray.copyRow(std::min(y, image.height() - 1), into.data());
-        into[size_t(image.width())] = into[size_t(image.width()) - 1];
-    };
-    // The products of each column summed down a block's rows, in plain arrays that the
-    // loops fill in vector units; the gradients fit sixteen bits (at most 510).
-    std::vector<int16_t> gx(width), gy(width);
-    std::array<std::vector<int32_t>, 6> sums;
-    for (auto& line : sums)
-        line.assign(width, 0);
-    int32_t* xx = sums[0].data();
-    int32_t* yy = sums[1].data();
-    int32_t* xy = sums[2].data();
-    int32_t* sumX = sums[3].data();
-    int32_t* sumY = sums[4].data();
-    int32_t* absolute = sums[5].data();
-    load(area.y, row);
+    std::vector<int32_t> pairs(width / 2, 0);
     for (int y = area.y; y < area.y + rows * blockSize; ++y) {
-        load(y + 1, below);
-        const unsigned char* top = row.data() + area.x;
-        const unsigned char* bottom = below.data() + area.x;
-        for (size_t x = 0; x < width; ++x) {
-            gx[x] = int16_t(top[x + 1] - top[x] + bottom[x + 1] - bottom[x]);
-            gy[x] = int16_t(bottom[x] - top[x] + bottom[x + 1] - top[x + 1]);
-        }
-        // One sum to a loop: several written in one would each have to be checked for
-        // overlap with the others before the loop could run in vector units.
-        for (size_t x = 0; x < width; ++x)
-            xx[x] += int32_t(gx[x]) * gx[x];
-        for (size_t x = 0; x < width; ++x)
-            yy[x] += int32_t(gy[x]) * gy[x];
-        for (size_t x = 0; x < width; ++x)
-            xy[x] += int32_t(gx[x]) * gy[x];
-        for (size_t x = 0; x < width; ++x)
-            sumX[x] += gx[x];
-        for (size_t x = 0; x < width; ++x)
-            sumY[x] += gy[x];
-        for (size_t x = 0; x < width; ++x)
-            absolute[x] += std::abs(gx[x]) + std::abs(gy[x]);
-        row.swap(below);
+        pair.load(y);
+        addEnergyPairs(pair.top(), pair.bottom(), width, pairs.data());
         if ((y - area.y) % blockSize != blockSize - 1)
             continue;
         Block* block = blocks.data() + size_t((y - area.y) / blockSize) * size_t(columns);
-        for (size_t left = 0; left < width; left += blockSize, ++block) {
-            const auto total = [left](const int32_t* line) {
-                return std::accumulate(line + left, line + left + blockSize, int64_t{0});
-            };
-            block->xx = total(xx);
-            block->yy = total(yy);
-            block->xy = total(xy);
-            block->sumX = total(sumX);
-            block->sumY = total(sumY);
-            block->absolute = total(absolute);
-        }
-        for (auto& line : sums)
-            std::fill(line.begin(), line.end(), 0);
+        for (size_t left = 0; left < width / 2; left += blockSize / 2, ++block)
+            block->energySum = std::accumulate(pairs.begin() + std::ptrdiff_t(left),
+                                               pairs.begin() + std::ptrdiff_t(left + blockSize / 2), int64_t{0});
+        std::fill(pairs.begin(), pairs.end(), 0);
     }
+}
+
+// All the sums of one block, its energy among them.
+void accumulateBlock(const KbIImage& image, const KbRectangle<int>& area, int bx, int by, Block& block) {
+    const KbGrayPixels gray(image);
+    // The block's pixels and one more column and row, the image's last standing in for
+    // those beyond it.
+    std::array<std::array<unsigned char, blockSize + 1>, blockSize + 1> pixels{};
+    for (int dy = 0; dy <= blockSize; ++dy)
+        for (int dx = 0; dx <= blockSize; ++dx)
+            pixels[size_t(dy)][size_t(dx)] = gray(std::min(area.x + bx * blockSize + dx, image.width() - 1),
+                                                  std::min(area.y + by * blockSize + dy, image.height() - 1));
+    block = Block{};
+    for (size_t dy = 0; dy < blockSize; ++dy)
+        for (size_t dx = 0; dx < blockSize; ++dx) {
+            const int16_t gx = gradientX(pixels[dy].data(), pixels[dy + 1].data(), dx);
+            const int16_t gy = gradientY(pixels[dy].data(), pixels[dy + 1].data(), dx);
+            block.xx += int32_t(gx) * gx;
+            block.yy += int32_t(gy) * gy;
+            block.xy += int32_t(gx) * gy;
+            block.sumX += gx;
+            block.sumY += gy;
+            block.absolute += std::abs(gx) + std::abs(gy);
+        }
+    block.energySum = block.xx + block.yy;
+}
+
+// Whether the typical block is known to be below the level at which it sets the threshold,
+// by the bound that the pixels' deviations over the tiles of a block and its reach put on
+// its energy; then `bounds` holds each block's bound, infinite where its reach leaves the
+// tiles.
+bool quietBlocks(const BcTileMoments& moments, int columns, int rows, std::vector<double>& bounds) {
+    constexpr int tilesPerBlock = blockSize / BcTileMoments::tileSize;
+    // A block's gradients reach a pixel right and below it.
+    constexpr int reachTiles = tilesPerBlock + 1;
+    // A block sets no threshold above the least one where its bound stays below this.
+    constexpr double quietBound = minimumEnergy * blockSize * blockSize / energyOverTypical;
+    bounds.assign(size_t(columns) * size_t(rows), std::numeric_limits<double>::infinity());
+    // The tiles of three blocks in a row or column lie in a window of eight tiles: its
+    // deviation bounds theirs, and it alone is taken where it is small.
+    constexpr int coarseBlocks = 3;
+    const int whole = moments.columns() >= reachTiles ? (moments.columns() - reachTiles) / tilesPerBlock + 1 : 0;
+    const int wholeRows = moments.rows() >= reachTiles ? (moments.rows() - reachTiles) / tilesPerBlock + 1 : 0;
+    for (int by0 = 0; by0 < std::min(rows, wholeRows); by0 += coarseBlocks)
+        for (int bx0 = 0; bx0 < std::min(columns, whole); bx0 += coarseBlocks) {
+            const int byEnd = std::min({by0 + coarseBlocks, rows, wholeRows});
+            const int bxEnd = std::min({bx0 + coarseBlocks, columns, whole});
+            const double coarse = largestGradientResponse *
+                                  moments.squaredDeviation(bx0 * tilesPerBlock, by0 * tilesPerBlock,
+                                                           (bxEnd - bx0 - 1) * tilesPerBlock + reachTiles,
+                                                           (byEnd - by0 - 1) * tilesPerBlock + reachTiles);
+            for (int by = by0; by < byEnd; ++by)
+                for (int bx = bx0; bx < bxEnd; ++bx)
+                    bounds[size_t(by) * size_t(columns) + size_t(bx)] =
+                        coarse < quietBound ? coarse
+                                            : largestGradientResponse * moments.squaredDeviation(bx * tilesPerBlock,
+                                                                                                 by * tilesPerBlock,
+                                                                                                 reachTiles, reachTiles);
+        }
+    const auto quiet = size_t(std::count_if(bounds.begin(), bounds.end(), [](double bound) { return bound <= quietBound; }));
+    return quiet >= bounds.size() / 2 + 1;
 }
 
 // The energy a block needs: well above that of the median block.
@@ -152,15 +242,6 @@ bool holdsBars(const Block& block, float threshold) {
         return false;
     const float net = float(std::abs(block.sumX) + std::abs(block.sumY)) / float(block.absolute);
     return block.coherence() >= minimumCoherence && net <= maximumNetGradient;
-}
-
-// The bar blocks grouped into chains whose orientations agree, each a list of block indices.
-std::vector<std::vector<int>> joinChains(const std::vector<Block>& blocks, int columns, int rows) {
-    std::vector<KbVector2<float>> orientations(blocks.size());
-    for (size_t i = 0; i < blocks.size(); ++i)
-        if (blocks[i].bars)
-            orientations[i] = blocks[i].doubledAngle();
-    return bcJoinBarBlocks(orientations, columns, rows, joinReach);
 }
 
 using Chain = BcBarChain;
@@ -204,8 +285,8 @@ std::optional<Chain> chainRectangle(const std::vector<Block>& blocks, const std:
 
 // The chains of the image's area, whose pixels are pixelSize frame pixels wide, with
 // the area's corner at `corner` in the frame.
-std::vector<Chain> findChains(const KbIImage& image, const KbRectangle<int>& area, KbVector2<float> corner,
-                              float pixelSize) {
+std::vector<Chain> findChains(const KbIImage& image, const KbRectangle<int>& area, const BcTileMoments& moments,
+                              KbVector2<float> corner, float pixelSize) {
     std::vector<Chain> found;
     const int columns = area.width / blockSize;
     const int rows = area.height / blockSize;
@@ -214,31 +295,73 @@ std::vector<Chain> findChains(const KbIImage& image, const KbRectangle<int>& are
     // Kept from frame to frame by each thread: fresh memory for a frame's blocks costs a
     // page fault per page on every frame, more than the work itself.
     thread_local std::vector<Block> blocks;
-    blocks.assign(size_t(columns) * size_t(rows), Block{});
-    accumulateGradients(image, area, columns, rows, blocks);
-    const float threshold = energyThreshold(blocks);
-    for (Block& block : blocks)
-        block.bars = holdsBars(block, threshold);
-    for (const std::vector<int>& chain : joinChains(blocks, columns, rows))
+    thread_local std::vector<double> bounds;
+    thread_local std::vector<KbVector2<float>> orientations;
+    const size_t count = size_t(columns) * size_t(rows);
+    blocks.resize(count);
+    // Where most of the area is smooth, the threshold is the least one and only the
+    // blocks that may reach it are summed; elsewhere every block's energy is needed.
+    // Blocks left out are not read.
+    const bool quiet = quietBlocks(moments, columns, rows, bounds);
+    float threshold = minimumEnergy * float(blockSize * blockSize);
+    if (!quiet) {
+        accumulateEnergies(image, area, columns, rows, blocks);
+        threshold = energyThreshold(blocks);
+    }
+    // The orientation of each block of bars as the unit vector of the doubled angle of its
+    // gradients, zero elsewhere.
+    orientations.assign(count, KbVector2<float>{});
+    for (size_t i = 0; i < count; ++i) {
+        if (quiet ? bounds[i] < threshold : blocks[i].energy() < threshold)
+            continue;
+        accumulateBlock(image, area, int(i % size_t(columns)), int(i / size_t(columns)), blocks[i]);
+        if (holdsBars(blocks[i], threshold))
+            orientations[i] = blocks[i].doubledAngle();
+    }
+    for (const std::vector<int>& chain : bcJoinBarBlocks(orientations, columns, rows, joinReach))
         if (const std::optional<Chain> rectangle = chainRectangle(blocks, chain, columns, corner, pixelSize))
             found.push_back(*rectangle);
     return found;
+}
+
+// The mean of each two by two pixels of two rows, rounded: `width` of them.
+void halveRows(const unsigned char* top, const unsigned char* bottom, int width, unsigned char* out) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Eight at a time from sixteen columns: the even and the odd bytes apart in 16-bit lanes.
+    const __m128i low = _mm_set1_epi16(0x00ff);
+    const __m128i two = _mm_set1_epi16(2);
+    for (; x + 8 <= width; x += 8) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 2 * x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + 2 * x));
+        const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_and_si128(t, low), _mm_srli_epi16(t, 8)),
+                                          _mm_add_epi16(_mm_and_si128(b, low), _mm_srli_epi16(b, 8)));
+        const __m128i mean = _mm_srli_epi16(_mm_add_epi16(sum, two), 2);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(mean, mean));
+    }
+#endif
+    for (; x < width; ++x)
+        out[x] = uint8_t((top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + 2) / 4);
 }
 
 // The area at half size, each pixel the mean of four.
 KbImageGray8U halved(const KbIImage& image, const KbRectangle<int>& area) {
     KbImageGray8U half(area.width / 2, area.height / 2);
     const KbGrayPixels gray(image);
-    std::vector<unsigned char> top(size_t(image.width()));
-    std::vector<unsigned char> bottom(size_t(image.width()));
+    const bool plain = kbIsPlainGray(image);
+    std::vector<unsigned char> top(plain ? 0 : size_t(image.width()));
+    std::vector<unsigned char> bottom(plain ? 0 : size_t(image.width()));
     for (int y = 0; y < half.height(); ++y) {
-        gray.copyRow(area.y + 2 * y, top.data());
-        gray.copyRow(area.y + 2 * y + 1, bottom.data());
-        unsigned char* out = half.data() + size_t(y) * size_t(half.stride());
-        for (int x = 0; x < half.width(); ++x) {
-            const size_t left = size_t(area.x + 2 * x);
-            out[x] = uint8_t((top[left] + top[left + 1] + bottom[left] + bottom[left + 1] + 2) / 4);
+        const unsigned char* upper = top.data();
+        const unsigned char* lower = bottom.data();
+        if (plain) {
+            upper = kbGrayRow(image, area.y + 2 * y);
+            lower = kbGrayRow(image, area.y + 2 * y + 1);
+        } else {
+            gray.copyRow(area.y + 2 * y, top.data());
+            gray.copyRow(area.y + 2 * y + 1, bottom.data());
         }
+        halveRows(upper + area.x, lower + area.x, half.width(), half.data() + size_t(y) * size_t(half.stride()));
     }
     return half;
 }
@@ -252,12 +375,14 @@ std::vector<std::shared_ptr<BcBarcodeLocation>> bcFindFourStateCodes(const KbIIm
     const KbRectangle<int> inside{left, top, std::min(area.x + area.width, image.width()) - left,
                                   std::min(area.y + area.height, image.height()) - top};
     const KbVector2<float> corner{float(inside.x), float(inside.y)};
-    std::vector<Chain> chains = findChains(image, inside, corner, 1.0f);
+    const BcTileMoments moments(image, inside);
+    std::vector<Chain> chains = findChains(image, inside, moments, corner, 1.0f);
     // Bars much wider than a block leave blocks with a single edge or none: such codes
     // show whole at half size, where the full size shows only pieces of them. A code
     // found whole at full size keeps the finer location.
     const KbImageGray8U half = halved(image, inside);
-    for (const Chain& coarse : findChains(half, {0, 0, half.width(), half.height()}, corner, 2.0f)) {
+    const KbRectangle<int> wholeHalf{0, 0, half.width(), half.height()};
+    for (const Chain& coarse : findChains(half, wholeHalf, BcTileMoments(half, wholeHalf), corner, 2.0f)) {
         const auto sameCode = [&](const Chain& chain) { return chain.holds(coarse.centre) || coarse.holds(chain.centre); };
         const auto whole = [&](const Chain& chain) { return sameCode(chain) && chain.length >= wholeShare * coarse.length; };
         if (std::any_of(chains.begin(), chains.end(), whole))
@@ -279,7 +404,7 @@ std::vector<std::shared_ptr<BcBarcodeLocation>> bcFindFourStateCodes(const KbIIm
     // pixels, and its location replaces those above on the same code. Those that read
     // within two degrees of it lend it their ends and height where these reach further:
     // the reader has always had that room.
-    for (Chain fine : bcFindFineBarChains(image, inside)) {
+    for (Chain fine : bcFindFineBarChains(image, inside, moments)) {
         const auto sameCode = [&](const std::shared_ptr<BcBarcodeLocation>& location) {
             const KbVector2<int> c = location->getCenter();
             return fine.holds({float(c.x), float(c.y)});

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -53,9 +54,10 @@ float BcLocationAxisRefiner::sample(Point p) const { return gray_.bilinear(p.x, 
 bool BcLocationAxisRefiner::dominantDirection(Point center, Point along, Point across, float halfLength,
                                               float halfHeight, Point& direction) const {
     const float step = std::max(1.0f, std::sqrt(4.0f * halfLength * halfHeight / kTensorSamples));
-    double xx = 0.0;
-    double xy = 0.0;
-    double yy = 0.0;
+    // Integer sums: exact, and the same as sums of doubles would be at these magnitudes.
+    int64_t sumXx = 0;
+    int64_t sumXy = 0;
+    int64_t sumYy = 0;
     for (float v = -halfHeight; v <= halfHeight; v += step)
         for (float u = -halfLength; u <= halfLength; u += step) {
             const Point p = center + along * u + across * v;
@@ -65,13 +67,16 @@ bool BcLocationAxisRefiner::dominantDirection(Point center, Point along, Point a
             const int y = static_cast<int>(p.y);
             // Scharr weights: plain central differences pull orientations of
             // fine bars towards the diagonals.
-            const auto at = [this, x, y](int dx, int dy) { return static_cast<double>(gray_(x + dx, y + dy)); };
-            const double gx = 3.0 * (at(1, -1) - at(-1, -1) + at(1, 1) - at(-1, 1)) + 10.0 * (at(1, 0) - at(-1, 0));
-            const double gy = 3.0 * (at(-1, 1) - at(-1, -1) + at(1, 1) - at(1, -1)) + 10.0 * (at(0, 1) - at(0, -1));
-            xx += gx * gx;
-            xy += gx * gy;
-            yy += gy * gy;
+            const auto at = [this, x, y](int dx, int dy) { return static_cast<int>(gray_(x + dx, y + dy)); };
+            const int64_t gx = 3 * (at(1, -1) - at(-1, -1) + at(1, 1) - at(-1, 1)) + 10 * (at(1, 0) - at(-1, 0));
+            const int64_t gy = 3 * (at(-1, 1) - at(-1, -1) + at(1, 1) - at(1, -1)) + 10 * (at(0, 1) - at(0, -1));
+            sumXx += gx * gx;
+            sumXy += gx * gy;
+            sumYy += gy * gy;
         }
+    const auto xx = static_cast<double>(sumXx);
+    const auto xy = static_cast<double>(sumXy);
+    const auto yy = static_cast<double>(sumYy);
     const double trace = xx + yy;
     if (trace <= 0.0)
         return false;

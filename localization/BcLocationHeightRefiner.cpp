@@ -3,6 +3,7 @@
 #include "base/KbIImage.h"
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcSymbology.h"
+#include "imaging/KbRoundHalfAway.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -13,7 +14,9 @@ namespace {
 using Point = KbVector2<float>;
 
 Point toFloat(KbVector2<int> p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
-KbVector2<int> rounded(Point p) { return {static_cast<int>(std::round(p.x)), static_cast<int>(std::round(p.y))}; }
+// Halves away from zero, as std::round, without the library call: the walks round at
+// every half step.
+KbVector2<int> rounded(Point p) { return {kbRoundHalfAway(p.x), kbRoundHalfAway(p.y)}; }
 float norm(Point p) { return std::sqrt(p.x * p.x + p.y * p.y); }
 Point unit(Point p) {
     const float n = norm(p);
@@ -39,12 +42,11 @@ bool intersect(Point a, Point u, Point b, Point w, KbVector2<int>& at) {
 }  // namespace
 
 BcLocationHeightRefiner::BcLocationHeightRefiner(const KbIImage& image)
-    : image_(image), width_(image.width()), height_(image.height()) {}
+    : pixels_(image), width_(image.width()), height_(image.height()) {}
 
 bool BcLocationHeightRefiner::inside(Point p) const {
-    const float x = std::trunc(p.x);
-    const float y = std::trunc(p.y);
-    return x >= 0.0f && y >= 0.0f && x < static_cast<float>(width_) && y < static_cast<float>(height_);
+    // The pixel a point falls in, truncating towards zero: (-1, 0) falls in pixel 0.
+    return p.x > -1.0f && p.y > -1.0f && p.x < static_cast<float>(width_) && p.y < static_cast<float>(height_);
 }
 
 int BcLocationHeightRefiner::meanAlongSegment(KbVector2<int> a, KbVector2<int> b) const {
@@ -59,7 +61,7 @@ int BcLocationHeightRefiner::meanAlongSegment(KbVector2<int> a, KbVector2<int> b
         const Point p = toFloat(a) + d * (static_cast<float>(i) / length);
         if (!inside(p))
             continue;
-        sum += image_.getPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        sum += pixels_(static_cast<int>(p.x), static_cast<int>(p.y));
         ++count;
     }
     return count == 0 ? 0 : static_cast<int>(sum / count);
@@ -83,7 +85,7 @@ int BcLocationHeightRefiner::profileMean(Point p, Point v) const {
     for (int i = 0; i <= profileSamples_; ++i) {
         if (!inside(p))
             break;
-        sum += image_.getPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        sum += pixels_(static_cast<int>(p.x), static_cast<int>(p.y));
         ++count;
         p = advance(p, v, stride);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/KbGrayPixels.h"
 #include "base/KbVector2.h"
 #include "engine/BcILocationHeightRefiner.h"
 
@@ -37,7 +38,8 @@ private:
                              float maxDistance) const;
     Point refineSegment(Segment& segment, bool flip, KbVector2<int> anchor, Mode mode) const;
 
-    const KbIImage& image_;
+    // The image's pixels without a virtual call for each: profiles read thousands.
+    KbGrayPixels pixels_;
     int width_;
     int height_;
     int sampleStep_ = 0;

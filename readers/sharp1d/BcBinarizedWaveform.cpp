@@ -28,15 +28,6 @@ void BcBinarizedWaveform::setRun(std::size_t i, uint16_t width) {
     runs_[i] = width;
 }
 
-uint16_t BcBinarizedWaveform::sumOfFirstRuns(std::size_t count) const { return sumOfRuns(0, count); }
-
-uint16_t BcBinarizedWaveform::sumOfRuns(std::size_t first, std::size_t end) const {
-    uint16_t sum = 0;
-    for (std::size_t i = first; i < end; ++i)
-        sum = static_cast<uint16_t>(sum + runs_[i]);
-    return sum;
-}
-
 bool BcBinarizedWaveform::runCountForDistance(int start, int distance, int& count) const {
     count = 0;
     if (distance == 0)

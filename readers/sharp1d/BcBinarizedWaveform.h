@@ -29,9 +29,14 @@ public:
     std::size_t runCount() const { return runs_.size(); }
     bool isWhite(std::size_t i) const { return firstRunIsWhite_ != ((i & 1) != 0); }
     // Sum of runs [0, count); count at most runCount().
-    uint16_t sumOfFirstRuns(std::size_t count) const;
+    uint16_t sumOfFirstRuns(std::size_t count) const { return sumOfRuns(0, count); }
     // Sum of runs [first, end); end at most runCount(); 0 when first >= end.
-    uint16_t sumOfRuns(std::size_t first, std::size_t end) const;
+    uint16_t sumOfRuns(std::size_t first, std::size_t end) const {
+        uint16_t sum = 0;
+        for (std::size_t i = first; i < end; ++i)
+            sum = static_cast<uint16_t>(sum + runs_[i]);
+        return sum;
+    }
     // The whole number of runs, walked from the boundary before run `start`
     // (backwards for a negative distance), whose width comes nearest to the
     // distance; a tie keeps the longer walk. False when the walk leaves the runs.

@@ -2,13 +2,20 @@
 
 #include "base/KbIImage.h"
 
+#include "imaging/KbRoundHalfAway.h"
+
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -57,10 +64,10 @@ unsigned bilinear(const Pixels& pixels, float x, float y) {
     const auto p01 = static_cast<float>(pixels(ix, iy + 1));
     const auto p11 = static_cast<float>(pixels(ix + 1, iy + 1));
     const float v = ((p00 * (1 - fx) * (1 - fy) + p10 * fx * (1 - fy)) + p01 * (1 - fx) * fy) + p11 * fx * fy;
-    const float rounded = std::roundf(v);
-    if (!(rounded > 0.0f))
+    // Rounded halves away from zero, as roundf, without the library call.
+    if (!(v >= 0.5f))
         return 0;
-    return rounded >= 255.0f ? 255u : static_cast<unsigned>(rounded);
+    return v >= 254.5f ? 255u : static_cast<unsigned>(kbRoundHalfAway(v));
 }
 
 template <int Band, typename Pixels>
@@ -101,6 +108,42 @@ std::pair<int, int> bandAround(int line, int size) {
     return {static_cast<int>(first), static_cast<int>(first + Band)};
 }
 
+// The means of three rows of bytes at positions [from, from + count), in order, or at
+// [from - count + 1, from] from the last, sixteen at a time; returns how many were done.
+long long meansOfThreeRows(const std::array<const unsigned char*, 3>& rows, long long from, long long count, int step,
+                           unsigned char* out) {
+    long long i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // sum / 3 for sums up to 765: the high half of sum * 43691, halved.
+    const __m128i third = _mm_set1_epi16(static_cast<short>(43691));
+    const auto mean = [&](long long first) {
+        __m128i low = zero;
+        __m128i high = zero;
+        for (const unsigned char* row : rows) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + first));
+            low = _mm_add_epi16(low, _mm_unpacklo_epi8(bytes, zero));
+            high = _mm_add_epi16(high, _mm_unpackhi_epi8(bytes, zero));
+        }
+        low = _mm_srli_epi16(_mm_mulhi_epu16(low, third), 1);
+        high = _mm_srli_epi16(_mm_mulhi_epu16(high, third), 1);
+        return _mm_packus_epi16(low, high);
+    };
+    for (; i + 16 <= count; i += 16) {
+        if (step > 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mean(from + i));
+            continue;
+        }
+        // Sixteen positions ending at from - i, written last first: the bytes reversed.
+        __m128i bytes = mean(from - i - 15);
+        bytes = _mm_or_si128(_mm_slli_epi16(bytes, 8), _mm_srli_epi16(bytes, 8));
+        bytes = _mm_shufflehi_epi16(_mm_shufflelo_epi16(bytes, 0x1b), 0x1b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_shuffle_epi32(bytes, 0x4e));
+    }
+#endif
+    return i;
+}
+
 // Samples along a row (AlongRow) or a column: no interpolation, the band of
 // lines across averaged by the nominal band width.
 template <int Band, bool AlongRow, typename Pixels>
@@ -114,7 +157,28 @@ void sampleStraight(const Pixels& pixels, int line, int from, int to, Waveform<u
     const int along = AlongRow ? pixels.width : pixels.height;
     const auto [first, end] = bandAround<Band>(line, AlongRow ? pixels.height : pixels.width);
     const int step = from <= to ? 1 : -1;
+    // Rows of bytes in memory are averaged many at a time where no position needs limiting:
+    // samples [fast, fast + done).
+    long long fast = 0;
+    long long done = 0;
+    if constexpr (Band == 3 && AlongRow && std::is_same_v<Pixels, MemoryPixels>) {
+        if (pixels.channels == 1 && end - first == 3) {
+            const std::array<const unsigned char*, 3> rows{pixels.data + first * pixels.stride,
+                                                           pixels.data + (first + 1) * pixels.stride,
+                                                           pixels.data + (first + 2) * pixels.stride};
+            // The samples whose positions lie in [0, along).
+            fast = std::max(0LL, step > 0 ? -static_cast<long long>(from) : static_cast<long long>(from) - (along - 1));
+            const long long inside =
+                std::min(count, step > 0 ? static_cast<long long>(along) - from : static_cast<long long>(from) + 1);
+            if (inside > fast)
+                done = meansOfThreeRows(rows, from + step * fast, inside - fast, step, out.data() + fast);
+        }
+    }
     for (long long i = 0; i < count; ++i) {
+        if (i == fast)
+            i += done;
+        if (i >= count)
+            break;
         const int position = static_cast<int>(std::clamp<long long>(from + step * i, 0, along - 1));
         unsigned sum = 0;
         for (int across = first; across < end; ++across)

@@ -57,6 +57,19 @@ void segmentEndPoints(const BcSharp1dScanlineRecord& record, const BcSharpDetect
     end = roundedPoint(record.scanline->pointAt(b));
 }
 
+// Whether the reading has been seen, its quiet zones checked, often enough to be
+// decoded already: a further sighting of the same symbols is the whole code too, and
+// needs no look at the image.
+bool isConfirmed(const BcSharp1dFrameContext& context, BcSymbology symbology, const BcSharpDetectionResult& reading,
+                 int32_t agreementCount) {
+    const auto ofSymbology = context.readings.find(symbology);
+    if (ofSymbology == context.readings.end())
+        return false;
+    const auto seen = ofSymbology->second.find(reading);
+    return seen != ofSymbology->second.end() &&
+           seen->second.size() >= static_cast<std::size_t>(std::max(agreementCount, 1));
+}
+
 bool binarizeEnough(BcIBinarizeWaveform& binarizer, const Waveform<unsigned char>& samples, BcBinarizedWaveform& runs) {
     return binarizer.binarize(samples, runs) && runs.runCount() >= kMinimumRuns;
 }
@@ -257,6 +270,12 @@ bool BcSharp1dReader::readInvertedPass(FrameContext& context) {
 bool BcSharp1dReader::readBoundaryPass(FrameContext& context, bool inverted) {
     if ((inverted && !anyColorInverted_) || !scanlineCollection_)
         return false;
+    // The estimate is for codes that glare broke on every scanline. Once a code of the
+    // location is read whole, it would at best read that code again, and the start and
+    // end patterns that other symbologies find among its bars line up as well as a
+    // code's: averaged, they give dozens of scanlines that are read in vain.
+    if (!context.codes.empty())
+        return false;
     CodeBoundaryEstimator estimator(context, descriptions_, inverted);
     estimator.estimate();
     bool found = false;
@@ -328,11 +347,12 @@ bool BcSharp1dReader::readScanlineWithEntry(const SymbologyEntry& entry, const S
                 context.failedObservations.push_back({&record, start, end, symbology, {}});
             continue;
         }
-        if (image_ && (symbologyBit(symbology) & kCuttableSymbologies) != 0 &&
-            !quietZonesLieAcrossBars(*image_, record, result.startRun, result.endRun, description))
-            continue;
         BcSharpDetectionResult reading = result;
         reading.readerFlag = inverted ? 1 : 0;
+        if (image_ && (symbologyBit(symbology) & kCuttableSymbologies) != 0 &&
+            !isConfirmed(context, symbology, reading, entry.agreementCount) &&
+            !quietZonesLieAcrossBars(*image_, record, result.startRun, result.endRun, description))
+            continue;
         if (!boundaryPass)
             segmentEndPoints(record, reading, start, end);
         if (!entry.checksum->verify(reading.values)) {

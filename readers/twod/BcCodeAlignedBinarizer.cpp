@@ -244,7 +244,97 @@ void threshold(const Samples& samples, int rowRadius, int columnRadius, int floo
     }
 }
 
+// Rows that look alike: of the rows whose bars show, each matches the one where they show
+// most, shifted by a few samples at most (the location's direction may be a little off),
+// at least this well (a normalized correlation of the differences along the rows). Rows
+// through a 4-state code's ascenders or descenders miss half its bars, which takes theirs
+// down to about 0.7.
+constexpr int likenessRows = 16;
+constexpr int likenessShift = 4;
+constexpr float sameRows = 0.9f;
+// Bars show on a row whose differences reach this root mean square, and this share of
+// the largest, and turn from rising to falling this many times: a single edge, as of a
+// label, does not.
+constexpr float rowRipple = 4.0f;
+constexpr float rowRippleShare = 0.25f;
+constexpr int rowTurns = 4;
+// Differences of this share of a row's largest count for its turns.
+constexpr int turnShare = 3;
+
+// The differences between neighbouring samples along a row, 0 where one lies outside.
+std::vector<int> rowDifferences(const std::vector<int>& row) {
+    std::vector<int> differences(row.size() > 0 ? row.size() - 1 : 0, 0);
+    for (size_t i = 0; i + 1 < row.size(); ++i)
+        if (row[i] != outside && row[i + 1] != outside)
+            differences[i] = row[i + 1] - row[i];
+    return differences;
+}
+
+// How often the clear differences along a row change sign.
+int turnsOf(const std::vector<int>& differences) {
+    int largest = 0;
+    for (const int d : differences)
+        largest = std::max(largest, std::abs(d));
+    int turns = 0;
+    int last = 0;
+    for (const int d : differences) {
+        if (turnShare * std::abs(d) < largest || d == 0)
+            continue;
+        turns += last != 0 && (d > 0) != (last > 0);
+        last = d;
+    }
+    return turns;
+}
+
+// The correlation of two rows of differences, the second shifted by `shift` samples.
+float rowCorrelation(const std::vector<int>& a, const std::vector<int>& b, int shift) {
+    int64_t ab = 0, aa = 0, bb = 0;
+    const int size = int(a.size());
+    for (int i = std::max(0, -shift); i < size && i + shift < size; ++i) {
+        const int64_t x = a[size_t(i)];
+        const int64_t y = b[size_t(i + shift)];
+        ab += x * y;
+        aa += x * x;
+        bb += y * y;
+    }
+    return aa > 0 && bb > 0 ? float(double(ab) / std::sqrt(double(aa) * double(bb))) : 0.0f;
+}
+
 } // namespace
+
+bool BcCodeAlignedBinarizer::barsRunTheWholeHeight(const KbIImage& image, int columns, int rows) const {
+    const KbGrayPixels gray(image);
+    std::vector<std::vector<int>> lines;
+    std::vector<float> ripples;
+    for (int k = 0; k < likenessRows; ++k) {
+        std::vector<int> line;
+        KbVector2<float> point = imagePoint({0.0f, (float(k) + 0.5f) * float(rows) / float(likenessRows)});
+        // One sample a pixel along the row: the bars of codes this large span several.
+        for (int i = 0; i < columns; i += scale_, point = point + along_)
+            line.push_back(sampleAt(gray, image.width(), image.height(), point));
+        lines.push_back(rowDifferences(line));
+        int64_t energy = 0;
+        for (const int d : lines.back())
+            energy += int64_t(d) * d;
+        const bool bars = !lines.back().empty() && turnsOf(lines.back()) >= rowTurns;
+        ripples.push_back(bars ? float(std::sqrt(double(energy) / double(lines.back().size()))) : 0.0f);
+    }
+    const size_t reference = size_t(std::max_element(ripples.begin(), ripples.end()) - ripples.begin());
+    const float enough = std::max(rowRipple, rowRippleShare * ripples[reference]);
+    int alike = 0;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (k == reference || ripples[k] < enough)
+            continue;
+        float best = -1.0f;
+        for (int shift = -likenessShift; shift <= likenessShift; ++shift)
+            best = std::max(best, rowCorrelation(lines[reference], lines[k], shift));
+        if (best < sameRows)
+            return false;
+        ++alike;
+    }
+    // The bars must show on more than a row or two to tell.
+    return alike >= 2;
+}
 
 bool BcCodeAlignedBinarizer::binarize(const KbIImage& image, const BcBarcodeLocation& location, zxing::BitMatrix& out) {
     out.resize(0, 0);
@@ -268,7 +358,7 @@ bool BcCodeAlignedBinarizer::binarize(const KbIImage& image, const BcBarcodeLoca
         --scale_;
     const int columns = int(std::ceil(width * float(scale_)));
     const int rows = int(std::ceil(depth * float(scale_)));
-    if (int64_t(columns) * rows > maximumSamples)
+    if (int64_t(columns) * rows > maximumSamples || barsRunTheWholeHeight(image, columns, rows))
         return false;
     Samples samples{sampleCode(image, columns, rows), columns, rows};
     if (samples.values.empty())

@@ -17,7 +17,8 @@
 class BcCodeAlignedBinarizer {
 public:
     // False, with an empty matrix, for a location without direction or height, too large
-    // to resample, or outside the image.
+    // to resample, outside the image, or over a code whose bars all run its whole height,
+    // as a 1D code's do and a 4-state code's do not.
     bool binarize(const KbIImage& image, const BcBarcodeLocation& location, zxing::BitMatrix& out);
 
     // The whole matrix as a location reading along +x from corner 0 at the origin: the
@@ -29,6 +30,8 @@ public:
     int scale() const { return scale_; }
 
 private:
+    // Whether rows across the whole area show the same bars: a 1D code, not a 4-state one.
+    bool barsRunTheWholeHeight(const KbIImage& image, int columns, int rows) const;
     // Grey samples, -1 outside the image; empty when all are outside.
     std::vector<int> sampleCode(const KbIImage& image, int columns, int rows) const;
 

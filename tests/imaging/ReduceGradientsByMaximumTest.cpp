@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <random>
 
 namespace {
 
@@ -81,6 +84,55 @@ TEST(ReduceGradientsByMaximum, EachBlockTakesItsStrongestDifference) {
         EXPECT_EQ(at(3), 0);
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(vertical.samples()[y * 4 + x], 0);
+    }
+}
+
+// Every block, taken straight from the definition: of the halved central differences
+// at every step-th row and column inside it, the one of largest squared magnitude, ties
+// going to the larger pair of bytes.
+TEST(ReduceGradientsByMaximum, EveryBlockHoldsItsStrongestDifferenceOnRandomImages) {
+    struct Size {
+        int inWidth, inHeight, width, height, samplesAcross;
+    };
+    std::mt19937 random(7);
+    for (const Size size : {Size{1280, 720, 320, 180, 2}, Size{203, 117, 50, 29, 2}, Size{37, 23, 9, 5, 1},
+                            Size{64, 48, 16, 12, 4}, Size{19, 9, 19, 9, 1}}) {
+        KbImageGray8U input(size.inWidth, size.inHeight);
+        // Extremes as well as mid greys, so that differences reach -255 and 255.
+        std::uniform_int_distribution<int> level(0, 5);
+        for (int y = 0; y < size.inHeight; ++y)
+            for (int x = 0; x < size.inWidth; ++x) {
+                const int l = level(random);
+                input.setPixel(x, y, static_cast<uint8_t>(l == 0 ? 0 : l == 1 ? 255 : random() % 256));
+            }
+        KbImageGray8S vertical(size.width, size.height), horizontal(size.width, size.height);
+        ASSERT_TRUE(KbReduceGradientsByMaximum(&input, &vertical, &horizontal, size.samplesAcross).run());
+        const int step = std::max(1, std::min(size.inWidth / size.width, size.inHeight / size.height) /
+                                         size.samplesAcross);
+        const auto start = [](int k, int length, int count) { return static_cast<int>(int64_t{k} * length / count); };
+        for (int i = 0; i < size.height; ++i)
+            for (int j = 0; j < size.width; ++j) {
+                int bestMagnitude = -1, bestVertical = 0, bestHorizontal = 0;
+                const int rowEnd = std::min(start(i + 1, size.inHeight, size.height), size.inHeight - 1);
+                const int columnEnd = j + 1 == size.width ? size.inWidth - 1
+                                                          : std::max(start(j + 1, size.inWidth, size.width), 1);
+                for (int y = std::max(start(i, size.inHeight, size.height), 1); y < rowEnd; y += step)
+                    for (int x = std::max(start(j, size.inWidth, size.width), 1); x < columnEnd; x += step) {
+                        const int v = static_cast<int>(std::floor((input.getPixel(x, y + 1) - input.getPixel(x, y - 1)) / 2.0));
+                        const int h = static_cast<int>(std::floor((input.getPixel(x + 1, y) - input.getPixel(x - 1, y)) / 2.0));
+                        const int magnitude = v * v + h * h;
+                        const auto bytes = [](int a, int b) { return (a & 0xff) << 8 | (b & 0xff); };
+                        if (magnitude > bestMagnitude ||
+                            (magnitude == bestMagnitude && bytes(v, h) > bytes(bestVertical, bestHorizontal))) {
+                            bestMagnitude = magnitude;
+                            bestVertical = v;
+                            bestHorizontal = h;
+                        }
+                    }
+                const size_t at = static_cast<size_t>(i * size.width + j);
+                ASSERT_EQ(static_cast<int8_t>(vertical.samples()[at]), bestVertical) << size.inWidth << " " << i << "," << j;
+                ASSERT_EQ(static_cast<int8_t>(horizontal.samples()[at]), bestHorizontal) << size.inWidth << " " << i << "," << j;
+            }
     }
 }
 

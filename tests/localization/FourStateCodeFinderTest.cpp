@@ -59,23 +59,25 @@ TEST(FourStateCodeFinder, FindsCodesOfEverySizeAtAnyTurnAlongTheirBars) {
         const zintcodes::FourStateCode& code;
         float moduleSize;
     };
-    // Bar pitches of 3, 4 and 12 pixels: the last only at half size shows whole.
+    // Bar pitches of 3, 4 and 12 pixels: the last only at half size shows whole. Without
+    // noise the frame is smooth but for the code, and only the code's blocks are summed.
     const Case cases[] = {{zintcodes::kRm4scc[0], 1.5f}, {zintcodes::kKix[0], 2.0f}, {zintcodes::kRm4scc[3], 6.0f}};
     for (const Case& c : cases) {
         const stackedframe::Symbol symbol = fourState(c.code);
         const float length = float(symbol.width()) * c.moduleSize;
-        for (const float angle : {0.0f, 20.0f, 45.0f, 90.0f, 115.0f, 160.0f}) {
-            Placed placed = place(symbol, c.moduleSize, angle, {600.0f, 380.0f});
-            const auto found = find(placed.frame);
-            ASSERT_EQ(found.size(), 1u) << c.code.text << " at " << angle;
-            const BcBarcodeLocation& location = *found[0];
-            EXPECT_EQ(location.kind(), BcBarcodeLocation::kKind1d);
-            EXPECT_LT(angleOff(location, angle), 1.5f) << c.code.text << " at " << angle;
-            const KbVector2<int> centre = location.getCenter();
-            EXPECT_LT(std::hypot(float(centre.x) - placed.centre.x, float(centre.y) - placed.centre.y), 0.1f * length)
-                << c.code.text << " at " << angle;
-            EXPECT_GT(float(location.getLength()), 0.8f * length) << c.code.text << " at " << angle;
-        }
+        for (const float noise : {3.0f, 0.0f})
+            for (const float angle : {0.0f, 20.0f, 45.0f, 90.0f, 115.0f, 160.0f}) {
+                Placed placed = place(symbol, c.moduleSize, angle, {600.0f, 380.0f}, noise);
+                const auto found = find(placed.frame);
+                ASSERT_EQ(found.size(), 1u) << c.code.text << " at " << angle << " noise " << noise;
+                const BcBarcodeLocation& location = *found[0];
+                EXPECT_EQ(location.kind(), BcBarcodeLocation::kKind1d);
+                EXPECT_LT(angleOff(location, angle), 1.5f) << c.code.text << " at " << angle;
+                const KbVector2<int> centre = location.getCenter();
+                EXPECT_LT(std::hypot(float(centre.x) - placed.centre.x, float(centre.y) - placed.centre.y), 0.1f * length)
+                    << c.code.text << " at " << angle;
+                EXPECT_GT(float(location.getLength()), 0.8f * length) << c.code.text << " at " << angle;
+            }
     }
 }
 
@@ -105,11 +107,13 @@ TEST(FourStateCodeFinder, LocatesCodesWithBarsAPixelWideAtEveryTurn) {
     for (const zintcodes::FourStateCode& code : {zintcodes::kRm4scc[0], zintcodes::kKix[0]}) {
         const stackedframe::Symbol symbol = fourState(code);
         const float length = float(symbol.width());
-        for (float angle = 0.0f; angle < 180.0f; angle += 15.0f) {
-            // Off the pixel grid by a quarter pixel, so that no bar straddles two pixels evenly.
-            Placed placed = place(symbol, 1.0f, angle, {600.25f, 380.25f});
-            EXPECT_TRUE(locatesCode(find(placed.frame), placed, angle, length, 2.0f)) << code.text << " at " << angle;
-        }
+        for (const float noise : {3.0f, 0.0f})
+            for (float angle = 0.0f; angle < 180.0f; angle += 15.0f) {
+                // Off the pixel grid by a quarter pixel, so that no bar straddles two pixels evenly.
+                Placed placed = place(symbol, 1.0f, angle, {600.25f, 380.25f}, noise);
+                EXPECT_TRUE(locatesCode(find(placed.frame), placed, angle, length, 2.0f))
+                    << code.text << " at " << angle << " noise " << noise;
+            }
     }
 }
 

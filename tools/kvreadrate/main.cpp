@@ -81,6 +81,9 @@ constexpr Case kCases[] = {
     {"code93", KV_SYMBOLOGY_CODE93, "-b 25", "KORVANE93", "KORVANE93", false, "KORVANE93", 0},
     {"msi", KV_SYMBOLOGY_MSI_PLESSEY, "-b 47 --vers=1", "1234567", "12345674", false},
     {"databar", KV_SYMBOLOGY_GS1_DATABAR, "-b 29", "0950110153001", "0109501101530010", false},
+    {"databar-limited", KV_SYMBOLOGY_GS1_DATABAR_LIMITED, "-b 30", "1501234567890", "0115012345678907", false},
+    {"code11", KV_SYMBOLOGY_CODE11, "-b 1", "0123452", "012345280", false}, // with both check digits
+    {"code25", KV_SYMBOLOGY_CODE25, "-b 7", "12345678", "12345678", false},
     {"databar-expanded", KV_SYMBOLOGY_GS1_DATABAR_EXPANDED, "-b 31", "[01]09501101530010[10]ABC123",
      "010950110153001010ABC123", false},
     {"qr", KV_SYMBOLOGY_QR, "-b 58", "https://korvane.example/qr?id=12345", "https://korvane.example/qr?id=12345",

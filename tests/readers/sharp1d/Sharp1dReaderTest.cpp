@@ -1,6 +1,7 @@
 #include "CodeFrame.h"
 #include "EndToEndCodes.h"
 #include "Sharp1dEngineFixture.h"
+#include "ZintDiscreteCodes.h"
 #include "base/KbImageGray8U.h"
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcReaderResult.h"
@@ -171,6 +172,25 @@ TEST_F(Sharp1dReaderTest, EmptyFrameGivesOneResultWithNothingSeen) {
     EXPECT_TRUE(reader.run());
     EXPECT_TRUE(reader.frameContext().records.empty());
     EXPECT_EQ(reader.results().size(), 1u);
+}
+
+// Once a code of the location is read whole, its bars are not taken for the ends of a
+// code that glare broke: the start and end patterns that UPC-E finds among Code 39 bars
+// would otherwise give synthetic scanlines to read.
+TEST_F(Sharp1dReaderTest, ACodeReadWholeLeavesNoBoundariesToEstimate) {
+    for (const BcSymbology s : {BcSymbology::code39, BcSymbology::upce})
+        settings->setSymbologyEnabled(s, true);
+    const char* code39 = nullptr;
+    for (const zintdiscrete::Code& code : zintdiscrete::kCodes)
+        if (std::string(code.name) == "Code39")
+            code39 = code.dump;
+    ASSERT_NE(code39, nullptr);
+    const codeframe::Gray frame = codeframe::frameWith(code39, Placement{});
+    read(frame);
+    ASSERT_TRUE(reader.results().front()->isRecognized());
+    EXPECT_EQ(reader.results().front()->barcode()->data(), "KORVANE-57");
+    for (const BcScanline* scanline : reader.frameContext().scanlines)
+        EXPECT_FALSE(scanline->synthetic());
 }
 
 class Sharp1dReadingRulesTest : public Sharp1dEngine {};

@@ -117,6 +117,24 @@ TEST(CodeAlignedBinarizer, KeepsThinBlurredBarsApartAndTheEndBarsAsShortAsTheOth
     }
 }
 
+// The same bars all running the code's whole height, as a 1D code's do: no 4-state code,
+// not worth resampling. The 4-state code itself, drawn alike, is taken.
+TEST(CodeAlignedBinarizer, LeavesCodesWhoseBarsAllRunTheWholeHeight) {
+    const stackedframe::Symbol fourState = rm4scc();
+    stackedframe::Symbol fullHeight;
+    fullHeight.rows = {fourState.rows[1]};
+    fullHeight.heights = {8};
+    for (const float angle : {0.0f, 20.0f, 90.0f, 160.0f}) {
+        for (const stackedframe::Symbol* symbol : {&fourState, static_cast<const stackedframe::Symbol*>(&fullHeight)}) {
+            Drawn drawn = draw(*symbol, 3.0f, angle);
+            KbImageGray8U image(drawn.frame.pixels.data(), drawn.frame.width, drawn.frame.height, false);
+            BcCodeAlignedBinarizer binarizer;
+            zxing::BitMatrix bits;
+            EXPECT_EQ(binarizer.binarize(image, drawn.location, bits), symbol == &fourState) << angle;
+        }
+    }
+}
+
 TEST(CodeAlignedBinarizer, GivesNothingWithoutADirectionOrOutsideTheImageOrForAWholeFrame) {
     KbImageGray8U image(64, 48);
     BcCodeAlignedBinarizer binarizer;

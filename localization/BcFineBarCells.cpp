@@ -1,0 +1,275 @@
+#include "localization/BcFineBarCells.h"
+
+#include "base/KbGrayPixels.h"
+#include "base/KbIImage.h"
+#include "localization/BcTileMoments.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int cellSize = kFineBarCellSize;
+constexpr size_t horizontal = BcFineBarCell::horizontal;
+constexpr size_t vertical = BcFineBarCell::vertical;
+constexpr size_t falling = BcFineBarCell::falling;
+constexpr size_t rising = BcFineBarCell::rising;
+constexpr size_t slopes = BcFineBarCell::slopes;
+// The largest squared frequency response of the four smoothed second differences
+// together, a little rounded up: (2 - 2 cos a)^2 (2 + 2 cos b)^2 summed over the four
+// pairs of directions peaks at 288, where both frequencies are a quarter turn.
+constexpr double largestResponse = 290.0;
+// How far a cell's sums reach beyond the pixels they sum.
+constexpr int reach = 2;
+
+// The pixels the cells of columns x rows cells of the area sum: those two or more from the
+// image's edges, which the differences along every direction reach past.
+struct SummedPixels {
+    int left;
+    int right;
+    int top;
+    int bottom;
+
+    SummedPixels(int imageWidth, int imageHeight, const KbRectangle<int>& area, int columns, int rows)
+        : left(std::max(area.x, reach)), right(std::min(area.x + columns * cellSize, imageWidth - reach)),
+          top(std::max(area.y, reach)), bottom(std::min(area.y + rows * cellSize, imageHeight - reach)) {}
+};
+
+// The second differences of one row along the four directions, each row of them apart so
+// that the loops over a row run over plain arrays.
+struct DifferenceRow {
+    std::array<std::vector<int16_t>, 4> along;
+
+    explicit DifferenceRow(size_t width) {
+        for (auto& line : along)
+            line.assign(width, 0);
+    }
+
+    // Row y over [from, to) needs the rows above and below it and a pixel either side:
+    // from at least 1, to at most the width less 1.
+    void compute(const unsigned char* above, const unsigned char* row, const unsigned char* below, size_t from,
+                 size_t to) {
+        int16_t* h = along[horizontal].data();
+        int16_t* v = along[vertical].data();
+        int16_t* f = along[falling].data();
+        int16_t* r = along[rising].data();
+        // One direction to a loop: several written in one would each have to be checked
+        // for overlap with the others before the loop could run in vector units.
+        for (size_t x = from; x < to; ++x)
+            h[x] = int16_t(2 * row[x] - row[x - 1] - row[x + 1]);
+        for (size_t x = from; x < to; ++x)
+            v[x] = int16_t(2 * row[x] - above[x] - below[x]);
+        for (size_t x = from; x < to; ++x)
+            f[x] = int16_t(2 * row[x] - above[x - 1] - below[x + 1]);
+        for (size_t x = from; x < to; ++x)
+            r[x] = int16_t(2 * row[x] - above[x + 1] - below[x - 1]);
+    }
+};
+
+// A row's sums of the cells' energies, column by column.
+struct RowSums {
+    std::array<std::vector<int32_t>, 5> energy;
+    std::vector<float> peaks;
+    // The last row's energy of each pixel, summed over the four directions.
+    std::vector<int32_t> total;
+
+    explicit RowSums(size_t width) : peaks(width, 0.0f), total(width, 0) {
+        for (auto& line : energy)
+            line.assign(width, 0);
+    }
+    void clear(size_t from, size_t to) {
+        for (auto& line : energy)
+            std::fill(line.begin() + std::ptrdiff_t(from), line.begin() + std::ptrdiff_t(to), 0);
+        std::fill(peaks.begin() + std::ptrdiff_t(from), peaks.begin() + std::ptrdiff_t(to), 0.0f);
+    }
+};
+
+// Adds one row of pixels to the sums: the four directions' second differences, each
+// smoothed (1 2 1) along the bars it answers to, squared; the square of their sum; and
+// the squared first differences across columns and rows. The differences of the rows
+// above and below give the smoothing across rows.
+void addRow(const DifferenceRow& above, const DifferenceRow& here, const DifferenceRow& below,
+            const unsigned char* __restrict row, const unsigned char* __restrict next, size_t from, size_t to,
+            RowSums& sums) {
+    const int16_t* __restrict hUp = above.along[horizontal].data();
+    const int16_t* __restrict hHere = here.along[horizontal].data();
+    const int16_t* __restrict hDown = below.along[horizontal].data();
+    const int16_t* __restrict vHere = here.along[vertical].data();
+    const int16_t* __restrict fUp = above.along[falling].data();
+    const int16_t* __restrict fHere = here.along[falling].data();
+    const int16_t* __restrict fDown = below.along[falling].data();
+    const int16_t* __restrict rUp = above.along[rising].data();
+    const int16_t* __restrict rHere = here.along[rising].data();
+    const int16_t* __restrict rDown = below.along[rising].data();
+    int32_t* __restrict hSum = sums.energy[horizontal].data();
+    int32_t* __restrict vSum = sums.energy[vertical].data();
+    int32_t* __restrict fSum = sums.energy[falling].data();
+    int32_t* __restrict rSum = sums.energy[rising].data();
+    int32_t* __restrict slopeSum = sums.energy[slopes].data();
+    float* __restrict peakSum = sums.peaks.data();
+    int32_t* __restrict total = sums.total.data();
+    // Sixteen bits hold a smoothed difference (at most 2040), and their products widen
+    // to 32 bits in a vector unit without a 32-bit multiply. Integers and floats apart,
+    // and the first differences apart, keep each loop to one kind of vector work.
+    for (size_t x = from; x < to; ++x) {
+        const int16_t h = int16_t(hUp[x] + 2 * hHere[x] + hDown[x]);
+        const int16_t v = int16_t(vHere[x - 1] + 2 * vHere[x] + vHere[x + 1]);
+        // Along the bars of the falling diagonal: up and to the right, down and to the left.
+        const int16_t f = int16_t(fUp[x + 1] + 2 * fHere[x] + fDown[x - 1]);
+        const int16_t r = int16_t(rUp[x - 1] + 2 * rHere[x] + rDown[x + 1]);
+        const int32_t hh = int32_t(h) * h, vv = int32_t(v) * v, ff = int32_t(f) * f, rr = int32_t(r) * r;
+        hSum[x] += hh;
+        vSum[x] += vv;
+        fSum[x] += ff;
+        rSum[x] += rr;
+        total[x] = hh + vv + ff + rr;
+    }
+    for (size_t x = from; x < to; ++x) {
+        const float energy = float(total[x]);
+        peakSum[x] += energy * energy;
+    }
+    for (size_t x = from; x < to; ++x) {
+        const int16_t across = int16_t(row[x + 1] - row[x]);
+        const int16_t down = int16_t(next[x] - row[x]);
+        slopeSum[x] += int32_t(across) * across + int32_t(down) * down;
+    }
+}
+
+} // namespace
+
+void bcFineBarCellSums(const KbIImage& image, const KbRectangle<int>& area, int columns, int rows,
+                  const std::vector<uint8_t>* needed, std::vector<BcFineBarCell>& cells) {
+    const KbGrayPixels gray(image);
+    const bool plain = kbIsPlainGray(image);
+    const size_t width = size_t(image.width());
+    std::array<std::vector<unsigned char>, 3> copies;
+    for (auto& row : copies)
+        row.assign(width, 0);
+    std::array<const unsigned char*, 3> pixels{};
+    std::array<DifferenceRow, 3> differences{DifferenceRow(width), DifferenceRow(width), DifferenceRow(width)};
+    RowSums sums(width);
+    if (needed == nullptr) {
+        cells.assign(size_t(columns) * size_t(rows), BcFineBarCell{});
+    } else {
+        cells.resize(size_t(columns) * size_t(rows));
+        for (size_t i = 0; i < cells.size(); ++i)
+            if ((*needed)[i] != 0)
+                cells[i] = BcFineBarCell{};
+    }
+    const auto [left, right, top, bottom] = SummedPixels(image.width(), image.height(), area, columns, rows);
+    if (top >= bottom || left >= right)
+        return;
+    // pixels holds rows y - 1, y and y + 1 of the differences' row y, turning round; rows
+    // of an image that is not plain gray are copied first.
+    const auto rowAt = [&](int y, size_t slot) -> const unsigned char* {
+        if (plain)
+            return kbGrayRow(image, y);
+        gray.copyRow(y, copies[slot].data());
+        return copies[slot].data();
+    };
+    size_t slot = 0;
+    // The differences of row y over [from, to): a cell's sums read them a pixel beyond its
+    // columns, and never at the image's first and last column, which stay zero.
+    const auto load = [&](int y, DifferenceRow& into, size_t from, size_t to) {
+        std::rotate(pixels.begin(), pixels.begin() + 1, pixels.end());
+        pixels[2] = rowAt(y + 1, slot++ % copies.size());
+        into.compute(pixels[0], pixels[1], pixels[2], std::max<size_t>(from, 1), std::min(to, width - 1));
+    };
+    static_assert(cellSize == 4, "a cell sums four columns");
+    for (int cellRow = 0; cellRow < rows; ++cellRow) {
+        const int firstRow = std::max(top, area.y + cellRow * cellSize);
+        const int endRow = std::min(bottom, area.y + (cellRow + 1) * cellSize);
+        BcFineBarCell* row = cells.data() + size_t(cellRow) * size_t(columns);
+        // Runs of cells to sum along the row.
+        for (int first = 0; first < columns;) {
+            const auto wanted = [&](int column) {
+                return needed == nullptr || (*needed)[size_t(cellRow) * size_t(columns) + size_t(column)] != 0;
+            };
+            if (!wanted(first)) {
+                ++first;
+                continue;
+            }
+            int end = first;
+            while (end < columns && wanted(end))
+                ++end;
+            const size_t from = size_t(std::max(left, area.x + first * cellSize));
+            const size_t to = size_t(std::min(right, area.x + end * cellSize));
+            if (firstRow < endRow && from < to) {
+                pixels[1] = rowAt(firstRow - 2, slot++ % copies.size());
+                pixels[2] = rowAt(firstRow - 1, slot++ % copies.size());
+                load(firstRow - 1, differences[1], from - 1, to + 1);
+                load(firstRow, differences[2], from - 1, to + 1);
+                for (int y = firstRow; y < endRow; ++y) {
+                    std::rotate(differences.begin(), differences.begin() + 1, differences.end());
+                    load(y + 1, differences[2], from - 1, to + 1);
+                    // pixels holds rows y, y + 1 and y + 2 now.
+                    addRow(differences[0], differences[1], differences[2], pixels[0], pixels[1], from, to, sums);
+                }
+                // Sums outside [left, right) stay zero.
+                for (size_t d = 0; d < sums.energy.size(); ++d) {
+                    const int32_t* sum = sums.energy[d].data() + area.x;
+                    for (int column = first; column < end; ++column)
+                        row[column].energy[d] += sum[column * cellSize] + sum[column * cellSize + 1] +
+                                                 sum[column * cellSize + 2] + sum[column * cellSize + 3];
+                }
+                for (int column = first; column < end; ++column)
+                    row[column].total = row[column].energy[horizontal] + row[column].energy[vertical] +
+                                        row[column].energy[falling] + row[column].energy[rising];
+                const float* peak = sums.peaks.data() + area.x;
+                for (int column = first; column < end; ++column)
+                    row[column].peaks += peak[column * cellSize] + peak[column * cellSize + 1] +
+                                         peak[column * cellSize + 2] + peak[column * cellSize + 3];
+                sums.clear(from, to);
+            }
+            first = end;
+        }
+    }
+}
+
+
+static_assert(BcTileMoments::tileSize == kFineBarCellSize, "a cell's bound comes from tiles of its size");
+
+void bcFineBarCellBounds(const BcTileMoments& moments, const KbRectangle<int>& area, int imageWidth,
+                         int imageHeight, double refineAbove, std::vector<double>& bounds) {
+    const int columns = moments.columns();
+    const int rows = moments.rows();
+    bounds.assign(size_t(std::max(columns, 0)) * size_t(std::max(rows, 0)), std::numeric_limits<double>::infinity());
+    // The tiles around each of six cells lie in a window of eight tiles that holds them:
+    // its deviation bounds theirs, and it alone is taken where it is small.
+    constexpr int coarseStep = 6;
+    for (int row = 1; row + 1 < rows; row += coarseStep)
+        for (int column = 1; column + 1 < columns; column += coarseStep) {
+            const int lastRow = std::min(row + coarseStep, rows - 1);
+            const int lastColumn = std::min(column + coarseStep, columns - 1);
+            const double coarse = largestResponse * moments.squaredDeviation(column - 1, row - 1, lastColumn - column + 2,
+                                                                             lastRow - row + 2);
+            for (int r = row; r < lastRow; ++r)
+                for (int c = column; c < lastColumn; ++c)
+                    bounds[size_t(r) * size_t(columns) + size_t(c)] =
+                        coarse < refineAbove ? coarse : largestResponse * moments.squaredDeviation(c - 1, r - 1, 3, 3);
+        }
+    // A cell at the grid's edge sums fewer pixels where the image ends, or reaches past
+    // the tiles where it does not: its bound comes from the tiles its reach covers, if any.
+    const SummedPixels summed(imageWidth, imageHeight, area, columns, rows);
+    // The tiles [first, end) over which the pixels [from, to) of the area reach, or none.
+    const auto tilesOver = [](int from, int to, int tiles, int& first, int& end) {
+        first = (from - reach) / cellSize;
+        end = (to + reach + cellSize - 1) / cellSize;
+        return from - reach >= 0 && end <= tiles;
+    };
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; column += row == 0 || row + 1 == rows ? 1 : std::max(columns - 1, 1)) {
+            const int x0 = std::max(summed.left, area.x + column * cellSize) - area.x;
+            const int x1 = std::min(summed.right, area.x + (column + 1) * cellSize) - area.x;
+            const int y0 = std::max(summed.top, area.y + row * cellSize) - area.y;
+            const int y1 = std::min(summed.bottom, area.y + (row + 1) * cellSize) - area.y;
+            double& bound = bounds[size_t(row) * size_t(columns) + size_t(column)];
+            int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+            if (x0 >= x1 || y0 >= y1)
+                bound = 0.0;
+            else if (tilesOver(x0, x1, columns, c0, c1) && tilesOver(y0, y1, rows, r0, r1))
+                bound = largestResponse * moments.squaredDeviation(c0, r0, c1 - c0, r1 - r0);
+        }
+}
