@@ -18,7 +18,6 @@
 #include "symbologies/decoders/BcSymbologyDecoderMSIPlessey.h"
 #include "symbologies/decoders/BcSymbologyDecoderUPCE.h"
 
-
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -71,8 +70,8 @@ private:
 
 bool gapAbove(const BcMatchStatistics& s, uint32_t limit) { return static_cast<uint32_t>(s.minRunnerUpGap) > limit; }
 
-// Checks made after a symbology's own gate has accepted, each of which stopped wrong texts
-// that the gates let through.
+// Checks made after a symbology's own gate has accepted, for the symbologies whose gate let
+// wrong texts through.
 
 // A code whose rows fit this badly on average was more often a misread (a substituted
 // character, a textured background taken for bars) than a real code. The heavier the blur of
@@ -208,6 +207,10 @@ protected:
             return false;
         return lastPositionInLine(s, matches.back().front().distance, n);
     }
+    // Read without its optional check digit, ITF was read as other digits 451 away at a blur width of 22.
+    bool passesAddedChecks(const BcMatchStatistics& s, const BcBlurryMatchLists&, int32_t) const override {
+        return fitsWellOnAverage(s);
+    }
 
 private:
     SettingsView settings_;
@@ -292,6 +295,10 @@ protected:
             return false;
         const int32_t sixth = matches[5].front().distance;
         return static_cast<float>(sixth) <= 1.6f * static_cast<float>((6 * s.meanDistance - sixth) / 5);
+    }
+    // Six digits and a parity-coded check: frames without any code gave a UPC-E text.
+    bool passesAddedChecks(const BcMatchStatistics& s, const BcBlurryMatchLists&, int32_t) const override {
+        return fitsWellOnAverage(s);
     }
 
 private:
@@ -456,10 +463,6 @@ bool BcIReconstructionFromMatches::passesQualityGate(const BcBlurryMatchLists& m
            passesAddedChecks(statistics, matches, symbolCount);
 }
 
-bool BcIReconstructionFromMatches::passesAddedChecks(const BcMatchStatistics& statistics, const BcBlurryMatchLists&,
-                                                     int32_t) const {
-    return fitsWellOnAverage(statistics);
-}
 
 BcMatchStatistics BcIReconstructionFromMatches::computeMatchStatistics(const BcBlurryMatchLists& matches,
                                                                        const BcMatchPath& path) {

@@ -76,9 +76,11 @@ protected:
     // The symbology's own gate over the statistics of the best matches.
     virtual bool accepts(const BcMatchStatistics& statistics, const BcBlurryMatchLists& matches, int32_t symbolCount,
                          int32_t maxMatchDistance) const = 0;
-    // Checks made once the gate has accepted, against misreads that it lets through.
-    virtual bool passesAddedChecks(const BcMatchStatistics& statistics, const BcBlurryMatchLists& matches,
-                                   int32_t symbolCount) const;
+    // Checks made once the gate has accepted, against misreads that it lets through; none
+    // where the gate and the code's check keep misreads out on their own.
+    virtual bool passesAddedChecks(const BcMatchStatistics&, const BcBlurryMatchLists&, int32_t) const {
+        return true;
+    }
     // The EAN/UPC rule: the positions listed open a window after a guard and contribute
     // their left digit; every other position must agree with the previous one.
     bool collectDigitValues(const BcBlurryMatchLists& matches, const BcPatternTable& table, const BcMatchPath& path,
@@ -102,10 +104,6 @@ protected:
     std::shared_ptr<BcIBarcode> decode(const std::vector<int32_t>& values) const override;
     bool accepts(const BcMatchStatistics& statistics, const BcBlurryMatchLists& matches, int32_t symbolCount,
                  int32_t maxMatchDistance) const override;
-    // Its check digit holds the gate's mean bounds without a tighter one.
-    bool passesAddedChecks(const BcMatchStatistics&, const BcBlurryMatchLists&, int32_t) const override {
-        return true;
-    }
 
 private:
     // The fixed bound on every position's distance, whatever the symbology's own.

@@ -48,7 +48,7 @@ struct GateCase {
     bool accepted;
 };
 
-// The symbologies' own gates; the boundaries chosen lie within the added checks' bounds.
+// The symbologies' own gates; the boundaries chosen lie within the bounds of the checks added after them.
 TEST(ReconstructionFromMatches, QualityGates) {
     using S = BcSymbology;
     const std::vector<GateCase> cases = {
@@ -83,18 +83,23 @@ TEST(ReconstructionFromMatches, QualityGates) {
     }
 }
 
-// After a symbology's gate has accepted: every symbology but EAN-13/UPC-A must fit well on
-// average, the better from a blur width of 20, and MSI Plessey's last position must fit in line.
+// After its gate has accepted, a code of Code 39, ITF, UPC-E or MSI Plessey must also fit
+// well on average, the better from a blur width of 20, and MSI Plessey's last position must fit
+// in line; the other symbologies' gates judge alone.
 TEST(ReconstructionFromMatches, AddedChecksAfterTheGates) {
     using S = BcSymbology;
     const std::vector<GateCase> cases = {
-        {"Code 128 sharp enough for any mean, up to the mean bound", S::code128, repeated(14, 380), 8, -1, true},
-        {"Code 128 past the mean bound", S::code128, repeated(14, 381), 8, -1, false},
-        {"Code 128 heavily blurred, mean at the tighter bound", S::code128, repeated(14, 330), 20, -1, true},
-        {"Code 128 heavily blurred, mean past it", S::code128, repeated(14, 331), 20, -1, false},
-        {"EAN-13 held by its own gate alone", S::ean13, repeated(12, 700), 22, -1, true},
+        {"ITF up to the mean bound", S::itf, repeated(8, 380), 12, -1, true},
+        {"ITF past the mean bound", S::itf, repeated(8, 381), 12, -1, false},
+        {"UPC-E heavily blurred, mean at the tighter bound", S::upce, repeated(6, 330), 20, -1, true},
+        {"UPC-E heavily blurred, mean past it", S::upce, repeated(6, 331), 20, -1, false},
+        {"Code 39 past the mean bound", S::code39, repeated(10, 381), 12, -1, false},
         {"MSI Plessey last position far worse than the others", S::msiPlessey, repeated(8, 200, 700), 12, -1, false},
         {"MSI Plessey last position in line", S::msiPlessey, repeated(8, 300, 550), 12, -1, true},
+        {"Code 128 held by its own gate alone", S::code128, repeated(14, 750), 21, -1, true},
+        {"Code 128 past it", S::code128, repeated(14, 751), 21, -1, false},
+        {"EAN-8 held by its own gate alone", S::ean8, repeated(8, 850), 12, -1, true},
+        {"EAN-13 held by its own gate alone", S::ean13, repeated(12, 700), 22, -1, true},
     };
     BcActiveSymbologyManager manager;
     for (const GateCase& c : cases) {
