@@ -74,9 +74,12 @@ case "${1:-}" in
     shift $(( $# < 2 ? $# : 2 ))
     targets=("$@")
     [ ${#targets[@]} -gt 0 ] || for source in fuzz/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
-    CC=clang CXX=clang++ configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=fuzzer \
-      -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
-      --target "${targets[@]/#/fuzz_}"
+    # Optimised as far as the sanitizers' reports stay readable: at -O1 the small accessors
+    # of the pixel loops stay calls, each with its traced comparisons and sanitizer checks,
+    # and take most of an input's time. Without NDEBUG, so that assertions still stop a run.
+    CC=clang CXX=clang++ configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_SANITIZE=fuzzer \
+      -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g" --target "${targets[@]/#/fuzz_}"
     failed=()
     for target in "${targets[@]}"; do
       mkdir -p "build/fuzz/corpus/$target" build/fuzz/findings

@@ -47,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t i = 0; i < count; ++i) {
         // Each plane repeats the input's pixels over exactly its own bytes.
         buffers[i].resize(bytesReached(planes[i]));
-        for (size_t j = 0; j < buffers[i].size() && !pixels.empty(); ++j)
-            buffers[i][j] = pixels[j % pixels.size()];
+        FuzzInput::fillRepeating(buffers[i], pixels);
         planes[i].data = buffers[i].data();
     }
     KvOpaqueRecognitionContext* context = FuzzScanner::instance().context();

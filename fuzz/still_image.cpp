@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint64_t rowBytes = image.bytes_per_row != 0 ? image.bytes_per_row : image.width * pixelBytes;
     const uint64_t reached = image.height == 0 ? 0 : (image.height - 1) * rowBytes + image.width * pixelBytes;
     std::vector<uint8_t> pixels(std::max<uint64_t>(reached, 1));
-    for (size_t i = 0; i < pixels.size() && !rest.empty(); ++i)
-        pixels[i] = rest[i % rest.size()];
+    FuzzInput::fillRepeating(pixels, rest);
     image.pixels = pixels.data();
     kv_recognition_context_process_image(FuzzScanner::instance().context(), &image);
     return 0;

@@ -44,6 +44,19 @@ public:
 
     std::string rest() { return text(remaining()); }
 
+    // Fills the buffer with the pattern over and over, as buffer[i] = pattern[i % size],
+    // in copies that double: frames of a few hundred kilobytes, filled a byte at a time,
+    // took most of an input's time. An empty pattern leaves the buffer as it is.
+    static void fillRepeating(std::vector<uint8_t>& buffer, const std::vector<uint8_t>& pattern) {
+        size_t filled = std::min(pattern.size(), buffer.size());
+        std::copy_n(pattern.begin(), filled, buffer.begin());
+        while (filled > 0 && filled < buffer.size()) {
+            const size_t count = std::min(filled, buffer.size() - filled);
+            std::copy_n(buffer.begin(), count, buffer.begin() + std::ptrdiff_t(filled));
+            filled += count;
+        }
+    }
+
 private:
     const uint8_t* at_;
     const uint8_t* end_;

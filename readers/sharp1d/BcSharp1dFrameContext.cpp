@@ -9,6 +9,7 @@ void BcSharp1dFrameContext::clear() {
     records.clear();
     reversedRecords.clear();
     ownedScanlines.clear();
+    derivedScanlineSources.clear();
     decodedSegments.clear();
     failedObservations.clear();
     candidates.clear();
@@ -32,6 +33,17 @@ BcScanline* BcSharp1dFrameContext::addInvertedScanline(const BcScanline& source,
                                                        const Waveform<unsigned char>& samples) {
     ownedScanlines.emplace_back(source.segment(), samples, true);
     return &ownedScanlines.back();
+}
+
+const BcScanline* BcSharp1dFrameContext::addDerivedScanline(BcScanline scanline, const BcScanline* source) {
+    ownedScanlines.push_back(std::move(scanline));
+    derivedScanlineSources.emplace(&ownedScanlines.back(), source);
+    return &ownedScanlines.back();
+}
+
+const BcScanline* BcSharp1dFrameContext::sourceOf(const BcScanline* scanline) const {
+    const auto found = derivedScanlineSources.find(scanline);
+    return found == derivedScanlineSources.end() ? scanline : found->second;
 }
 
 void BcSharp1dFrameContext::addCandidates(const BcSharp1dScanlineRecord* record, BcSymbology symbology,

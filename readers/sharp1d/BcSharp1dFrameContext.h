@@ -68,6 +68,10 @@ public:
     BcSharp1dScanlineRecord* addReversedRecord(const BcSharp1dScanlineRecord& record);
     // A colour-inverted copy of the scanline with the given samples.
     BcScanline* addInvertedScanline(const BcScanline& source, const Waveform<unsigned char>& samples);
+    // Keeps a scanline made from `source` by more than inverting it.
+    const BcScanline* addDerivedScanline(BcScanline scanline, const BcScanline* source);
+    // The scanline a derived one was made from; any other scanline itself.
+    const BcScanline* sourceOf(const BcScanline* scanline) const;
     void addCandidates(const BcSharp1dScanlineRecord* record, BcSymbology symbology,
                        std::vector<BcPatternCandidate> starts, std::vector<BcPatternCandidate> ends);
     // Files the observation under the reading and returns the symbology's readings.
@@ -81,6 +85,7 @@ public:
     std::list<BcSharp1dScanlineRecord> reversedRecords;
     std::list<const BcScanline*> scanlines;
     std::list<BcScanline> ownedScanlines;
+    std::map<const BcScanline*, const BcScanline*> derivedScanlineSources;
     Observations decodedSegments;
     Observations failedObservations;
     std::map<BcSymbology, std::vector<BcSharp1dCandidateRecord>> candidates;

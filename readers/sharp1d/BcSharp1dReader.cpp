@@ -12,6 +12,7 @@
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 #include "readers/sharp1d/BcISharpSymbologyDetector.h"
 #include "readers/sharp1d/BcQuietZoneAcrossBars.h"
+#include "readers/sharp1d/BcScanlineBorderMargin.h"
 #include "readers/sharp1d/BcScanlineCollectionDefault.h"
 #include "readers/sharp1d/BcScanlineLocationRefiner.h"
 #include "readers/sharp1d/BcSharp1dLocationFitting.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -68,6 +70,13 @@ bool isConfirmed(const BcSharp1dFrameContext& context, BcSymbology symbology, co
     const auto seen = ofSymbology->second.find(reading);
     return seen != ofSymbology->second.end() &&
            seen->second.size() >= static_cast<std::size_t>(std::max(agreementCount, 1));
+}
+
+// The scanline, or where it leaves the picture its copy extended beyond the edge.
+const BcScanline* extendedAtImageBorder(const BcScanline& scanline, const KbIImage& image,
+                                        BcSharp1dFrameContext& context) {
+    std::optional<BcScanline> extended = extendBeyondImageBorder(scanline, image.width(), image.height());
+    return extended ? context.addDerivedScanline(std::move(*extended), &scanline) : &scanline;
 }
 
 bool binarizeEnough(BcIBinarizeWaveform& binarizer, const Waveform<unsigned char>& samples, BcBinarizedWaveform& runs) {
@@ -136,9 +145,9 @@ void BcSharp1dReader::collectScanlines(const std::shared_ptr<KbIImage>& image,
                                        const std::shared_ptr<BcBarcodeLocation>& location, FrameContext& context) {
     updateScanlineCollection(image, location, direction_);
     for (const BcScanline* scanline : scanlineCollection_->everyOtherScanline())
-        context.addScanline(scanline);
+        context.addScanline(extendedAtImageBorder(*scanline, *image, context));
     for (const BcScanline& scanline : scanlineCollection_->colourPlaneScanlines())
-        context.addScanline(&scanline);
+        context.addScanline(extendedAtImageBorder(scanline, *image, context));
 }
 
 bool BcSharp1dReader::run() {
@@ -243,13 +252,16 @@ bool BcSharp1dReader::readInvertedPass(FrameContext& context) {
         return false;
     // Each scanline is inverted once and then binarized by every binarizer.
     std::vector<const BcScanline*> invertedScanlines;
-    for (const BcScanline* scanline : context.scanlines) {
+    // A margin beyond the picture's edge takes the inverted light level.
+    for (const BcScanline* extended : context.scanlines) {
+        const BcScanline* scanline = context.sourceOf(extended);
         if (scanline->size() == 0)
             continue;
         Waveform<unsigned char> inverted(scanline->samples());
         for (std::size_t i = 0; i < inverted.size(); ++i)
             inverted[i] = static_cast<unsigned char>(255 - inverted[i]);
-        invertedScanlines.push_back(context.addInvertedScanline(*scanline, inverted));
+        invertedScanlines.push_back(
+            extendedAtImageBorder(*context.addInvertedScanline(*scanline, inverted), *image_, context));
     }
     bool found = false;
     for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
@@ -358,7 +370,7 @@ bool BcSharp1dReader::readScanlineWithEntry(const SymbologyEntry& entry, const S
         if (!entry.checksum->verify(reading.values)) {
             context.failedObservations.push_back({&record, start, end, symbology, {}});
             if (scanlineCollection_)
-                scanlineCollection_->markSuccessful(record.scanline);
+                scanlineCollection_->markSuccessful(context.sourceOf(record.scanline));
             continue;
         }
         const FrameContext::Readings& readings = context.addObservation(symbology, reading, &record, start, end);

@@ -16,6 +16,10 @@ constexpr std::array<uint8_t, 3> kStopPattern = {2, 1, 1};
 constexpr int32_t kStartStopValue = 10;
 constexpr int64_t kDigitElements = 5;
 constexpr int64_t kPairElements = 2 * kDigitElements;
+// A pair is 14 to 18 narrow modules wide as its wide elements are 2 to 3 of them;
+// the bounds allow for ink spread and a slanted scanline.
+constexpr float kPairModulesLow = 12.0f;
+constexpr float kPairModulesHigh = 22.0f;
 
 } // namespace
 
@@ -45,6 +49,13 @@ int BcSharpSymbologyDetectorITF::matchInterleavedDigit(const BcBinarizedWaveform
     return symbolMatcher_->match(digit, 0);
 }
 
+bool BcSharpSymbologyDetectorITF::pairFitsStart(const BcBinarizedWaveform& waveform, int64_t position) const {
+    const float module = startMatcher_->moduleWidth();
+    const auto pair = static_cast<float>(waveform.sumOfRuns(static_cast<std::size_t>(position),
+                                                            static_cast<std::size_t>(position + kPairElements)));
+    return pair >= kPairModulesLow * module && pair <= kPairModulesHigh * module;
+}
+
 bool BcSharpSymbologyDetectorITF::readSymbols(const BcBinarizedWaveform& waveform, int64_t position,
                                               std::vector<int32_t>& values, int32_t& endRun) {
     const BcISymbologyDescription& d = *description_;
@@ -67,6 +78,10 @@ bool BcSharpSymbologyDetectorITF::readSymbols(const BcBinarizedWaveform& wavefor
             return true;
         }
         if (pass == pairs || remaining < kPairElements)
+            return false;
+        // Four elements of about one width pass for the start pattern, as can the
+        // cut-off rest of a code at a picture's edge: its module must be the pairs'.
+        if (pass == 0 && !pairFitsStart(waveform, position))
             return false;
         symbolMatcher_->setInkSpread(0.0f);
         const int inBars = matchInterleavedDigit(waveform, position, 0);

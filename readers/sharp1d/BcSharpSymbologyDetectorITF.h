@@ -15,6 +15,8 @@ public:
                      int32_t& endRun) override;
 
 private:
+    // Whether the pair at `position` is as many modules wide as a pair of the start pattern's module.
+    bool pairFitsStart(const BcBinarizedWaveform& waveform, int64_t position) const;
     // The digit in every second run of the ten from `position` on, starting at `first`.
     int matchInterleavedDigit(const BcBinarizedWaveform& waveform, int64_t position, int64_t first);
 };
