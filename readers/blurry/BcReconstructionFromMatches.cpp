@@ -99,28 +99,6 @@ bool lastPositionInLine(const BcMatchStatistics& s, int32_t last, int32_t n) {
     return n >= 2 && last <= 2 * ((n * s.meanDistance - last) / (n - 1));
 }
 
-// The matches of every position that read differently from all better ones: a runner-up
-// that stands for the same symbol and left neighbour as the best match (differing only in the
-// right neighbour, which the next position reads) is no rival reading, and its closeness
-// says nothing about how certain the position is.
-BcBlurryMatchLists distinctReadings(const BcBlurryMatchLists& matches, const BcPatternTable& table) {
-    BcBlurryMatchLists distinct(matches.size());
-    const auto reading = [&](const BcBlurryPatternMatch& match) {
-        const auto& values = table.rows()[static_cast<size_t>(match.rowIndex)].values;
-        return std::make_pair(values[0], values[1]);
-    };
-    for (size_t i = 0; i < matches.size(); ++i)
-        for (const BcBlurryPatternMatch& match : matches[i]) {
-            if (match.rowIndex < 0 || static_cast<size_t>(match.rowIndex) >= table.rows().size())
-                continue;
-            const auto sameReading = [&](const BcBlurryPatternMatch& kept) { return reading(kept) == reading(match); };
-            const bool seen = std::any_of(distinct[i].begin(), distinct[i].end(), sameReading);
-            if (!seen)
-                distinct[i].push_back(match);
-        }
-    return distinct;
-}
-
 class BcReconstructionFromMatchesCode128 : public BcIReconstructionFromMatches {
 public:
     explicit BcReconstructionFromMatchesCode128(const BcActiveSymbologyManager& manager)
@@ -427,12 +405,7 @@ std::shared_ptr<BcIBarcode> BcIReconstructionFromMatches::reconstruct(const BcBl
     std::shared_ptr<BcIBarcode> barcode = decode(values);
     if (!barcode || !checkQuality)
         return barcode;
-    const int32_t maxMatchDistance = symbology->maxMatchDistance();
-    if (passesQualityGate(matches, symbolCount, maxMatchDistance))
-        return barcode;
-    // A second road: the gate judged again by rival readings only, which lets correct EAN-8
-    // reads through whose runner-ups differed from the best rows in the right neighbour alone.
-    return passesQualityGate(distinctReadings(matches, *table), symbolCount, maxMatchDistance) ? barcode : nullptr;
+    return passesQualityGate(matches, symbolCount, symbology->maxMatchDistance()) ? barcode : nullptr;
 }
 
 bool BcIReconstructionFromMatches::mayReconstruct(const BcBlurryMatchLists& matches, size_t positionsMatched,

@@ -200,22 +200,21 @@ BcPatternTable ean8Rows() {
                         {5, 0, 7}, {0, 7, 4}, {7, 4, 0}, {5, 0, 3}, {5, 9, 7}});
 }
 
-// The gate judged again by rival readings only: a runner-up that reads the same symbol and
-// left neighbour does not narrow the gap there.
-TEST(ReconstructionFromMatches, OnlyARivalReadingNarrowsTheRunnerUpGapOnTheSecondRoad) {
+// The gap to the next match counts whatever that match reads: a runner-up that differs only
+// in the right neighbour, which the next position reads, narrows it too.
+TEST(ReconstructionFromMatches, EveryRunnerUpNarrowsTheGap) {
     BcActiveSymbologyManager manager;
     const BcBlurrySymbologyEAN8 symbology;
     const auto reconstruction = createReconstruction(symbologyBit(BcSymbology::ean8), manager);
     const BcPatternTable table = ean8Rows();
-    for (const auto& [rivalRow, accepted] : {std::pair{8, true}, std::pair{9, false}}) {
-        SCOPED_TRACE(rivalRow);
+    for (const auto& [rivalRow, behind, accepted] :
+         {std::tuple{8, 3, false}, std::tuple{9, 3, false}, std::tuple{8, 10, true}, std::tuple{9, 10, true}}) {
+        SCOPED_TRACE(testing::Message() << "row " << rivalRow << ", " << behind << " behind");
         BcBlurryMatchLists matches = lists(repeated(8, 100), 12);
         BcBlurryPatternMatch rival = matches[5][0];
         rival.rowIndex = rivalRow;
-        rival.distance += 3;
+        rival.distance += behind;
         matches[5].push_back(rival);
-        EXPECT_FALSE(reconstruction->passesQualityGate(matches, 8, symbology.maxMatchDistance()))
-            << "the gate itself counts every runner-up";
         const auto barcode = reconstruction->reconstruct(matches, &table, 8, &symbology, true);
         EXPECT_EQ(barcode != nullptr, accepted);
         if (barcode) {
