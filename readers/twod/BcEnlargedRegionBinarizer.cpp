@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Region pixels a side of a threshold block.
@@ -14,32 +18,65 @@ constexpr int reach = 2;
 // Less between darkest and lightest is ground without a code.
 constexpr int minimumContrast = 24;
 
-struct Extremes {
-    int low = 255;
-    int high = 0;
-};
-
 } // namespace
 
-void BcEnlargedRegionBinarizer::computeThresholds(const KbIImage& image, const KbRectangle<int>& region) {
+// Row y of the region as grey values, read in place where the image is plain grey.
+const uint8_t* BcEnlargedRegionBinarizer::regionRow(const KbIImage& image, const KbRectangle<int>& region, int y,
+                                                   std::vector<uint8_t>& copy) {
+    if (image.isGray() && image.channels() == 1)
+        return image.data() + image.pixelOffset(region.x, region.y + y);
     const BcGrayPixels gray(image);
+    copy.resize(size_t(region.width));
+    for (int x = 0; x < region.width; ++x)
+        copy[size_t(x)] = gray(region.x + x, region.y + y);
+    return copy.data();
+}
+
+void BcEnlargedRegionBinarizer::computeThresholds(const KbIImage& image, const KbRectangle<int>& region) {
     blockColumns_ = (region.width + blockSize - 1) / blockSize;
     const int blockRows = (region.height + blockSize - 1) / blockSize;
-    std::vector<Extremes> blocks(size_t(blockColumns_) * size_t(blockRows));
-    for (int y = 0; y < region.height; ++y)
-        for (int x = 0; x < region.width; ++x) {
-            Extremes& block = blocks[size_t(y / blockSize) * size_t(blockColumns_) + size_t(x / blockSize)];
-            const int value = gray(region.x + x, region.y + y);
-            block.low = std::min(block.low, value);
-            block.high = std::max(block.high, value);
+    blocks_.assign(size_t(blockColumns_) * size_t(blockRows), Extremes{});
+    for (int y = 0; y < region.height; ++y) {
+        const uint8_t* row = regionRow(image, region, y, rowCopy_);
+        Extremes* blockRow = &blocks_[size_t(y / blockSize) * size_t(blockColumns_)];
+        int x = 0;
+#if defined(__SSE2__)
+        // Two blocks at a time: the extremes of each half of sixteen pixels end in its first byte.
+        static_assert(blockSize == 8);
+        for (; x + 16 <= region.width; x += 16) {
+            __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            __m128i high = low;
+            low = _mm_min_epu8(low, _mm_srli_epi64(low, 8));
+            high = _mm_max_epu8(high, _mm_srli_epi64(high, 8));
+            low = _mm_min_epu8(low, _mm_srli_epi64(low, 16));
+            high = _mm_max_epu8(high, _mm_srli_epi64(high, 16));
+            low = _mm_min_epu8(low, _mm_srli_epi64(low, 32));
+            high = _mm_max_epu8(high, _mm_srli_epi64(high, 32));
+            const int lows = _mm_extract_epi16(low, 0) & 0xFF;
+            const int highs = _mm_extract_epi16(high, 0) & 0xFF;
+            const int secondLows = _mm_extract_epi16(low, 4) & 0xFF;
+            const int secondHighs = _mm_extract_epi16(high, 4) & 0xFF;
+            Extremes& first = blockRow[x / blockSize];
+            Extremes& second = blockRow[x / blockSize + 1];
+            first.low = std::min(first.low, lows);
+            first.high = std::max(first.high, highs);
+            second.low = std::min(second.low, secondLows);
+            second.high = std::max(second.high, secondHighs);
         }
-    thresholds_.assign(blocks.size(), -1);
+#endif
+        for (; x < region.width; ++x) {
+            Extremes& block = blockRow[x / blockSize];
+            block.low = std::min<int>(block.low, row[x]);
+            block.high = std::max<int>(block.high, row[x]);
+        }
+    }
+    thresholds_.assign(blocks_.size(), -1);
     for (int row = 0; row < blockRows; ++row)
         for (int column = 0; column < blockColumns_; ++column) {
             Extremes around;
             for (int r = std::max(row - reach, 0); r <= std::min(row + reach, blockRows - 1); ++r)
                 for (int c = std::max(column - reach, 0); c <= std::min(column + reach, blockColumns_ - 1); ++c) {
-                    const Extremes& block = blocks[size_t(r) * size_t(blockColumns_) + size_t(c)];
+                    const Extremes& block = blocks_[size_t(r) * size_t(blockColumns_) + size_t(c)];
                     around.low = std::min(around.low, block.low);
                     around.high = std::max(around.high, block.high);
                 }
@@ -60,38 +97,66 @@ bool BcEnlargedRegionBinarizer::binarize(const KbIImage& image, const KbRectangl
     if (std::all_of(thresholds_.begin(), thresholds_.end(), [](int threshold) { return threshold < 0; }))
         return false;
 
-    const BcGrayPixels gray(image);
-    // Pixel centres stay centres: enlarged pixel k samples the region at k / 2 - 1 / 4, between
-    // region pixels `first` and `first + 1` with `second` quarters of the latter; clamped at the edges.
-    const auto source = [](int k, int size, int& first, int& second) {
-        const bool even = k % 2 == 0;
-        first = even ? k / 2 - 1 : k / 2;
-        second = even ? 3 : 1;
-        if (first < 0) {
-            first = 0;
-            second = 0;
-        } else if (first > size - 2) {
-            first = size - 2;
-            second = 4;
-        }
-    };
+    // Pixel centres stay centres: enlarged pixel k samples the region at k / 2 - 1 / 4, so
+    // enlarged pixels 2c + 1 and 2c + 2 lie between region pixels c and c + 1, a quarter and
+    // three quarters of the way; the first and the last enlarged pixel are region pixels.
+    mixedRow_.resize(size_t(region.width));
+    enlargedThresholds_.resize(size_t(w));
     for (int y = 0; y < h; ++y) {
-        int top = 0, below = 0;
-        source(y, region.height, top, below);
-        const int* rowThresholds = &thresholds_[size_t(y / scale / blockSize) * size_t(blockColumns_)];
-        for (int x = 0; x < w; ++x) {
-            const int threshold = rowThresholds[x / scale / blockSize];
-            if (threshold < 0)
-                continue;
-            int left = 0, right = 0;
-            source(x, region.width, left, right);
-            const auto at = [&](int dx, int dy) { return int(gray(region.x + left + dx, region.y + top + dy)); };
-            const int upper = (4 - right) * at(0, 0) + right * at(1, 0);
-            const int lower = (4 - right) * at(0, 1) + right * at(1, 1);
-            // In sixteenths of a grey level.
-            if ((4 - below) * upper + below * lower <= 16 * threshold)
-                out.set(x, y);
+        // The region's rows mixed as the enlarged row needs them, in quarters of a grey level.
+        const int top = std::clamp(y % 2 == 0 ? y / 2 - 1 : y / 2, 0, region.height - 2);
+        const int below = y % 2 == 0 ? (y / 2 - 1 < 0 ? 0 : 3) : (y / 2 > region.height - 2 ? 4 : 1);
+        const uint8_t* upper = regionRow(image, region, top, rowCopy_);
+        for (int x = 0; x < region.width; ++x)
+            mixedRow_[size_t(x)] = int16_t((4 - below) * upper[x]);
+        const uint8_t* lower = regionRow(image, region, top + 1, rowCopy_);
+        for (int x = 0; x < region.width; ++x)
+            mixedRow_[size_t(x)] = int16_t(mixedRow_[size_t(x)] + below * lower[x]);
+        // In sixteenths of a grey level; -1 leaves a block without contrast white.
+        if (y % (scale * blockSize) == 0) {
+            const int* rowThresholds = &thresholds_[size_t(y / scale / blockSize) * size_t(blockColumns_)];
+            for (int x = 0; x < w; ++x) {
+                const int threshold = rowThresholds[x / scale / blockSize];
+                enlargedThresholds_[size_t(x)] = int16_t(threshold < 0 ? -1 : 16 * threshold);
+            }
         }
+        uint32_t* words = out.words().data() + size_t(y) * size_t(out.getRowSize());
+        auto put = [&](int x, int value) {
+            if (value <= enlargedThresholds_[size_t(x)])
+                words[x >> zxing::BitMatrix::wordShift] |= 1u << (x & zxing::BitMatrix::bitMask);
+        };
+        const int16_t* mixed = mixedRow_.data();
+        put(0, 4 * mixed[0]);
+        int c = 0;
+#if defined(__SSE2__)
+        // Eight region columns at a time give the sixteen enlarged pixels 2c + 1 .. 2c + 16.
+        const int16_t* limits = enlargedThresholds_.data();
+        for (; c + 8 < region.width; c += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + c));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + c + 1));
+            const __m128i nearA = _mm_add_epi16(_mm_add_epi16(a, a), _mm_add_epi16(a, b));
+            const __m128i nearB = _mm_add_epi16(_mm_add_epi16(b, b), _mm_add_epi16(a, b));
+            // The thresholds of the enlarged pixels, odd ones first, then even ones.
+            const __m128i pairs0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(limits + 2 * c + 1));
+            const __m128i pairs1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(limits + 2 * c + 9));
+            const __m128i lowHalves = _mm_srai_epi32(_mm_slli_epi32(pairs0, 16), 16);
+            const __m128i highHalves = _mm_srai_epi32(_mm_slli_epi32(pairs1, 16), 16);
+            const __m128i limitA = _mm_packs_epi32(lowHalves, highHalves);
+            const __m128i limitB = _mm_packs_epi32(_mm_srai_epi32(pairs0, 16), _mm_srai_epi32(pairs1, 16));
+            const __m128i lighter = _mm_packs_epi16(_mm_cmpgt_epi16(nearA, limitA), _mm_cmpgt_epi16(nearB, limitB));
+            const uint32_t white = uint32_t(_mm_movemask_epi8(_mm_unpacklo_epi8(lighter, _mm_srli_si128(lighter, 8))));
+            const uint64_t dark = uint64_t(~white & 0xFFFFu) << ((2 * c + 1) & zxing::BitMatrix::bitMask);
+            const int word = (2 * c + 1) >> zxing::BitMatrix::wordShift;
+            words[word] |= uint32_t(dark);
+            if (dark >> 32)
+                words[word + 1] |= uint32_t(dark >> 32);
+        }
+#endif
+        for (; c + 1 < region.width; ++c) {
+            put(2 * c + 1, 3 * mixed[c] + mixed[c + 1]);
+            put(2 * c + 2, mixed[c] + 3 * mixed[c + 1]);
+        }
+        put(w - 1, 4 * mixed[region.width - 1]);
     }
     return true;
 }

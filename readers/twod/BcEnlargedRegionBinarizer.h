@@ -2,6 +2,7 @@
 
 #include "readers/twod/BcIImageBinarizer.h"
 
+#include <cstdint>
 #include <vector>
 
 // Binarizes the region enlarged to twice its size by bilinear interpolation. At about two
@@ -17,9 +18,23 @@ public:
     bool binarize(const KbIImage& image, const KbRectangle<int>& region, zxing::BitMatrix& out) override;
 
 private:
+    struct Extremes {
+        int low = 255;
+        int high = 0;
+    };
+
     // Per block of the region: -1 where the neighbourhood lacks contrast (all white).
     void computeThresholds(const KbIImage& image, const KbRectangle<int>& region);
+    static const uint8_t* regionRow(const KbIImage& image, const KbRectangle<int>& region, int y,
+                                    std::vector<uint8_t>& copy);
 
     int blockColumns_ = 0;
     std::vector<int> thresholds_;
+    // Work space kept from region to region.
+    std::vector<Extremes> blocks_;
+    // In quarters of a grey level, the region's rows mixed as an enlarged row needs them,
+    // and the enlarged row's thresholds in sixteenths (-1 for none): both fit 16 bits.
+    std::vector<int16_t> mixedRow_;
+    std::vector<int16_t> enlargedThresholds_;
+    std::vector<uint8_t> rowCopy_;
 };

@@ -4,10 +4,16 @@
 #include "readers/twod/BitMatrix.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <climits>
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zxing {
 
@@ -17,6 +23,38 @@ namespace {
 constexpr int minimumContrast = 15;
 
 } // namespace
+
+// Sets the bits of row y whose pixels are at most their column's threshold.
+void BcLocationAwareBinarizer::thresholdRow(const KbIImage& image, const KbRectangle<int>& region, int y,
+                                            BitMatrix& out) const {
+    const int w = region.width;
+    uint32_t* words = out.words().data() + size_t(y) * size_t(out.getRowSize());
+    const uint8_t* thresholds = columnThresholds_.data();
+    int x = 0;
+    if (image.isGray() && image.channels() == 1) {
+        const uint8_t* pixels = image.data() + image.pixelOffset(region.x, region.y + y);
+#if defined(__SSE2__)
+        // A pixel is at most its threshold where the smaller of the two is the pixel.
+        for (; x + 32 <= w; x += 32) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 16));
+            const __m128i lowLimit = _mm_loadu_si128(reinterpret_cast<const __m128i*>(thresholds + x));
+            const __m128i highLimit = _mm_loadu_si128(reinterpret_cast<const __m128i*>(thresholds + x + 16));
+            const uint32_t lowBits = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(low, lowLimit), low)));
+            const uint32_t highBits = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(high, highLimit), high)));
+            words[x >> BitMatrix::wordShift] = lowBits | (highBits << 16);
+        }
+#endif
+        for (; x < w; ++x)
+            if (pixels[x] <= thresholds[x])
+                words[x >> BitMatrix::wordShift] |= 1u << (x & BitMatrix::bitMask);
+        return;
+    }
+    const BcGrayPixels gray(image);
+    for (; x < w; ++x)
+        if (gray(region.x + x, region.y + y) <= thresholds[x])
+            words[x >> BitMatrix::wordShift] |= 1u << (x & BitMatrix::bitMask);
+}
 
 void BcLocationAwareBinarizer::configure(int width, int height) {
     centreX_ = width / 2;
@@ -53,16 +91,28 @@ bool BcLocationAwareBinarizer::binarize(const KbIImage& image, const KbRectangle
             const int cx = xs[size_t(c)];
             const int cy = ys[size_t(i)];
             int count = 0, sum = 0, low = INT_MAX, high = INT_MIN;
-            for (int y = std::max(cy - r, 0); y < std::min(cy + r, h); y += 2)
-                for (int x = std::max(cx - r, 0); x < std::min(cx + r, w); x += 2) {
-                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r)
-                        continue;
+            const int left = std::max(cx - r, 0);
+            for (int y = std::max(cy - r, 0); y < std::min(cy + r, h); y += 2) {
+                // The pixels of this row inside the disc, on the grid of every second one from the left.
+                const int dy = y - cy;
+                if (dy * dy > r * r)
+                    continue;
+                int reach = int(std::sqrt(float(r * r - dy * dy)));
+                while (reach * reach + dy * dy > r * r)
+                    --reach;
+                while ((reach + 1) * (reach + 1) + dy * dy <= r * r)
+                    ++reach;
+                int first = std::max(left, cx - reach);
+                first += (first - left) & 1;
+                const int last = std::min({cx + reach, cx + r - 1, w - 1});
+                for (int x = first; x <= last; x += 2) {
                     const int value = pixel(x, y);
                     ++count;
                     sum += value;
                     low = std::min(low, value);
                     high = std::max(high, value);
                 }
+            }
             const int mean = count > 0 ? sum / count : 0;
             if (count > 0 && low + minimumContrast <= mean && mean <= high - minimumContrast)
                 thresholds[size_t(i * n + c)] = mean;
@@ -93,39 +143,42 @@ bool BcLocationAwareBinarizer::binarize(const KbIImage& image, const KbRectangle
             cell = missing.erase(cell);
         }
 
-    // Interpolate the thresholds over the cells between the grid lines, per block.
+    // Interpolate the thresholds over the cells between the grid lines, per block: for
+    // each band of blocks the threshold of every column, then the band's rows against it.
     const int block = std::max(1, cellSize_ / 4);
+    columnThresholds_.resize(size_t(w));
     for (int i = -1; i < n; ++i) {
         const int top = std::clamp(i >= 0 ? ys[size_t(i)] : 0, 0, h);
         const int bottom = std::clamp(i < n - 1 ? ys[size_t(i + 1)] : h, 0, h);
         if (top >= bottom)
             continue;
         const int row0 = std::max(i, 0), row1 = std::min(i + 1, n - 1);
-        for (int j = -1; j < n; ++j) {
-            const int left = std::clamp(j >= 0 ? xs[size_t(j)] : 0, 0, w);
-            const int right = std::clamp(j < n - 1 ? xs[size_t(j + 1)] : w, 0, w);
-            if (left >= right)
-                continue;
-            const int column0 = std::max(j, 0), column1 = std::min(j + 1, n - 1);
-            const uint64_t topLeft = uint64_t(thresholds[size_t(row0 * n + column0)]);
-            const uint64_t topRight = uint64_t(thresholds[size_t(row0 * n + column1)]);
-            const uint64_t bottomLeft = uint64_t(thresholds[size_t(row1 * n + column0)]);
-            const uint64_t bottomRight = uint64_t(thresholds[size_t(row1 * n + column1)]);
-            const uint64_t area = uint64_t(right - left) * uint64_t(bottom - top);
-            for (int by = top; by < bottom; by += block)
+        for (int by = top; by < bottom; by += block) {
+            const uint64_t yc = uint64_t(std::min(by + block / 2, bottom - 1));
+            for (int j = -1; j < n; ++j) {
+                const int left = std::clamp(j >= 0 ? xs[size_t(j)] : 0, 0, w);
+                const int right = std::clamp(j < n - 1 ? xs[size_t(j + 1)] : w, 0, w);
+                if (left >= right)
+                    continue;
+                const int column0 = std::max(j, 0), column1 = std::min(j + 1, n - 1);
+                const uint64_t topLeft = uint64_t(thresholds[size_t(row0 * n + column0)]);
+                const uint64_t topRight = uint64_t(thresholds[size_t(row0 * n + column1)]);
+                const uint64_t bottomLeft = uint64_t(thresholds[size_t(row1 * n + column0)]);
+                const uint64_t bottomRight = uint64_t(thresholds[size_t(row1 * n + column1)]);
+                const uint64_t area = uint64_t(right - left) * uint64_t(bottom - top);
                 for (int bx = left; bx < right; bx += block) {
                     const uint64_t xc = uint64_t(std::min(bx + block / 2, right - 1));
-                    const uint64_t yc = uint64_t(std::min(by + block / 2, bottom - 1));
                     const uint64_t threshold =
                         ((uint64_t(bottom) - yc) * ((uint64_t(right) - xc) * topLeft + (xc - uint64_t(left)) * topRight) +
                          (yc - uint64_t(top)) *
                              ((uint64_t(right) - xc) * bottomLeft + (xc - uint64_t(left)) * bottomRight)) /
                         area;
-                    for (int y = by; y < std::min(by + block, bottom); ++y)
-                        for (int x = bx; x < std::min(bx + block, right); ++x)
-                            if (uint64_t(pixel(x, y)) <= threshold)
-                                out.set(x, y);
+                    std::fill(columnThresholds_.begin() + bx, columnThresholds_.begin() + std::min(bx + block, right),
+                              uint8_t(std::min<uint64_t>(threshold, 255)));
                 }
+            }
+            for (int y = by; y < std::min(by + block, bottom); ++y)
+                thresholdRow(image, region, y, out);
         }
     }
     return true;

@@ -2,6 +2,9 @@
 
 #include "readers/twod/BcIImageBinarizer.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace zxing {
 
 // Local thresholds on a grid of sample discs centred on the region, interpolated
@@ -17,12 +20,15 @@ public:
 
 private:
     void configure(int width, int height);
+    void thresholdRow(const KbIImage& image, const KbRectangle<int>& region, int y, BitMatrix& out) const;
 
     int centreX_ = 0;
     int centreY_ = 0;
     int cellSize_ = 0;
     int extent_ = 0;
     int gridSize_ = 0;
+    // The threshold of each column of the band of blocks being binarized.
+    std::vector<uint8_t> columnThresholds_;
 };
 
 } // namespace zxing

@@ -40,6 +40,19 @@ std::unique_ptr<T> make(const Factory& factory, Arguments&... arguments) {
     return factory ? factory(arguments...) : nullptr;
 }
 
+// A matrix without a dark pixel holds no symbol either way up.
+bool anyDark(const zxing::BitMatrix& bits) {
+    const int tailBits = bits.getWidth() % zxing::BitMatrix::bitsPerWord;
+    const uint32_t lastWordMask = tailBits == 0 ? ~0u : (1u << tailBits) - 1;
+    const std::vector<uint32_t>& words = bits.words();
+    const size_t rowSize = size_t(bits.getRowSize());
+    for (size_t row = 0; row < size_t(bits.getHeight()); ++row)
+        for (size_t k = 0; k < rowSize; ++k)
+            if (words[row * rowSize + k] & (k + 1 == rowSize ? lastWordMask : ~0u))
+                return true;
+    return false;
+}
+
 void invert(zxing::BitMatrix& bits) {
     // Word by word, the bits past the width included: they carry no meaning.
     for (uint32_t& word : bits.words())
@@ -211,7 +224,7 @@ void BcSharp2dReaderImpl::readLocation(const KbIImage& image, const BcBarcodeLoc
         return;
     case BcBarcodeLocation::kKind2d:
         if (!primaryLinkers_.empty()) {
-            primaryBinarized = locationAware_.binarize(image, region_.rect, primary_);
+            primaryBinarized = locationAware_.binarize(image, region_.rect, primary_) && anyDark(primary_);
             if (primaryBinarized)
                 offer(primaryLinkers_, primary_, false, location);
         }

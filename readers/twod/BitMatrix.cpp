@@ -4,14 +4,32 @@
 #include "readers/twod/BitArray.h"
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 #include <sstream>
 
 namespace zxing {
 
 namespace {
+
 constexpr int whiteAbove = 126;
+
+// Transposes a block of 32 x 32 bits in place, bit j of word i being element (i, j): at
+// each level the off-diagonal halves of every block of that size change places.
+void transposeBlock(std::array<uint32_t, 32>& block) {
+    constexpr std::array<uint32_t, 5> lowHalves = {0x0000FFFFu, 0x00FF00FFu, 0x0F0F0F0Fu, 0x33333333u, 0x55555555u};
+    int size = 16;
+    for (const uint32_t low : lowHalves) {
+        for (int i = 0; i < 32; i = (i + size + 1) & ~size) {
+            const uint32_t swapped = ((block[size_t(i)] >> size) ^ block[size_t(i + size)]) & low;
+            block[size_t(i + size)] ^= swapped;
+            block[size_t(i)] ^= swapped << size;
+        }
+        size /= 2;
+    }
 }
+
+} // namespace
 
 BitMatrix::BitMatrix(int width, int height, const std::vector<bool>& bits) : storage_(width, height) {
     for (int y = 0; y < height; ++y)
@@ -97,6 +115,26 @@ Ref<BitMatrix> BitMatrix::rotate90() const {
             if (get(x, y))
                 rotated->set(height - 1 - y, x);
     return rotated;
+}
+
+void BitMatrix::transposeInto(BitMatrix& out) const {
+    const int width = getWidth();
+    const int height = getHeight();
+    out.resize(height, width);
+    const int rowSize = getRowSize();
+    const int outRowSize = out.getRowSize();
+    std::array<uint32_t, 32> block{};
+    for (int top = 0; top < height; top += bitsPerWord)
+        for (int column = 0; column < rowSize; ++column) {
+            const int rows = std::min(bitsPerWord, height - top);
+            for (int i = 0; i < bitsPerWord; ++i)
+                block[size_t(i)] = i < rows ? storage_.bits[size_t(top + i) * size_t(rowSize) + size_t(column)] : 0u;
+            transposeBlock(block);
+            const int left = column * bitsPerWord;
+            const int columns = std::min(bitsPerWord, width - left);
+            for (int j = 0; j < columns; ++j)
+                out.storage_.bits[size_t(left + j) * size_t(outRowSize) + size_t(top >> wordShift)] = block[size_t(j)];
+        }
 }
 
 Ref<BitArray> BitMatrix::getRow(int y, Ref<BitArray> reuse) const {

@@ -57,6 +57,9 @@ public:
     void rotate180();
     // New matrix, width and height exchanged; bit (x, y) goes to (height - 1 - y, x).
     Ref<BitMatrix> rotate90() const;
+    // Bit (x, y) goes to (y, x) of `out`, which takes the height as width and the width
+    // as height; its words are reused.
+    void transposeInto(BitMatrix& out) const;
 
     // Reuses the given array when it holds at least the width.
     Ref<BitArray> getRow(int y, Ref<BitArray> reuse) const;

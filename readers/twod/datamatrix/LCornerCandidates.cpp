@@ -3,8 +3,11 @@
 #include "base/KbFitLine.h"
 #include "base/KbPixelMath.h"
 #include "readers/twod/datamatrix/EdgeSegmentGrid.h"
+#include "readers/twod/datamatrix/LongBoundaryCrossings.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -31,8 +34,6 @@ bool inside(const BitMatrix& image, KbVector2<int> p) {
     return p.x >= 0 && p.y >= 0 && p.x < image.getWidth() && p.y < image.getHeight();
 }
 
-KbVector2<int> plus(KbVector2<int> a, KbVector2<int> b) { return {a.x + b.x, a.y + b.y}; }
-KbVector2<int> minus(KbVector2<int> a, KbVector2<int> b) { return {a.x - b.x, a.y - b.y}; }
 Vec toFloat(KbVector2<int> p) { return {float(p.x), float(p.y)}; }
 
 struct ReferenceLine {
@@ -40,47 +41,159 @@ struct ReferenceLine {
     Vec direction;
 };
 
-// Follows a boundary from `start` (of colour a) in steps of t, keeping the
-// boundary pixel of the other colour in each step; optionally only near a line.
-KbVector2<int> followBoundary(const BitMatrix& image, bool colour, KbVector2<int> start, KbVector2<int> s,
-                              KbVector2<int> t, int count, const ReferenceLine* reference, float tolerance,
-                              bool twoPixelSteps, std::vector<Vec>& points) {
-    // Where along s the boundary may lie after a step, nearest first.
-    constexpr int shifts[] = {-1, 0, 1, 2, -2};
-    const int shiftsTried = twoPixelSteps ? 5 : 3;
-    KbVector2<int> z = start;
-    for (int i = 0; reference ? inside(image, z) : i < count; ++i) {
-        if (image.getWidth() == 0)
-            break;
-        const KbVector2<int> zt = plus(z, t);
-        bool moved = false;
-        for (int n = 0; n < shiftsTried && !moved; ++n) {
-            const int k = shifts[n];
-            const KbVector2<int> inner{zt.x + k * s.x, zt.y + k * s.y};
-            const KbVector2<int> outer = plus(inner, s);
-            if (pixel(image, inner.x, inner.y) != colour || pixel(image, outer.x, outer.y) == colour)
-                continue;
-            // A shift by two pixels is taken only where the pixel it passes over
-            // continues its side of the boundary.
-            if ((k == 2 && pixel(image, zt.x + s.x, zt.y + s.y) != colour) ||
-                (k == -2 && pixel(image, zt.x, zt.y) == colour))
-                continue;
-            if (reference) {
-                const Vec d = reference->direction;
-                const Vec o = reference->origin;
-                if (std::fabs((float(inner.y) - o.y) * d.x - (float(inner.x) - o.x) * d.y) > tolerance)
-                    continue;
-            }
-            z = inner;
-            points.push_back(toFloat(outer));
-            moved = true;
-        }
-        if (!moved)
-            break;
+// A matrix whose rows the scanlines run along: the image, or the image transposed for
+// the scanlines down its columns. Reads clamp to the matrix, as reads of the image
+// clamp to it; points go back to image coordinates.
+class ScanView {
+public:
+    ScanView(const BitMatrix& bits, bool transposed)
+        : words_(bits.words().data()), rowSize_(bits.getRowSize()), width_(bits.getWidth()),
+          height_(bits.getHeight()), transposed_(transposed) {}
+
+    bool at(int x, int y) const {
+        x = std::clamp(x, 0, width_ - 1);
+        y = std::clamp(y, 0, height_ - 1);
+        return (words_[size_t(y) * size_t(rowSize_) + size_t(x >> 5)] >> (x & 31)) & 1u;
     }
-    if (reference && !points.empty() && (t.x >= 1 || t.y >= 1))
-        points.push_back(points.back() + toFloat(t));
+    // Bit j is the pixel (x + j, y), j = 0 .. 5.
+    uint32_t sixPixels(int x, int y) const {
+        if (x < 0 || x + 5 >= width_) {
+            uint32_t pixels = 0;
+            for (int j = 0; j < 6; ++j)
+                pixels |= uint32_t(at(x + j, y)) << j;
+            return pixels;
+        }
+        const uint32_t* row = words_ + size_t(std::clamp(y, 0, height_ - 1)) * size_t(rowSize_);
+        const int word = x >> 5;
+        const int offset = x & 31;
+        uint64_t bits = row[word];
+        if (offset > 26)
+            bits |= uint64_t(row[word + 1]) << 32;
+        return uint32_t(bits >> offset) & 63u;
+    }
+    bool inside(KbVector2<int> p) const { return p.x >= 0 && p.y >= 0 && p.x < width_ && p.y < height_; }
+    KbVector2<int> toImage(KbVector2<int> p) const { return transposed_ ? KbVector2<int>{p.y, p.x} : p; }
+    // The image's step across the scanline for a step of dy rows here.
+    Vec imageStep(int dy) const { return transposed_ ? Vec{float(dy), 0} : Vec{0, float(dy)}; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool transposed() const { return transposed_; }
+
+private:
+    const uint32_t* words_;
+    int rowSize_;
+    int width_;
+    int height_;
+    bool transposed_;
+};
+
+// The pixels of the view that a boundary has been followed through to a segment, on
+// the side it was traced on: another scanline crossing that boundary would follow it
+// to the same segment again.
+class FollowedPixels {
+public:
+    void reset(int width, int height) {
+        width_ = width;
+        words_ = (std::max(width, 0) + 63) / 64;
+        height_ = height;
+        bits_.assign(size_t(words_) * size_t(std::max(height, 0)), 0);
+    }
+    void mark(KbVector2<int> p) {
+        if (p.x >= 0 && p.y >= 0 && p.x < width_ && p.y < height_)
+            bits_[size_t(p.y) * size_t(words_) + size_t(p.x >> 6)] |= uint64_t(1) << (p.x & 63);
+    }
+    bool marked(KbVector2<int> p) const {
+        return (bits_[size_t(p.y) * size_t(words_) + size_t(p.x >> 6)] >> (p.x & 63)) & 1u;
+    }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    int words_ = 0;
+    std::vector<uint64_t> bits_;
+};
+
+// A boundary step reads the six pixels from two left of the current one in the next row;
+// as bit j of them, the boundary between pixels j and j + 1 lies k = j - 2 pixels along.
+// The places the boundary may have moved to, nearest first, and for a window of pixels (a
+// set bit being the traced colour) those it continues at.
+constexpr int stepOrder[] = {1, 2, 3, 4, 0};
+
+constexpr uint32_t boundariesIn(uint32_t own) {
+    uint32_t boundaries = own & ~(own >> 1) & 31u;
+    // A shift by two pixels is taken only where the pixel it passes over continues its
+    // side of the boundary.
+    if (!(own & 8u))
+        boundaries &= ~16u;
+    if (own & 4u)
+        boundaries &= ~1u;
+    return boundaries;
+}
+
+// Per window, the first place the boundary continues at, -1 for none; one table for
+// one-pixel steps only, one that also takes two-pixel steps.
+constexpr std::array<std::array<int8_t, 64>, 2> firstSteps = [] {
+    std::array<std::array<int8_t, 64>, 2> table{};
+    for (int tried = 3, kind = 0; kind < 2; tried = 5, ++kind)
+        for (uint32_t own = 0; own < 64; ++own) {
+            table[size_t(kind)][own] = -1;
+            for (int n = 0; n < tried; ++n)
+                if (boundariesIn(own) & (1u << stepOrder[n])) {
+                    table[size_t(kind)][own] = int8_t(stepOrder[n]);
+                    break;
+                }
+        }
+    return table;
+}();
+
+// Follows a boundary from `start` (of colour a, its right neighbour of the other) a row
+// at a time in direction dy for up to `count` rows, keeping the boundary pixel of the
+// other colour in each step; returns where it stopped.
+KbVector2<int> traceBoundary(const ScanView& view, bool colour, KbVector2<int> start, int dy, int count,
+                             bool twoPixelSteps, std::vector<Vec>& points) {
+    const std::array<int8_t, 64>& first = firstSteps[twoPixelSteps ? 1 : 0];
+    const uint32_t flip = colour ? 0u : 63u;
+    KbVector2<int> z = start;
+    for (int i = 0; i < count; ++i) {
+        const int y = z.y + dy;
+        const int j = first[view.sixPixels(z.x - 2, y) ^ flip];
+        if (j < 0)
+            break;
+        z = {z.x + j - 2, y};
+        points.push_back(toFloat(view.toImage({z.x + 1, y})));
+    }
     return z;
+}
+
+// As traceBoundary, on and on while inside the view, but only through pixels within
+// `tolerance` of the reference line; marks the pixels it passes. One more point, a step
+// on from the last, ends a list grown downwards (rightwards for columns).
+void extendBoundary(const ScanView& view, bool colour, KbVector2<int> start, int dy, const ReferenceLine& reference,
+                    float tolerance, bool twoPixelSteps, std::vector<Vec>& points, FollowedPixels& followed) {
+    const int tried = twoPixelSteps ? 5 : 3;
+    const uint32_t flip = colour ? 0u : 63u;
+    const Vec d = reference.direction;
+    const Vec o = reference.origin;
+    for (KbVector2<int> z = start; view.inside(z);) {
+        const int y = z.y + dy;
+        const uint32_t boundaries = boundariesIn(view.sixPixels(z.x - 2, y) ^ flip);
+        int taken = -1;
+        for (int n = 0; n < tried && taken < 0; ++n) {
+            const int j = stepOrder[n];
+            if (!(boundaries & (1u << j)))
+                continue;
+            const KbVector2<int> p = view.toImage({z.x + j - 2, y});
+            if (std::fabs((float(p.y) - o.y) * d.x - (float(p.x) - o.x) * d.y) <= tolerance)
+                taken = j;
+        }
+        if (taken < 0)
+            break;
+        z = {z.x + taken - 2, y};
+        followed.mark(z);
+        points.push_back(toFloat(view.toImage({z.x + 1, y})));
+    }
+    if (!points.empty() && dy >= 1)
+        points.push_back(points.back() + view.imageStep(dy));
 }
 
 bool fitSegment(std::span<const Vec> points, Vec u, KbFitLine::Segment<float>& segment) {
@@ -91,65 +204,115 @@ bool fitSegment(std::span<const Vec> points, Vec u, KbFitLine::Segment<float>& s
     return KbFitLine::fit(line, points, segment, inliers);
 }
 
-// `points` is scratch space: noise offers a boundary at nearly every other pixel.
-void collectSegmentsOnScanline(const BitMatrix& image, KbVector2<int> start, KbVector2<int> s, KbVector2<int> t,
-                               const LCornerParameters& parameters, std::vector<std::vector<EdgeSegment>>& bins,
-                               std::vector<Vec>& points) {
-    bool m = pixel(image, start.x, start.y);
-    for (KbVector2<int> q = plus(start, s); inside(image, q); q = plus(q, s)) {
-        const bool colour = image.get(q.x, q.y);
-        if (colour == m)
+// Whether every traced point lies within two pixels of the chord between the trace's
+// ends. The points are whole pixels; most lie clearly inside or outside, and only those
+// near the limit are measured exactly.
+bool tracedStraight(KbVector2<int> end1, KbVector2<int> end2, const std::vector<Vec>& points) {
+    const double dx = end2.x - end1.x;
+    const double dy = end2.y - end1.y;
+    const double lengthSquared = dx * dx + dy * dy;
+    for (const Vec& p : points) {
+        const double px = double(p.x) - end1.x;
+        const double py = double(p.y) - end1.y;
+        const double along = lengthSquared > 0 ? std::clamp((px * dx + py * dy) / lengthSquared, 0.0, 1.0) : 0.0;
+        const double ex = px - along * dx;
+        const double ey = py - along * dy;
+        const double squared = ex * ex + ey * ey;
+        if (squared < 3.99)
             continue;
-        const KbVector2<int> r = minus(q, s);
-        points.assign(1, toFloat(q));
-        const bool steps = parameters.twoPixelSteps;
-        const KbVector2<int> end1 = followBoundary(image, m, r, s, t, 20, nullptr, 0, steps, points);
-        const KbVector2<int> end2 = followBoundary(image, m, r, s, {-t.x, -t.y}, 20, nullptr, 0, steps, points);
-        const bool previousColour = m;
-        m = colour;
-        if (points.size() < 10)
-            continue;
-        bool straight = true;
-        for (const Vec& p : points)
-            if (distancePointToSegment(end1, end2, {int(std::lround(p.x)), int(std::lround(p.y))}) > 2.0f) {
-                straight = false;
-                break;
-            }
-        if (!straight || end1 == end2)
-            continue;
-        const Vec d0 = unit(toFloat(end2) - toFloat(end1));
-        const ReferenceLine reference{toFloat(end1), d0};
-        followBoundary(image, previousColour, end2, s, t, 0, &reference, 4.0f, steps, points);
-        followBoundary(image, previousColour, end1, s, {-t.x, -t.y}, 0, &reference, 4.0f, steps, points);
-        KbFitLine::Segment<float> fitted;
-        if (!fitSegment(points, d0, fitted))
-            continue;
-        const Vec p1{fitted.x1, fitted.y1};
-        const Vec p2{fitted.x2, fitted.y2};
-        const bool forward = dot(d0, p2 - p1) < 0 ? !previousColour : previousColour;
-        const EdgeSegment segment = forward ? EdgeSegment::between(p1, p2) : EdgeSegment::between(p2, p1);
-        if (segment.length <= 0)
-            continue;
-        const float q8 = (std::fabs(segment.direction.x) + 1) / 2 * float(parameters.orientationBins - 1);
-        bins[std::min(size_t(q8), bins.size() - 1)].push_back(segment);
+        if (squared > 4.01 || distancePointToSegment(end1, end2, {int(p.x), int(p.y)}) > 2.0f)
+            return false;
     }
+    return true;
 }
 
+// The crossings on one row of the view that the chain filter lets through, in the order
+// the scanline meets them; `points` is scratch space.
+void collectSegmentsOnScanline(const ScanView& view, int y, const std::vector<uint64_t>& crossings,
+                               const LCornerParameters& parameters, std::vector<std::vector<EdgeSegment>>& bins,
+                               std::vector<Vec>& points, FollowedPixels& followed) {
+    // The first trace runs along +t of the image: down for rows, to the left for columns.
+    const int first = view.transposed() ? -1 : 1;
+    const bool steps = parameters.twoPixelSteps;
+    for (size_t word = 0; word < crossings.size(); ++word)
+        for (uint64_t bits = crossings[word]; bits != 0; bits &= bits - 1) {
+            const int x = int(word * 64) + std::countr_zero(bits);
+            const KbVector2<int> r{x, y};
+            if (followed.marked(r))
+                continue;
+            const bool colour = view.at(x, y);
+            points.assign(1, toFloat(view.toImage({x + 1, y})));
+            const KbVector2<int> end1 = traceBoundary(view, colour, r, first, 20, steps, points);
+            const KbVector2<int> end2 = traceBoundary(view, colour, r, -first, 20, steps, points);
+            if (points.size() < 10)
+                continue;
+            const KbVector2<int> imageEnd1 = view.toImage(end1);
+            const KbVector2<int> imageEnd2 = view.toImage(end2);
+            if (end1 == end2 || !tracedStraight(imageEnd1, imageEnd2, points))
+                continue;
+            const Vec d0 = unit(toFloat(imageEnd2) - toFloat(imageEnd1));
+            // Each boundary is followed to its ends once: the scanlines that cross it
+            // further on skip it. The chord of the short traces guides a first extension
+            // and the line fitted to that a second one, since over a long edge the chord's
+            // direction strays out of the band the extension keeps to.
+            auto extend = [&](const ReferenceLine& reference) {
+                extendBoundary(view, colour, end2, first, reference, 4.0f, steps, points, followed);
+                extendBoundary(view, colour, end1, -first, reference, 4.0f, steps, points, followed);
+            };
+            followed.mark(r);
+            followed.mark(end1);
+            followed.mark(end2);
+            extend({toFloat(imageEnd1), d0});
+            KbFitLine::Segment<float> fitted;
+            if (!fitSegment(points, d0, fitted))
+                continue;
+            const Vec fittedDirection = unit(Vec{fitted.x2 - fitted.x1, fitted.y2 - fitted.y1});
+            if (fittedDirection != Vec{0, 0}) {
+                points.resize(1);
+                extend({{fitted.x1, fitted.y1}, fittedDirection});
+                if (!fitSegment(points, d0, fitted))
+                    continue;
+            }
+            const Vec p1{fitted.x1, fitted.y1};
+            const Vec p2{fitted.x2, fitted.y2};
+            const bool forward = dot(d0, p2 - p1) < 0 ? !colour : colour;
+            const EdgeSegment segment = forward ? EdgeSegment::between(p1, p2) : EdgeSegment::between(p2, p1);
+            if (segment.length <= 0)
+                continue;
+            const float q8 = (std::fabs(segment.direction.x) + 1) / 2 * float(parameters.orientationBins - 1);
+            bins[std::min(size_t(q8), bins.size() - 1)].push_back(segment);
+        }
+}
+
+// Scanlines 5 pixels apart over the middle half of the image, or 10 apart over all of
+// it, first along the rows, then down the columns.
 std::vector<std::vector<EdgeSegment>> scanEdgeSegments(const BitMatrix& image, const LCornerParameters& parameters) {
     std::vector<std::vector<EdgeSegment>> bins(std::max<uint64_t>(parameters.orientationBins, 1));
-    const int w = image.getWidth();
-    const int h = image.getHeight();
-    // As many scanlines either way: they cover twice the span twice as far apart.
     const int spacing = parameters.wholeImage ? 10 : 5;
+    // A trace needs 9 steps to give 10 points, so at least 5 one way.
+    constexpr int chainRows = 5;
+    const int reach = parameters.twoPixelSteps ? 2 : 1;
     std::vector<Vec> points;
-    if (h > 9)
-        for (int k = 0; k < h / 10; ++k)
-            collectSegmentsOnScanline(image, {0, h / 2 - spacing * (h / 20) + spacing * k}, {1, 0}, {0, 1},
-                                      parameters, bins, points);
-    if (w > 9)
-        for (int k = 0; k < w / 10; ++k)
-            collectSegmentsOnScanline(image, {w / 2 - spacing * (w / 20) + spacing * k, 0}, {0, 1}, {-1, 0},
-                                      parameters, bins, points);
+    LongBoundaryCrossings crossings;
+    FollowedPixels followed;
+    auto scan = [&](const BitMatrix& bits, bool transposed) {
+        const int h = bits.getHeight();
+        if (h <= 9)
+            return;
+        const ScanView view(bits, transposed);
+        crossings.assign(bits, reach);
+        followed.reset(bits.getWidth(), h);
+        for (int k = 0; k < h / 10; ++k) {
+            const int y = h / 2 - spacing * (h / 20) + spacing * k;
+            collectSegmentsOnScanline(view, y, crossings.find(y, chainRows), parameters, bins, points, followed);
+        }
+    };
+    scan(image, false);
+    if (image.getWidth() > 9) {
+        BitMatrix transposed;
+        image.transposeInto(transposed);
+        scan(transposed, true);
+    }
     return bins;
 }
 

@@ -17,6 +17,9 @@ using Vec = KbVector2<float>;
 float norm(Vec a) { return std::hypot(a.x, a.y); }
 
 constexpr float minimumArmLength = 30;
+// The sides of a symbol differ at most fourfold (8 x 32); an L with one arm far longer than
+// the other, as a bar's end and side make, is no finder even if the arms are measured roughly.
+constexpr float maximumArmRatio = 6;
 
 // Corners far outside the frame saturate rather than overflow the int.
 KbVector2<int> roundedAwayFromZero(Vec p) {
@@ -199,6 +202,10 @@ std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParame
         if (std::max(norm(candidate.a - candidate.p), norm(candidate.b - candidate.p)) < minimumArmLength)
             continue;
         extendCornerArms(image, candidate);
+        const float armA = norm(candidate.a - candidate.p);
+        const float armB = norm(candidate.b - candidate.p);
+        if (std::max(armA, armB) > maximumArmRatio * std::min(armA, armB))
+            continue;
         if (auto fitted = fitDataMatrixGrid(image, candidate))
             return fitted;
     }

@@ -5,6 +5,7 @@
 #include "readers/twod/qrcode/BcPointBox.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -68,69 +69,157 @@ bool FinderPatternFinder::checkStateRatios(const RunCounts& counts, bool lenient
     return std::abs(m - counts[1]) < v && std::abs(3 * m - counts[2]) < 3 * v && std::abs(m - counts[3]) < v;
 }
 
+// The first scan reads the rows and records every run that passed the ratio test; a rescan
+// replays that record against the candidates as they are now, and reads rows again only
+// from the first run whose outcome differs, since until then the scan goes the same way.
 int FinderPatternFinder::scanForCandidates() {
-    const int height = image->getHeight();
-    const int width = image->getWidth();
-    int rowStep = initialRowStep;
-    for (int row = firstRow; row < height; row += rowStep) {
-        RunCounts counts{};
-        int state = 0;
-        for (int x = 0; x < width; ++x) {
-            const bool black = image->get(x, row);
-            if (black) {
-                if (state == 1 || state == 3)
-                    ++state;
-                ++counts[state];
-                continue;
-            }
-            if (state == 1 || state == 3) {
-                ++counts[state];
-            } else if (state != 4) {
-                ++state;
-                ++counts[state];
-            } else if (checkStateRatios(counts, false) && acceptCandidate(counts, row, x)) {
-                counts = {};
-                state = 0;
+    if (!scanned) {
+        scanned = true;
+        scanRows(firstRow, initialRowStep);
+        return int(candidates.size());
+    }
+    for (size_t i = 0; i < record.size(); ++i) {
+        ScanEvent& event = record[i];
+        const bool accepted = accept(*event.checked);
+        if (accepted == event.accepted)
+            continue;
+        event.accepted = accepted;
+        record.resize(i + 1);
+        int rowStep = i > 0 ? record[i - 1].rowStepAfter : initialRowStep;
+        if (event.whiteRun == 0) {
+            // The end of a row.
+            if (accepted)
+                rowStep = event.counts[0];
+            event.rowStepAfter = rowStep;
+        } else {
+            RowState after = accepted ? RowState{{0, event.whiteRun - 1, 0, 0, 0}, event.whiteRun > 1 ? 1 : 0}
+                                      : RowState{{event.counts[2], event.counts[3], event.counts[4], event.whiteRun, 0}, 3};
+            if (accepted)
                 rowStep = 2;
-            } else {
-                counts = {counts[2], counts[3], counts[4], 1, 0};
-                state = 3;
-            }
+            event.rowStepAfter = rowStep;
+            scanRow(event.row, event.endColumn + event.whiteRun, after, rowStep);
         }
-        if (checkStateRatios(counts, false) && acceptCandidate(counts, row, width))
-            rowStep = counts[0];
+        scanRows(event.row + rowStep, rowStep);
+        break;
     }
     return int(candidates.size());
 }
 
-bool FinderPatternFinder::acceptCandidate(const RunCounts& counts, int row, int endColumn) {
-    const int maxCount = 2 * counts[2];
-    const float cx = centreFromEnd(counts, endColumn);
-    int total = middleTotal(counts);
-    const float cy = verifyColumn(row, int(cx), maxCount, total);
-    if (std::isnan(cy))
+void FinderPatternFinder::scanRows(int row, int rowStep) {
+    for (; row < image->getHeight() && image->getWidth() > 0; row += rowStep)
+        scanRow(row, 0, RowState{}, rowStep);
+}
+
+// Reads row `row` from column `column` on, in the given state, run by run from the colour
+// changes between neighbouring pixels of a word at a time: a run of pixels of one colour
+// changes the state as its pixels one by one would.
+void FinderPatternFinder::scanRow(int row, int column, RowState state, int& rowStep) {
+    const int width = image->getWidth();
+    const uint32_t* words = image->words().data() + size_t(row) * size_t(image->getRowSize());
+    RunCounts& counts = state.counts;
+    int start = column;
+    bool black = column < width && ((words[column >> BitMatrix::wordShift] >> (column & BitMatrix::bitMask)) & 1u);
+    auto run = [&](int end) {
+        const int length = end - start;
+        if (black) {
+            if (state.state == 1 || state.state == 3)
+                ++state.state;
+            counts[size_t(state.state)] += length;
+        } else if (state.state == 1 || state.state == 3) {
+            counts[size_t(state.state)] += length;
+        } else if (state.state != 4) {
+            ++state.state;
+            counts[size_t(state.state)] += length;
+        } else if (checkStateRatios(counts, false) && acceptRun(counts, row, start, length, rowStep)) {
+            // The white pixel that ended the pattern is not counted; the rest of its run
+            // is the first white run after it.
+            counts = {0, length - 1, 0, 0, 0};
+            state.state = length > 1 ? 1 : 0;
+            rowStep = 2;
+            record.back().rowStepAfter = rowStep;
+        } else {
+            counts = {counts[2], counts[3], counts[4], length, 0};
+            state.state = 3;
+        }
+        start = end;
+        black = !black;
+    };
+    if (column < width) {
+        const int lastWord = (width - 1) >> BitMatrix::wordShift;
+        for (int k = column >> BitMatrix::wordShift; k <= lastWord; ++k) {
+            const uint32_t next = k < lastWord ? words[k + 1] : 0u;
+            // Bit i: pixel i differs from pixel i + 1; none at or past the last pixel, nor
+            // before the column.
+            uint32_t changes = words[k] ^ ((words[k] >> 1) | (next << 31));
+            const int lastBit = width - 1 - (k << BitMatrix::wordShift);
+            if (lastBit < BitMatrix::bitsPerWord)
+                changes &= (1u << lastBit) - 1u;
+            if (k == column >> BitMatrix::wordShift)
+                changes &= ~0u << (column & BitMatrix::bitMask);
+            for (; changes != 0; changes &= changes - 1)
+                run((k << BitMatrix::wordShift) + std::countr_zero(changes) + 1);
+        }
+        run(width);
+    }
+    if (checkStateRatios(counts, false) && acceptRun(counts, row, width, 0, rowStep)) {
+        rowStep = counts[0];
+        record.back().rowStepAfter = rowStep;
+    }
+}
+
+// Cross checks and accepts the run, and records it with its outcome.
+bool FinderPatternFinder::acceptRun(const RunCounts& counts, int row, int endColumn, int whiteRun, int rowStep) {
+    CrossChecked& checked = crossCheck(counts, row, endColumn);
+    const bool accepted = accept(checked);
+    record.push_back({row, endColumn, whiteRun, counts, accepted, rowStep, &checked});
+    return accepted;
+}
+
+bool FinderPatternFinder::accept(CrossChecked& checked) {
+    if (!checked.passed)
         return false;
-    RunCounts rowCounts{};
-    const float cx2 = verifyRow(int(cx), int(cy), maxCount, total, rowCounts);
-    if (std::isnan(cx2))
-        return false;
-    int diagonalLength = 0;
-    bool saturated = false;
-    if (!verifyDiagonal(int(cy), int(cx2), maxCount, total, diagonalLength, saturated))
-        return false;
-    if (!verifyAntiDiagonal(int(cy), int(cx2), maxCount, diagonalLength, !saturated))
-        return false;
-    const float size = total / 5.0f;
     for (auto& candidate : candidates) {
-        if (candidate->aboutEquals(size, cy, cx2)) {
-            candidate = candidate->combineEstimate(cy, cx2, size);
+        if (candidate->aboutEquals(checked.size, checked.cy, checked.cx2)) {
+            candidate = candidate->combineEstimate(checked.cy, checked.cx2, checked.size);
             return true;
         }
     }
-    if (!checkRingContours(rowCounts, cx2, cy))
+    if (!checked.ringsChecked) {
+        checked.ringsChecked = true;
+        checked.ringsPassed = checkRingContours(checked.rowCounts, checked.cx2, checked.cy);
+    }
+    if (!checked.ringsPassed)
         return false;
-    candidates.push_back(Ref<FinderPattern>(new FinderPattern(cx2, cy, size)));
+    candidates.push_back(Ref<FinderPattern>(new FinderPattern(checked.cx2, checked.cy, checked.size)));
     return true;
+}
+
+// The cross checks of a row run depend on the image alone: a rescan that reads the
+// row again takes them from the first scan.
+FinderPatternFinder::CrossChecked& FinderPatternFinder::crossCheck(const RunCounts& counts, int row, int endColumn) {
+    const CrossCheckKey key{row, endColumn, counts};
+    const auto known = crossChecks.find(key);
+    if (known != crossChecks.end())
+        return known->second;
+    CrossChecked& checked = crossChecks[key];
+    const int maxCount = 2 * counts[2];
+    const float cx = centreFromEnd(counts, endColumn);
+    int total = middleTotal(counts);
+    checked.cy = verifyColumn(row, int(cx), maxCount, total);
+    if (std::isnan(checked.cy))
+        return checked;
+    checked.cx2 = verifyRow(int(cx), int(checked.cy), maxCount, total, checked.rowCounts);
+    if (std::isnan(checked.cx2))
+        return checked;
+    int diagonalLength = 0;
+    bool saturated = false;
+    if (!verifyDiagonal(int(checked.cy), int(checked.cx2), maxCount, total, diagonalLength, saturated))
+        return checked;
+    if (!verifyAntiDiagonal(int(checked.cy), int(checked.cx2), maxCount, diagonalLength, !saturated))
+        return checked;
+    checked.size = total / 5.0f;
+    checked.passed = true;
+    return checked;
 }
 
 std::optional<FinderPatternFinder::CrossRun> FinderPatternFinder::crossRun(int x, int y, int dx, int dy, int maxCount,

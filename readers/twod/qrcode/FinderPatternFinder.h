@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace zxing::qrcode {
@@ -35,8 +36,55 @@ public:
 
 private:
     struct CrossRun;
+    // A row run that passed the ratio test, with the row and the column just past it.
+    struct CrossCheckKey {
+        int row;
+        int endColumn;
+        RunCounts counts;
+        friend bool operator==(const CrossCheckKey&, const CrossCheckKey&) = default;
+    };
+    struct CrossCheckHash {
+        size_t operator()(const CrossCheckKey& key) const {
+            size_t hash = size_t(key.row) * 0x9E3779B97F4A7C15u ^ size_t(key.endColumn);
+            for (const int count : key.counts)
+                hash = hash * 31 + size_t(count);
+            return hash;
+        }
+    };
+    // What the cross checks made of a row run: the centre and module size where all four
+    // passed; the ring check is made when first needed.
+    struct CrossChecked {
+        bool passed = false;
+        float cx2 = 0;
+        float cy = 0;
+        float size = 0;
+        RunCounts rowCounts{};
+        bool ringsChecked = false;
+        bool ringsPassed = false;
+    };
 
-    bool acceptCandidate(const RunCounts& counts, int row, int endColumn);
+    // Where a row's scan stands: the counts so far and which of them grows.
+    struct RowState {
+        RunCounts counts{};
+        int state = 0;
+    };
+    // A run that passed the ratio test: where it ended (the width at a row's end, with no
+    // white run after it), the counts, the outcome and the row step after it.
+    struct ScanEvent {
+        int row;
+        int endColumn;
+        int whiteRun;
+        RunCounts counts;
+        bool accepted;
+        int rowStepAfter;
+        CrossChecked* checked;
+    };
+
+    void scanRows(int row, int rowStep);
+    void scanRow(int row, int column, RowState state, int& rowStep);
+    bool acceptRun(const RunCounts& counts, int row, int endColumn, int whiteRun, int rowStep);
+    bool accept(CrossChecked& checked);
+    CrossChecked& crossCheck(const RunCounts& counts, int row, int endColumn);
     std::optional<CrossRun> crossRun(int x, int y, int dx, int dy, int maxCount, int backOuterCap,
                                      bool limitBackCentre) const;
     float verifyColumn(int startRow, int column, int maxCount, int& total) const;
@@ -53,6 +101,9 @@ private:
 
     const BitMatrix* image = nullptr;
     std::vector<Ref<FinderPattern>> candidates;
+    std::unordered_map<CrossCheckKey, CrossChecked, CrossCheckHash> crossChecks;
+    bool scanned = false;
+    std::vector<ScanEvent> record;
 };
 
 }  // namespace zxing::qrcode

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -68,6 +69,25 @@ TEST(BitMatrixTest, RotationsAndRowsAgreeWithTheBitFormula) {
     EXPECT_TRUE(row->get(2));
     half->setRow(0, *row);
     EXPECT_EQ(half->toString(), "0 0 1 \n0 1 1 \n");
+}
+
+// Sizes across and within the 32-bit words, with stale bits past the width and a
+// target that held a larger matrix before.
+TEST(BitMatrixTest, TransposesBitForBit) {
+    std::mt19937 random(3);
+    BitMatrix transposed(100, 100);
+    for (const auto& [width, height] : {std::pair{1, 1}, {31, 2}, {32, 32}, {33, 65}, {70, 40}, {97, 131}}) {
+        BitMatrix matrix(width, height);
+        for (uint32_t& word : matrix.words())
+            word = uint32_t(random());
+        transposed.words().assign(transposed.words().size(), ~0u);
+        matrix.transposeInto(transposed);
+        ASSERT_EQ(transposed.getWidth(), height);
+        ASSERT_EQ(transposed.getHeight(), width);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(transposed.get(y, x), matrix.get(x, y)) << width << "x" << height << " at " << x << "," << y;
+    }
 }
 
 TEST(BitMatrixTest, LoadsAZintQrMatrixBitExact) {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "readers/twod/BitMatrix.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zxing::datamatrix {
+
+// The crossings of a row of a bit matrix (a pixel whose right neighbour has the other
+// colour) where a boundary goes on for some rows: a chain of crossings of the same
+// colours, one per row, each at most `reach` pixels beside the one before. Rows past the
+// top and the bottom repeat the first and the last row, as clamped reads see them.
+//
+// A boundary trace that steps a row at a time and keeps its colours can only follow such
+// a chain, so a crossing left out here is one whose trace would stop as early: noise
+// and texture offer a crossing every few pixels, and most of them are left out here, a
+// whole row at a time, without being traced.
+class LongBoundaryCrossings {
+public:
+    // The words are reused from image to image.
+    void assign(const BitMatrix& image, int reach);
+
+    // Bit x of word x / 64 is set for the crossings of row y that a chain goes on from
+    // for at least `rows` rows above or below.
+    const std::vector<uint64_t>& find(int y, int rows);
+
+    int wordsPerRow() const { return words_; }
+
+private:
+    void readRow(int row, std::vector<uint64_t>& out) const;
+    const std::vector<uint64_t>& transitions(int row, bool darkLeft);
+    const std::vector<uint64_t>& twoPixelRuns(int y);
+    // The crossings of row y from which a chain goes on for `rows` rows in direction dy.
+    void chain(int y, int dy, int rows, bool darkLeft, std::vector<uint64_t>& out);
+    void grow(std::vector<uint64_t>& bits);
+
+    const BitMatrix* image_ = nullptr;
+    int reach_ = 1;
+    int words_ = 0;
+    // Per row and colour order, the crossings, made when first asked for.
+    std::vector<std::vector<uint64_t>> darkLeft_;
+    std::vector<std::vector<uint64_t>> lightLeft_;
+    std::vector<bool> made_;
+    std::vector<uint64_t> found_;
+    std::vector<uint64_t> work_;
+    std::vector<uint64_t> shifted_;
+    std::vector<uint64_t> pixels_;
+    std::vector<uint64_t> runs_;
+};
+
+} // namespace zxing::datamatrix
