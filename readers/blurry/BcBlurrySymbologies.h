@@ -30,6 +30,9 @@ public:
     int32_t positionEnd(int32_t position, int32_t count) const override;
     int32_t leftMargin() const override { return 4; }
     bool searchesStartEndEdges() const override { return true; }
+    // Without its optional check character a fit over a hatched patch passes: a fifth of the
+    // five bars of each of its count + 1 characters must show (the patch showed one for seven).
+    int32_t minimumDarkRuns(int32_t count) const override { return count + 1; }
 };
 
 class BcBlurrySymbologyCode93 : public BcBlurrySymbologyGeometry {
