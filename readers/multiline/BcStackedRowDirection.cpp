@@ -3,8 +3,6 @@
 #include "base/KbGrayPixels.h"
 #include "base/KbIImage.h"
 #include "engine/BcBarcodeLocation.h"
-#include "imaging/BcScanline.h"
-#include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 #include "readers/sharp1d/BcIBinarizeWaveform.h"
 #include "readers/sharp1d/BcScanlineList.h"
 
@@ -104,25 +102,22 @@ std::shared_ptr<BcBarcodeLocation> locationAlongImageRows(const KbIImage& image,
                                                KbVector2<int>{side, side}, location.kind());
 }
 
-void binarizeWithEach(const std::list<BcScanline>& scanlines,
-                      const std::vector<std::unique_ptr<BcIBinarizeWaveform>>& binarizers, std::size_t minRunCount,
-                      BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection& out) {
+BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>& image,
+                                                const std::shared_ptr<BcBarcodeLocation>& location, int count,
+                                                int bandWidth,
+                                                const std::vector<std::unique_ptr<BcIBinarizeWaveform>>& binarizers,
+                                                std::size_t minRunCount) {
+    BinarizedScanlinesAlong along;
+    buildScanlinesAcrossLocation(image, location, bandWidth, count, along.scanlines, kScanlineExtension, 1.0f);
     for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers) {
         binarizer->reset();
-        for (const BcScanline& scanline : scanlines) {
+        for (const BcScanline& scanline : along.scanlines) {
             BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection::Entry entry;
             binarizer->binarize(scanline.samples(), entry.runs);
             entry.scanline = &scanline;
             if (entry.runs.runCount() >= minRunCount)
-                out.entries.push_back(std::move(entry));
+                along.binarized.entries.push_back(std::move(entry));
         }
     }
-}
-
-std::list<BcScanline> scanlinesAlongLocation(const std::shared_ptr<KbIImage>& image,
-                                             const std::shared_ptr<BcBarcodeLocation>& location, int count,
-                                             int bandWidth) {
-    std::list<BcScanline> scanlines;
-    buildScanlinesAcrossLocation(image, location, bandWidth, count, scanlines, kScanlineExtension, 1.0f);
-    return scanlines;
+    return along;
 }

@@ -3,9 +3,11 @@
 #include "base/KbImageGray8U.h"
 #include "engine/BcBarcodeLocation.h"
 #include "readers/multiline/BcStackedRowDirection.h"
+#include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -73,4 +75,31 @@ TEST(StackedRowDirection, GivesNoneWithoutEdges) {
     EXPECT_FALSE(stackedRowDirection(image, {100, 100, 200, 200}).has_value());
     EXPECT_FALSE(stackedRowDirection(image, {2000, 100, 200, 200}).has_value());
     EXPECT_EQ(locationAlongImageRows(image, BcBarcodeLocation(KbAngle(0.3f), {300, 300}, {100, 50}, 2), 1.0f), nullptr);
+}
+
+// Each binarized entry belongs to a scanline the result holds, before and after a move.
+TEST(StackedRowDirection, BinarizedScanlinesPointIntoTheirOwnScanlines) {
+    codeframe::Gray frame;
+    stackedframe::drawSymbol(frame, stripedRows(), 3.0f, 20.0f, 640.0f, 360.0f);
+    auto image = std::make_shared<KbImageGray8U>(frame.pixels.data(), frame.width, frame.height, false);
+    std::vector<std::unique_ptr<BcIBinarizeWaveform>> binarizers;
+    binarizers.push_back(std::make_unique<BcBinarizeWaveformHistogram>(false, BcBinarizeWaveformHistogram::kMiddle));
+    const auto along = std::make_shared<BcBarcodeLocation>(KbAngle(-20.0f, KbAngle::kDegrees), KbVector2<int>{640, 360},
+                                                           KbVector2<int>{200, 60}, BcBarcodeLocation::kKind2d);
+    const auto holdsItsOwn = [](const BinarizedScanlinesAlong& lines) {
+        for (const auto& entry : lines.binarized.entries) {
+            const auto own = std::find_if(lines.scanlines.begin(), lines.scanlines.end(),
+                                          [&](const BcScanline& scanline) { return &scanline == entry.scanline; });
+            if (own == lines.scanlines.end() ||
+                entry.runs.sumOfFirstRuns(entry.runs.runCount()) != static_cast<int>(own->samples().size()))
+                return false;
+        }
+        return true;
+    };
+    BinarizedScanlinesAlong lines = binarizedScanlinesAlong(image, along, 6, 3, binarizers, 10);
+    ASSERT_EQ(lines.scanlines.size(), 6U);
+    EXPECT_EQ(lines.binarized.entries.size(), 6U);
+    EXPECT_TRUE(holdsItsOwn(lines));
+    const BinarizedScanlinesAlong moved = std::move(lines);
+    EXPECT_TRUE(holdsItsOwn(moved));
 }
