@@ -16,6 +16,8 @@ public:
 
     // The table state that means the tables are ready.
     static constexpr int32_t kTablesReady = 3;
+    // EAN-13, EAN-8, UPC-A, UPC-E, Code 128, Code 39, Code 93, ITF and MSI Plessey.
+    static constexpr uint32_t kReadableSymbologies = 0x8FF;
 
     // Written by the pipeline manager from the engine properties.
     struct Options {

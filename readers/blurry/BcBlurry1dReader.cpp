@@ -31,7 +31,7 @@ int32_t state(BcBlurryTableState value) { return static_cast<int32_t>(value); }
 
 BcBlurry1dReader::BcBlurry1dReader(const BcActiveSymbologyManager& manager, CameraModel cameraModel,
                                    KbDeviceProperties::Camera camera, const std::string& dataDirectory)
-    : BcIBlurry1dReader(manager, readableSymbologies), cache_(dataDirectory), source_(cache_), registry_(manager),
+    : BcIBlurry1dReader(manager, kReadableSymbologies), cache_(dataDirectory), source_(cache_), registry_(manager),
       decoder_(source_, manager), cameraModel_(cameraModel), camera_(camera) {
     decoder_.options.minStartEndSpan = minStartEndSpan;
     registry_.updateActiveSymbologies();
@@ -104,9 +104,11 @@ bool BcBlurry1dReader::readFromImage() {
     }
     updateScanlineCollection(image_, location_, direction_);
     std::vector<BcScanline> central;
-    if (scanlineCollection_)
+    if (scanlineCollection_) {
+        scanlineCollection_->setCentralRatio(options().locationScalingFactorY);
         for (const BcScanline* scanline : scanlineCollection_->centralScanlines())
             central.push_back(*scanline);
+    }
     if (central.size() < minCentralScanlines) {
         appendEmptyResult();
         return true;
@@ -284,7 +286,7 @@ void BcBlurry1dReader::setSymbolCounts(BcSymbology symbology, const std::set<uin
 void BcBlurry1dReader::refreshEnabledMask() {
     const auto enabled = static_cast<int32_t>(symbologyManager().getEnabledSymbologies());
     const std::lock_guard lock(maskMutex_);
-    if (((enabled ^ enabledMask_) & static_cast<int32_t>(readableSymbologies)) == 0)
+    if (((enabled ^ enabledMask_) & static_cast<int32_t>(kReadableSymbologies)) == 0)
         return;
     enabledMask_ = enabled;
     tableState_ = state(BcBlurryTableState::stale);
@@ -324,12 +326,7 @@ void BcBlurry1dReader::workerLoop() {
         workCondition_.wait(lock, [this] { return stopRequested_ || needsPass(); });
         if (stopRequested_)
             break;
-        {
-            const std::lock_guard maskLock(maskMutex_);
-            tableState_ = state(BcBlurryTableState::stale);
-            cache_.setSettings(blurSettings_);
-            cache_.setActiveSymbologies(enabledMask_);
-        }
+        beginPass();
         prepareTables();
         bool requested = true;
         if (unloadRequested_.compare_exchange_strong(requested, false))
@@ -337,6 +334,23 @@ void BcBlurry1dReader::workerLoop() {
         doneCondition_.notify_all();
     }
     doneCondition_.notify_all();
+}
+
+void BcBlurry1dReader::beginPass() {
+    const std::lock_guard lock(maskMutex_);
+    tableState_ = state(BcBlurryTableState::stale);
+    cache_.setSettings(blurSettings_);
+    cache_.setActiveSymbologies(enabledMask_);
+}
+
+void BcBlurry1dReader::prepareTablesNow() {
+    {
+        const std::lock_guard lock(maskMutex_);
+        if (cache_.matchesActiveSymbologies(enabledMask_) && cache_.settings() == blurSettings_)
+            return;
+    }
+    beginPass();
+    prepareTables();
 }
 
 void BcBlurry1dReader::prepareTables() {
@@ -402,7 +416,7 @@ void BcBlurry1dReader::setCameraAndRestart(KbDeviceProperties::Camera camera) {
 void BcBlurry1dReader::unloadTables() {
     {
         const std::lock_guard lock(maskMutex_);
-        if ((enabledMask_ & static_cast<int32_t>(readableSymbologies)) != 0) {
+        if ((enabledMask_ & static_cast<int32_t>(kReadableSymbologies)) != 0) {
             enabledMask_ = 0;
             tableState_ = state(BcBlurryTableState::stale);
         }

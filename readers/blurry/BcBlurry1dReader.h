@@ -33,7 +33,6 @@ enum class BcBlurryTableState : int32_t { stale = 0, stopped = 1, preparing = 2,
 // settings pointer and the state changes they cause, and is taken after workerMutex_.
 class BcBlurry1dReader : public BcIBlurry1dReader {
 public:
-    static constexpr uint32_t readableSymbologies = 0x8FF;
     static constexpr int32_t minStartEndSpan = 6;
     static constexpr size_t minScanlineSamples = 16;
 
@@ -57,6 +56,9 @@ public:
     void setCameraAndRestart(KbDeviceProperties::Camera camera) override;
     void unloadTables() override;
 
+    // One preparation pass in the calling thread, beside the worker, unless the tables are
+    // prepared for the enabled symbologies with the reader's settings already.
+    void prepareTablesNow();
     // Scanlines to read instead of those of the image and location; empty for those.
     void setInputScanlines(std::vector<BcScanline> scanlines) { inputScanlines_ = std::move(scanlines); }
     int32_t enabledSymbologyMask() const;
@@ -90,6 +92,8 @@ private:
     void refreshEnabledMask();
     void workerLoop();
     bool needsPass() const;
+    // Under maskMutex_: the cache takes the reader's settings and enabled symbologies.
+    void beginPass();
     void prepareTables();
 
     std::vector<BcScanline> inputScanlines_;

@@ -1,6 +1,7 @@
 #include "readers/blurry/BcBlurryScanlineDecoder.h"
 
 #include "engine/BcSymbology.h"
+#include "readers/blurry/BcBlurryDebugRecorder.h"
 #include "readers/blurry/BcBlurrySymbologyGeometry.h"
 #include "readers/blurry/BcFineLocalization.h"
 #include "readers/blurry/BcIPatternTableSource.h"
@@ -93,23 +94,48 @@ std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::decodeWithSymbolCount(
     // attempt. The fine matcher can take a guard-like run of bars inside a blurred code for
     // the code's edge and move an end by modules: the ends as located get their own attempt.
     const std::vector<int32_t> levels = stages_.rankBlurLevels(symbology, resampled, symbolCount);
-    for (size_t rank = 0; rank < std::min(levels.size(), levelsTried); ++rank) {
+    const auto reconstruction = this->reconstruction(symbology);
+    const size_t tried = std::min(levels.size(), levelsTried);
+    const bool recording = BcBlurryDebugRecorder::isRecording(static_cast<int32_t>(symbology.getSymbology()));
+    for (size_t rank = 0; rank < tried; ++rank) {
         const int32_t level = levels[rank];
+        const auto table = source_.getTable(symbology.getSymbology(), level);
+        if (!table)
+            continue;
+        // Matching stops at the first position that leaves the code no chance to reconstruct.
+        const auto viable = [&](const BcBlurryMatchLists& lists, size_t positions) {
+            return reconstruction->mayReconstruct(lists, positions, *table, symbology.maxMatchDistance(),
+                                                  options.falsePositiveFilter);
+        };
         BcBlurryMatchLists lists =
-            stages_.decode(symbology, symbolCount, fullWaveform, startEdge, endEdge, level);
-        if (auto barcode = reconstruct(lists, level, symbology, symbolCount, fullWaveform, outcome))
+            stages_.decode(symbology, symbolCount, fullWaveform, startEdge, endEdge, level, BcCodeEnds::refined, viable);
+        if (recording)
+            BcBlurryDebugRecorder::recordStage(level, static_cast<int32_t>(rank), static_cast<int32_t>(tried));
+        if (auto barcode = reconstruct(*reconstruction, lists, level, symbology, symbolCount, fullWaveform, outcome))
             return barcode;
         if (stages_.refinedStart() == startEdge && stages_.refinedEnd() == endEdge)
             continue;
-        lists = stages_.decode(symbology, symbolCount, fullWaveform, startEdge, endEdge, level,
-                               BcCodeEnds::located);
-        if (auto barcode = reconstruct(lists, level, symbology, symbolCount, fullWaveform, outcome))
+        lists = stages_.decode(symbology, symbolCount, fullWaveform, startEdge, endEdge, level, BcCodeEnds::located,
+                               viable);
+        if (recording)
+            BcBlurryDebugRecorder::recordStage(level, static_cast<int32_t>(rank), static_cast<int32_t>(tried));
+        if (auto barcode = reconstruct(*reconstruction, lists, level, symbology, symbolCount, fullWaveform, outcome))
             return barcode;
     }
     return nullptr;
 }
 
-std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::reconstruct(const BcBlurryMatchLists& lists, int32_t level,
+std::shared_ptr<BcIReconstructionFromMatches> BcBlurryScanlineDecoder::reconstruction(
+    const BcBlurrySymbologyGeometry& symbology) const {
+    auto reconstruction = createReconstruction(symbology.getSymbology(), manager_);
+    reconstruction->overlapCheck = options.overlapCheck;
+    reconstruction->blurWidthLimit = static_cast<int32_t>(
+        std::lround(BcIReconstructionFromMatches::baseBlurWidthLimit * options.acceptanceThreshold / 100.0));
+    return reconstruction;
+}
+
+std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::reconstruct(const BcIReconstructionFromMatches& reconstruction,
+                                                                 const BcBlurryMatchLists& lists, int32_t level,
                                                                  const BcBlurrySymbologyGeometry& symbology,
                                                                  int32_t symbolCount,
                                                                  const Waveform<unsigned char>& fullWaveform,
@@ -117,12 +143,8 @@ std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::reconstruct(const BcBlurryM
     if (lists.empty())
         return nullptr;
     outcome.level = level;
-    const auto reconstruction = createReconstruction(symbology.getSymbology(), manager_);
-    reconstruction->overlapCheck = options.overlapCheck;
-    reconstruction->blurWidthLimit = static_cast<int32_t>(
-        std::lround(BcIReconstructionFromMatches::baseBlurWidthLimit * options.acceptanceThreshold / 100.0));
     const auto table = source_.getTable(symbology.getSymbology(), level);
-    auto barcode = reconstruction->reconstruct(lists, table.get(), symbolCount, &symbology, options.falsePositiveFilter);
+    auto barcode = reconstruction.reconstruct(lists, table.get(), symbolCount, &symbology, options.falsePositiveFilter);
     if (!barcode)
         return nullptr;
     const float moduleSamples = static_cast<float>(stages_.refinedEnd() - stages_.refinedStart()) *

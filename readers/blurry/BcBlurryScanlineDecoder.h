@@ -65,9 +65,12 @@ public:
     BcBlurryDecodingOptions options;
 
 private:
+    // The reconstruction of the symbology with the reader's options.
+    std::shared_ptr<BcIReconstructionFromMatches> reconstruction(const BcBlurrySymbologyGeometry& symbology) const;
     // The barcode the match lists of one level reconstruct to, if it has light margins; fills
     // the outcome's level and records.
-    std::shared_ptr<BcIBarcode> reconstruct(const BcBlurryMatchLists& lists, int32_t level,
+    std::shared_ptr<BcIBarcode> reconstruct(const BcIReconstructionFromMatches& reconstruction,
+                                            const BcBlurryMatchLists& lists, int32_t level,
                                             const BcBlurrySymbologyGeometry& symbology, int32_t symbolCount,
                                             const Waveform<unsigned char>& fullWaveform,
                                             BcBlurryScanlineOutcome& outcome);

@@ -1,6 +1,7 @@
 #include "readers/blurry/BcBlurryStagesDecoder.h"
 
 #include "localization/BcVectorDistance.h"
+#include "readers/blurry/BcBlurryDebugRecorder.h"
 #include "readers/blurry/BcBlurrySymbologyGeometry.h"
 #include "readers/blurry/BcFineLocalization.h"
 #include "readers/blurry/BcIPatternTableSource.h"
@@ -21,10 +22,9 @@ constexpr float distanceFilterFactor = 1.2f;
 // Edges closer than this (in profile samples) leave no code to match.
 constexpr int32_t minRefinedSpan = 4;
 
+// The row's pattern where the table holds it; the distances only read it.
 KbVector<unsigned char> rowPattern(const BcPatternRow& row) {
-    KbVector<unsigned char> pattern(row.length);
-    std::copy_n(row.samples.begin(), row.length, pattern.data());
-    return pattern;
+    return KbVector<unsigned char>(const_cast<unsigned char*>(row.samples.data()), row.length);
 }
 
 }  // namespace
@@ -74,10 +74,9 @@ bool BcBlurryStageProcessor::matchRows(const BcPatternTable& table, const BcPatt
     waveformScores_.assign(count, -1);
     derivativeScores_.assign(count, -1);
     shifts_.assign(count, -1);
-    Waveform<unsigned char> innerDerivative;
     const auto derivatives = table.derivativeCache();
     if (correlation)
-        computeWaveformDerivative(inner, innerDerivative);
+        computeWaveformDerivative(inner, innerDerivative_);
     for (size_t k = 0; k < count; ++k) {
         if (rows[k] >= table.rows().size())
             continue;
@@ -94,7 +93,7 @@ bool BcBlurryStageProcessor::matchRows(const BcPatternTable& table, const BcPatt
         const bool cached = derivatives && rows[k] < derivatives->size();
         if (!cached)
             computeWaveformDerivative(pattern, derivative);
-        BcVectorDistanceCrossCorrelation distance(inner, innerDerivative, pattern,
+        BcVectorDistanceCrossCorrelation distance(inner, innerDerivative_, pattern,
                                                   cached ? derivatives->derivative(rows[k]) : derivative);
         distance.run();
         distances_[k] = distance.getDistance();
@@ -159,7 +158,7 @@ BcBlurryMatchLists BcBlurryBarcodeStagesDecoder::decode(const BcBlurrySymbologyG
                                                         int32_t symbolCount,
                                                         const Waveform<unsigned char>& fullWaveform,
                                                         int32_t startEdge, int32_t endEdge, int32_t level,
-                                                        BcCodeEnds ends) {
+                                                        BcCodeEnds ends, const Viability& viable) {
     filterByDistance = falsePositiveFilter;
     refinedStart_ = -1;
     refinedEnd_ = -1;
@@ -187,6 +186,9 @@ BcBlurryMatchLists BcBlurryBarcodeStagesDecoder::decode(const BcBlurrySymbologyG
     const auto accessor = source_.createAccessor(symbology.getSymbology(), level);
     if (!accessor)
         return {};
+    const bool recording = BcBlurryDebugRecorder::isRecording(static_cast<int32_t>(symbology.getSymbology()));
+    if (recording)
+        BcBlurryDebugRecorder::recordCroppedStage(stage, accessor->table());
     BcBlurryMatchLists lists(static_cast<size_t>(symbolCount));
     BcPatternRowList previousRows;
     int32_t position = symbology.firstPosition();
@@ -196,7 +198,9 @@ BcBlurryMatchLists BcBlurryBarcodeStagesDecoder::decode(const BcBlurrySymbologyG
         const BcPatternPositionContext context{level, position, symbolCount};
         std::vector<BcBlurryPatternMatch>& out = lists[static_cast<size_t>(position)];
         matchPosition(symbology, context, stage, accessor->candidateRows(context, previousRows), -1, out);
-        if (out.empty())
+        if (recording)
+            BcBlurryDebugRecorder::recordPositionMatch(symbology, position, symbolCount, out);
+        if (out.empty() || (viable && !viable(lists, static_cast<size_t>(i) + 1)))
             return {};
         previousRows.clear();
         for (const BcBlurryPatternMatch& match : out)

@@ -6,6 +6,7 @@
 #include "readers/blurry/BcReconstructionFromMatches.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class BcBlurrySymbologyGeometry;
@@ -40,6 +41,7 @@ private:
     const BcBlurrySymbologyGeometry* symbology_ = nullptr;
     int32_t level_ = -1;
     KbVector<unsigned char> segment_;
+    Waveform<unsigned char> innerDerivative_;
     BcPatternRowList secondPassRows_;
     std::vector<int32_t> distances_;
     std::vector<int32_t> waveformScores_;
@@ -64,12 +66,16 @@ public:
     std::vector<int32_t> rankBlurLevels(const BcBlurrySymbologyGeometry& symbology,
                                         const KbVector<unsigned char>& resampled, int32_t symbolCount);
 
+    // Whether the lists of the leading positions matched so far can still make a code.
+    using Viability = std::function<bool(const BcBlurryMatchLists& lists, size_t positionsMatched)>;
+
     // Decodes the crop [startEdge, endEdge) of fullWaveform, or the ends the fine matcher places
-    // in it. Empty when the ends cannot be placed or a position has no match at the level.
+    // in it, position after position. Empty when the ends cannot be placed, a position has no
+    // match at the level, or the positions matched so far are not viable.
     BcBlurryMatchLists decode(const BcBlurrySymbologyGeometry& symbology, int32_t symbolCount,
                               const Waveform<unsigned char>& fullWaveform,
                               int32_t startEdge, int32_t endEdge, int32_t level,
-                              BcCodeEnds ends = BcCodeEnds::refined);
+                              BcCodeEnds ends = BcCodeEnds::refined, const Viability& viable = nullptr);
 
     bool falsePositiveFilter = true;
     // The code's ends on the full waveform as the last decode placed them; -1 when it placed none.

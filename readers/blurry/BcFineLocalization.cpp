@@ -6,6 +6,7 @@
 #include "readers/blurry/BcIPatternTableSource.h"
 #include "readers/blurry/BcNormalizeWaveform.h"
 #include "readers/blurry/BcPatternTable.h"
+#include "readers/blurry/BcPatternTableDerivativeCache.h"
 #include "readers/blurry/BcResampleByteVector.h"
 #include "readers/sharp1d/Waveform.h"
 #include "symbologies/encoders/BcBlurKernels.h"
@@ -31,15 +32,19 @@ struct Window {
     Waveform<unsigned char> derivative;
 };
 
-// A normalised window [first, end) of the profile; none under 2 samples.
-bool makeWindow(const Waveform<unsigned char>& profile, int32_t first, int32_t end, Window& window) {
-    const auto length = static_cast<int32_t>(profile.size());
-    first = std::clamp(first, 0, length);
-    end = std::clamp(end, 0, length);
+// A normalised window [first, end) of the profile resampled to resampledLength samples; none
+// under 2 samples.
+bool makeWindow(const Waveform<unsigned char>& profile, int32_t resampledLength, int32_t first, int32_t end,
+                Window& window) {
+    first = std::clamp(first, 0, resampledLength);
+    end = std::clamp(end, 0, resampledLength);
     if (end - first < 2)
         return false;
     window.first = first;
-    normalizeWaveformWindow(profile.data() + first, static_cast<size_t>(end - first), window.samples);
+    KbVector<unsigned char> resampled(static_cast<size_t>(end - first));
+    resampleByteRange(profile.data(), profile.size(), static_cast<size_t>(resampledLength), static_cast<size_t>(first),
+                      static_cast<size_t>(end), resampled.data());
+    normalizeWaveformWindow(resampled.data(), resampled.size(), window.samples);
     computeWaveformDerivative(window.samples, window.derivative);
     return true;
 }
@@ -49,26 +54,35 @@ struct Score {
     int32_t shift = 0;
 };
 
-// The first (start side) or last bytes of the row, matched against the window.
-Score scoreRow(const Window& window, const BcPatternRow& row, int32_t bytes, bool startSide) {
+// A view of count bytes from offset, which the distances only read.
+KbVector<unsigned char> view(const unsigned char* bytes, int32_t offset, int32_t count) {
+    return KbVector<unsigned char>(const_cast<unsigned char*>(bytes) + offset, static_cast<size_t>(count));
+}
+
+// The first (start side) or last bytes of the row, matched against the window; the row's
+// first differences come from the table's cache when it has them.
+Score scoreRow(const Window& window, const BcPatternTable& table, int32_t index, int32_t bytes, bool startSide) {
+    const BcPatternRow& row = table.rows()[static_cast<size_t>(index)];
     const int32_t count = std::min<int32_t>(bytes, row.length);
     if (count < 2 || static_cast<size_t>(count) >= window.samples.size())
         return {};
-    KbVector<unsigned char> pattern(static_cast<size_t>(count));
     const int32_t offset = startSide ? 0 : row.length - count;
-    std::copy_n(row.samples.begin() + offset, count, pattern.data());
-    Waveform<unsigned char> derivative;
-    computeWaveformDerivative(pattern, derivative);
+    const KbVector<unsigned char> pattern = view(row.samples.data(), offset, count);
+    const auto cache = table.derivativeCache();
+    Waveform<unsigned char> computed;
+    if (!cache || static_cast<size_t>(index) >= cache->size())
+        computeWaveformDerivative(pattern, computed);
+    const KbVector<unsigned char> derivative =
+        computed.empty() ? view(cache->derivative(static_cast<size_t>(index)).data(), offset, count - 1)
+                         : view(computed.data(), 0, count - 1);
     BcVectorDistanceCrossCorrelation distance(pattern, derivative, window.samples, window.derivative);
     distance.run();
     return {distance.getDistance(), distance.getShift()};
 }
 
-const BcPatternRow* rowAt(const BcIPatternTableAccessor& accessor, int32_t row) {
+bool hasRow(const BcIPatternTableAccessor& accessor, int32_t row) {
     const auto& table = accessor.table();
-    if (!table || row < 0 || static_cast<size_t>(row) >= table->rows().size())
-        return nullptr;
-    return &table->rows()[static_cast<size_t>(row)];
+    return table && row >= 0 && static_cast<size_t>(row) < table->rows().size();
 }
 
 // The rough edges as given, with one candidate position on each side.
@@ -154,11 +168,10 @@ std::vector<BcBlurrySegmentResult> BcFineLocalizationAllSymbologies::localize(co
 BcIFineLocalizationMatchPatterns::Scaled BcIFineLocalizationMatchPatterns::scaled(const Waveform<unsigned char>& waveform,
                                                                                   int32_t start, int32_t end) const {
     Scaled profile;
+    profile.profile = &waveform;
     profile.length = static_cast<int32_t>(waveform.size());
     profile.scale = static_cast<float>(symbology_.totalSamples(symbolCount)) / static_cast<float>(end - start);
-    profile.samples = waveform;
-    resampleByteVector(profile.samples,
-                       static_cast<size_t>(std::lround(static_cast<float>(profile.length) * profile.scale)));
+    profile.resampledLength = static_cast<int32_t>(std::lround(static_cast<float>(profile.length) * profile.scale));
     profile.start = static_cast<int32_t>(std::lround(static_cast<float>(start) * profile.scale));
     profile.end = static_cast<int32_t>(std::lround(static_cast<float>(end) * profile.scale));
     return profile;
@@ -169,16 +182,16 @@ BcIFineLocalizationMatchPatterns::Placement BcIFineLocalizationMatchPatterns::be
     bool startSide, const BcIPatternTableAccessor& accessor) const {
     Placement best;
     Window window;
-    if (!makeWindow(profile.samples, first, end, window))
+    if (!makeWindow(*profile.profile, profile.resampledLength, first, end, window))
         return best;
     for (const uint16_t index : rows) {
-        const BcPatternRow* row = rowAt(accessor, index);
-        if (row == nullptr)
+        if (!hasRow(accessor, index))
             continue;
-        const Score score = scoreRow(window, *row, bytes, startSide);
+        const Score score = scoreRow(window, *accessor.table(), index, bytes, startSide);
         if (score.distance < best.distance) {
+            const BcPatternRow& row = accessor.table()->rows()[index];
             best.distance = score.distance;
-            best.position = window.first + score.shift + (startSide ? 0 : std::min<int32_t>(bytes, row->length));
+            best.position = window.first + score.shift + (startSide ? 0 : std::min<int32_t>(bytes, row.length));
         }
     }
     return best;
@@ -247,7 +260,7 @@ BcFineLocalizationMatchPatternsHierarchical::scoreCoarseRows(const Scaled& profi
         const auto& list = accessor.startRows();
         for (size_t k = 0; k < list.size(); k += tuning.t8)
             rows.push_back(list[k]);
-        if (!makeWindow(profile.samples, profile.start - outer, profile.start + inner, window))
+        if (!makeWindow(*profile.profile, profile.resampledLength, profile.start - outer, profile.start + inner, window))
             return {};
     } else {
         const auto& list = accessor.endRows();
@@ -255,13 +268,13 @@ BcFineLocalizationMatchPatternsHierarchical::scoreCoarseRows(const Scaled& profi
             return {};
         for (size_t k = 0; k < tuning.t10; k += tuning.t9)
             rows.push_back(list[k]);
-        if (!makeWindow(profile.samples, profile.end - inner, profile.end + outer, window))
+        if (!makeWindow(*profile.profile, profile.resampledLength, profile.end - inner, profile.end + outer, window))
             return {};
     }
     std::vector<Candidate> candidates;
     for (const uint16_t index : rows)
-        if (const BcPatternRow* row = rowAt(accessor, index))
-            candidates.push_back({scoreRow(window, *row, bytes, startSide).distance, index});
+        if (hasRow(accessor, index))
+            candidates.push_back({scoreRow(window, *accessor.table(), index, bytes, startSide).distance, index});
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
     return candidates;
@@ -278,8 +291,9 @@ int32_t BcFineLocalizationMatchPatternsHierarchical::matchFineRows(const Scaled&
     const int32_t d = symbology_.samplesPerModule();
     const int32_t bytes = fineModules * d;
     Window window;
-    const bool made = startSide ? makeWindow(profile.samples, profile.start - 2 * d, profile.start + 16 * d, window)
-                                : makeWindow(profile.samples, profile.end - 16 * d, profile.end + 2 * d, window);
+    const int32_t first = startSide ? profile.start - 2 * d : profile.end - 16 * d;
+    const int32_t end = startSide ? profile.start + 16 * d : profile.end + 2 * d;
+    const bool made = makeWindow(*profile.profile, profile.resampledLength, first, end, window);
     if (!made)
         return given;
     const size_t step = startSide ? tuning.t11 : tuning.t12;
@@ -291,15 +305,15 @@ int32_t BcFineLocalizationMatchPatternsHierarchical::matchFineRows(const Scaled&
     for (size_t c = 0; c < 3; ++c) {
         bool pastTable = false;
         for (size_t k = 0; k < span && !pastTable; k += std::max<size_t>(step, 1)) {
-            const BcPatternRow* row = rowAt(accessor, coarse[c].row + static_cast<int32_t>(k));
-            if (row == nullptr) {
+            const int32_t index = coarse[c].row + static_cast<int32_t>(k);
+            if (!hasRow(accessor, index)) {
                 pastTable = true;
                 continue;
             }
-            const Score score = scoreRow(window, *row, bytes, startSide);
+            const Score score = scoreRow(window, *accessor.table(), index, bytes, startSide);
             if (score.distance < best.distance) {
                 best = score;
-                bestLength = std::min<int32_t>(bytes, row->length);
+                bestLength = std::min<int32_t>(bytes, accessor.table()->rows()[static_cast<size_t>(index)].length);
             }
         }
         if (pastTable)

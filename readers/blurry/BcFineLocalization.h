@@ -55,9 +55,11 @@ public:
     int32_t symbolCount = -1;
 
 protected:
-    // The profile resampled to the table's scale, with the rough positions on that scale.
+    // The profile resampled to the table's scale (its samples worked out only where windows
+    // are taken), with the rough positions on that scale.
     struct Scaled {
-        Waveform<unsigned char> samples;
+        const Waveform<unsigned char>* profile = nullptr;
+        int32_t resampledLength = 0;
         float scale = 0;
         int32_t start = 0;
         int32_t end = 0;

@@ -228,6 +228,11 @@ std::shared_ptr<BcIPatternTableAccessor> BcPatternTableCache::createAccessor(uin
     auto table = getTable(bit, level);
     if (!table)
         return nullptr;
+    return createPatternTableAccessor(bit, std::move(table));
+}
+
+std::shared_ptr<BcIPatternTableAccessor> createPatternTableAccessor(uint32_t bit,
+                                                                   std::shared_ptr<const BcPatternTable> table) {
     const auto symbology = static_cast<int32_t>(bit);
     switch (bit) {
     case 0x1:

@@ -92,3 +92,8 @@ private:
     std::map<int32_t, std::shared_ptr<const BcPatternTable>> tables_;
     FreeSpaceProbe freeSpace_;
 };
+
+// The accessor of a symbology's table layout over the table (EAN-13 and UPC-A share one);
+// null for a bit no blurry symbology carries.
+std::shared_ptr<BcIPatternTableAccessor> createPatternTableAccessor(uint32_t bit,
+                                                                   std::shared_ptr<const BcPatternTable> table);

@@ -56,14 +56,20 @@ bool lastPositionInLine(const BcMatchStatistics& s, const BcBlurryMatchLists& ma
     return last <= 2 * ((n * s.meanDistance - last) / (n - 1));
 }
 
-const BcPatternRow& bestRow(const BcBlurryMatchLists& matches, const BcPatternTable& table, size_t position) {
-    return table.rows()[static_cast<size_t>(matches[position].front().rowIndex)];
+// The row the path chooses at a position; null where it chooses none or one outside the table.
+const BcPatternRow* chosenRow(const BcBlurryMatchLists& matches, const BcPatternTable& table, const BcMatchPath& path,
+                              size_t position) {
+    if (position >= matches.size() || path[position] < 0 ||
+        static_cast<size_t>(path[position]) >= matches[position].size())
+        return nullptr;
+    const int32_t row = matches[position][static_cast<size_t>(path[position])].rowIndex;
+    if (row < 0 || static_cast<size_t>(row) >= table.rows().size())
+        return nullptr;
+    return &table.rows()[static_cast<size_t>(row)];
 }
 
-bool rowInTable(const BcBlurryMatchLists& matches, const BcPatternTable& table, size_t position) {
-    const int32_t row = matches[position].front().rowIndex;
-    return row >= 0 && static_cast<size_t>(row) < table.rows().size();
-}
+// The best match of every one of the leading positions.
+BcMatchPath bestMatches(size_t positions) { return BcMatchPath(positions, 0); }
 
 std::shared_ptr<BcIBarcode> runDecoder(BcISymbologyDecoder& decoder, Values values) {
     decoder.setSymbolValues(std::move(values));
@@ -227,10 +233,11 @@ public:
           upcaSettings_(manager, BcSymbology::upca) {}
 
 protected:
-    bool collectSymbolValues(const BcBlurryMatchLists& matches, const BcPatternTable& table, int32_t,
+    bool collectSymbolValues(const BcBlurryMatchLists& matches, const BcPatternTable& table, const BcMatchPath& path,
                              Values& values) const override {
-        return collectDigitValues(matches, table, matches.size(), {0, 6}, values);
+        return collectDigitValues(matches, table, path, {0, 6}, values);
     }
+    int32_t maxAcceptedDistance(int32_t) const override { return 1300; }
     std::shared_ptr<BcIBarcode> decode(const Values& values) const override {
         BcSymbologyDecoderEAN13UPCA decoder(ean13_, upca_, upcaSettings_.extension(kExtensionRemoveLeadingZero));
         decoder.setSymbolValues(values);
@@ -255,9 +262,12 @@ private:
 
 class EAN8 : public BcIReconstructionFromMatches {
 protected:
-    bool collectSymbolValues(const BcBlurryMatchLists& matches, const BcPatternTable& table, int32_t symbolCount,
+    size_t positionsCollected(const BcBlurryMatchLists&, int32_t symbolCount) const override {
+        return static_cast<size_t>(symbolCount);
+    }
+    bool collectSymbolValues(const BcBlurryMatchLists& matches, const BcPatternTable& table, const BcMatchPath& path,
                              Values& values) const override {
-        return collectDigitValues(matches, table, static_cast<size_t>(symbolCount), {0, 4}, values);
+        return collectDigitValues(matches, table, path, {0, 4}, values);
     }
     std::shared_ptr<BcIBarcode> decode(const Values& values) const override {
         BcSymbologyDecoderEAN8 decoder;
@@ -280,9 +290,12 @@ public:
     explicit UPCE(const BcActiveSymbologyManager& manager) : settings_(manager, BcSymbology::upce) {}
 
 protected:
-    bool collectSymbolValues(const BcBlurryMatchLists& matches, const BcPatternTable& table, int32_t symbolCount,
+    size_t positionsCollected(const BcBlurryMatchLists&, int32_t symbolCount) const override {
+        return static_cast<size_t>(symbolCount);
+    }
+    bool collectSymbolValues(const BcBlurryMatchLists& matches, const BcPatternTable& table, const BcMatchPath& path,
                              Values& values) const override {
-        return collectDigitValues(matches, table, static_cast<size_t>(symbolCount), {0}, values);
+        return collectDigitValues(matches, table, path, {0}, values);
     }
     std::shared_ptr<BcIBarcode> decode(const Values& values) const override {
         BcSymbologyDecoderUPCE decoder(settings_.extension(kExtensionReturnAsUpca),
@@ -314,14 +327,34 @@ std::shared_ptr<BcIBarcode> BcIReconstructionFromMatches::reconstruct(const BcBl
     if (symbology == nullptr || table == nullptr || matches.empty() ||
         std::any_of(matches.begin(), matches.end(), [](const auto& list) { return list.empty(); }))
         return nullptr;
+    const size_t positions = positionsCollected(matches, symbolCount);
     Values values;
-    if (!collectSymbolValues(matches, *table, symbolCount, values))
+    if (positions > matches.size() || !collectSymbolValues(matches, *table, bestMatches(positions), values))
         return nullptr;
     std::shared_ptr<BcIBarcode> barcode = decode(values);
     if (!barcode || !checkQuality)
         return barcode;
     return passesQualityGate(distinctReadings(matches, *table), symbolCount, symbology->maxMatchDistance()) ? barcode
                                                                                                            : nullptr;
+}
+
+bool BcIReconstructionFromMatches::mayReconstruct(const BcBlurryMatchLists& matches, size_t positionsMatched,
+                                                  const BcPatternTable& table, int32_t maxMatchDistance,
+                                                  bool checkQuality) const {
+    const size_t positions = std::min(positionsMatched, matches.size());
+    for (size_t i = 0; i < positions; ++i)
+        if (matches[i].empty())
+            return false;
+    Values values;
+    if (!collectSymbolValues(matches, table, bestMatches(positions), values))
+        return false;
+    if (!checkQuality || positions == 0)
+        return true;
+    if (matches.front().front().blurWidth > blurWidthLimit)
+        return false;
+    const int32_t limit = maxAcceptedDistance(maxMatchDistance);
+    return std::none_of(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(positions),
+                        [limit](const auto& list) { return list.front().distance > limit; });
 }
 
 bool BcIReconstructionFromMatches::passesQualityGate(const BcBlurryMatchLists& matches, int32_t symbolCount,
@@ -357,13 +390,14 @@ BcMatchStatistics BcIReconstructionFromMatches::computeMatchStatistics(const BcB
 }
 
 bool BcIReconstructionFromMatches::collectSymbolValues(const BcBlurryMatchLists& matches, const BcPatternTable& table,
-                                                       int32_t, Values& values) const {
+                                                       const BcMatchPath& path, Values& values) const {
     values.clear();
     int32_t previous = -1;
-    for (size_t i = 0; i < matches.size(); ++i) {
-        if (!rowInTable(matches, table, i))
+    for (size_t i = 0; i < path.size(); ++i) {
+        const BcPatternRow* chosen = chosenRow(matches, table, path, i);
+        if (chosen == nullptr)
             return false;
-        const BcPatternRow& row = bestRow(matches, table, i);
+        const BcPatternRow& row = *chosen;
         if (i == 0) {
             if (row.values[0] >= 0)
                 values.push_back(row.values[0]);
@@ -380,16 +414,15 @@ bool BcIReconstructionFromMatches::collectSymbolValues(const BcBlurryMatchLists&
 }
 
 bool BcIReconstructionFromMatches::collectDigitValues(const BcBlurryMatchLists& matches, const BcPatternTable& table,
-                                                      size_t positions, std::initializer_list<size_t> openers,
+                                                      const BcMatchPath& path, std::initializer_list<size_t> openers,
                                                       Values& values) const {
     values.clear();
-    if (positions > matches.size())
-        return false;
     int32_t previous = -1;
-    for (size_t i = 0; i < positions; ++i) {
-        if (!rowInTable(matches, table, i))
+    for (size_t i = 0; i < path.size(); ++i) {
+        const BcPatternRow* chosen = chosenRow(matches, table, path, i);
+        if (chosen == nullptr)
             return false;
-        const BcPatternRow& row = bestRow(matches, table, i);
+        const BcPatternRow& row = *chosen;
         if (std::find(openers.begin(), openers.end(), i) != openers.end()) {
             values.push_back(row.values[0]);
             previous = row.values[0];

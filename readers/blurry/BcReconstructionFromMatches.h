@@ -12,6 +12,8 @@ class BcIBarcode;
 class BcPatternTable;
 
 using BcBlurryMatchLists = std::vector<std::vector<BcBlurryPatternMatch>>;
+// One index into the match list of each leading position: the matches a reading is made of.
+using BcMatchPath = std::vector<int32_t>;
 
 // Figures over the best match of every position that the quality gates judge.
 struct BcMatchStatistics {
@@ -41,6 +43,12 @@ public:
                                             int32_t symbolCount, const BcBlurrySymbologyGeometry* symbology,
                                             bool checkQuality) const;
 
+    // Whether the lists of the leading positions, matched so far, still let a code
+    // reconstruct: the best matches' symbols agree and, with checkQuality, none lies beyond
+    // what the gate accepts. Later positions cannot mend a failed prefix, so decoding may stop.
+    bool mayReconstruct(const BcBlurryMatchLists& matches, size_t positionsMatched, const BcPatternTable& table,
+                        int32_t maxMatchDistance, bool checkQuality) const;
+
     static BcMatchStatistics computeMatchStatistics(const BcBlurryMatchLists& matches);
     // Whether the matches are trustworthy enough to report what they decode to.
     bool passesQualityGate(const BcBlurryMatchLists& matches, int32_t symbolCount, int32_t maxMatchDistance) const;
@@ -49,15 +57,19 @@ public:
     int32_t blurWidthLimit = baseBlurWidthLimit;
 
 protected:
-    // Symbol values from the best row of every position, or false.
+    // How many leading positions the symbol values are collected from.
+    virtual size_t positionsCollected(const BcBlurryMatchLists& matches, int32_t) const { return matches.size(); }
+    // Symbol values from the rows the path chooses, one position after the other, or false.
     virtual bool collectSymbolValues(const BcBlurryMatchLists& matches, const BcPatternTable& table,
-                                     int32_t symbolCount, std::vector<int32_t>& values) const;
+                                     const BcMatchPath& path, std::vector<int32_t>& values) const;
+    // The largest distance of a position's best match that the gate lets through.
+    virtual int32_t maxAcceptedDistance(int32_t maxMatchDistance) const { return maxMatchDistance; }
     virtual std::shared_ptr<BcIBarcode> decode(const std::vector<int32_t>& values) const = 0;
     virtual bool accepts(const BcMatchStatistics& statistics, const BcBlurryMatchLists& matches, int32_t symbolCount,
                          int32_t maxMatchDistance) const = 0;
     // The EAN/UPC rule: the positions listed open a window after a guard and contribute
     // their left digit; every other position must agree with the previous one.
-    bool collectDigitValues(const BcBlurryMatchLists& matches, const BcPatternTable& table, size_t positions,
+    bool collectDigitValues(const BcBlurryMatchLists& matches, const BcPatternTable& table, const BcMatchPath& path,
                             std::initializer_list<size_t> openers, std::vector<int32_t>& values) const;
 };
 

@@ -41,8 +41,11 @@ public:
     std::vector<const BcScanline*> everyOtherScanline() const;
     // The scanlines sampled on the chroma planes.
     const std::vector<BcScanline>& colourPlaneScanlines() const { return colourPlaneScanlines_; }
-    // The luminance scanlines within 30 % of the code height of its centre line.
+    // The luminance scanlines within half the central ratio (0.6 unless set) of the code
+    // height of its centre line.
     std::vector<const BcScanline*> centralScanlines() const;
+    float centralRatio() const { return centralRatio_; }
+    void setCentralRatio(float ratio) { centralRatio_ = ratio; }
     // Up to `count` central scanlines, marked ones first, each group nearest to
     // `point` first (the location's centre for a negative coordinate).
     std::vector<const BcScanline*> selectScanlines(std::size_t count, KbVector2<int> point) const;

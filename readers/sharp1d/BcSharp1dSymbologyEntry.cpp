@@ -165,9 +165,13 @@ void addDiscreteEntries(EntryBuilder& b) {
               makeMSIPlesseyChecksum(static_cast<int32_t>(kind)),
               kind == C::none ? 3 : 1, b.inverted(S::msiPlessey));
     }
-    if (b.enabled(S::code11))
+    if (b.enabled(S::code11)) {
+        // C alone is one check digit, which a misread pair of characters passes one time in eleven:
+        // two scanlines must agree.
+        const bool mod11 = b.checksum(S::code11, C::mod11);
         b.add(std::make_shared<BcSharpSymbologyDetectorCode11>(), std::make_shared<BcSymbologyDecoderCode11>(),
-              checksumIf<BcChecksumCode11>(b.checksum(S::code11, C::mod11)), 1, b.inverted(S::code11));
+              checksumIf<BcChecksumCode11>(mod11), mod11 ? 2 : 3, b.inverted(S::code11));
+    }
     if (b.enabled(S::code25)) {
         const bool mod10 = b.checksum(S::code25, C::mod10);
         b.add(std::make_shared<BcSharpSymbologyDetectorCode25>(), std::make_shared<BcSymbologyDecoderCode25>(),

@@ -28,7 +28,11 @@ KvScannedCode reported(const KvOpaqueBarcode* code) {
 KvFrameScanner::KvFrameScanner(KvOpaqueBarcodeScannerSettings* settings)
     : context_(kv_recognition_context_new_with_framework("kvscan", nullptr)),
       settings_(settings),
-      scanner_(context_ != nullptr ? kv_barcode_scanner_new_with_settings(context_, settings_) : nullptr) {}
+      scanner_(context_ != nullptr ? kv_barcode_scanner_new_with_settings(context_, settings_) : nullptr) {
+    // The first picture is read with the blurry reader's pattern tables like every other.
+    if (scanner_ != nullptr)
+        kv_barcode_scanner_wait_for_setup_completed(scanner_);
+}
 
 KvFrameScanner::~KvFrameScanner() {
     kv_barcode_scanner_release(scanner_);

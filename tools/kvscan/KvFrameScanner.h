@@ -20,7 +20,7 @@ struct KvScannedCode {
 // Each picture runs as a frame sequence of its own.
 class KvFrameScanner {
 public:
-    // Takes over the settings.
+    // Takes over the settings; returns once the scanner is set up (its pattern tables ready).
     explicit KvFrameScanner(KvOpaqueBarcodeScannerSettings* settings);
     ~KvFrameScanner();
     KvFrameScanner(const KvFrameScanner&) = delete;
@@ -30,9 +30,8 @@ public:
     bool ready() const { return scanner_ != nullptr; }
     KvOpaqueRecognitionContext* context() const { return context_; }
 
-    // Shows the frame frameCount times, so that codes that must be seen in several
-    // frames are reported, and returns each code found once, in the order found. A
-    // refused frame gives its status instead.
+    // Shows the frame frameCount times and returns each code found once, in the order
+    // found. A refused frame gives its status instead.
     std::vector<KvScannedCode> scan(const KvCameraFrame& frame, int frameCount, KvContextStatusFlag& status);
 
 private:

@@ -52,6 +52,10 @@ KvOpaqueBarcodeScannerSettings* kvAllSymbologiesSettings() {
     return settings;
 }
 
+void kvSearchEveryFrameWhole(KvOpaqueBarcodeScannerSettings* settings) {
+    kv_barcode_scanner_settings_set_property(settings, "force_scan_area_injection", 1);
+}
+
 KvOpaqueBarcodeScannerSettings* kvSettingsFromFile(const std::string& path, std::string& error) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;

@@ -1,6 +1,6 @@
 // kvscan: reads barcodes in pictures through the scanning interface, as the camera
-// front end would: each picture becomes a camera frame that is shown a few times in a
-// frame sequence of its own. One line (or JSON object) per code; exit status 1 when a
+// front end would: each picture becomes a camera frame that is searched whole in a frame
+// sequence of its own (shown more than once on request). One line (or JSON object) per code; exit status 1 when a
 // file could not be read (the others are still scanned) or, with --require-code, held
 // no code; 2 for a wrong command line or settings file.
 #include "tools/kvscan/KvCameraFrame.h"
@@ -39,7 +39,7 @@ public:
 struct Options {
     PathList inputs;
     KbValue<std::string> format{"gray"};
-    KbValue<int32_t> frames{3};
+    KbValue<int32_t> frames{1};
     KbValue<bool> symbologies;
     KbValue<std::string> enable;
     KbValue<std::string> settings;
@@ -52,7 +52,7 @@ bool parse(int argc, const char* const* argv, Options& options, KbCommandlineOpt
     parser.addOption("", "", "PICTURE|FOLDER ...", options.inputs);
     parser.addOption("-f", "--format", "camera frame layout: gray (default) or nv12", options.format,
                      [&](const KbIValue*) { return options.format.value == "gray" || options.format.value == "nv12"; });
-    parser.addOption("-n", "--frames", "frames per picture, 1 to 100 (default 3)", options.frames,
+    parser.addOption("-n", "--frames", "frames per picture, 1 to 100 (default 1)", options.frames,
                      [&](const KbIValue*) { return options.frames.value >= 1 && options.frames.value <= 100; });
     parser.addOption("-s", "--symbologies", "lists the symbologies and exits", options.symbologies);
     parser.addOption("-e", "--enable", "reads only these symbologies: identifiers as -s lists them, comma-separated "
@@ -134,6 +134,8 @@ KvOpaqueBarcodeScannerSettings* chosenSettings(const Options& options) {
         kv_barcode_scanner_settings_release(settings);
         settings = nullptr;
     }
+    if (settings != nullptr)
+        kvSearchEveryFrameWhole(settings);
     if (settings == nullptr) {
         const std::string& source = options.settings.value.empty() ? std::string("--enable") : options.settings.value;
         std::fprintf(stderr, "kvscan: %s: %s\n", source.c_str(), error.c_str());

@@ -2,6 +2,7 @@
 
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcBarcodeLocation.h"
+#include "base/KbImageGray8U.h"
 #include "engine/BcIBarcode.h"
 #include "localization/BcRoughLocalizationBinnedEdges.h"
 #include "readers/blurry/BcBlurryReaderResult.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -39,9 +41,9 @@ protected:
         lastBarEnd_ = static_cast<int>(codeframe::kWidth / 2 + modules.size()) - 20;
         codeframe::Placement placement;
         placement.moduleSize = 2.0f;
-        codeframe::Gray frame;
-        codeframe::drawCode(frame, modules, placement);
-        codeframe::degrade(frame, {2.0f, 2.0f, 3});
+        codeframe::drawCode(frame_, modules, placement);
+        codeframe::degrade(frame_, {2.0f, 2.0f, 3});
+        const codeframe::Gray& frame = frame_;
         for (int r = -6; r <= 6; ++r) {
             const int y = codeframe::kHeight / 2 + 3 * r;
             Waveform<unsigned char> samples(kRight - kLeft);
@@ -66,6 +68,7 @@ protected:
 
     TemporaryDirectory directory_;
     BcActiveSymbologyManager manager_;
+    codeframe::Gray frame_;
     std::vector<BcScanline> scanlines_;
     int firstBar_ = 0;
     int lastBarEnd_ = 0;
@@ -97,6 +100,29 @@ TEST_F(BlurryReaderReading, TakesTheEndsFromTheLocationWhenTold) {
     ASSERT_TRUE(result.isRecognized());
     EXPECT_EQ(result.scanlines[0].startSample, firstBar_ - 3 - kLeft);
     EXPECT_EQ(result.scanlines[0].endSample, lastBarEnd_ + 3 - kLeft);
+}
+
+// Read from the image, the code's refined location spans the band of central scanlines it
+// was found on, whose height is the location's times the scaling factor.
+TEST_F(BlurryReaderReading, TheScalingFactorSetsTheBandOfScanlinesRead) {
+    const int top = codeframe::kHeight / 2 - 50;
+    const int bottom = codeframe::kHeight / 2 + 50;
+    const auto image = std::make_shared<KbImageGray8U>(frame_.pixels.data(), codeframe::kWidth, codeframe::kHeight, false);
+    for (const auto& [factor, lowest, highest] : {std::tuple{1.0f, 80, 101}, std::tuple{0.3f, 20, 40}}) {
+        SCOPED_TRACE(factor);
+        auto reader = readyReader();
+        reader->setInputScanlines({});
+        reader->options().locationScalingFactorY = factor;
+        reader->setImage(image);
+        reader->setLocation(std::make_shared<BcBarcodeLocation>(std::vector<KbVector2<int>>{
+            {firstBar_ - 20, top}, {lastBarEnd_ + 20, top}, {lastBarEnd_ + 20, bottom}, {firstBar_ - 20, bottom}}));
+        ASSERT_TRUE(reader->run());
+        const BcBlurryReaderResult& result = onlyResult(*reader);
+        ASSERT_TRUE(result.isRecognized());
+        ASSERT_TRUE(result.hasRefinedLocation());
+        EXPECT_GE(result.refinedLocation()->getHeight(), lowest);
+        EXPECT_LE(result.refinedLocation()->getHeight(), highest);
+    }
 }
 
 TEST_F(BlurryReaderReading, ShortScanlinesGiveAnEmptyResult) {

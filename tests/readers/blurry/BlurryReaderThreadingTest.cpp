@@ -57,6 +57,21 @@ TEST_F(BlurryReaderThreading, StaleUntilPreparedThenReady) {
     EXPECT_GE(reader->tableGenerateSeconds(), 0.0);
 }
 
+// A pass in the caller's thread prepares the tables without any worker; a second call finds
+// them prepared with the reader's settings and runs no pass (the step times stay).
+TEST_F(BlurryReaderThreading, PreparesNowInTheCallersThreadOnlyWhatIsMissing) {
+    auto reader = makeReader();
+    reader->prepareTablesNow();
+    EXPECT_EQ(reader->tableState(), ready);
+    EXPECT_TRUE(reader->isPreparedFor(msiBit));
+    EXPECT_TRUE(reader->cache().hasAllTables());
+    const double generated = reader->tableGenerateSeconds();
+    EXPECT_GE(generated, 0.0);
+    reader->prepareTablesNow();
+    EXPECT_EQ(reader->tableGenerateSeconds(), generated);
+    EXPECT_EQ(reader->waitForTables(), ready) << "no worker was started";
+}
+
 TEST_F(BlurryReaderThreading, NothingReadableEnabledStaysReadyAndReadsNothing) {
     manager_.setSymbologyEnabled(BcSymbology::msiPlessey, false);
     manager_.setSymbologyEnabled(BcSymbology::qr, true);

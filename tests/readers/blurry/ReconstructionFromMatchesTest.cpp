@@ -141,6 +141,30 @@ TEST(ReconstructionFromMatches, NeighbouringWindowsMustAgreeUnlessTheCheckIsOff)
     EXPECT_EQ(reconstruction->reconstruct(matches, nullptr, 4, &symbology, false), nullptr) << "no table";
 }
 
+// Decoding stops at a prefix that cannot reconstruct: one whose best rows disagree, or with
+// the quality check one whose best row lies beyond the gate's bound. A prefix of lists that
+// reconstruct must never be refused.
+TEST(ReconstructionFromMatches, PrefixesThatCanStillReconstruct) {
+    BcActiveSymbologyManager manager;
+    const BcBlurrySymbologyCode128 symbology;
+    const auto reconstruction = createReconstruction(symbologyBit(BcSymbology::code128), manager);
+    const BcPatternTable agreeing = code128Rows(104);
+    const BcPatternTable disagreeing = code128Rows(105);
+    const BcBlurryMatchLists near = lists(repeated(4, 300), 12);
+    ASSERT_NE(reconstruction->reconstruct(near, &agreeing, 4, &symbology, true), nullptr);
+    for (size_t positions = 0; positions <= 4; ++positions) {
+        SCOPED_TRACE(positions);
+        EXPECT_TRUE(reconstruction->mayReconstruct(near, positions, agreeing, 1300, true));
+        EXPECT_EQ(reconstruction->mayReconstruct(near, positions, disagreeing, 1300, true), positions < 2);
+    }
+    const BcBlurryMatchLists far = lists({300, 1301, 300, 300}, 12);
+    EXPECT_TRUE(reconstruction->mayReconstruct(far, 1, agreeing, 1300, true));
+    EXPECT_FALSE(reconstruction->mayReconstruct(far, 2, agreeing, 1300, true));
+    EXPECT_TRUE(reconstruction->mayReconstruct(far, 4, agreeing, 1300, false));
+    EXPECT_FALSE(reconstruction->mayReconstruct(lists(repeated(4, 300), 51), 1, agreeing, 1300, true))
+        << "past the blur width limit";
+}
+
 // EAN-8 96385074 row by row ({left, digit, right} as the accessors lay them out), and two
 // rivals of the sixth row: one reading the same digit with another right neighbour, one
 // reading another digit.
@@ -163,8 +187,9 @@ TEST(ReconstructionFromMatches, OnlyARivalReadingNarrowsTheRunnerUpGap) {
         matches[5].push_back(rival);
         const auto barcode = reconstruction->reconstruct(matches, &table, 8, &symbology, true);
         EXPECT_EQ(barcode != nullptr, accepted);
-        if (barcode)
+        if (barcode) {
             EXPECT_EQ(barcode->data(), "96385074");
+        }
     }
 }
 

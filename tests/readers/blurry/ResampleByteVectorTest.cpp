@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -52,6 +54,51 @@ TEST(ResampleByteVector, WindowsStayInsideTheInputAtAnyRatio) {
             for (size_t i = 0; i + 1 < length; ++i)
                 EXPECT_EQ(v[i], 200);
             EXPECT_LE(v[length - 1], 200);
+        }
+    }
+}
+
+// Growing interpolates linearly and rounds halves up, as lround does, at every ratio.
+TEST(ResampleByteVector, GrowthRoundsLikeLround) {
+    std::mt19937 random(9);
+    for (const size_t old : {2u, 7u, 64u}) {
+        KbVector<unsigned char> profile(old);
+        for (unsigned char& sample : profile)
+            sample = static_cast<unsigned char>(random());
+        for (size_t length = old + 1; length < 4 * old + 3; ++length) {
+            KbVector<unsigned char> grown(profile);
+            resampleByteVector(grown, length);
+            const float ratio = static_cast<float>(old) / static_cast<float>(length);
+            for (size_t i = 0; i < length; ++i) {
+                const float x = static_cast<float>(i) * ratio;
+                const auto p = static_cast<size_t>(std::floor(x));
+                const long expected =
+                    p + 1 < old ? std::lround(static_cast<float>(profile[p + 1]) * (x - static_cast<float>(p)) +
+                                              static_cast<float>(profile[p]) * (static_cast<float>(p + 1) - x))
+                                : profile[old - 1];
+                ASSERT_EQ(grown[i], expected) << old << " -> " << length << " at " << i;
+            }
+        }
+    }
+}
+
+// A range of the resampled profile, worked out alone, is that part of the whole.
+TEST(ResampleByteVector, RangeEqualsThatPartOfTheWhole) {
+    std::mt19937 random(5);
+    for (const size_t old : {0u, 1u, 40u, 333u}) {
+        KbVector<unsigned char> profile(old);
+        for (unsigned char& sample : profile)
+            sample = static_cast<unsigned char>(random());
+        for (const size_t length : {1u, 25u, 40u, 97u, 700u}) {
+            SCOPED_TRACE(testing::Message() << old << " -> " << length);
+            KbVector<unsigned char> whole(profile);
+            resampleByteVector(whole, length);
+            for (const auto& [first, end] : {std::pair<size_t, size_t>{0, length}, {length / 3, length / 2},
+                                             {length - 1, length}, {length / 2, length / 2}}) {
+                std::vector<unsigned char> part(end - first, 7);
+                resampleByteRange(profile.data(), old, length, first, end, part.data());
+                EXPECT_EQ(part, std::vector<unsigned char>(whole.data() + first, whole.data() + end));
+            }
         }
     }
 }

@@ -7,7 +7,10 @@
 #include "engine/BcReaderResult.h"
 #include "readers/sharp1d/BcISharpSymbologyDetector.h"
 #include "readers/sharp1d/BcSharp1dReader.h"
+#include "readers/sharp1d/BcSharpSymbologyDetectorCode11.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorEANAddOn.h"
+#include "readers/sharp1d/Sharp1dTestSupport.h"
+#include "symbologies/checksums/BcChecksumCode11.h"
 #include "symbologies/decoders/BcSymbologyDecoderEAN13UPCA.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,14 @@ namespace {
 
 using codeframe::Placement;
 using sharp1dtest::Sharp1dEngine;
+
+// One scanline of a noisy frame of the Code 11 code 012345280 at two pixels per module,
+// from the start character to the stop character: noise widened the narrow elements
+// of 5 and 2 (3 3 4 2 2 2 and 2 3 3 2 4 2), which then match "-" and "0", and the check
+// digit C still holds, so the scanline reads 01234-080 on its own.
+const std::vector<int> kCode11MisreadRuns = {2, 2, 4, 4, 2, 2, 2, 2, 2, 2, 4, 2, 4, 2, 2, 2, 4, 2, 2, 4, 2, 2,
+                                             4, 2, 4, 4, 2, 2, 2, 2, 2, 2, 4, 2, 4, 2, 3, 3, 4, 2, 2, 2, 2, 3,
+                                             3, 2, 4, 2, 4, 2, 2, 4, 2, 2, 2, 2, 2, 2, 4, 2, 2, 2, 4, 4, 2};
 
 const char* dumpOf(const std::string& name) {
     for (const e2ecodes::Code& code : e2ecodes::kCodes)
@@ -106,22 +117,54 @@ TEST_F(Sharp1dReaderTest, ListenerIsGoneWithTheReader) {
     EXPECT_EQ(reader.entries().size(), 3u);
 }
 
+// Module rows with one module per run width: the runs of a scanline drawn at one pixel per module.
+std::vector<bool> modulesOfRuns(const std::vector<int>& barFirstRuns) {
+    std::vector<bool> modules;
+    bool bar = true;
+    for (const int width : barFirstRuns) {
+        modules.insert(modules.end(), static_cast<size_t>(width), bar);
+        bar = !bar;
+    }
+    return modules;
+}
+
+TEST(Sharp1dCode11Test, OneScanlineCanMisreadPastTheCheckDigit) {
+    std::vector<uint16_t> widths = {20};
+    widths.insert(widths.end(), kCode11MisreadRuns.begin(), kCode11MisreadRuns.end());
+    widths.push_back(20);
+    BcSharpSymbologyDetectorCode11 detector;
+    detector.detect(sharp1dtest::runsOf(true, widths), -1);
+    const std::vector<int32_t> misread = {11, 0, 1, 2, 3, 4, 10, 0, 8, 0, 11};
+    EXPECT_EQ(detector.result().values, misread);
+    EXPECT_TRUE(BcChecksumCode11().verify(misread));
+}
+
 // Bar heights from one scanline up to several: Code 128 needs three sightings,
-// EAN-13 one; every sighting of a decoded reading becomes a decoded segment.
+// Code 11 with its single check digit two, EAN-13 one; every sighting of a decoded
+// reading becomes a decoded segment.
 TEST_F(Sharp1dReaderTest, AgreementCountsDecideWhenAReadingIsDecoded) {
     struct Symbology {
-        const char* fixture;
+        const char* name;
+        std::vector<bool> modules;
+        float moduleSize;
         BcSymbology symbology;
         size_t agreement;
     };
-    for (const Symbology s : {Symbology{"Code128Text", BcSymbology::code128, 3}, Symbology{"Ean13", BcSymbology::ean13, 1}}) {
-        SCOPED_TRACE(s.fixture);
+    settings->setSymbologyEnabled(BcSymbology::code11, true);
+    const Symbology symbologies[] = {
+        {"Code128Text", zintdump::modules(dumpOf("Code128Text")), 3.0f, BcSymbology::code128, 3},
+        {"Ean13", zintdump::modules(dumpOf("Ean13")), 3.0f, BcSymbology::ean13, 1},
+        {"Code11Misread", modulesOfRuns(kCode11MisreadRuns), 1.0f, BcSymbology::code11, 2}};
+    for (const Symbology& s : symbologies) {
+        SCOPED_TRACE(s.name);
         std::set<size_t> undecoded;
         std::set<size_t> decoded;
         for (float height = 1.0f; height <= 24.0f; height += 1.0f) {
             Placement placement;
+            placement.moduleSize = s.moduleSize;
             placement.barHeight = height;
-            const codeframe::Gray frame = codeframe::frameWith(dumpOf(s.fixture), placement);
+            codeframe::Gray frame;
+            codeframe::drawCode(frame, s.modules, placement);
             read(frame);
             const size_t seen = observationsOf(s.symbology);
             const BcSharp1dFrameContext& context = reader.frameContext();
