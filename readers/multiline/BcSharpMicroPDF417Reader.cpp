@@ -332,10 +332,12 @@ bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
     if (!square)
         return false;
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
-    // A few scanlines first: where none of them meets row address patterns a row apart,
-    // no symbol lies along the rows, and the many would find none either.
-    if (!anyRow(binarizedScanlinesAlong(image_, square, kProbeScanlineCount, bandWidth, binarizers_, kMinRunCount)
-                    .binarized))
+    // A few scanlines first, spread over no more than the location covers across the
+    // rows in the image: where none of them meets row address patterns a row apart, no
+    // symbol lies along the rows, and the many would find none either.
+    const std::shared_ptr<BcBarcodeLocation> band = bandAcrossRows(*image_, *square, *location_);
+    if (!band ||
+        !anyRow(binarizedScanlinesAlong(image_, band, kProbeScanlineCount, bandWidth, binarizers_, kMinRunCount).binarized))
         return false;
     const BinarizedScanlinesAlong alongRows =
         binarizedScanlinesAlong(image_, square, kRescanScanlineCount, bandWidth, binarizers_, kMinRunCount);

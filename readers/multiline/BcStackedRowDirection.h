@@ -30,6 +30,12 @@ std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const
 std::shared_ptr<BcBarcodeLocation> locationAlongImageRows(const KbIImage& image, const BcBarcodeLocation& location,
                                                           float reach);
 
+// The location `alongRows` reads along, narrowed across the rows to the band that
+// `location`, cut to the image, spans there: scanlines spread over it all meet the image
+// where the location does. None when the location lies outside the image.
+std::shared_ptr<BcBarcodeLocation> bandAcrossRows(const KbIImage& image, const BcBarcodeLocation& alongRows,
+                                                  const BcBarcodeLocation& location);
+
 // Scanlines and the binarized entries that point into them. A move keeps the scanlines
 // where they are, a copy would not: there is none.
 struct BinarizedScanlinesAlong {

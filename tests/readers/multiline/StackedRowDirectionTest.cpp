@@ -77,6 +77,40 @@ TEST(StackedRowDirection, GivesNoneWithoutEdges) {
     EXPECT_EQ(locationAlongImageRows(image, BcBarcodeLocation(KbAngle(0.3f), {300, 300}, {100, 50}, 2), 1.0f), nullptr);
 }
 
+// The band across the rows is that of the location's part in the image, found from its
+// sides cut to the image or, where the location holds the image's corners, from those.
+TEST(StackedRowDirection, BandsAcrossTheRowsTheLocationCoversInTheImage) {
+    codeframe::Gray frame;
+    const KbImageGray8U image(frame.pixels.data(), frame.width, frame.height, false);
+    const float quarter = std::numbers::pi_v<float> / 4;
+    const struct {
+        const char* name;
+        BcBarcodeLocation alongRows;
+        BcBarcodeLocation location;
+        KbVector2<int> centre;
+        int height;
+    } cases[] = {
+        {"half above the image", {KbAngle(0.0f), {640, 20}, {300, 300}, 2}, {KbAngle(0.0f), {640, 20}, {200, 100}, 2},
+         {640, 35}, 70},
+        {"within it, turned", {KbAngle(quarter), {400, 300}, {300, 300}, 2}, {KbAngle(0.0f), {400, 300}, {100, 100}, 2},
+         {400, 300}, 141},
+        {"round the whole image", {KbAngle(quarter), {640, 360}, {300, 300}, 2},
+         {KbAngle(0.0f), {640, 360}, {3000, 3000}, 2}, {640, 360}, 1412},
+    };
+    for (const auto& c : cases) {
+        const std::shared_ptr<BcBarcodeLocation> band = bandAcrossRows(image, c.alongRows, c.location);
+        ASSERT_NE(band, nullptr) << c.name;
+        EXPECT_LT(lineAngleBetween(band->getDirection(), c.alongRows.getDirection()), 1.0f) << c.name;
+        EXPECT_NEAR(band->getLength(), c.alongRows.getLength(), 2) << c.name;
+        EXPECT_NEAR(band->getHeight(), c.height, 2) << c.name;
+        EXPECT_NEAR(band->getCenter().x, c.centre.x, 2) << c.name;
+        EXPECT_NEAR(band->getCenter().y, c.centre.y, 2) << c.name;
+    }
+    EXPECT_EQ(bandAcrossRows(image, BcBarcodeLocation(KbAngle(0.0f), {640, -200}, {300, 300}, 2),
+                             BcBarcodeLocation(KbAngle(0.0f), {640, -200}, {200, 100}, 2)),
+              nullptr);
+}
+
 // Each binarized entry belongs to a scanline the result holds, before and after a move.
 TEST(StackedRowDirection, BinarizedScanlinesPointIntoTheirOwnScanlines) {
     codeframe::Gray frame;
