@@ -146,6 +146,10 @@ std::shared_ptr<BcBarcodeLocation> bandAcrossRows(const KbIImage& image, const B
                                         KbVector2<int>{0, frame.height - 1}})
         if (withinConvex(corners, corner))
             take(corner);
+    // Nothing beyond the location along the rows is read after the probe either.
+    const float reach = static_cast<float>(alongRows.getHeight()) / 2.0f;
+    low = std::max(low, -reach);
+    high = std::min(high, reach);
     if (low > high)
         return nullptr;
     const float middle = (low + high) / 2.0f;

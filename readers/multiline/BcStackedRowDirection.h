@@ -32,7 +32,7 @@ std::shared_ptr<BcBarcodeLocation> locationAlongImageRows(const KbIImage& image,
 
 // The location `alongRows` reads along, narrowed across the rows to the band that
 // `location`, cut to the image, spans there: scanlines spread over it all meet the image
-// where the location does. None when the location lies outside the image.
+// where both locations do. None when they share no part of the image.
 std::shared_ptr<BcBarcodeLocation> bandAcrossRows(const KbIImage& image, const BcBarcodeLocation& alongRows,
                                                   const BcBarcodeLocation& location);
 

@@ -78,7 +78,8 @@ TEST(StackedRowDirection, GivesNoneWithoutEdges) {
 }
 
 // The band across the rows is that of the location's part in the image, found from its
-// sides cut to the image or, where the location holds the image's corners, from those.
+// sides cut to the image or, where the location holds the image's corners, from those,
+// and no wider than the location along the rows.
 TEST(StackedRowDirection, BandsAcrossTheRowsTheLocationCoversInTheImage) {
     codeframe::Gray frame;
     const KbImageGray8U image(frame.pixels.data(), frame.width, frame.height, false);
@@ -94,8 +95,10 @@ TEST(StackedRowDirection, BandsAcrossTheRowsTheLocationCoversInTheImage) {
          {640, 35}, 70},
         {"within it, turned", {KbAngle(quarter), {400, 300}, {300, 300}, 2}, {KbAngle(0.0f), {400, 300}, {100, 100}, 2},
          {400, 300}, 141},
-        {"round the whole image", {KbAngle(quarter), {640, 360}, {300, 300}, 2},
+        {"round the whole image", {KbAngle(quarter), {640, 360}, {3000, 3000}, 2},
          {KbAngle(0.0f), {640, 360}, {3000, 3000}, 2}, {640, 360}, 1412},
+        {"wider than the one along the rows", {KbAngle(0.0f), {640, 360}, {300, 100}, 2},
+         {KbAngle(0.0f), {640, 400}, {200, 200}, 2}, {640, 380}, 60},
     };
     for (const auto& c : cases) {
         const std::shared_ptr<BcBarcodeLocation> band = bandAcrossRows(image, c.alongRows, c.location);
