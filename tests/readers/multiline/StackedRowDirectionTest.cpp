@@ -98,7 +98,7 @@ TEST(StackedRowDirection, BandsAcrossTheRowsTheLocationCoversInTheImage) {
         {"round the whole image", {KbAngle(quarter), {640, 360}, {3000, 3000}, 2},
          {KbAngle(0.0f), {640, 360}, {3000, 3000}, 2}, {640, 360}, 1412},
         {"wider than the one along the rows", {KbAngle(0.0f), {640, 360}, {300, 100}, 2},
-         {KbAngle(0.0f), {640, 400}, {200, 200}, 2}, {640, 380}, 60},
+         {KbAngle(0.0f), {640, 420}, {200, 200}, 2}, {640, 365}, 90},
     };
     for (const auto& c : cases) {
         const std::shared_ptr<BcBarcodeLocation> band = bandAcrossRows(image, c.alongRows, c.location);
