@@ -31,15 +31,11 @@ public:
     // Measures the frame and computes new values; true when they were recomputed.
     bool updateExposureAndISO(const korvane::platform::SampleBuffer& frame);
 
-    // Guards what the capture device keeps beside this object (its completion time).
-    std::mutex& lock() const { return ownerMutex_; }
-
     // The control law on a given histogram, for the camera path and its tests.
     bool calculateExposureAndISOFromHistogram(const std::array<int32_t, 256>& histogram);
 
 private:
     mutable std::mutex mutex_;
-    mutable std::mutex ownerMutex_;
     std::array<int32_t, 256> hist_{};
     uint32_t lastImageWidth_ = 0;
     uint32_t lastImageHeight_ = 0;

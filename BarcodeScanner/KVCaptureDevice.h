@@ -198,7 +198,9 @@ private:
     std::shared_ptr<KVAutoExposure> autoExposure_;
     bool autoExposureInitialized_ = false;
     bool manualExposureControlEnabled_ = false;
-    // Guarded by the auto exposure's lock: completions write it on the device's queue.
+    // Completions write it on the device's queue, while frames read it and the switches
+    // reset it; its own lock, since a completion may outlive the auto exposure it was for.
+    mutable std::mutex completionTimeMutex_;
     korvane::platform::MediaTime exposureAndISOCompletionTime_ = korvane::platform::MediaTime::positiveInfinity();
     int exposureControl_ = 0;
     float exposureTargetBias_ = 0;

@@ -240,7 +240,7 @@ void KVCaptureDevice::setManualAutoExposureEnabled(bool enabled) {
         if (enabled && !autoExposure_ && device_) {
             autoExposure_ = std::make_shared<KVAutoExposure>(*device_, korvane::platform::Application::userInterfaceIdiom() ==
                                                                            korvane::platform::UserInterfaceIdiom::pad);
-            std::lock_guard timeLock(autoExposure_->lock());
+            std::lock_guard timeLock(completionTimeMutex_);
             exposureAndISOCompletionTime_ = MediaTime::positiveInfinity();
             autoExposureInitialized_ = false;
         }
@@ -250,7 +250,10 @@ void KVCaptureDevice::setManualAutoExposureEnabled(bool enabled) {
             return;
         autoExposure_.reset();
         manualExposureControlEnabled_ = false;
-        exposureAndISOCompletionTime_ = MediaTime::positiveInfinity();
+        {
+            std::lock_guard timeLock(completionTimeMutex_);
+            exposureAndISOCompletionTime_ = MediaTime::positiveInfinity();
+        }
         bias = exposureTargetBias_;
     }
     setExposureTargetBias(bias);
@@ -285,7 +288,7 @@ void KVCaptureDevice::initManualAutoExposureControl() {
     const MediaTime duration =
         clampedDuration(MediaTime::fromSeconds(autoExposure_->exposureDuration(), kMicrosecondsTimescale), *format);
     {
-        std::lock_guard timeLock(autoExposure_->lock());
+        std::lock_guard timeLock(completionTimeMutex_);
         exposureAndISOCompletionTime_ = MediaTime::positiveInfinity();
     }
     KVCameraConfigurationLock configuration(device_);
@@ -301,7 +304,7 @@ void KVCaptureDevice::processManualExposureControl(const korvane::platform::Samp
         return;
     MediaTime completionTime;
     {
-        std::lock_guard timeLock(exposure->lock());
+        std::lock_guard timeLock(completionTimeMutex_);
         completionTime = exposureAndISOCompletionTime_;
     }
     bool expected = true;
@@ -316,7 +319,7 @@ void KVCaptureDevice::processManualExposureControl(const korvane::platform::Samp
     const MediaTime duration =
         clampedDuration(MediaTime::fromSeconds(exposure->exposureDuration(), kNanosecondsTimescale), *format);
     {
-        std::lock_guard timeLock(exposure->lock());
+        std::lock_guard timeLock(completionTimeMutex_);
         exposureAndISOCompletionTime_ = MediaTime::positiveInfinity();
     }
     KVCameraConfigurationLock configuration(device_);
@@ -332,7 +335,7 @@ void KVCaptureDevice::setExposureAndISOCompletionTime(const MediaTime& syncTime)
     const std::shared_ptr<KVAutoExposure> exposure = autoExposure();
     if (!exposure || !session_)
         return;
-    std::lock_guard timeLock(exposure->lock());
+    std::lock_guard timeLock(completionTimeMutex_);
     exposureAndISOCompletionTime_ = korvane::platform::convertClockTime(syncTime, session_->masterClock(), *hostClock_);
 }
 

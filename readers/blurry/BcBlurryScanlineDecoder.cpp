@@ -1,6 +1,5 @@
 #include "readers/blurry/BcBlurryScanlineDecoder.h"
 
-#include "engine/BcSymbology.h"
 #include "readers/blurry/BcBlurryDebugRecorder.h"
 #include "readers/blurry/BcBlurrySymbologyGeometry.h"
 #include "readers/blurry/BcFineLocalization.h"
@@ -153,13 +152,10 @@ std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::reconstruct(const BcIRecons
     if (options.falsePositiveFilter &&
         !hasQuietZones(fullWaveform, stages_.refinedStart(), stages_.refinedEnd(), moduleSamples))
         return nullptr;
-    // MSI Plessey's single check digit lets one misread in ten pass, and a regular texture
-    // offers many windows: the matcher may fit a whole code, modules finer than a sample,
-    // over a few threads (a woven mesh showed one dark run for eight of the code's bars).
-    // Blur merges narrow bars, a blurred code reads with one run for four bars: a fifth of
-    // the code's bars (one in the start, four per digit, two in the stop) must show.
-    if (options.falsePositiveFilter && symbology.getSymbology() == symbologyBit(BcSymbology::msiPlessey) &&
-        5 * darkRuns(fullWaveform, stages_.refinedStart(), stages_.refinedEnd()) < 3 + 4 * symbolCount)
+    // A regular texture offers many windows, and MSI Plessey's single check digit or ITF
+    // without one lets a code fitted over its stripes pass.
+    if (options.falsePositiveFilter &&
+        darkRuns(fullWaveform, stages_.refinedStart(), stages_.refinedEnd()) < symbology.minimumDarkRuns(symbolCount))
         return nullptr;
     outcome.records.clear();
     for (size_t j = 0; j < lists.size(); ++j) {

@@ -30,6 +30,9 @@ public:
     int32_t positionEnd(int32_t position, int32_t count) const override;
     int32_t leftMargin() const override { return 4; }
     bool searchesStartEndEdges() const override { return true; }
+    // Without its optional check character a fit over a hatched patch passes: a fifth of the
+    // five bars of each of its count + 1 characters must show (the patch showed one for seven).
+    int32_t minimumDarkRuns(int32_t count) const override { return count + 1; }
 };
 
 class BcBlurrySymbologyCode93 : public BcBlurrySymbologyGeometry {
@@ -93,6 +96,10 @@ public:
     int32_t positionEnd(int32_t position, int32_t count) const override;
     int32_t startVariantCount(const BcIPatternTableAccessor& accessor, bool atStart) const override;
     bool searchesStartEndEdges() const override { return true; }
+    // A pair's two wide bars stay apart from the start's and the stop's bars under blur: at
+    // least one dark run per pair (positions less one) and one each for the start and stop.
+    // A striped background fits one stripe per pair.
+    int32_t minimumDarkRuns(int32_t count) const override { return count + 1; }
 };
 
 // MSI Plessey takes its widths from the symbology's description.
@@ -105,4 +112,8 @@ public:
     int32_t positionStart(int32_t position, int32_t count) const override;
     int32_t positionEnd(int32_t position, int32_t count) const override;
     int32_t startVariantCount(const BcIPatternTableAccessor& accessor, bool atStart) const override;
+    // A blurred code reads with one dark run for four bars: a fifth of the code's bars (one in
+    // the start, four per digit, two in the stop) must show. A woven mesh showed one dark run
+    // for eight of the code's bars.
+    int32_t minimumDarkRuns(int32_t count) const override { return (3 + 4 * count + 4) / 5; }
 };

@@ -32,6 +32,11 @@ public:
     // Whether the start and end are searched around the located edges instead of taken as
     // they are.
     virtual bool searchesStartEndEdges() const { return false; }
+    // The fewest dark runs the profile of a code of `count` positions may show. A regular
+    // texture lets the matcher fit a whole code over a few stripes, one stripe for several
+    // of the code's bars, which a weak or missing check character passes; blur merges a
+    // code's narrow bars, but not that many of them. No bound unless a symbology sets one.
+    virtual int32_t minimumDarkRuns(int32_t /*count*/) const { return 0; }
 
     int32_t samplesPerModule() const { return tuning_.t1; }
     int32_t sadKeep() const { return parameter_; }

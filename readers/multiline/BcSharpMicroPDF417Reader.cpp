@@ -332,19 +332,18 @@ bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
     if (!square)
         return false;
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
-    // A few scanlines first: where none of them meets row address patterns a row apart,
-    // no symbol lies along the rows, and the many would find none either.
-    BinarizedScanlineCollection probe;
-    binarizeWithEach(scanlinesAlongLocation(image_, square, kProbeScanlineCount, bandWidth), binarizers_,
-                     kMinRunCount, probe);
-    if (!anyRow(probe))
+    // A few scanlines first, spread over no more than the location covers across the
+    // rows in the image: where none of them meets row address patterns a row apart, no
+    // symbol lies along the rows, and the many would find none either.
+    const std::shared_ptr<BcBarcodeLocation> band = bandAcrossRows(*image_, *square, *location_);
+    if (!band ||
+        !anyRow(binarizedScanlinesAlong(image_, band, kProbeScanlineCount, bandWidth, binarizers_, kMinRunCount).binarized))
         return false;
-    const std::list<BcScanline> scanlines = scanlinesAlongLocation(image_, square, kRescanScanlineCount, bandWidth);
-    BinarizedScanlineCollection alongRows;
-    binarizeWithEach(scanlines, binarizers_, kMinRunCount, alongRows);
-    if (!detectShapeIn(alongRows, shape))
+    const BinarizedScanlinesAlong alongRows =
+        binarizedScanlinesAlong(image_, square, kRescanScanlineCount, bandWidth, binarizers_, kMinRunCount);
+    if (!detectShapeIn(alongRows.binarized, shape))
         return false;
-    for (const BinarizedScanlineCollection::Entry& entry : alongRows.entries)
+    for (const BinarizedScanlineCollection::Entry& entry : alongRows.binarized.entries)
         readRow(entry.runs, *entry.scanline, shape);
     return true;
 }

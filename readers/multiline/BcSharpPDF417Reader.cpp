@@ -215,17 +215,20 @@ bool BcSharpPDF417Reader::collectRowsAlongImageRows(Shape& shape, std::vector<Bc
     if (!square)
         return false;
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
-    // A few scanlines first: where none of them meets a start or a stop pattern, read
-    // either way, no symbol lies along the rows, and the many would find none either.
-    BinarizedScanlineCollection probe;
-    binarizeWithEach(scanlinesAlongLocation(image_, square, kProbeScanlineCount, bandWidth), binarizers_,
-                     kMinRunCount, probe);
-    if (!anyRow(probe))
+    // A few scanlines first, spread over no more than the location covers across the
+    // rows in the image: where none of them meets a start or a stop pattern, read either
+    // way, no symbol lies along the rows, and the many would find none either.
+    const std::shared_ptr<BcBarcodeLocation> band = bandAcrossRows(*image_, *square, *location_);
+    if (!band)
         return false;
-    const std::list<BcScanline> scanlines = scanlinesAlongLocation(image_, square, kAlongRowsScanlineCount, bandWidth);
-    BinarizedScanlineCollection alongRows;
-    binarizeWithEach(scanlines, binarizers_, kMinRunCount, alongRows);
-    return collectRows(alongRows, false, shape, records) || collectRows(alongRows, true, shape, records);
+    const int probeCount =
+        std::max(kProbeScanlineCount, static_cast<int>(std::ceil(static_cast<float>(band->getHeight()) / kProbeSpacing)));
+    if (!anyRow(binarizedScanlinesAlong(image_, band, probeCount, bandWidth, binarizers_, kMinRunCount).binarized))
+        return false;
+    const BinarizedScanlinesAlong alongRows =
+        binarizedScanlinesAlong(image_, square, kAlongRowsScanlineCount, bandWidth, binarizers_, kMinRunCount);
+    return collectRows(alongRows.binarized, false, shape, records) ||
+           collectRows(alongRows.binarized, true, shape, records);
 }
 
 bool BcSharpPDF417Reader::anyRow(const BinarizedScanlineCollection& scanlines) {

@@ -80,6 +80,10 @@ public:
     static constexpr int kScanlinesPerRow = 2;
     static constexpr int kAlongRowsScanlineCount = 90;
     static constexpr int kProbeScanlineCount = 9;
+    // Probing scanlines lie no further apart than this many pixels however wide the
+    // location, less than nine rows are high at three pixels per module: over a wide
+    // location a symbol too long for a small one's scanlines to meet its ends.
+    static constexpr float kProbeSpacing = 60.0f;
     // A 2D location often holds only the middle of a long symbol.
     static constexpr float kAlongRowsReach = 1.5f;
     static constexpr std::size_t kUpsamplingFactor = 2;

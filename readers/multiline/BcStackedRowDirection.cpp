@@ -3,14 +3,14 @@
 #include "base/KbGrayPixels.h"
 #include "base/KbIImage.h"
 #include "engine/BcBarcodeLocation.h"
-#include "imaging/BcScanline.h"
-#include "readers/sharp1d/BcBinarizedScanlineCollection.h"
+#include "imaging/BcScanlineSegment.h"
 #include "readers/sharp1d/BcIBinarizeWaveform.h"
 #include "readers/sharp1d/BcScanlineList.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -27,6 +27,21 @@ constexpr double kGoldenFraction = 0.6180339887;
 
 // Scanlines along a location reach a tenth of its length beyond either end.
 constexpr float kScanlineExtension = 1.2f;
+
+// Whether the point lies within the convex quadrilateral or on its border, whichever
+// way its corners go round.
+bool withinConvex(const KbQuadrilateral<int>& corners, KbVector2<int> point) {
+    bool left = false;
+    bool right = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const KbVector2<int> a = corners[i];
+        const KbVector2<int> b = corners[(i + 1) % 4];
+        const int64_t cross = int64_t{b.x - a.x} * (point.y - a.y) - int64_t{b.y - a.y} * (point.x - a.x);
+        left = left || cross > 0;
+        right = right || cross < 0;
+    }
+    return !(left && right);
+}
 
 } // namespace
 
@@ -104,25 +119,63 @@ std::shared_ptr<BcBarcodeLocation> locationAlongImageRows(const KbIImage& image,
                                                KbVector2<int>{side, side}, location.kind());
 }
 
-void binarizeWithEach(const std::list<BcScanline>& scanlines,
-                      const std::vector<std::unique_ptr<BcIBinarizeWaveform>>& binarizers, std::size_t minRunCount,
-                      BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection& out) {
+std::shared_ptr<BcBarcodeLocation> bandAcrossRows(const KbIImage& image, const BcBarcodeLocation& alongRows,
+                                                  const BcBarcodeLocation& location) {
+    const KbVector2<float> rows = alongRows.getDirection();
+    const KbVector2<int> centre = alongRows.getCenter();
+    float low = std::numeric_limits<float>::max();
+    float high = std::numeric_limits<float>::lowest();
+    const auto take = [&](KbVector2<int> p) {
+        const float across = static_cast<float>(p.y - centre.y) * rows.x - static_cast<float>(p.x - centre.x) * rows.y;
+        low = std::min(low, across);
+        high = std::max(high, across);
+    };
+    // The location cut to the image is bounded by its sides cut to the image and by the
+    // image's corners that lie within it.
+    const KbQuadrilateral<int>& corners = location.quadrilateral();
+    const KbRectangle<int> frame{0, 0, image.width(), image.height()};
+    for (std::size_t i = 0; i < 4; ++i) {
+        BcScanlineSegment side;
+        if (clipSegmentToRect({corners[i], corners[(i + 1) % 4]}, frame, side)) {
+            take(side.start);
+            take(side.end);
+        }
+    }
+    for (const KbVector2<int> corner : {KbVector2<int>{0, 0}, KbVector2<int>{frame.width - 1, 0},
+                                        KbVector2<int>{frame.width - 1, frame.height - 1},
+                                        KbVector2<int>{0, frame.height - 1}})
+        if (withinConvex(corners, corner))
+            take(corner);
+    // Nothing beyond the location along the rows is read after the probe either.
+    const float reach = static_cast<float>(alongRows.getHeight()) / 2.0f;
+    low = std::max(low, -reach);
+    high = std::min(high, reach);
+    if (low > high)
+        return nullptr;
+    const float middle = (low + high) / 2.0f;
+    const KbVector2<int> bandCentre{centre.x - static_cast<int>(std::lround(middle * rows.y)),
+                                    centre.y + static_cast<int>(std::lround(middle * rows.x))};
+    const int height = std::max(1, static_cast<int>(std::lround(high - low)));
+    return std::make_shared<BcBarcodeLocation>(KbAngle(std::atan2(rows.y, rows.x)), bandCentre,
+                                               KbVector2<int>{alongRows.getLength(), height}, alongRows.kind());
+}
+
+BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>& image,
+                                                const std::shared_ptr<BcBarcodeLocation>& location, int count,
+                                                int bandWidth,
+                                                const std::vector<std::unique_ptr<BcIBinarizeWaveform>>& binarizers,
+                                                std::size_t minRunCount) {
+    BinarizedScanlinesAlong along;
+    buildScanlinesAcrossLocation(image, location, bandWidth, count, along.scanlines, kScanlineExtension, 1.0f);
     for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers) {
         binarizer->reset();
-        for (const BcScanline& scanline : scanlines) {
+        for (const BcScanline& scanline : along.scanlines) {
             BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection::Entry entry;
             binarizer->binarize(scanline.samples(), entry.runs);
             entry.scanline = &scanline;
             if (entry.runs.runCount() >= minRunCount)
-                out.entries.push_back(std::move(entry));
+                along.binarized.entries.push_back(std::move(entry));
         }
     }
-}
-
-std::list<BcScanline> scanlinesAlongLocation(const std::shared_ptr<KbIImage>& image,
-                                             const std::shared_ptr<BcBarcodeLocation>& location, int count,
-                                             int bandWidth) {
-    std::list<BcScanline> scanlines;
-    buildScanlinesAcrossLocation(image, location, bandWidth, count, scanlines, kScanlineExtension, 1.0f);
-    return scanlines;
+    return along;
 }

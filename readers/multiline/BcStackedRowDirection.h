@@ -3,6 +3,8 @@
 #include "base/KbRectangle.h"
 #include "base/KbVector2.h"
 #include "engine/BcISharpMultiScanlineSymbologyReader.h"
+#include "imaging/BcScanline.h"
+#include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 
 #include <cstddef>
 #include <list>
@@ -12,7 +14,6 @@
 
 class BcBarcodeLocation;
 class BcIBinarizeWaveform;
-class BcScanline;
 class KbIImage;
 
 // The unit direction the rows of a stacked code run in within an area of the image:
@@ -29,16 +30,33 @@ std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const
 std::shared_ptr<BcBarcodeLocation> locationAlongImageRows(const KbIImage& image, const BcBarcodeLocation& location,
                                                           float reach);
 
+// The location `alongRows` reads along, narrowed across the rows to the band that
+// `location`, cut to the image, spans there: scanlines spread over it all meet the image
+// where both locations do. None when they share no part of the image.
+std::shared_ptr<BcBarcodeLocation> bandAcrossRows(const KbIImage& image, const BcBarcodeLocation& alongRows,
+                                                  const BcBarcodeLocation& location);
+
+// Scanlines and the binarized entries that point into them. A move keeps the scanlines
+// where they are, a copy would not: there is none.
+struct BinarizedScanlinesAlong {
+    std::list<BcScanline> scanlines;
+    BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection binarized;
+
+    BinarizedScanlinesAlong() = default;
+    BinarizedScanlinesAlong(BinarizedScanlinesAlong&&) = default;
+    BinarizedScanlinesAlong& operator=(BinarizedScanlinesAlong&&) = default;
+    BinarizedScanlinesAlong(const BinarizedScanlinesAlong&) = delete;
+    BinarizedScanlinesAlong& operator=(const BinarizedScanlinesAlong&) = delete;
+};
+
 // `count` scanlines along the location, one per equal strip from its start side to its
 // end side, a fifth longer than the location, sampled `bandWidth` pixels wide and cut
-// to the image. Scanlines laid parallel over a location first pressed into the image
-// corner by corner would bend off the rows of a turned location that reaches past it.
-std::list<BcScanline> scanlinesAlongLocation(const std::shared_ptr<KbIImage>& image,
-                                             const std::shared_ptr<BcBarcodeLocation>& location, int count,
-                                             int bandWidth);
-
-// Appends every scanline as binarized by each binarizer in turn (reset first), keeping
-// those of at least minRunCount runs; the entries point into `scanlines`.
-void binarizeWithEach(const std::list<BcScanline>& scanlines,
-                      const std::vector<std::unique_ptr<BcIBinarizeWaveform>>& binarizers, std::size_t minRunCount,
-                      BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection& out);
+// to the image, each binarized by every binarizer in turn (reset first); those of at
+// least minRunCount runs are kept. Scanlines laid parallel over a location first pressed
+// into the image corner by corner would bend off the rows of a turned location that
+// reaches past it.
+BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>& image,
+                                                const std::shared_ptr<BcBarcodeLocation>& location, int count,
+                                                int bandWidth,
+                                                const std::vector<std::unique_ptr<BcIBinarizeWaveform>>& binarizers,
+                                                std::size_t minRunCount);

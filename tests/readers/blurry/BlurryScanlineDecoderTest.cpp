@@ -101,4 +101,26 @@ TEST(BlurryScanlineDecoder, ReadsNothingWithoutLightMarginsUnlessFalsePositivesA
     EXPECT_EQ(decodeProfile(profile, symbology, manager, false), "ABC-1234");
 }
 
+// A striped background seen along a scanline, a stripe every 64 samples: the matcher fits
+// ITF digit pairs "10" over it at heavy blur, one stripe per pair, and the stripes leave
+// light margins as wide as a code's. A code as blurred still shows enough of its bars.
+TEST(BlurryScanlineDecoder, ReadsNoInterleavedTwoOfFiveOverStripesButAHeavilyBlurredCode) {
+    BcActiveSymbologyManager manager;
+    manager.enableAllSymbologies();
+    const BcBlurrySymbologyITF symbology;
+    static const GaussianTables heavy({symbologyBit(BcSymbology::itf)}, {1.3f, 2.2f, 3.1f, 4.0f});
+    BcBlurryScanlineDecoder decoder(heavy, manager);
+    BcBlurryScanlineOutcome outcome;
+    Waveform<unsigned char> stripes(KbVector<unsigned char>(719));
+    for (size_t i = 0; i < stripes.size(); ++i)
+        stripes[i] = static_cast<unsigned char>(150.0 + 45.0 * std::cos(2.0 * M_PI * static_cast<double>(i) / 64.0));
+    EXPECT_EQ(decoder.decodeScanline(stripes, false, {{143, false}}, {{560, false}}, {&symbology}, outcome), nullptr);
+
+    const auto code = blurrytest::blurredProfile(BcSymbology::itf, "12345678", 3.0f, 1.5f, 2.0f, 5, 1);
+    const auto barcode = decoder.decodeScanline(code.samples, false, {{code.firstBar, false}},
+                                                {{code.lastBarEnd, false}}, {&symbology}, outcome);
+    ASSERT_NE(barcode, nullptr);
+    EXPECT_EQ(barcode->data(), "12345678");
+}
+
 }  // namespace

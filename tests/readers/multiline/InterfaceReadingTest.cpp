@@ -363,6 +363,32 @@ TEST_F(DataBarThroughTheInterface, ReadsStackedCodesWhateverWayTheirLocationRuns
     }
 }
 
+// A short symbol on a label, turned almost upside down, its start pattern in the frame's
+// top right corner, read on the whole frame: the localizer's location there reaches
+// past the frame, and the few scanlines that probe it must still meet the symbol's rows.
+TEST_F(DataBarThroughTheInterface, ReadsAShortPdf417AtTheFramesCorner) {
+    const stackedframe::Symbol symbol = pdf417Symbol({"2 columns, level 2", "--cols=2 --secure=2", "Korvane PDF417",
+                                                      "Korvane PDF417"});
+    ASSERT_FALSE(symbol.rows.empty());
+    constexpr float kModule = 2.0f;
+    constexpr float kAngle = 195.0f;
+    constexpr int kLabel = 4;
+    const std::vector<KbVector2<int>> corners = stackedframe::cornersOf(symbol, kModule, kAngle, 0.0f, 0.0f, 0.0f);
+    int right = corners[0].x;
+    int top = corners[0].y;
+    for (const KbVector2<int>& corner : corners) {
+        right = std::max(right, corner.x);
+        top = std::min(top, corner.y);
+    }
+    codeframe::Gray frame(170);
+    stackedframe::drawSymbol(frame, stackedframe::onLabel(symbol, kLabel), kModule, kAngle,
+                             static_cast<float>(codeframe::kWidth - right), static_cast<float>(-top));
+    codeframe::degrade(frame, {0.0f, 14.0f, 11});
+    const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_PDF417}).read(frame);
+    ASSERT_EQ(codes.size(), 1U);
+    EXPECT_EQ(codes[0].data, "Korvane PDF417");
+}
+
 // The small components are read at the location a localizer hands over: the search area
 // alone gives too few scanlines across their rows.
 TEST_F(DataBarThroughTheInterface, ReadsCompositeComponentsWithTheirElementStringsAndFlags) {

@@ -3,9 +3,11 @@
 #include "base/KbImageGray8U.h"
 #include "engine/BcBarcodeLocation.h"
 #include "readers/multiline/BcStackedRowDirection.h"
+#include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -73,4 +75,68 @@ TEST(StackedRowDirection, GivesNoneWithoutEdges) {
     EXPECT_FALSE(stackedRowDirection(image, {100, 100, 200, 200}).has_value());
     EXPECT_FALSE(stackedRowDirection(image, {2000, 100, 200, 200}).has_value());
     EXPECT_EQ(locationAlongImageRows(image, BcBarcodeLocation(KbAngle(0.3f), {300, 300}, {100, 50}, 2), 1.0f), nullptr);
+}
+
+// The band across the rows is that of the location's part in the image, found from its
+// sides cut to the image or, where the location holds the image's corners, from those,
+// and no wider than the location along the rows.
+TEST(StackedRowDirection, BandsAcrossTheRowsTheLocationCoversInTheImage) {
+    codeframe::Gray frame;
+    const KbImageGray8U image(frame.pixels.data(), frame.width, frame.height, false);
+    const float quarter = std::numbers::pi_v<float> / 4;
+    const struct {
+        const char* name;
+        BcBarcodeLocation alongRows;
+        BcBarcodeLocation location;
+        KbVector2<int> centre;
+        int height;
+    } cases[] = {
+        {"half above the image", {KbAngle(0.0f), {640, 20}, {300, 300}, 2}, {KbAngle(0.0f), {640, 20}, {200, 100}, 2},
+         {640, 35}, 70},
+        {"within it, turned", {KbAngle(quarter), {400, 300}, {300, 300}, 2}, {KbAngle(0.0f), {400, 300}, {100, 100}, 2},
+         {400, 300}, 141},
+        {"round the whole image", {KbAngle(quarter), {640, 360}, {3000, 3000}, 2},
+         {KbAngle(0.0f), {640, 360}, {3000, 3000}, 2}, {640, 360}, 1412},
+        {"wider than the one along the rows", {KbAngle(0.0f), {640, 360}, {300, 100}, 2},
+         {KbAngle(0.0f), {640, 420}, {200, 200}, 2}, {640, 365}, 90},
+    };
+    for (const auto& c : cases) {
+        const std::shared_ptr<BcBarcodeLocation> band = bandAcrossRows(image, c.alongRows, c.location);
+        ASSERT_NE(band, nullptr) << c.name;
+        EXPECT_LT(lineAngleBetween(band->getDirection(), c.alongRows.getDirection()), 1.0f) << c.name;
+        EXPECT_NEAR(band->getLength(), c.alongRows.getLength(), 2) << c.name;
+        EXPECT_NEAR(band->getHeight(), c.height, 2) << c.name;
+        EXPECT_NEAR(band->getCenter().x, c.centre.x, 2) << c.name;
+        EXPECT_NEAR(band->getCenter().y, c.centre.y, 2) << c.name;
+    }
+    EXPECT_EQ(bandAcrossRows(image, BcBarcodeLocation(KbAngle(0.0f), {640, -200}, {300, 300}, 2),
+                             BcBarcodeLocation(KbAngle(0.0f), {640, -200}, {200, 100}, 2)),
+              nullptr);
+}
+
+// Each binarized entry belongs to a scanline the result holds, before and after a move.
+TEST(StackedRowDirection, BinarizedScanlinesPointIntoTheirOwnScanlines) {
+    codeframe::Gray frame;
+    stackedframe::drawSymbol(frame, stripedRows(), 3.0f, 20.0f, 640.0f, 360.0f);
+    auto image = std::make_shared<KbImageGray8U>(frame.pixels.data(), frame.width, frame.height, false);
+    std::vector<std::unique_ptr<BcIBinarizeWaveform>> binarizers;
+    binarizers.push_back(std::make_unique<BcBinarizeWaveformHistogram>(false, BcBinarizeWaveformHistogram::kMiddle));
+    const auto along = std::make_shared<BcBarcodeLocation>(KbAngle(-20.0f, KbAngle::kDegrees), KbVector2<int>{640, 360},
+                                                           KbVector2<int>{200, 60}, BcBarcodeLocation::kKind2d);
+    const auto holdsItsOwn = [](const BinarizedScanlinesAlong& lines) {
+        for (const auto& entry : lines.binarized.entries) {
+            const auto own = std::find_if(lines.scanlines.begin(), lines.scanlines.end(),
+                                          [&](const BcScanline& scanline) { return &scanline == entry.scanline; });
+            if (own == lines.scanlines.end() ||
+                entry.runs.sumOfFirstRuns(entry.runs.runCount()) != static_cast<int>(own->samples().size()))
+                return false;
+        }
+        return true;
+    };
+    BinarizedScanlinesAlong lines = binarizedScanlinesAlong(image, along, 6, 3, binarizers, 10);
+    ASSERT_EQ(lines.scanlines.size(), 6U);
+    EXPECT_EQ(lines.binarized.entries.size(), 6U);
+    EXPECT_TRUE(holdsItsOwn(lines));
+    const BinarizedScanlinesAlong moved = std::move(lines);
+    EXPECT_TRUE(holdsItsOwn(moved));
 }
