@@ -20,41 +20,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 
 namespace {
 
 using Values = std::vector<int32_t>;
-
-// Whatever the symbology's own gate allows, a code whose rows fit this badly on average is
-// more often a misread (a substituted character, a textured background taken for bars) than
-// a real code: reported texts must never be wrong ones. The heavier the blur of the level,
-// the smoother its rows and the more easily anything fits them, so the bound tightens.
-struct MeanDistanceBound {
-    int32_t fromBlurWidth;
-    int32_t maxMeanDistance;
-};
-constexpr MeanDistanceBound meanDistanceBounds[] = {{20, 330}, {0, 380}};
-
-int32_t maxMeanDistance(int32_t blurWidth) {
-    for (const MeanDistanceBound& bound : meanDistanceBounds)
-        if (blurWidth >= bound.fromBlurWidth)
-            return bound.maxMeanDistance;
-    return meanDistanceBounds[std::size(meanDistanceBounds) - 1].maxMeanDistance;
-}
-
-// Code 39 carries no check character of its own: at blur widths from this one on, where
-// neighbouring characters blur into each other, it is read only with Mod 43 enabled.
-constexpr int32_t code39UncheckedBlurLimit = 24;
-
-// The last position of a code read with too few or too many symbols matches its stop pattern
-// badly: its distance must stay within twice the mean of the other positions.
-bool lastPositionInLine(const BcMatchStatistics& s, const BcBlurryMatchLists& matches, int32_t n) {
-    if (n < 2)
-        return false;
-    const int32_t last = matches.back().front().distance;
-    return last <= 2 * ((n * s.meanDistance - last) / (n - 1));
-}
 
 // The row the path chooses at a position; null where it chooses none or one outside the table.
 const BcPatternRow* chosenRow(const BcBlurryMatchLists& matches, const BcPatternTable& table, const BcMatchPath& path,
@@ -97,33 +68,41 @@ private:
     const BcBarcodeSymbologySettings* settings_;
 };
 
-// The matches of every position that read differently from all better ones: a runner-up
-// that stands for the same symbol and left neighbour as the best match (differing only in the
-// right neighbour, which the next position reads) is no rival reading, and its closeness
-// says nothing about how certain the position is.
-BcBlurryMatchLists distinctReadings(const BcBlurryMatchLists& matches, const BcPatternTable& table) {
-    BcBlurryMatchLists distinct(matches.size());
-    const auto reading = [&](const BcBlurryPatternMatch& match) {
-        const auto& values = table.rows()[static_cast<size_t>(match.rowIndex)].values;
-        return std::make_pair(values[0], values[1]);
-    };
-    for (size_t i = 0; i < matches.size(); ++i)
-        for (const BcBlurryPatternMatch& match : matches[i]) {
-            if (match.rowIndex < 0 || static_cast<size_t>(match.rowIndex) >= table.rows().size())
-                continue;
-            const auto sameReading = [&](const BcBlurryPatternMatch& kept) { return reading(kept) == reading(match); };
-            const bool seen = std::any_of(distinct[i].begin(), distinct[i].end(), sameReading);
-            if (!seen)
-                distinct[i].push_back(match);
-        }
-    return distinct;
-}
-
 bool gapAbove(const BcMatchStatistics& s, uint32_t limit) { return static_cast<uint32_t>(s.minRunnerUpGap) > limit; }
 
-class Code128 : public BcIReconstructionFromMatches {
+// Checks made after a symbology's own gate has accepted, for the symbologies whose gate let
+// wrong texts through.
+
+// A code whose rows fit this badly on average was more often a misread (a substituted
+// character, a textured background taken for bars) than a real code. The heavier the blur of
+// the level, the smoother its rows and the more easily anything fits them, so the bound tightens.
+struct MeanDistanceBound {
+    int32_t fromBlurWidth;
+    int32_t maxMeanDistance;
+};
+constexpr MeanDistanceBound meanDistanceBounds[] = {{20, 330}, {0, 380}};
+
+bool fitsWellOnAverage(const BcMatchStatistics& s) {
+    for (const MeanDistanceBound& bound : meanDistanceBounds)
+        if (s.blurWidth >= bound.fromBlurWidth)
+            return s.meanDistance <= bound.maxMeanDistance;
+    return s.meanDistance <= meanDistanceBounds[std::size(meanDistanceBounds) - 1].maxMeanDistance;
+}
+
+// Code 39 carries no check character of its own: at blur widths from this one on, where
+// neighbouring characters blur into each other, it is read only with Mod 43 enabled.
+constexpr int32_t code39UncheckedBlurLimit = 24;
+
+// The last position of a code read with too few or too many symbols matches its stop pattern
+// badly: its distance must stay within twice the mean of the other positions.
+bool lastPositionInLine(const BcMatchStatistics& s, int32_t last, int32_t n) {
+    return n >= 2 && last <= 2 * ((n * s.meanDistance - last) / (n - 1));
+}
+
+class BcReconstructionFromMatchesCode128 : public BcIReconstructionFromMatches {
 public:
-    explicit Code128(const BcActiveSymbologyManager& manager) : settings_(manager, BcSymbology::code128) {}
+    explicit BcReconstructionFromMatchesCode128(const BcActiveSymbologyManager& manager)
+        : settings_(manager, BcSymbology::code128) {}
 
 protected:
     std::shared_ptr<BcIBarcode> decode(const Values& values) const override {
@@ -140,9 +119,10 @@ private:
     SettingsView settings_;
 };
 
-class Code39 : public BcIReconstructionFromMatches {
+class BcReconstructionFromMatchesCode39 : public BcIReconstructionFromMatches {
 public:
-    explicit Code39(const BcActiveSymbologyManager& manager) : settings_(manager, BcSymbology::code39) {}
+    explicit BcReconstructionFromMatchesCode39(const BcActiveSymbologyManager& manager)
+        : settings_(manager, BcSymbology::code39) {}
 
 protected:
     std::shared_ptr<BcIBarcode> decode(const Values& values) const override {
@@ -156,15 +136,18 @@ protected:
         const int32_t w = s.blurWidth;
         const int32_t max = s.maxDistance;
         return max <= m && s.meanDistance <= 1300 && (w < 16 || max <= 800) && (w < 31 || max <= 350) &&
-               (w < 41 || max <= 180) && (w < 35 || s.maxDerivativeScore <= 800) && (w < 26 || gapAbove(s, 19)) &&
-               (w < code39UncheckedBlurLimit || settings_.checksum(BcChecksumType::mod43));
+               (w < 41 || max <= 180) && (w < 35 || s.maxDerivativeScore <= 800) && (w < 26 || gapAbove(s, 19));
+    }
+    bool passesAddedChecks(const BcMatchStatistics& s, const BcBlurryMatchLists&, int32_t) const override {
+        return fitsWellOnAverage(s) &&
+               (s.blurWidth < code39UncheckedBlurLimit || settings_.checksum(BcChecksumType::mod43));
     }
 
 private:
     SettingsView settings_;
 };
 
-class Code93 : public BcIReconstructionFromMatches {
+class BcReconstructionFromMatchesCode93 : public BcIReconstructionFromMatches {
 protected:
     std::shared_ptr<BcIBarcode> decode(const Values& values) const override {
         BcSymbologyDecoderCode93 decoder;
@@ -175,9 +158,10 @@ protected:
     }
 };
 
-class ITF : public BcIReconstructionFromMatches {
+class BcReconstructionFromMatchesITF : public BcIReconstructionFromMatches {
 public:
-    explicit ITF(const BcActiveSymbologyManager& manager) : settings_(manager, BcSymbology::itf) {}
+    explicit BcReconstructionFromMatchesITF(const BcActiveSymbologyManager& manager)
+        : settings_(manager, BcSymbology::itf) {}
 
 protected:
     std::shared_ptr<BcIBarcode> decode(const Values& pairs) const override {
@@ -191,76 +175,51 @@ protected:
         BcSymbologyDecoderITF decoder;
         return runDecoder(decoder, std::move(digits));
     }
+    // The last position of a code read with too few or too many symbols matches its stop
+    // pattern badly: its distance must stay within twice the mean of the other positions.
     bool accepts(const BcMatchStatistics& s, const BcBlurryMatchLists& matches, int32_t n, int32_t m) const override {
         const int32_t w = s.blurWidth;
         const int32_t mean = s.meanDistance;
         if (s.maxDistance > m || (w >= 20 && mean > 500) || (w >= 30 && mean > 450) ||
             (w >= 15 && (s.maxWaveformScore > 600 || s.meanWaveformScore > 400)) || !gapAbove(s, 69))
             return false;
-        return lastPositionInLine(s, matches, n);
+        return lastPositionInLine(s, matches.back().front().distance, n);
+    }
+    // Read without its optional check digit, ITF was read as other digits 451 away at a blur width of 22.
+    bool passesAddedChecks(const BcMatchStatistics& s, const BcBlurryMatchLists&, int32_t) const override {
+        return fitsWellOnAverage(s);
     }
 
 private:
     SettingsView settings_;
 };
 
-class MSIPlessey : public BcIReconstructionFromMatches {
+class BcReconstructionFromMatchesMSIPlessey : public BcIReconstructionFromMatches {
 public:
-    explicit MSIPlessey(const BcActiveSymbologyManager& manager) : settings_(manager, BcSymbology::msiPlessey) {}
+    explicit BcReconstructionFromMatchesMSIPlessey(const BcActiveSymbologyManager& manager)
+        : settings_(manager, BcSymbology::msiPlessey) {}
 
 protected:
     std::shared_ptr<BcIBarcode> decode(const Values& values) const override {
         BcSymbologyDecoderMSIPlessey decoder(settings_.smallestChecksum());
         return runDecoder(decoder, values);
     }
-    // MSI Plessey's stop pattern is nearly as short as a digit's bits, and its single check
-    // digit holds one time in ten: a code read one digit short must not pass on the check alone.
-    bool accepts(const BcMatchStatistics& s, const BcBlurryMatchLists& matches, int32_t n, int32_t m) const override {
+    bool accepts(const BcMatchStatistics& s, const BcBlurryMatchLists&, int32_t, int32_t m) const override {
         const int32_t w = s.blurWidth;
         const int32_t wave = s.meanWaveformScore;
-        return s.maxDistance <= m && (w < 11 || wave <= 1000) && (w < 16 || wave <= 750) && (w < 26 || wave <= 250) &&
-               lastPositionInLine(s, matches, n);
+        return s.maxDistance <= m && (w < 11 || wave <= 1000) && (w < 16 || wave <= 750) && (w < 26 || wave <= 250);
+    }
+    // MSI Plessey's stop pattern is nearly as short as a digit's bits, and its single check
+    // digit holds one time in ten: a code read one digit short must not pass on the check alone.
+    bool passesAddedChecks(const BcMatchStatistics& s, const BcBlurryMatchLists& matches, int32_t n) const override {
+        return fitsWellOnAverage(s) && lastPositionInLine(s, matches.back().front().distance, n);
     }
 
 private:
     SettingsView settings_;
 };
 
-class EAN13UPCA : public BcIReconstructionFromMatches {
-public:
-    explicit EAN13UPCA(const BcActiveSymbologyManager& manager)
-        : ean13_(manager.isSymbologyEnabled(BcSymbology::ean13)), upca_(manager.isSymbologyEnabled(BcSymbology::upca)),
-          upcaSettings_(manager, BcSymbology::upca) {}
-
-protected:
-    bool collectSymbolValues(const BcBlurryMatchLists& matches, const BcPatternTable& table, const BcMatchPath& path,
-                             Values& values) const override {
-        return collectDigitValues(matches, table, path, {0, 6}, values);
-    }
-    int32_t maxAcceptedDistance(int32_t) const override { return 1300; }
-    std::shared_ptr<BcIBarcode> decode(const Values& values) const override {
-        BcSymbologyDecoderEAN13UPCA decoder(ean13_, upca_, upcaSettings_.extension(kExtensionRemoveLeadingZero));
-        decoder.setSymbolValues(values);
-        decoder.run();
-        return decoder.barcode();
-    }
-    bool accepts(const BcMatchStatistics& s, const BcBlurryMatchLists&, int32_t, int32_t) const override {
-        const int32_t w = s.blurWidth;
-        const int32_t mean = s.meanDistance;
-        if (s.maxDistance > 1300)
-            return false;
-        if (w < 0)
-            return true;
-        return mean <= 1000 && (w < 20 || (mean <= 700 && (w < 23 || (mean <= 490 && (w < 35 || mean <= 300)))));
-    }
-
-private:
-    bool ean13_;
-    bool upca_;
-    SettingsView upcaSettings_;
-};
-
-class EAN8 : public BcIReconstructionFromMatches {
+class BcReconstructionFromMatchesEAN8 : public BcIReconstructionFromMatches {
 protected:
     size_t positionsCollected(const BcBlurryMatchLists&, int32_t symbolCount) const override {
         return static_cast<size_t>(symbolCount);
@@ -285,9 +244,10 @@ protected:
     }
 };
 
-class UPCE : public BcIReconstructionFromMatches {
+class BcReconstructionFromMatchesUPCE : public BcIReconstructionFromMatches {
 public:
-    explicit UPCE(const BcActiveSymbologyManager& manager) : settings_(manager, BcSymbology::upce) {}
+    explicit BcReconstructionFromMatchesUPCE(const BcActiveSymbologyManager& manager)
+        : settings_(manager, BcSymbology::upce) {}
 
 protected:
     size_t positionsCollected(const BcBlurryMatchLists&, int32_t symbolCount) const override {
@@ -302,22 +262,133 @@ protected:
                                        settings_.extension(kExtensionRemoveLeadingUpcaZero));
         return runDecoder(decoder, values);
     }
+    // The sixth digit's window runs into the end guard and the parity-coded check: its
+    // distance must stay within 1.6 times the mean of the other five.
     bool accepts(const BcMatchStatistics& s, const BcBlurryMatchLists& matches, int32_t, int32_t m) const override {
         const int32_t w = s.blurWidth;
         const int32_t max = s.maxDistance;
         const int32_t wave = s.meanWaveformScore;
         if (max > m || (w >= 16 && (max > 800 || wave > 500)) || (w >= 26 && (max > 750 || wave > 300)) ||
-            (w >= 41 && max > 600) || (w >= 26 && w > 30 && !gapAbove(s, 9)) || matches.size() < 6)
+            (w >= 41 && max > 600) || (w > 30 && !gapAbove(s, 9)) || matches.size() < 6)
             return false;
-        const int32_t last = matches[5].front().distance;
-        return static_cast<float>(last) <= 1.6f * static_cast<float>((6 * s.meanDistance - last) / 5);
+        const int32_t sixth = matches[5].front().distance;
+        return static_cast<float>(sixth) <= 1.6f * static_cast<float>((6 * s.meanDistance - sixth) / 5);
+    }
+    // Six digits and a parity-coded check: frames without any code gave a UPC-E text.
+    bool passesAddedChecks(const BcMatchStatistics& s, const BcBlurryMatchLists&, int32_t) const override {
+        return fitsWellOnAverage(s);
     }
 
 private:
     SettingsView settings_;
 };
 
+// The chain of a best path: the value each row hands on must be the value the next row takes.
+using Chains = std::function<bool(const BcPatternRow& previous, const BcPatternRow& row, size_t position)>;
+
+BcMatchPath bestChain(const BcBlurryMatchLists& matches, const BcPatternTable& table, size_t maxCandidates,
+                      const Chains& chains) {
+    const size_t positions = matches.size();
+    BcMatchPath path(positions, -1);
+    if (positions == 0 || maxCandidates == 0)
+        return path;
+    const auto candidates = [&](size_t i) { return std::min(maxCandidates, matches[i].size()); };
+    const auto rowOf = [&](size_t i, size_t k) -> const BcPatternRow* {
+        const int32_t row = matches[i][k].rowIndex;
+        return row >= 0 && static_cast<size_t>(row) < table.rows().size() ? &table.rows()[static_cast<size_t>(row)]
+                                                                           : nullptr;
+    };
+    // Per position and candidate: the cost of the best chain ending there and the candidate
+    // before it, -1 where no chain ends.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> best(positions,
+                                                               std::vector(maxCandidates, std::pair{-1, -1}));
+    for (size_t k = 0; k < candidates(0); ++k)
+        if (rowOf(0, k) != nullptr)
+            best[0][k] = {matches[0][k].distance, static_cast<int32_t>(k)};
+    const auto usable = [](const std::pair<int32_t, int32_t>& entry) {
+        return entry.second >= 0 && entry.first >= 0 && entry.first < BcIReconstructionFromMatches::maxPathCost;
+    };
+    for (size_t i = 1; i < positions; ++i)
+        for (size_t j = 0; j < candidates(i); ++j) {
+            const BcPatternRow* row = rowOf(i, j);
+            if (row == nullptr)
+                continue;
+            int32_t from = -1;
+            for (size_t k = 0; k < candidates(i - 1); ++k) {
+                const BcPatternRow* previous = rowOf(i - 1, k);
+                if (!usable(best[i - 1][k]) || previous == nullptr || !chains(*previous, *row, i))
+                    continue;
+                if (from < 0 || best[i - 1][k].first < best[i - 1][static_cast<size_t>(from)].first)
+                    from = static_cast<int32_t>(k);
+            }
+            if (from >= 0)
+                best[i][j] = {best[i - 1][static_cast<size_t>(from)].first + matches[i][j].distance, from};
+        }
+    int32_t end = -1;
+    for (size_t k = 0; k < candidates(positions - 1); ++k)
+        if (usable(best[positions - 1][k]) &&
+            (end < 0 || best[positions - 1][k].first < best[positions - 1][static_cast<size_t>(end)].first))
+            end = static_cast<int32_t>(k);
+    for (size_t i = positions; i-- > 0 && end >= 0;) {
+        path[i] = end;
+        end = i > 0 ? best[i][static_cast<size_t>(end)].second : -1;
+    }
+    return path;
+}
+
 }  // namespace
+
+BcReconstructionFromMatchesEAN13UPCA::BcReconstructionFromMatchesEAN13UPCA(const BcActiveSymbologyManager& manager)
+    : ean13_(manager.isSymbologyEnabled(BcSymbology::ean13)), upca_(manager.isSymbologyEnabled(BcSymbology::upca)),
+      removeLeadingZero_(SettingsView(manager, BcSymbology::upca).extension(kExtensionRemoveLeadingZero)) {}
+
+bool BcReconstructionFromMatchesEAN13UPCA::collectSymbolValues(const BcBlurryMatchLists& matches,
+                                                               const BcPatternTable& table, const BcMatchPath& path,
+                                                               Values& values) const {
+    return collectDigitValues(matches, table, path, {0, 6}, values);
+}
+
+std::shared_ptr<BcIBarcode> BcReconstructionFromMatchesEAN13UPCA::decode(const Values& values) const {
+    // Only whether a barcode comes out counts, not what run answers.
+    BcSymbologyDecoderEAN13UPCA decoder(ean13_, upca_, removeLeadingZero_);
+    decoder.setSymbolValues(values);
+    decoder.run();
+    return decoder.barcode();
+}
+
+bool BcReconstructionFromMatchesEAN13UPCA::accepts(const BcMatchStatistics& s, const BcBlurryMatchLists&, int32_t,
+                                                   int32_t) const {
+    const int32_t w = s.blurWidth;
+    const int32_t mean = s.meanDistance;
+    if (s.maxDistance > maxDistance)
+        return false;
+    if (w < 0)
+        return true;
+    return mean <= 1000 && (w < 20 || (mean <= 700 && (w < 23 || (mean <= 490 && (w < 35 || mean <= 300)))));
+}
+
+BcMatchPath BcReconstructionFromMatchesEAN13UPCA::findBestPath(const BcBlurryMatchLists& matches,
+                                                               const BcPatternTable& table) {
+    constexpr size_t positions = 12;
+    constexpr size_t candidates = 5;
+    if (matches.size() != positions)
+        return BcMatchPath(matches.size(), -1);
+    return bestChain(matches, table, candidates, [](const BcPatternRow& previous, const BcPatternRow& row, size_t i) {
+        if (i == 6)
+            return true;
+        const bool sameWindow = i == 1 || i == 7;
+        const int16_t first = sameWindow ? previous.values[0] : previous.values[1];
+        const int16_t second = sameWindow ? previous.values[1] : previous.values[2];
+        return row.values[0] == first && row.values[1] == second;
+    });
+}
+
+BcMatchPath BcIReconstructionFromMatches::findBestPath(const BcBlurryMatchLists& matches, const BcPatternTable& table,
+                                                       size_t maxCandidates) {
+    return bestChain(matches, table, maxCandidates, [](const BcPatternRow& previous, const BcPatternRow& row, size_t) {
+        return row.values[0] == previous.values[1];
+    });
+}
 
 std::shared_ptr<BcIBarcode> BcIReconstructionFromMatches::reconstruct(const BcBlurryMatchLists& matches,
                                                                       const BcPatternTable* table,
@@ -334,8 +405,7 @@ std::shared_ptr<BcIBarcode> BcIReconstructionFromMatches::reconstruct(const BcBl
     std::shared_ptr<BcIBarcode> barcode = decode(values);
     if (!barcode || !checkQuality)
         return barcode;
-    return passesQualityGate(distinctReadings(matches, *table), symbolCount, symbology->maxMatchDistance()) ? barcode
-                                                                                                           : nullptr;
+    return passesQualityGate(matches, symbolCount, symbology->maxMatchDistance()) ? barcode : nullptr;
 }
 
 bool BcIReconstructionFromMatches::mayReconstruct(const BcBlurryMatchLists& matches, size_t positionsMatched,
@@ -359,33 +429,40 @@ bool BcIReconstructionFromMatches::mayReconstruct(const BcBlurryMatchLists& matc
 
 bool BcIReconstructionFromMatches::passesQualityGate(const BcBlurryMatchLists& matches, int32_t symbolCount,
                                                      int32_t maxMatchDistance) const {
-    const BcMatchStatistics statistics = computeMatchStatistics(matches);
-    return statistics.blurWidth <= blurWidthLimit && statistics.meanDistance <= maxMeanDistance(statistics.blurWidth) &&
-           accepts(statistics, matches, symbolCount, maxMatchDistance);
+    if (matches.empty() || std::any_of(matches.begin(), matches.end(), [](const auto& list) { return list.empty(); }))
+        return false;
+    const BcMatchStatistics statistics = computeMatchStatistics(matches, bestMatches(matches.size()));
+    return statistics.blurWidth <= blurWidthLimit && accepts(statistics, matches, symbolCount, maxMatchDistance) &&
+           passesAddedChecks(statistics, matches, symbolCount);
 }
 
-BcMatchStatistics BcIReconstructionFromMatches::computeMatchStatistics(const BcBlurryMatchLists& matches) {
+
+BcMatchStatistics BcIReconstructionFromMatches::computeMatchStatistics(const BcBlurryMatchLists& matches,
+                                                                       const BcMatchPath& path) {
     BcMatchStatistics s;
-    if (matches.empty())
+    const size_t positions = std::min(matches.size(), path.size());
+    if (positions == 0)
         return s;
     int64_t distances = 0;
     int64_t waveformScores = 0;
-    for (const auto& list : matches) {
-        const BcBlurryPatternMatch& best = list.front();
-        distances += best.distance;
-        waveformScores += best.waveformScore;
-        s.maxDistance = std::max(s.maxDistance, best.distance);
-        s.maxWaveformScore = std::max(s.maxWaveformScore, best.waveformScore);
-        s.maxDerivativeScore = std::max(s.maxDerivativeScore, best.derivativeScore);
-        if (list.size() > 1) {
-            const int32_t gap = list[1].distance - best.distance;
+    for (size_t i = 0; i < positions; ++i) {
+        const auto& list = matches[i];
+        const auto chosen = static_cast<size_t>(path[i]);
+        const BcBlurryPatternMatch& match = list[chosen];
+        distances += match.distance;
+        waveformScores += match.waveformScore;
+        s.maxDistance = std::max(s.maxDistance, match.distance);
+        s.maxWaveformScore = std::max(s.maxWaveformScore, match.waveformScore);
+        s.maxDerivativeScore = std::max(s.maxDerivativeScore, match.derivativeScore);
+        if (chosen + 1 < list.size()) {
+            const int32_t gap = list[chosen + 1].distance - match.distance;
             s.minRunnerUpGap = s.minRunnerUpGap < 0 ? gap : std::min(s.minRunnerUpGap, gap);
         }
     }
-    const auto count = static_cast<int64_t>(matches.size());
+    const auto count = static_cast<int64_t>(positions);
     s.meanDistance = static_cast<int32_t>(distances / count);
     s.meanWaveformScore = static_cast<int32_t>(waveformScores / count);
-    s.blurWidth = matches.front().front().blurWidth;
+    s.blurWidth = matches[0][static_cast<size_t>(path[0])].blurWidth;
     return s;
 }
 
@@ -441,21 +518,21 @@ std::shared_ptr<BcIReconstructionFromMatches> createReconstruction(uint32_t symb
     switch (static_cast<BcSymbology>(symbologyBit)) {
     case BcSymbology::ean13:
     case BcSymbology::upca:
-        return std::make_shared<EAN13UPCA>(manager);
+        return std::make_shared<BcReconstructionFromMatchesEAN13UPCA>(manager);
     case BcSymbology::ean8:
-        return std::make_shared<EAN8>();
+        return std::make_shared<BcReconstructionFromMatchesEAN8>();
     case BcSymbology::upce:
-        return std::make_shared<UPCE>(manager);
+        return std::make_shared<BcReconstructionFromMatchesUPCE>(manager);
     case BcSymbology::code128:
-        return std::make_shared<Code128>(manager);
+        return std::make_shared<BcReconstructionFromMatchesCode128>(manager);
     case BcSymbology::code39:
-        return std::make_shared<Code39>(manager);
+        return std::make_shared<BcReconstructionFromMatchesCode39>(manager);
     case BcSymbology::code93:
-        return std::make_shared<Code93>();
+        return std::make_shared<BcReconstructionFromMatchesCode93>();
     case BcSymbology::itf:
-        return std::make_shared<ITF>(manager);
+        return std::make_shared<BcReconstructionFromMatchesITF>(manager);
     case BcSymbology::msiPlessey:
-        return std::make_shared<MSIPlessey>(manager);
+        return std::make_shared<BcReconstructionFromMatchesMSIPlessey>(manager);
     default:
         std::abort();
     }

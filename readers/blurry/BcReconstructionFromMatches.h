@@ -15,15 +15,15 @@ using BcBlurryMatchLists = std::vector<std::vector<BcBlurryPatternMatch>>;
 // One index into the match list of each leading position: the matches a reading is made of.
 using BcMatchPath = std::vector<int32_t>;
 
-// Figures over the best match of every position that the quality gates judge.
+// Figures over the chosen match of every position that the quality gates judge.
 struct BcMatchStatistics {
     int32_t meanDistance = 0;
     int32_t meanWaveformScore = 0;
     int32_t maxDistance = 0;
     int32_t maxWaveformScore = 0;
     int32_t maxDerivativeScore = 0;
-    // Smallest distance between a position's best and second match; -1 when no position
-    // has a second one (read unsigned, so it passes every gap test).
+    // Smallest distance between a position's chosen match and the one after it; -1 when no
+    // position has one after it (read unsigned, so it passes every gap test).
     int32_t minRunnerUpGap = -1;
     int32_t blurWidth = -1;
 };
@@ -34,6 +34,8 @@ struct BcMatchStatistics {
 class BcIReconstructionFromMatches {
 public:
     static constexpr int32_t baseBlurWidthLimit = 50;
+    // A path that costs this much or more in summed distances is no path.
+    static constexpr int32_t maxPathCost = 12000;
 
     virtual ~BcIReconstructionFromMatches() = default;
 
@@ -49,9 +51,15 @@ public:
     bool mayReconstruct(const BcBlurryMatchLists& matches, size_t positionsMatched, const BcPatternTable& table,
                         int32_t maxMatchDistance, bool checkQuality) const;
 
-    static BcMatchStatistics computeMatchStatistics(const BcBlurryMatchLists& matches);
-    // Whether the matches are trustworthy enough to report what they decode to.
+    static BcMatchStatistics computeMatchStatistics(const BcBlurryMatchLists& matches, const BcMatchPath& path);
+    // Whether the best matches are trustworthy enough to report what they decode to.
     bool passesQualityGate(const BcBlurryMatchLists& matches, int32_t symbolCount, int32_t maxMatchDistance) const;
+
+    // The chain of matches through the first maxCandidates of each position, each agreeing
+    // with the one before on the symbol they share, whose summed distance is smallest (the
+    // earlier candidate on ties); -1 at every position when no chain reaches the last one.
+    static BcMatchPath findBestPath(const BcBlurryMatchLists& matches, const BcPatternTable& table,
+                                    size_t maxCandidates);
 
     bool overlapCheck = true;
     int32_t blurWidthLimit = baseBlurWidthLimit;
@@ -65,12 +73,45 @@ protected:
     // The largest distance of a position's best match that the gate lets through.
     virtual int32_t maxAcceptedDistance(int32_t maxMatchDistance) const { return maxMatchDistance; }
     virtual std::shared_ptr<BcIBarcode> decode(const std::vector<int32_t>& values) const = 0;
+    // The symbology's own gate over the statistics of the best matches.
     virtual bool accepts(const BcMatchStatistics& statistics, const BcBlurryMatchLists& matches, int32_t symbolCount,
                          int32_t maxMatchDistance) const = 0;
+    // Checks made once the gate has accepted, against misreads that it lets through; none
+    // where the gate and the code's check keep misreads out on their own.
+    virtual bool passesAddedChecks(const BcMatchStatistics&, const BcBlurryMatchLists&, int32_t) const {
+        return true;
+    }
     // The EAN/UPC rule: the positions listed open a window after a guard and contribute
     // their left digit; every other position must agree with the previous one.
     bool collectDigitValues(const BcBlurryMatchLists& matches, const BcPatternTable& table, const BcMatchPath& path,
                             std::initializer_list<size_t> openers, std::vector<int32_t>& values) const;
+};
+
+// EAN-13 and UPC-A, read as their twelve encoded digits.
+class BcReconstructionFromMatchesEAN13UPCA : public BcIReconstructionFromMatches {
+public:
+    explicit BcReconstructionFromMatchesEAN13UPCA(const BcActiveSymbologyManager& manager);
+
+    // The best chain through the five first candidates of the twelve positions, whose rows
+    // overlap by two values: equal at the second position, independent across the centre
+    // guard, shifted by one value elsewhere; -1 at every position when no chain reaches the end.
+    static BcMatchPath findBestPath(const BcBlurryMatchLists& matches, const BcPatternTable& table);
+
+protected:
+    bool collectSymbolValues(const BcBlurryMatchLists& matches, const BcPatternTable& table, const BcMatchPath& path,
+                             std::vector<int32_t>& values) const override;
+    int32_t maxAcceptedDistance(int32_t) const override { return maxDistance; }
+    std::shared_ptr<BcIBarcode> decode(const std::vector<int32_t>& values) const override;
+    bool accepts(const BcMatchStatistics& statistics, const BcBlurryMatchLists& matches, int32_t symbolCount,
+                 int32_t maxMatchDistance) const override;
+
+private:
+    // The fixed bound on every position's distance, whatever the symbology's own.
+    static constexpr int32_t maxDistance = 1300;
+
+    bool ean13_;
+    bool upca_;
+    bool removeLeadingZero_;
 };
 
 // The reconstruction of a blurry symbology bit (EAN-13 and UPC-A share one); aborts for any

@@ -48,11 +48,14 @@ struct GateCase {
     bool accepted;
 };
 
+// The symbologies' own gates; the boundaries chosen lie within the bounds of the checks added after them.
 TEST(ReconstructionFromMatches, QualityGates) {
     using S = BcSymbology;
     const std::vector<GateCase> cases = {
         {"EAN-13 worst row at the fixed bound", S::ean13, repeated(12, 0, 1300), -1, -1, true},
         {"EAN-13 worst row past it", S::ean13, repeated(12, 0, 1301), -1, -1, false},
+        {"EAN-13 blurred by 25, mean at its bound", S::ean13, repeated(12, 490), 25, -1, true},
+        {"EAN-13 blurred by 25, mean past it", S::ean13, repeated(12, 491), 25, -1, false},
         {"EAN-13 heavy blur, mean at its bound", S::ean13, repeated(12, 300), 36, -1, true},
         {"EAN-13 heavy blur, mean past it", S::ean13, repeated(12, 301), 36, -1, false},
         {"EAN-8 without runner-ups", S::ean8, repeated(8, 100), 12, -1, true},
@@ -61,20 +64,44 @@ TEST(ReconstructionFromMatches, QualityGates) {
         // Mod 43 is enabled below, which heavy blur asks of Code 39.
         {"Code 39 blurred, runner-up 19 behind", S::code39, repeated(10, 100), 26, 19, false},
         {"Code 39 blurred, runner-up 20 behind", S::code39, repeated(10, 100), 26, 20, true},
-        // (8 * 306 - 700) / 7 = 249: twice that is below the last position's 700.
-        {"ITF last position far worse than the others", S::itf, repeated(8, 250, 700), 12, -1, false},
+        // (8 * 262 - 700) / 7 = 199: twice that is below the last position's 700.
+        {"ITF last position far worse than the others", S::itf, repeated(8, 200, 700), 12, -1, false},
         {"ITF last position in line", S::itf, repeated(8, 300, 550), 12, -1, true},
-        {"MSI Plessey last position far worse than the others", S::msiPlessey, repeated(8, 250, 700), 12, -1, false},
-        {"MSI Plessey last position in line", S::msiPlessey, repeated(8, 300, 550), 12, -1, true},
-        {"Code 128 sharp enough for any mean, up to the mean bound", S::code128, repeated(14, 380), 8, -1, true},
-        {"Code 128 past the mean bound of every symbology", S::code128, repeated(14, 381), 8, -1, false},
-        {"Code 128 heavily blurred, mean at the tighter bound", S::code128, repeated(14, 330), 20, -1, true},
-        {"Code 128 heavily blurred, mean past it", S::code128, repeated(14, 331), 20, -1, false},
+        // (6 * 315 - 600) / 5 = 258: 1.6 times that is 412.8.
+        {"UPC-E sixth position far worse than the others", S::upce, repeated(6, 259, 600), 12, -1, false},
+        {"UPC-E sixth position in line", S::upce, repeated(6, 300, 400), 12, -1, true},
         {"Code 93 at the blur width limit", S::code93, repeated(8, 100), 50, -1, true},
         {"Code 93 past the blur width limit", S::code93, repeated(8, 100), 51, -1, false},
     };
     BcActiveSymbologyManager manager;
     manager.findSymbologySettings(S::code39)->checksums().assign({static_cast<int32_t>(BcChecksumType::mod43)});
+    for (const GateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reconstruction = createReconstruction(symbologyBit(c.symbology), manager);
+        const BcBlurryMatchLists matches = lists(c.distances, c.blurWidth, c.runnerUpGap);
+        EXPECT_EQ(reconstruction->passesQualityGate(matches, static_cast<int32_t>(matches.size()), 1500), c.accepted);
+    }
+}
+
+// After its gate has accepted, a code of Code 39, ITF, UPC-E or MSI Plessey must also fit
+// well on average, the better from a blur width of 20, and MSI Plessey's last position must fit
+// in line; the other symbologies' gates judge alone.
+TEST(ReconstructionFromMatches, AddedChecksAfterTheGates) {
+    using S = BcSymbology;
+    const std::vector<GateCase> cases = {
+        {"ITF up to the mean bound", S::itf, repeated(8, 380), 12, -1, true},
+        {"ITF past the mean bound", S::itf, repeated(8, 381), 12, -1, false},
+        {"UPC-E heavily blurred, mean at the tighter bound", S::upce, repeated(6, 330), 20, -1, true},
+        {"UPC-E heavily blurred, mean past it", S::upce, repeated(6, 331), 20, -1, false},
+        {"Code 39 past the mean bound", S::code39, repeated(10, 381), 12, -1, false},
+        {"MSI Plessey last position far worse than the others", S::msiPlessey, repeated(8, 200, 700), 12, -1, false},
+        {"MSI Plessey last position in line", S::msiPlessey, repeated(8, 300, 550), 12, -1, true},
+        {"Code 128 held by its own gate alone", S::code128, repeated(14, 750), 21, -1, true},
+        {"Code 128 past it", S::code128, repeated(14, 751), 21, -1, false},
+        {"EAN-8 held by its own gate alone", S::ean8, repeated(8, 850), 12, -1, true},
+        {"EAN-13 held by its own gate alone", S::ean13, repeated(12, 700), 22, -1, true},
+    };
+    BcActiveSymbologyManager manager;
     for (const GateCase& c : cases) {
         SCOPED_TRACE(c.name);
         const auto reconstruction = createReconstruction(symbologyBit(c.symbology), manager);
@@ -173,17 +200,20 @@ BcPatternTable ean8Rows() {
                         {5, 0, 7}, {0, 7, 4}, {7, 4, 0}, {5, 0, 3}, {5, 9, 7}});
 }
 
-TEST(ReconstructionFromMatches, OnlyARivalReadingNarrowsTheRunnerUpGap) {
+// The gap to the next match counts whatever that match reads: a runner-up that differs only
+// in the right neighbour, which the next position reads, narrows it too.
+TEST(ReconstructionFromMatches, EveryRunnerUpNarrowsTheGap) {
     BcActiveSymbologyManager manager;
     const BcBlurrySymbologyEAN8 symbology;
     const auto reconstruction = createReconstruction(symbologyBit(BcSymbology::ean8), manager);
     const BcPatternTable table = ean8Rows();
-    for (const auto& [rivalRow, accepted] : {std::pair{8, true}, std::pair{9, false}}) {
-        SCOPED_TRACE(rivalRow);
+    for (const auto& [rivalRow, behind, accepted] :
+         {std::tuple{8, 3, false}, std::tuple{9, 3, false}, std::tuple{8, 10, true}, std::tuple{9, 10, true}}) {
+        SCOPED_TRACE(testing::Message() << "row " << rivalRow << ", " << behind << " behind");
         BcBlurryMatchLists matches = lists(repeated(8, 100), 12);
         BcBlurryPatternMatch rival = matches[5][0];
         rival.rowIndex = rivalRow;
-        rival.distance += 3;
+        rival.distance += behind;
         matches[5].push_back(rival);
         const auto barcode = reconstruction->reconstruct(matches, &table, 8, &symbology, true);
         EXPECT_EQ(barcode != nullptr, accepted);
@@ -193,15 +223,83 @@ TEST(ReconstructionFromMatches, OnlyARivalReadingNarrowsTheRunnerUpGap) {
     }
 }
 
-TEST(ReconstructionFromMatches, StatisticsOverTheBestMatches) {
+TEST(ReconstructionFromMatches, StatisticsOverThePathsMatches) {
     BcBlurryMatchLists matches = lists({100, 300, 200}, 14, 50);
     matches[1][1].distance = 320;
-    const BcMatchStatistics s = BcIReconstructionFromMatches::computeMatchStatistics(matches);
+    const BcMatchStatistics s = BcIReconstructionFromMatches::computeMatchStatistics(matches, {0, 0, 0});
     EXPECT_EQ(s.meanDistance, 200);
     EXPECT_EQ(s.maxDistance, 300);
     EXPECT_EQ(s.minRunnerUpGap, 20);
     EXPECT_EQ(s.blurWidth, 14);
-    EXPECT_EQ(BcIReconstructionFromMatches::computeMatchStatistics(lists({100}, 14)).minRunnerUpGap, -1);
+    // The second match at the middle position, with nothing after it there.
+    const BcMatchStatistics second = BcIReconstructionFromMatches::computeMatchStatistics(matches, {0, 1, 0});
+    EXPECT_EQ(second.meanDistance, 206);
+    EXPECT_EQ(second.maxDistance, 320);
+    EXPECT_EQ(second.minRunnerUpGap, 50);
+    EXPECT_EQ(BcIReconstructionFromMatches::computeMatchStatistics(lists({100}, 14), {0}).minRunnerUpGap, -1);
+}
+
+// Matches of the given rows and distances, in list order.
+BcBlurryMatchLists rowMatches(const std::vector<std::vector<std::pair<int32_t, int32_t>>>& rowsAndDistances) {
+    BcBlurryMatchLists out;
+    for (const auto& position : rowsAndDistances) {
+        out.emplace_back();
+        for (const auto& [row, distance] : position)
+            out.back().push_back({distance, distance, distance, row, 0, 12});
+    }
+    return out;
+}
+
+TEST(ReconstructionFromMatches, BestPathThroughAgreeingRows) {
+    // Rows {left, symbol}: the best matches 1, 2, 5 do not chain (2 follows 104, not 105).
+    const BcPatternTable table = tableOfRows({{-1, 104, 0}, {-1, 105, 0}, {104, 33, 0}, {105, 40, 0}, {33, 34, 0},
+                                              {40, 50, 0}, {-1, 104, 0}});
+    struct Case {
+        const char* name;
+        BcBlurryMatchLists matches;
+        size_t maxCandidates;
+        BcMatchPath path;
+    };
+    const std::vector<Case> cases = {
+        {"the cheaper of two chains", rowMatches({{{1, 100}, {0, 150}}, {{2, 100}, {3, 300}}, {{5, 100}, {4, 120}}}),
+         3, {1, 0, 1}},
+        {"no chain among the first candidates",
+         rowMatches({{{1, 100}, {0, 150}}, {{2, 100}, {3, 300}}, {{5, 100}, {4, 120}}}), 1, {-1, -1, -1}},
+        {"a chain costing 12000 goes no further",
+         rowMatches({{{1, 100}, {0, 11900}}, {{2, 100}, {3, 300}}, {{5, 100}, {4, 120}}}), 3, {0, 1, 0}},
+        {"equal costs keep the earlier candidate", rowMatches({{{0, 100}, {6, 100}}, {{2, 50}}}), 3, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BcIReconstructionFromMatches::findBestPath(c.matches, table, c.maxCandidates), c.path);
+    }
+}
+
+// EAN-13 rows are windows of three digits: the second position repeats the first window, the
+// seventh opens a new one after the centre guard and repeats at the eighth, and every other
+// position moves the window on by one digit.
+TEST(ReconstructionFromMatches, BestPathOfTwelveEANDigitWindows) {
+    const std::vector<int16_t> left = {4, 0, 0, 6, 3, 8, 1};
+    const std::vector<int16_t> right = {3, 3, 3, 9, 3, 1, 5};
+    std::vector<std::array<int16_t, 3>> rows;
+    const auto window = [](const std::vector<int16_t>& digits, size_t first) {
+        return std::array<int16_t, 3>{digits[first], digits[first + 1], digits[first + 2]};
+    };
+    for (size_t i = 0; i < 6; ++i)
+        rows.push_back(window(left, i == 0 ? 0 : i - 1));
+    for (size_t i = 0; i < 6; ++i)
+        rows.push_back(window(right, i == 0 ? 0 : i - 1));
+    rows.push_back({0, 7, 7}); // a rival at the fourth position that agrees with nothing
+    const BcPatternTable table = tableOfRows(rows);
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> positions;
+    for (int32_t i = 0; i < 12; ++i)
+        positions.push_back({{i, 200}});
+    positions[3] = {{12, 100}, {3, 200}};
+    EXPECT_EQ(BcReconstructionFromMatchesEAN13UPCA::findBestPath(rowMatches(positions), table),
+              (BcMatchPath{0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // Only five candidates a position are looked at.
+    positions[3] = {{12, 100}, {12, 100}, {12, 100}, {12, 100}, {12, 100}, {3, 200}};
+    EXPECT_EQ(BcReconstructionFromMatchesEAN13UPCA::findBestPath(rowMatches(positions), table), BcMatchPath(12, -1));
 }
 
 }  // namespace
