@@ -1,5 +1,6 @@
 #include "readers/sharp1d/BcScanlineBorderMargin.h"
 
+#include "base/KbLightLevel.h"
 #include "base/KbPixelMath.h"
 
 #include <algorithm>
@@ -13,22 +14,11 @@ namespace {
 // symbology asks for, in modules, against the modules of its shortest code.
 constexpr float kMarginShare = 0.25f;
 constexpr int kMinimumMargin = 8;
-// The light level: the sample below which this share of the samples lies, so that
-// a few bright outliers do not set it.
-constexpr float kLightRank = 0.9f;
-
 unsigned char lightLevel(const Waveform<unsigned char>& samples) {
     std::array<std::size_t, 256> counts{};
     for (std::size_t i = 0; i < samples.size(); ++i)
         ++counts[samples[i]];
-    const auto rank = static_cast<std::size_t>(kLightRank * static_cast<float>(samples.size()));
-    std::size_t below = 0;
-    for (std::size_t level = 0; level < counts.size(); ++level) {
-        below += counts[level];
-        if (below > rank)
-            return static_cast<unsigned char>(level);
-    }
-    return 255;
+    return kbLightLevel(counts, samples.size());
 }
 
 bool outside(KbVector2<float> p, int width, int height) {

@@ -1,6 +1,7 @@
 #include "readers/twod/BcLightMargin.h"
 
 #include "base/KbGrayPixels.h"
+#include "base/KbLightLevel.h"
 
 #include <algorithm>
 #include <array>
@@ -8,20 +9,13 @@
 
 namespace {
 
-// The intensity that a tenth of the region's pixels reach or exceed: the paper's, not a glint's.
+// The light level of the region's pixels: the paper's, not a glint's.
 uint8_t lightLevel(const KbGrayPixels& pixels, const KbRectangle<int>& region) {
-    std::array<int, 256> histogram{};
+    std::array<std::size_t, 256> counts{};
     for (int y = region.y; y < region.y + region.height; ++y)
         for (int x = region.x; x < region.x + region.width; ++x)
-            ++histogram[pixels(x, y)];
-    const int tenth = region.width * region.height / 10;
-    int seen = 0;
-    for (int level = 255; level > 0; --level) {
-        seen += histogram[size_t(level)];
-        if (seen > tenth)
-            return uint8_t(level);
-    }
-    return 0;
+            ++counts[pixels(x, y)];
+    return kbLightLevel(counts, std::size_t(region.width) * std::size_t(region.height));
 }
 
 } // namespace
