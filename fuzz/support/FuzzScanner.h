@@ -58,12 +58,13 @@ private:
 // The one context of the run keeps what its last frame left (locations, results,
 // workspaces of the frame's size) until the next frame, so an input's allocations and
 // releases never balance and libFuzzer's leak check after each input ran nearly every
-// input a second time. It is off unless the command line asks for it; leaks are still
-// reported at exit, and by the test suite's replays of the corpora.
+// input a second time. It is off unless the command line asks for it
+// (-detect_leaks=1); the test suite's replays of the corpora still check for leaks.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static char noLeakCheckPerInput[] = "-detect_leaks=0";
-    // Lives as long as the process, as libFuzzer expects of its arguments.
-    char** arguments = new char*[size_t(*argc) + 2];
+    // Lives as long as the process, as libFuzzer expects of its arguments, and stays
+    // reachable so that the leak check at exit passes over it.
+    static char** const arguments = new char*[size_t(*argc) + 2];
     arguments[0] = (*argv)[0];
     arguments[1] = noLeakCheckPerInput;
     // Flags given later win, so the command line's own come after it.
