@@ -1,6 +1,7 @@
 #include "base/KbComputeTransitionDepth.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -20,7 +21,17 @@ bool KbComputeTransitionDepth::compute(const KbBitMatrix& bits, KbMatrix<unsigne
     const int rows = (bits.height + step_ - 1) / step_;
     if (columns <= 2 || rows <= 2)
         return false;
-    const auto sample = [&](int c, int r) -> unsigned char { return bits.get(c * step_, r * step_); };
+    // The samples' colours, read from the bits once: the two passes read each row four times.
+    std::vector<unsigned char> samples(size_t(rows) * size_t(columns));
+    for (int r = 0; r < rows; ++r) {
+        const uint32_t* row = bits.bits.data() + size_t(r) * size_t(step_) * size_t(bits.rowSize);
+        unsigned char* out = &samples[size_t(r) * size_t(columns)];
+        for (int c = 0, x = 0; c < columns; ++c, x += step_) {
+            const uint32_t word = row[x >> KbBitMatrix::logBitsPerWord];
+            out[c] = static_cast<unsigned char>((word >> (x & KbBitMatrix::bitMask)) & 1u);
+        }
+    }
+    const auto sample = [&](int c, int r) { return samples[size_t(r) * size_t(columns) + size_t(c)]; };
 
     depth = KbMatrix<unsigned char>(size_t(rows), size_t(columns));
     std::vector<unsigned char> line(static_cast<size_t>(columns));

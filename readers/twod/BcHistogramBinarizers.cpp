@@ -1,5 +1,6 @@
 #include "readers/twod/BcGlobalHistogramBinarizer.h"
 
+#include "readers/twod/BcThresholdRow.h"
 #include "readers/twod/BitMatrix.h"
 
 #include <algorithm>
@@ -62,6 +63,12 @@ bool BcGlobalHistogramBinarizer::binarize(const KbIImage& image, const KbRectang
         }
     }
     const int threshold = valley << 3;
+    if (image.isGray() && image.channels() == 1) {
+        for (int y = 0; y < h; ++y)
+            bcThresholdRow(image.data() + image.pixelOffset(region.x, region.y + y), w, threshold,
+                           BcThresholdSide::below, out.words().data() + size_t(y) * size_t(out.getRowSize()));
+        return true;
+    }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (gray(region.x + x, region.y + y) < threshold)

@@ -7,15 +7,12 @@
 #include "engine/BcReaderResult.h"
 #include "engine/BcRecognitionStatus.h"
 #include "readers/twod/BcSharp2dComponents.h"
+#include "readers/twod/BcThresholdRow.h"
 #include "readers/twod/CharacterSetECI.h"
 #include "readers/twod/qrcode/CharacterSetNames.h"
 #include "readers/twod/qrcode/BcBarcodeText.h"
 #include "readers/twod/qrcode/EncodedText.h"
 #include "symbologies/decoders/BcSymbolDecoderDotCode.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -40,32 +37,6 @@ int levelReaching(const BcGrayHistogram& histogram, float share) {
     return 255;
 }
 
-// Sets the bits of the pixels on the background side of level: above it for dark
-// dots, below it for light ones. Sixteen pixels a step where SSE2 is there.
-void thresholdRow(const uint8_t* pixels, int width, int level, bool normal, uint32_t* words) {
-    int x = 0;
-#if defined(__SSE2__)
-    // Unsigned bytes compared as signed ones, both moved down by 128.
-    const __m128i bias = _mm_set1_epi8(char(0x80));
-    const __m128i threshold = _mm_set1_epi8(char(level ^ 0x80));
-    for (; x + 32 <= width; x += 32) {
-        const __m128i low = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x)), bias);
-        const __m128i high = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 16)), bias);
-        const __m128i lowSide = normal ? _mm_cmpgt_epi8(low, threshold) : _mm_cmplt_epi8(low, threshold);
-        const __m128i highSide = normal ? _mm_cmpgt_epi8(high, threshold) : _mm_cmplt_epi8(high, threshold);
-        words[x >> 5] = uint32_t(_mm_movemask_epi8(lowSide)) | (uint32_t(_mm_movemask_epi8(highSide)) << 16);
-    }
-#endif
-    for (; x < width; x += 32) {
-        uint32_t word = 0;
-        for (int b = 0; b < 32 && x + b < width; ++b) {
-            const int value = pixels[x + b];
-            word |= uint32_t(normal ? value > level : value < level) << b;
-        }
-        words[x >> 5] = word;
-    }
-}
-
 // Dot pixels (clear bits) are those at or below the grey level that completes the
 // darkest (1 - percentile) of the histogram, or for light dots at or above the level
 // where the brightest (1 - percentile) begins. On clean ground the dots may cover less
@@ -80,8 +51,10 @@ void percentileDots(const KbImageGray8U& image, const BcGrayHistogram& histogram
     const int level = normal ? std::min(levelReaching(histogram, 1 - percentile), halfway)
                              : std::max(levelReaching(histogram, percentile), halfway);
     for (int y = 0; y < image.height(); ++y)
-        thresholdRow(image.data() + image.pixelOffset(0, y), image.width(), level, normal,
-                     dots.bits.data() + size_t(y) * size_t(dots.rowSize));
+        // The background side of the level: above it for dark dots, below it for light ones.
+        bcThresholdRow(image.data() + image.pixelOffset(0, y), image.width(), level,
+                       normal ? BcThresholdSide::above : BcThresholdSide::below,
+                       dots.bits.data() + size_t(y) * size_t(dots.rowSize));
 }
 
 float length(KbVector2<float> v) {

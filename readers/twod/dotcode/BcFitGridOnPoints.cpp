@@ -1,6 +1,7 @@
 #include "readers/twod/dotcode/BcFitGridOnPoints.h"
 
 #include "base/KbNumeric.h"
+#include "imaging/KbRoundHalfAway.h"
 
 #include <algorithm>
 #include <cmath>
@@ -493,11 +494,11 @@ void BcFitGridOnPoints::markCells(const KbMatrix<PointInfo>& cells, const KbRect
         for (int c = area.x; c < area.x + area.width; ++c) {
             const PointInfo& info = cells(size_t(r), size_t(c));
             bool marked = info.assigned;
-            if (!marked && dotImage_) {
-                const long x = std::lround(info.predictedX), y = std::lround(info.predictedY);
-                marked = x >= 0 && y >= 0 && x < dotImage_->width && y < dotImage_->height &&
-                         !dotImage_->get(int(x), int(y));
-            }
+            // The pixel the prediction rounds to (halves away from zero), when it lies in the
+            // image: tested on the float first, so that no prediction far outside is converted.
+            if (!marked && dotImage_ && info.predictedX > -0.5f && info.predictedY > -0.5f &&
+                info.predictedX < float(dotImage_->width) - 0.5f && info.predictedY < float(dotImage_->height) - 0.5f)
+                marked = !dotImage_->get(kbRoundHalfAway(info.predictedX), kbRoundHalfAway(info.predictedY));
             if (marked)
                 marks.set(c, r);
         }

@@ -3,12 +3,15 @@
 #include "readers/twod/BcGlobalHistogramBinarizer.h"
 #include "readers/twod/BcGrayHistogram.h"
 #include "readers/twod/BcLocationAwareBinarizer.h"
+#include "readers/twod/BcThresholdRow.h"
 #include "readers/twod/BitMatrix.h"
 #include "readers/twod/ZintDump.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -211,6 +214,27 @@ TEST(GrayHistogramTest, PercentileThresholdAndEllipse) {
     regionHistogramCentered(histogram, image, 3);
     EXPECT_GT(histogram.total, 20);
     EXPECT_LE(histogram.total, 36);
+}
+
+// Against the pixel-by-pixel rule, at widths that end inside and on a 32-pixel step,
+// at levels near both ends of the grey scale (bytes above 127 are no negative numbers):
+// the level itself sets no bit, and every word the row reaches is overwritten whole.
+TEST(ThresholdRowTest, SetsThePixelsOnOneSideOfTheLevel) {
+    std::vector<uint8_t> pixels(100);
+    for (size_t x = 0; x < pixels.size(); ++x)
+        pixels[x] = uint8_t((x * 37 + 11) % 256);
+    for (const int width : {1, 31, 32, 33, 64, 100})
+        for (const int level : {0, 1, 127, 128, 200, 254})
+            for (const BcThresholdSide side : {BcThresholdSide::above, BcThresholdSide::below}) {
+                std::vector<uint32_t> words(4, 0xA5A5A5A5u);
+                bcThresholdRow(pixels.data(), width, level, side, words.data());
+                for (int x = 0; x < (width + 31) / 32 * 32; ++x) {
+                    const bool expected = x < width && (side == BcThresholdSide::above ? pixels[size_t(x)] > level
+                                                                                        : pixels[size_t(x)] < level);
+                    ASSERT_EQ(((words[size_t(x / 32)] >> (x % 32)) & 1u) != 0, expected)
+                        << "width " << width << " level " << level << " x " << x;
+                }
+            }
 }
 
 } // namespace
