@@ -22,8 +22,6 @@ float lengthOf(const BcScanlineSegment& s) {
     return std::sqrt(static_cast<float>(dx * dx + dy * dy));
 }
 
-float distance(Point a, Point b) { return lengthOf({a, b}); }
-
 KbRectangle<int> imageRect(const ScanlinePlacementParameters& p) {
     return {0, 0, p.imageWidth, p.imageHeight};
 }
@@ -36,31 +34,6 @@ std::optional<BcScanlineSegment> fitted(const ScanlinePlacementParameters& p, co
     if (!clipSegmentToRect(segment, imageRect(p), clipped) || lengthOf(clipped) < kMinLength)
         return std::nullopt;
     return clipped;
-}
-
-// Shortens the location from the start or end so that both long sides end inside the image.
-void cutToImage(const ScanlinePlacementParameters& p, BcBarcodeLocation& copy, KbVector2<float> d) {
-    const Point p0 = copy.corner(0);
-    const Point p1 = copy.corner(1);
-    const Point p2 = copy.corner(2);
-    const Point p3 = copy.corner(3);
-    float cutStart = 0.0f;
-    float cutEnd = 0.0f;
-    for (const auto& [from, to] : {std::pair{p0, p1}, std::pair{p3, p2}}) {
-        BcScanlineSegment clipped;
-        if (!clipSegmentToRect({from, to}, imageRect(p), clipped))
-            continue;
-        cutStart = std::max(cutStart, distance(clipped.start, from));
-        cutEnd = std::max(cutEnd, distance(clipped.end, to));
-    }
-    if (cutStart <= 0.0f && cutEnd <= 0.0f)
-        return;
-    const Point m03{static_cast<int>(static_cast<float>(p0.x + p3.x) * 0.5f),
-                    static_cast<int>(static_cast<float>(p0.y + p3.y) * 0.5f)};
-    const Point m12{static_cast<int>(static_cast<float>(p1.x + p2.x) * 0.5f),
-                    static_cast<int>(static_cast<float>(p1.y + p2.y) * 0.5f)};
-    copy.setStartAndEnd(m03 + roundedPoint(d.x * cutStart, cutStart * d.y),
-                        m12 - roundedPoint(d.x * cutEnd, d.y * cutEnd));
 }
 
 // The number of segments: one per `spacing` of height, within the limits.
@@ -110,8 +83,6 @@ void computeParallelScanlineSegments(const ScanlinePlacementParameters& p, const
     const float k = (1.0f - p.extensionFactor) * 0.5f;
     const Point g = roundedPoint(d.x * k * length, k * d.y * length);
     copy.setStartAndEnd(copy.getStartPoint() + g, copy.getEndPoint() - g);
-    if (p.fitToImage)
-        cutToImage(p, copy, d);
 
     const KbVector2<int> size = copy.getSize();
     const Point centre = copy.getCenter();
@@ -122,13 +93,15 @@ void computeParallelScanlineSegments(const ScanlinePlacementParameters& p, const
     const float length2 = static_cast<float>(size.x);
     const Point h = roundedPoint(length2 * d2.x * 0.5f, length2 * d2.y * 0.5f);
     const float step = static_cast<float>(size.y) / static_cast<float>(n);
-    if (p.fitToImage && std::sqrt(static_cast<float>(4LL * h.x * h.x + 4LL * h.y * h.y)) < kMinLength)
-        return;
     const int first = 1 - (n + 1) / 2;
+    // Each segment is clipped on its own: where a code's corner touches the picture's
+    // border, the segments that leave the picture end there, and the others keep the
+    // stretch beyond the code that shows its quiet zone.
     for (int i = first; i < first + n; ++i) {
         const float fi = static_cast<float>(i);
         const Point middle = centre + roundedPoint(-(d2.y * step) * fi, fi * (step * d2.x));
-        out.push_back({middle - h, middle + h});
+        if (const std::optional<BcScanlineSegment> segment = fitted(p, {middle - h, middle + h}))
+            out.push_back(*segment);
     }
 }
 

@@ -26,7 +26,8 @@
 // --empty leaves the code out of the frames: every text read is a wrong one.
 // HINT is the code direction hint of the kv_ interface (0 none, 1 left to right, the default).
 // --repeat draws N frames for each angle, module size and background, each at its own place.
-// FOLDER receives every frame as PNG (with --postal-locations, those the finder missed); each
+// FOLDER receives every frame as PNG, named "_missed" where the kit did not read it (with
+// --postal-locations, only those the finder missed); each
 // property is an engine property of the scanner settings.
 // --postal-locations reads nothing: it runs the 4-state code finder on each frame of the postal
 // codes and counts as located the frames where one of its locations reads along the code within
@@ -805,7 +806,8 @@ int main(int argc, char** argv) {
             const KbImageGray8U image = frame.image();
             if (!keep.empty())
                 kbWriteGrayPng(image, keep + "/" + c.name + "_" + std::to_string(int(angle)) + "_" + std::to_string(m) +
-                                          "_" + std::to_string(b) + "_" + std::to_string(r) + ".png");
+                                          "_" + std::to_string(b) + "_" + std::to_string(r) +
+                                          (own.right ? "" : "_missed") + ".png");
             if (!peers)
                 return one;
             kbWriteGrayPng(image, framePath);

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +110,48 @@ protected:
         return texts;
     }
 };
+
+// A code turned by 45 degrees whose first bar's outer corner touches the picture's
+// border (the top one read down and to the right, the left one read up and to the
+// right): only the scanlines near that corner leave the picture, the others must
+// still see the light beyond the first bar. Located from its first bar to the end of
+// its quiet zone after the last, so that short codes show that one whole.
+TEST_F(PictureEdgeTest, CodesWhoseFirstCornerTouchesTheEdgeRead) {
+    constexpr float kModule = 2.0f;
+    constexpr float kQuietZoneAfter = 10.0f * kModule;
+    for (const zintdiscrete::Code& code : zintdiscrete::kCodes) {
+        const std::vector<bool> modules = zintdump::modules(code.dump);
+        // A square picture that holds the code turned, with room beyond its far end.
+        const int side = static_cast<int>(static_cast<float>(modules.size()) * kModule * 1.1f) + 40;
+        for (const float angle : {-45.0f, 45.0f}) {
+            SCOPED_TRACE(std::string(code.name) + " at " + std::to_string(angle) + " degrees");
+            codeframe::Placement placement;
+            placement.moduleSize = kModule;
+            placement.angleDegrees = angle;
+            placement.centerX = static_cast<float>(side) / 2.0f;
+            placement.centerY = static_cast<float>(side) / 2.0f;
+            const codeframe::Corners centred = codeframe::cornersOf(modules, placement);
+            if (angle > 0.0f)
+                placement.centerX -= centred.x[0];
+            else
+                placement.centerY -= centred.y[0];
+            codeframe::Gray frame(codeframe::kLight, side, side);
+            codeframe::drawCode(frame, modules, placement);
+            const codeframe::Corners c = codeframe::cornersOf(modules, placement);
+            const float a = angle * std::numbers::pi_v<float> / 180.0f;
+            std::vector<KbVector2<int>> corners;
+            for (int i = 0; i < 4; ++i) {
+                const float beyond = i == 1 || i == 2 ? kQuietZoneAfter : 0.0f;
+                corners.push_back({static_cast<int>(std::lround(c.x[i] + beyond * std::cos(a))),
+                                   static_cast<int>(std::lround(c.y[i] - beyond * std::sin(a)))});
+            }
+            std::vector<std::string> texts;
+            for (const auto& barcode : readAtLocation(frame, corners))
+                texts.push_back(barcode->data());
+            EXPECT_EQ(texts, std::vector<std::string>{code.text});
+        }
+    }
+}
 
 // zint's EAN/UPC rows begin and end with their dark guard bars.
 TEST_F(PictureEdgeTest, CodesFromEdgeToEdgeRead) {

@@ -86,14 +86,13 @@ TEST(Placement, ParallelCountsAndOffsets) {
 
 TEST(Placement, ParallelSqueezesALocationIntoTheImage) {
     // A code reaching past the left border: its corners move onto the border
-    // (0 to 150), it is extended (-15 to 165) and cut back where its long sides
-    // leave the image (0 to 165). The segments, laid from the truncated centre,
-    // may still reach a pixel beyond.
+    // (0 to 150), it is extended (-15 to 165) and each segment is clipped where
+    // it leaves the image (0 to 165).
     Segments segments;
     computeParallelScanlineSegments(inImage(300, 100), rectangle(-50, 40, 150, 50), 5, 51, segments, true, 1.0f);
     ASSERT_EQ(segments.size(), 10u);
     for (const BcScanlineSegment& s : segments) {
-        EXPECT_EQ(s.start.x, -1);
+        EXPECT_EQ(s.start.x, 0);
         EXPECT_EQ(s.end.x, 165);
     }
     // Extended length below 10 pixels: nothing, when fitting.
@@ -101,6 +100,27 @@ TEST(Placement, ParallelSqueezesALocationIntoTheImage) {
     EXPECT_TRUE(segments.empty());
     computeParallelScanlineSegments(inImage(300, 100, false), rectangle(20, 40, 26, 50), 5, 51, segments, true, 1.0f);
     EXPECT_EQ(segments.size(), 10u);
+}
+
+TEST(Placement, ParallelSegmentsThatStayInsideKeepTheirStretchBeforeTheCode) {
+    // A code read down and to the right whose start corner touches the top border: the
+    // segments near that corner leave the picture and end on the border, the others
+    // still begin a tenth of the code's length (20 pixels) before its start side.
+    const BcBarcodeLocation location(std::vector<KbVector2<int>>{{150, 0}, {291, 141}, {249, 183}, {108, 42}});
+    Segments segments;
+    computeParallelScanlineSegments(inImage(400, 400), location, 5, 51, segments, true, 4.0f);
+    ASSERT_GE(segments.size(), 5u);
+    int onBorder = 0;
+    int before = 0;
+    for (const BcScanlineSegment& s : segments) {
+        // Along the code from its start side, which passes through (150, 0).
+        const float along = (static_cast<float>(s.start.x - 150) + static_cast<float>(s.start.y)) / std::sqrt(2.0f);
+        onBorder += s.start.y == 0 ? 1 : 0;
+        before += std::fabs(along + 20.0f) <= 1.5f ? 1 : 0;
+    }
+    EXPECT_GT(onBorder, 0);
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(onBorder + before, static_cast<int>(segments.size()));
 }
 
 TEST(Placement, AppendsUnlessToldToClear) {
