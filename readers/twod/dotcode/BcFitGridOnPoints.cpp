@@ -61,11 +61,15 @@ int strongestPeriod(const std::vector<float>& histogram) {
     double bestResponse = -std::numeric_limits<double>::infinity();
     size_t first = 0;
     for (int period = shortestPeriod; period <= longestPeriod; first += size_t(period), ++period) {
+        // A period's worth of bins at a time, so that the phase needs no test per bin;
+        // the sum keeps the order of the bins.
+        const double* cosine = cosines.data() + first;
         double response = 0;
-        for (size_t j = 0, phase = 0; j < histogram.size(); ++j) {
-            response += cosines[first + phase] * histogram[j];
-            if (++phase == size_t(period))
-                phase = 0;
+        for (size_t start = 0; start < histogram.size(); start += size_t(period)) {
+            const size_t count = std::min(size_t(period), histogram.size() - start);
+            const float* bins = histogram.data() + start;
+            for (size_t phase = 0; phase < count; ++phase)
+                response += cosine[phase] * bins[phase];
         }
         response /= double(histogram.size());
         if (response > bestResponse) {
@@ -217,13 +221,10 @@ float BcFitGridOnPoints::offColourShare(int radius) const {
 
 void BcFitGridOnPoints::filterPoints() {
     const size_t n = inputPoints_.size();
-    std::vector<float> nearest(n, std::numeric_limits<float>::infinity());
+    buckets_.assign(inputPoints_);
+    std::vector<float> nearest(n);
     for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 1; j < n; ++j) {
-            const float d = length(inputPoints_[j] - inputPoints_[i]);
-            nearest[i] = std::min(nearest[i], d);
-            nearest[j] = std::min(nearest[j], d);
-        }
+        nearest[i] = buckets_.nearestDistance(i);
     nnMean_ = std::accumulate(nearest.begin(), nearest.end(), 0.0f) / float(n);
     float squares = 0;
     for (const float d : nearest)
@@ -234,8 +235,9 @@ void BcFitGridOnPoints::filterPoints() {
     filteredPoints_.clear();
     for (size_t i = 0; i < n; ++i) {
         int neighbours = 0;
-        for (size_t j = 0; j < n; ++j)
-            if (j != i && length(inputPoints_[j] - inputPoints_[i]) <= radius)
+        buckets_.othersNear(i, radius, near_);
+        for (const size_t j : near_)
+            if (length(inputPoints_[j] - inputPoints_[i]) <= radius)
                 ++neighbours;
         if (neighbours >= minNeighbours)
             filteredPoints_.push_back(inputPoints_[i]);
@@ -250,8 +252,11 @@ bool BcFitGridOnPoints::estimateDirections() {
     std::vector<float> global(angleBins, 0.0f);
     std::vector<int> neighbours(m, 0);
     const float reach = std::min(maxRadius_, directionRadiusFactor * nnMean_);
-    for (size_t i = 0; i < m; ++i)
-        for (size_t j = i + 1; j < m; ++j) {
+    // Pairs farther apart than both limits count for nothing.
+    buckets_.assign(filteredPoints_, std::max(reach, neighbourFactor * nnMean_));
+    for (size_t i = 0; i < m; ++i) {
+        buckets_.laterNear(i, std::max(reach, neighbourFactor * nnMean_), near_);
+        for (const size_t j : near_) {
             const KbVector2<float> v = filteredPoints_[j] - filteredPoints_[i];
             const float d = length(v);
             if (d < neighbourFactor * nnMean_) {
@@ -268,6 +273,7 @@ bool BcFitGridOnPoints::estimateDirections() {
             directionHistograms_[j * angleBins + size_t(bin)] += weight;
             global[size_t(bin)] += 2 * weight;
         }
+    }
 
     const std::vector<float> kernel = gaussianKernel(directionKernelTaps);
     const int half = directionKernelTaps / 2;

@@ -4,6 +4,7 @@
 #include "base/KbMatrix.h"
 #include "base/KbRectangle.h"
 #include "base/KbVector2.h"
+#include "readers/twod/dotcode/DotBuckets.h"
 
 #include <vector>
 
@@ -122,6 +123,8 @@ private:
     static constexpr float originRadiusFactor = 20;
     static constexpr size_t maxGoodPoints = 1000;
 
+    DotBuckets buckets_;
+    std::vector<size_t> near_;
     std::vector<float> directionHistograms_;  // 500 angle bins per filtered point
     KbMatrix<PointInfo> cells1_;
     KbBitMatrix cellMarks1_;
