@@ -39,7 +39,8 @@ public:
     // False when no grid fits the points; the results must then not be used.
     bool fit();
     // The two halves of fit: the first grid, false when none fits, and after it the
-    // second grid, when setPoints asked for it.
+    // first grid's cells placed and marked and the second grid, when setPoints asked for
+    // it. Between them only offColourShare may be asked.
     bool fitFirstGrid();
     void fitSecondGrid();
     // Of the first grid's marked cells within radius cells of the anchor, those on the
@@ -89,6 +90,8 @@ private:
     bool refineAffine(const std::vector<KbVector2<float>>& points, int step, int maxIterations, bool correctAngle);
     void predictPositions(const KbRectangle<int>& cells);
     void assignPoints(const std::vector<KbVector2<float>>& points, const KbRectangle<int>& cells, float tolerance);
+    // Whether a cell holds a dot: one assigned to it, or a dot pixel where it is predicted.
+    bool isMarked(bool assigned, KbVector2<float> predicted) const;
     void markCells(const KbMatrix<PointInfo>& cells, const KbRectangle<int>& area, KbBitMatrix& marks) const;
     void growGrid(const std::vector<KbVector2<float>>& points, int seedSize);
     bool growSide(Side side, int first, int end, int line, KbVector2<float> step,
