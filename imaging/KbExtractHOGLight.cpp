@@ -39,6 +39,9 @@ bool KbExtractHOGLight::run() {
             for (uint64_t y = rows.begin; y < rows.end; ++y) {
                 const KbGradient* row = gradients_->data() + y * width;
                 for (uint64_t x = columns.begin; x < columns.end; ++x) {
+                    // Flat pixels, most of a frame, would only add zeros.
+                    if (row[x].magnitude == 0.0f)
+                        continue;
                     bins[static_cast<size_t>(binOf(row[x].angle, binCount))] += row[x].magnitude;
                     total += row[x].magnitude;
                 }

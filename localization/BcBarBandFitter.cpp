@@ -4,6 +4,7 @@
 #include "base/KbPercentile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -130,14 +131,43 @@ std::optional<BcBarChain> BcBarBandFitter::fit(BcBarChain chain) const {
     return chain;
 }
 
-float BcBarBandFitter::at(Point p) const { return gray_.bilinear(p.x, p.y); }
-
-// The squared second difference along the chain, smoothed along its bars (1 2 1):
-// the ripple of bars standing across the chain, with little of the noise's.
-float BcBarBandFitter::rippleAt(Point p, Point along) const {
+// The squared second difference along the chain, smoothed along its bars (1 2 1), at
+// every pixel of the window: the ripple of bars standing across the chain, with little of
+// the noise's. Its nine samples between pixels lie at the same offsets from every pixel,
+// so their bilinear weights are summed once per window into one small kernel.
+BcBarBandFitter::RippleKernel BcBarBandFitter::rippleKernel(Point along) {
     const Point across{-along.y, along.x};
-    const auto difference = [&](Point q) { return 2.0f * at(q) - at(q - along) - at(q + along); };
-    const float d = difference(p - across) + 2.0f * difference(p) + difference(p + across);
+    std::array<float, kRippleKernelSide * kRippleKernelSide> weights{};
+    for (const int j : {-1, 0, 1})
+        for (const int i : {-1, 0, 1}) {
+            const float coefficient = (j == 0 ? 2.0f : 1.0f) * (i == 0 ? 2.0f : -1.0f);
+            const Point offset = across * float(j) + along * float(i);
+            const float fx0 = std::floor(offset.x);
+            const float fy0 = std::floor(offset.y);
+            const float fx = offset.x - fx0;
+            const float fy = offset.y - fy0;
+            const int x0 = int(fx0) + kRippleReach;
+            const int y0 = int(fy0) + kRippleReach;
+            const auto add = [&](int x, int y, float weight) {
+                weights[size_t(y * kRippleKernelSide + x)] += coefficient * weight;
+            };
+            add(x0, y0, (1.0f - fx) * (1.0f - fy));
+            add(x0 + 1, y0, fx * (1.0f - fy));
+            add(x0, y0 + 1, (1.0f - fx) * fy);
+            add(x0 + 1, y0 + 1, fx * fy);
+        }
+    RippleKernel kernel;
+    for (int y = 0; y < kRippleKernelSide; ++y)
+        for (int x = 0; x < kRippleKernelSide; ++x)
+            if (const float weight = weights[size_t(y * kRippleKernelSide + x)]; weight != 0.0f)
+                kernel.push_back({x - kRippleReach, y - kRippleReach, weight});
+    return kernel;
+}
+
+float BcBarBandFitter::rippleAt(int x, int y, const RippleKernel& kernel) const {
+    float d = 0.0f;
+    for (const RippleTap& tap : kernel)
+        d += tap.weight * float(gray_(x + tap.dx, y + tap.dy));
     return d * d;
 }
 
@@ -147,6 +177,7 @@ std::vector<BcBarBandFitter::Sample> BcBarBandFitter::window(const BcBarChain& c
     const float halfLength = 0.5f * chain.length + windowMargin;
     const float reachX = std::fabs(chain.along.x) * halfLength + std::fabs(across.x) * bandReach;
     const float reachY = std::fabs(chain.along.y) * halfLength + std::fabs(across.y) * bandReach;
+    const RippleKernel kernel = rippleKernel(chain.along);
     std::vector<Sample> samples;
     const int x0 = std::max(left_, int(std::floor(chain.centre.x - reachX)));
     const int x1 = std::min(right_, int(std::ceil(chain.centre.x + reachX)));
@@ -158,7 +189,7 @@ std::vector<BcBarBandFitter::Sample> BcBarBandFitter::window(const BcBarChain& c
             const float a = kbDot(offset, chain.along);
             const float c = kbDot(offset, across);
             if (std::fabs(a) <= halfLength && std::fabs(c) <= bandReach)
-                samples.push_back({a, c, float(x), float(y), rippleAt(Point{float(x), float(y)}, chain.along)});
+                samples.push_back({a, c, float(x), float(y), rippleAt(x, y, kernel)});
         }
     return samples;
 }

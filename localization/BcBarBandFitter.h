@@ -37,8 +37,19 @@ public:
 private:
     using Point = KbVector2<float>;
 
-    float at(Point p) const;
-    float rippleAt(Point p, Point along) const;
+    // The ripple's samples reach up to this far from a pixel, and one pixel further for
+    // their bilinear weights.
+    static constexpr int kRippleReach = 2;
+    static constexpr int kRippleKernelSide = 2 * kRippleReach + 1;
+    struct RippleTap {
+        int dx;
+        int dy;
+        float weight;
+    };
+    using RippleKernel = std::vector<RippleTap>;
+
+    static RippleKernel rippleKernel(Point along);
+    float rippleAt(int x, int y, const RippleKernel& kernel) const;
     std::vector<Sample> window(const BcBarChain& chain) const;
     std::optional<BcBarChain> withEnds(BcBarChain chain, const std::vector<Sample>& samples) const;
 

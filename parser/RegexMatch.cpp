@@ -27,7 +27,7 @@ constexpr std::size_t kMaxBacktrackingInput = 4096;
 constexpr std::size_t kMaxNumberDigits = 9;
 // Reads and moves of the matcher over the text, a measure of its work: far more
 // than the texts of codes need, and well under a second of work.
-constexpr std::uint64_t kStepBudget = 10'000'000;
+constexpr std::uint64_t kStepBudget = 1'000'000;
 
 struct StepBudgetExceeded {};
 

@@ -70,6 +70,9 @@ public:
         kv_barcode_scanner_settings_set_code_location_area_1d(settings_, whole);
         kv_barcode_scanner_settings_set_code_location_area_2d(settings_, whole);
         scanner_ = kv_barcode_scanner_new_with_settings(context_, settings_);
+        // The blurry reader prepares its tables on a thread of its own once per scanner: left
+        // running, it would be counted in the processor time of whichever frames come first.
+        kv_barcode_scanner_wait_for_setup_completed(scanner_);
     }
     ~KitReader() override {
         kv_barcode_scanner_release(scanner_);

@@ -4,6 +4,8 @@
 
 #include "korvane/kv_interface.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -49,11 +51,26 @@ private:
     KvOpaqueBarcodeScanner* scanner_ = nullptr;
 };
 
-// libFuzzer calls this once before the first input: the scanner's setup (the
-// blurry reader's pattern tables take many seconds under the fuzzer's
-// instrumentation) would otherwise count as the first input's time and be
+// libFuzzer calls this once before the first input and before it reads its flags.
+// The scanner's setup (the blurry reader's pattern tables take many seconds under the
+// fuzzer's instrumentation) would otherwise count as the first input's time and be
 // reported as a timeout.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+// The one context of the run keeps what its last frame left (locations, results,
+// workspaces of the frame's size) until the next frame, so an input's allocations and
+// releases never balance and libFuzzer's leak check after each input ran nearly every
+// input a second time. It is off unless the command line asks for it
+// (-detect_leaks=1); the test suite's replays of the corpora still check for leaks.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static char noLeakCheckPerInput[] = "-detect_leaks=0";
+    // Lives as long as the process, as libFuzzer expects of its arguments, and stays
+    // reachable so that the leak check at exit passes over it.
+    static char** const arguments = new char*[size_t(*argc) + 2];
+    arguments[0] = (*argv)[0];
+    arguments[1] = noLeakCheckPerInput;
+    // Flags given later win, so the command line's own come after it.
+    std::copy(*argv + 1, *argv + *argc + 1, arguments + 2);
+    ++*argc;
+    *argv = arguments;
     FuzzScanner::instance();
     return 0;
 }

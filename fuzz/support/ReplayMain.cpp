@@ -1,5 +1,6 @@
 // Runs a fuzz target over files instead of under the fuzzer: every file named on
-// the command line, and every file inside each folder named there. The sanitizers
+// the command line, and every file inside each folder named there; arguments that
+// begin with '-' are the fuzzer's flags and are passed over. The sanitizers
 // of the build report what the fuzzer would have; a folder without files fails,
 // so that a corpus that went missing is noticed.
 #include <algorithm>
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
         LLVMFuzzerInitialize(&argc, &argv);
     size_t replayed = 0;
     for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-')
+            continue;
         const std::vector<std::filesystem::path> files = inputsOf(argv[i]);
         if (files.empty()) {
             std::fprintf(stderr, "no inputs in %s\n", argv[i]);

@@ -42,8 +42,16 @@ BcPatternTableCache::BcPatternTableCache(std::string dataDirectory)
 
 void BcPatternTableCache::setSettings(std::shared_ptr<const SettingsBlurryGeneral> settings) {
     const std::lock_guard lock(tablesMutex_);
-    if (settings != settings_)
-        tables_.clear();
+    if (settings == settings_)
+        return;
+    asideTables_.clear();
+    for (const auto& [key, table] : tables_) {
+        const std::string& digest = settings_->tableDigest(tableKeyBit(key), tableKeyLevel(key));
+        // Tables the profile expects no digest of cannot be told apart.
+        if (table && digest != SettingsBlurryGeneral::missingDigest)
+            asideTables_[digest] = table;
+    }
+    tables_.clear();
     settings_ = std::move(settings);
 }
 
@@ -55,7 +63,9 @@ std::shared_ptr<const SettingsBlurryGeneral> BcPatternTableCache::settings() con
 void BcPatternTableCache::clearTables() {
     const std::lock_guard lock(tablesMutex_);
     tables_.clear();
+    asideTables_.clear();
 }
+
 
 int32_t BcPatternTableCache::levelCount() const {
     const auto current = settings();
@@ -70,7 +80,7 @@ bool BcPatternTableCache::loadCachedTables() {
         if ((activeMask_ & static_cast<int32_t>(bit)) == 0)
             continue;
         for (int32_t level = 0; level < current->levelCount(); ++level) {
-            if (hasTable(bit, level))
+            if (hasTable(bit, level) || restoreAsideTable(current, bit, level))
                 continue;
             const std::lock_guard fileLock(tableFileMutex());
             if (loadTableFile(bit, level))
@@ -97,6 +107,19 @@ bool BcPatternTableCache::loadTableFile(uint32_t bit, int32_t level) {
         return false;
     table->setKernel(patternTableKernel(bit, current->kernels()[static_cast<size_t>(level)]));
     table->buildDerivativeCache();
+    storeTable(current, bit, level, std::move(table));
+    return true;
+}
+
+bool BcPatternTableCache::restoreAsideTable(const SettingsPtr& current, uint32_t bit, int32_t level) {
+    std::shared_ptr<const BcPatternTable> table;
+    {
+        const std::lock_guard lock(tablesMutex_);
+        const auto found = asideTables_.find(current->tableDigest(bit, level));
+        if (found == asideTables_.end())
+            return false;
+        table = found->second;
+    }
     storeTable(current, bit, level, std::move(table));
     return true;
 }

@@ -29,9 +29,12 @@ public:
 
     explicit BcPatternTableCache(std::string dataDirectory);
 
-    // Another profile object drops every table, even one of the same class.
+    // Another profile object drops every table, even one of the same class, but keeps the
+    // outgoing profile's tables aside until the next change: a camera switched there and
+    // back finds its tables again instead of reading and preparing them anew.
     void setSettings(std::shared_ptr<const SettingsBlurryGeneral> settings);
     std::shared_ptr<const SettingsBlurryGeneral> settings() const;
+    // Drops the kept-aside tables as well.
     void clearTables();
     void setActiveSymbologies(int32_t mask) { activeMask_ = mask & supportedMask; }
     bool matchesActiveSymbologies(int32_t mask) const { return (mask & supportedMask) == activeMask_; }
@@ -81,6 +84,8 @@ private:
     // Stores the table under its key, or under the four keys of the EAN/UPC family, unless
     // the profile it was made for has been replaced meanwhile.
     void storeTable(const SettingsPtr& madeFor, uint32_t bit, int32_t level, std::shared_ptr<const BcPatternTable> table);
+    // Takes the table of that digest back from those kept aside; false when none is.
+    bool restoreAsideTable(const SettingsPtr& current, uint32_t bit, int32_t level);
     bool removeStaleFiles(bool legacyNamesToo);
 
     std::string dataDirectory_;
@@ -90,6 +95,8 @@ private:
     mutable std::mutex tablesMutex_;
     SettingsPtr settings_;
     std::map<int32_t, std::shared_ptr<const BcPatternTable>> tables_;
+    // The previous profile's tables by their expected digest.
+    std::map<std::string, std::shared_ptr<const BcPatternTable>> asideTables_;
     FreeSpaceProbe freeSpace_;
 };
 

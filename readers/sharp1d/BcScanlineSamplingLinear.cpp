@@ -53,8 +53,12 @@ int cellOf(float coordinate, int size) {
 
 template <typename Pixels>
 unsigned bilinear(const Pixels& pixels, float x, float y) {
-    const int ix = cellOf(x, pixels.width);
-    const int iy = cellOf(y, pixels.height);
+    // Inside the image's last column and row, the cell is the truncated position and
+    // needs neither floor nor limits: most samples of a scanline lie there.
+    const bool inside = x >= 0.0f && y >= 0.0f && x < static_cast<float>(pixels.width - 1) &&
+                        y < static_cast<float>(pixels.height - 1);
+    const int ix = inside ? static_cast<int>(x) : cellOf(x, pixels.width);
+    const int iy = inside ? static_cast<int>(y) : cellOf(y, pixels.height);
     if (ix + 1 >= pixels.width || iy + 1 >= pixels.height)
         return pixels(ix, iy);
     const float fx = x - static_cast<float>(ix);

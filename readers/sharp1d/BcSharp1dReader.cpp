@@ -153,6 +153,10 @@ void BcSharp1dReader::collectScanlines(const std::shared_ptr<KbIImage>& image,
 bool BcSharp1dReader::run() {
     readLocation();
     results_ = buildResults(frameContext_, location_);
+    // A code read on the location's scanlines is what its bars are: the stacked readers
+    // would only take the same bars for rows, at several times the cost of reading them.
+    if (!frameContext_.codes.empty())
+        return true;
     return runStackedReader();
 }
 
@@ -213,9 +217,18 @@ bool BcSharp1dReader::runStackedReader() {
     return true;
 }
 
+bool BcSharp1dReader::hasAddOns(BcSymbology symbology) {
+    const SymbologyEntry* entry = findEntry(symbology);
+    return entry != nullptr && !entry->addOns.empty();
+}
+
 bool BcSharp1dReader::readMainPass(FrameContext& context) {
     bool found = false;
     for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
+        // A code that one binarizer's runs read is the location's: the next binarizer would
+        // read the same bars again. Add-ons are looked for on every binarizer's runs.
+        if (found && !hasAddOns(context.codes.front().barcode->symbology()))
+            break;
         for (const BcScanline* scanline : context.scanlines) {
             BcBinarizedWaveform runs;
             if (!binarizeEnough(*binarizer, scanline->samples(), runs))

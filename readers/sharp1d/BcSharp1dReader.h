@@ -81,6 +81,8 @@ private:
     std::shared_ptr<BcIBarcode> voteAndDecode(const SymbologyEntry& entry, const FrameContext::Readings& readings,
                                               const BcSharpDetectionResult& reading, FrameContext& context) const;
     SymbologyEntry* findEntry(BcSymbology symbology);
+    // Whether add-ons of the symbology are read after its codes.
+    bool hasAddOns(BcSymbology symbology);
     // Every corner within the image, its far edges included.
     bool isInsideImage(const BcBarcodeLocation& location) const;
     std::vector<std::shared_ptr<BcReaderResult>> buildResults(const FrameContext& context,

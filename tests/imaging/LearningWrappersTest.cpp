@@ -2,6 +2,8 @@
 #include "imaging/KbSvmClassifier.h"
 #include "imaging/KbVectorNormalizer.h"
 
+#include "base/TemporaryDirectory.h"
+
 #include <dlib/serialize.h>
 #include <gtest/gtest.h>
 
@@ -35,16 +37,11 @@ Samples twoClusters(int perClass, unsigned seed) {
     return samples;
 }
 
+// A directory of its own per test process: test programs of several builds can run at once.
 class LearningFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        directory = std::filesystem::path(testing::TempDir()) /
-                    ("kb_learning_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(directory);
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
-
-    std::filesystem::path directory;
+    TemporaryDirectory temporary;
+    const std::filesystem::path directory{temporary.path()};
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "localization/BarcodeLocalizationFixture.h"
 
+#include "base/TemporaryDirectory.h"
+
 #include "imaging/KbComputeGradientAngles.h"
 #include "imaging/KbComputeGradients.h"
 #include "imaging/KbExtractHOGLight.h"
@@ -76,7 +78,8 @@ TEST(VectorClassifier, TrainsSavesLoadsAndClones) {
     EXPECT_TRUE(classifier->classify(std::vector<float>(12, 1.05f))->first);
     EXPECT_FALSE(classifier->classify(std::vector<float>(12, -1.05f))->first);
 
-    const std::string path = (std::filesystem::temp_directory_path() / "kv_block_model_test.dat").string();
+    const TemporaryDirectory directory;
+    const std::string path = (std::filesystem::path(directory.path()) / "block_model.dat").string();
     testing::internal::CaptureStdout();
     classifier->save(path);
     testing::internal::GetCapturedStdout();
@@ -85,7 +88,6 @@ TEST(VectorClassifier, TrainsSavesLoadsAndClones) {
     EXPECT_FALSE(loaded->classify(std::vector<float>(12, 1.05f)).has_value());
     loaded->load(path);
     EXPECT_TRUE(loaded->classify(std::vector<float>(12, 1.05f))->first);
-    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ Ref<Result> AztecReader::decode(const BitMatrix& image) {
         mirrored = settings->isExtensionEnabled(kExtensionMirrored);
     }
     const Ref<AztecDetectorResult> detected = detector.detect(mirrored, locationCoversImage);
+    sawBullsEye_ = detector.foundBullsEye();
     if (!detected)
         return {};
     Ref<AztecDetectorResult> read = detected;

@@ -17,6 +17,8 @@ public:
     // no Aztec settings.
     Ref<Result> decode(const BitMatrix& image) override;
     Decoder& getDecoder() { return decoder_; }
+    // Whether the last decode found a bull's-eye, read or not.
+    bool sawBullsEye() const { return sawBullsEye_; }
 
     // Set by the 2D reader before each location: the location spans the whole image.
     bool locationCoversImage = false;
@@ -24,6 +26,7 @@ public:
 private:
     Decoder decoder_;
     const BcActiveSymbologyManager* registry_;
+    bool sawBullsEye_ = false;
 };
 
 }  // namespace zxing::aztec

@@ -12,6 +12,9 @@ public:
 
     std::shared_ptr<BcIBarcode> makeBarcode(const zxing::Ref<zxing::Result>& result) override;
     zxing::Ref<zxing::Reader> getReader() override { return reader_; }
+    // Enlarged only where a bull's-eye showed but did not read: at two to three pixels a module
+    // the direct binarization loses modules of its mode message and layers.
+    bool readsEnlargedRegions() const override { return reader_->sawBullsEye(); }
     void setLocationCoversImage(bool coversImage) override { reader_->locationCoversImage = coversImage; }
 
 private:

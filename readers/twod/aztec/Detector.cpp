@@ -104,6 +104,7 @@ Ref<AztecDetectorResult> Detector::detect(bool mirrored, bool wholeImage) {
     Corners corners = findBullsEyeCorners(centre);
     if (corners.size() != 4)
         return {};
+    foundBullsEye_ = true;
     if (mirrored)
         std::swap(corners[0], corners[2]);
     if (!readModeMessage(corners)) {

@@ -40,6 +40,8 @@ public:
     // Null when no symbol is found. mirrored walks the mode-message ring the other
     // way; wholeImage picks the white-rectangle centre search over the ring depth.
     Ref<AztecDetectorResult> detect(bool mirrored, bool wholeImage);
+    // Whether the last detect found a bull's-eye, read or not.
+    bool foundBullsEye() const { return foundBullsEye_; }
 
     KbVector2<float> findCentreByWhiteRectangle() const;
     bool findCentreByRingDepth(KbVector2<float>& centre) const;
@@ -81,6 +83,7 @@ public:
 
 private:
     const BitMatrix* image_;
+    bool foundBullsEye_ = false;
     bool compact_ = false;
     bool centreIsLight_ = false;
     int layers_ = 0;

@@ -27,6 +27,10 @@ bool intersect(Vec p, Vec u, Vec q, Vec v, Vec& out) {
     return true;
 }
 
+// How far the first piece of a side may turn from the other arm, in radians: a symbol seen
+// obliquely, its far edge 70 % of its near one's height, turns a side by up to 20 degrees.
+constexpr float firstPieceTurn = 0.45f;
+
 } // namespace
 
 std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec start, Vec q, Vec walk, bool colour,
@@ -41,6 +45,30 @@ std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec 
         pieceLength = 0.2f * x;
         pieces = 5;
     }
+    // Light samples along the piece to f, times those with the symbol's colour just inside;
+    // 0 when the piece runs into the symbol. Nothing when f lies outside the image.
+    const auto score = [&](Vec t, Vec f) -> std::optional<long long> {
+        const long rx = std::lround(f.x);
+        const long ry = std::lround(f.y);
+        if (rx < 0 || ry < 0 || rx >= image.getWidth() || ry >= image.getHeight())
+            return std::nullopt;
+        const float distance = norm(f - t);
+        const int n = distance < 1 ? 0 : int(std::lround(distance));
+        const Vec step = unit(f - t);
+        int samples = 0;
+        int inside = 0;
+        int crossings = 0;
+        for (int i = n * n / 1000; i < n; ++i) {
+            const Vec sample = t + step * float(i);
+            const bool bit = isSetAt(image, sample);
+            ++samples;
+            if (bit == colour)
+                ++inside;
+            else if (isSetAt(image, sample - q) == colour)
+                ++crossings;
+        }
+        return inside > samples / 4 ? 0 : (long long)(samples - inside) * crossings;
+    };
     std::vector<Vec> points{start};
     Vec heading = walk;
     for (int piece = 0; piece < pieces; ++piece) {
@@ -52,31 +80,28 @@ std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec 
             const Vec direction =
                 unit(heading * (pieceLength - float(std::abs(u))) + q * (float(u) * 0.01f * pieceLength));
             const Vec f = t + direction * pieceLength;
-            const long rx = std::lround(f.x);
-            const long ry = std::lround(f.y);
-            if (rx < 0 || ry < 0 || rx >= image.getWidth() || ry >= image.getHeight()) {
-                outside = true;
-                break;
-            }
-            const float distance = norm(f - t);
-            const int n = distance < 1 ? 0 : int(std::lround(distance));
-            const Vec step = unit(f - t);
-            int samples = 0;
-            int inside = 0;
-            int crossings = 0;
-            for (int i = n * n / 1000; i < n; ++i) {
-                const Vec sample = t + step * float(i);
-                const bool bit = isSetAt(image, sample);
-                ++samples;
-                if (bit == colour)
-                    ++inside;
-                else if (isSetAt(image, sample - q) == colour)
-                    ++crossings;
-            }
-            const long long score = inside > samples / 4 ? 0 : (long long)(samples - inside) * crossings;
-            if (score >= bestScore && score > 0) {
-                bestScore = score;
+            const std::optional<long long> s = score(t, f);
+            outside = !s;
+            if (s && *s >= bestScore && *s > 0) {
+                bestScore = *s;
                 bestEnd = f;
+            }
+        }
+        if (piece == 0 && !outside) {
+            // The sides of a symbol seen obliquely turn further from the other arm: a wider
+            // turn counts where it hugs the side far better. Such a turn may leave a region cut
+            // close around the symbol where the side itself stays inside.
+            const int fan = int(std::ceil(firstPieceTurn * pieceLength));
+            long long wideScore = 2 * bestScore;
+            for (int u = -fan; u < fan; ++u) {
+                const float angle = float(u) / pieceLength;
+                const Vec f = t + unit(heading * std::cos(angle) + q * std::sin(angle)) * pieceLength;
+                const std::optional<long long> s = score(t, f);
+                if (s && *s > wideScore) {
+                    wideScore = *s;
+                    bestScore = *s;
+                    bestEnd = f;
+                }
             }
         }
         if (outside || bestScore == 0)

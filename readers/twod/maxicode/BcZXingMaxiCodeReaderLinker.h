@@ -12,6 +12,9 @@ public:
 
     std::shared_ptr<BcIBarcode> makeBarcode(const zxing::Ref<zxing::Result>& result) override;
     zxing::Ref<zxing::Reader> getReader() override { return reader_; }
+    // Enlarged only where a bull's-eye showed but did not read: at three pixels a hexagon the
+    // direct binarization merges neighbouring modules.
+    bool readsEnlargedRegions() const override { return reader_->sawBullsEye(); }
 
 private:
     zxing::Ref<zxing::maxicode::MaxiCodeReader> reader_;

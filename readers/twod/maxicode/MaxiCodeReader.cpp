@@ -85,6 +85,7 @@ Ref<Result> MaxiCodeReader::decode(const BitMatrix& image) {
         mirrored->mirror();
     }
     const BitMatrix& work = mirrored ? *mirrored : image;
+    sawBullsEye_ = false;
     // The region's centre, then the bull's-eyes that the rows cross: a location need
     // not be centred on the bull's-eye, and the whole frame holds it anywhere.
     const KbVector2<float> centre{float(work.getWidth() / 2), float(work.getHeight() / 2)};
@@ -97,10 +98,11 @@ Ref<Result> MaxiCodeReader::decode(const BitMatrix& image) {
     return {};
 }
 
-Ref<Result> MaxiCodeReader::readAround(const BitMatrix& image, KbVector2<float> hint) const {
+Ref<Result> MaxiCodeReader::readAround(const BitMatrix& image, KbVector2<float> hint) {
     const auto bullsEye = findBullsEye(image, hint);
     if (!bullsEye)
         return {};
+    sawBullsEye_ = true;
     std::vector<KbVector2<float>> corners;
     Ref<DecoderResult> decoded;
     if (const Ref<DetectorResult> detected = Detector::detectAround(image, *bullsEye)) {

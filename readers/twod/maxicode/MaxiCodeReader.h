@@ -22,12 +22,14 @@ public:
     // no MaxiCode settings. With the "mirrored" extension only the mirror image is
     // searched, and the corners are positions in it.
     Ref<Result> decode(const BitMatrix& image) override;
+    // Whether the last decode met a bull's-eye, read or not.
+    bool sawBullsEye() const { return sawBullsEye_; }
 
 private:
     // Reads the symbol round the bull's-eye found from the hint: oriented by its
     // orientation modules first and, round a bull's-eye whose rings are nested as
     // they should be, by the patches of its modules.
-    Ref<Result> readAround(const BitMatrix& image, KbVector2<float> hint) const;
+    Ref<Result> readAround(const BitMatrix& image, KbVector2<float> hint);
     // Decodes the modules the detector sampled, else those of the grid refitted on the
     // modules, else of grids moved a little from that; corners (top-right first)
     // become those of the grid that decoded.
@@ -39,6 +41,7 @@ private:
 
     Decoder decoder_;
     const BcActiveSymbologyManager* registry_;
+    bool sawBullsEye_ = false;
 };
 
 } // namespace zxing::maxicode

@@ -212,6 +212,24 @@ TEST_F(PatternTableCacheTest, AccessorsAndProfileChanges) {
     EXPECT_EQ(cache->tableCount(), 0u);
 }
 
+// A camera switched there and back takes its tables from memory, without a file to read;
+// an unload drops them too.
+TEST_F(PatternTableCacheTest, ProfileSwitchedBackTakesItsTablesAgain) {
+    const auto cache = preparedCache(profile);
+    const auto table = cache->getTable(msi, 1);
+    kbRemoveDirectory(directory);
+    cache->setSettings(std::make_shared<TwoLevelSettings>());
+    ASSERT_TRUE(cache->loadCachedTables());
+    EXPECT_TRUE(cache->hasAllTables());
+    EXPECT_EQ(cache->getTable(msi, 1), table);
+    EXPECT_EQ(cache->getTable(0x4, 0), cache->getTable(ean8, 0));
+
+    cache->setSettings(profile);
+    cache->clearTables();
+    ASSERT_TRUE(cache->loadCachedTables());
+    EXPECT_EQ(cache->tableCount(), 0u);
+}
+
 // The recognition thread asks for the level count and tables while the worker swaps the
 // profile; a reader of a replaced profile must never see it freed.
 TEST_F(PatternTableCacheTest, ProfileSwapsRaceWithReaders) {

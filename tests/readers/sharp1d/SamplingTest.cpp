@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -208,6 +209,33 @@ TEST(Sampling, BilinearPoints) {
     EXPECT_EQ(sampler.interpolateBilinear(29.7f, 3.0f), 77);
     // A coordinate that is no number reads nothing sensible, but reads.
     EXPECT_EQ(sampler.interpolateBilinear(std::nanf(""), 3.0f), 0);
+}
+
+// Random points over the whole image, most inside its last column and row and some up to
+// and beyond them, against the interpolation written out here.
+TEST(Sampling, BilinearPointsAgreeWithTheFormulaEverywhere) {
+    std::vector<unsigned char> bytes = randomBytes(static_cast<size_t>(kWidth * kHeight), 9);
+    const KbImageGray8U image(bytes.data(), kWidth, kHeight, false);
+    BcScanlineSamplingLinear sampler(&image, 1);
+    const auto pixel = [&](int x, int y) { return double(image.getPixel(x, y)); };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> x(-0.5f, kWidth - 0.5f);
+    std::uniform_real_distribution<float> y(-0.5f, kHeight - 0.5f);
+    for (int k = 0; k < 2000; ++k) {
+        const float px = x(random);
+        const float py = y(random);
+        const int ix = std::clamp(int(std::floor(px)), 0, kWidth - 1);
+        const int iy = std::clamp(int(std::floor(py)), 0, kHeight - 1);
+        double expected = pixel(ix, iy);
+        if (ix + 1 < kWidth && iy + 1 < kHeight) {
+            const double fx = px - ix;
+            const double fy = py - iy;
+            expected = std::clamp((1 - fy) * ((1 - fx) * pixel(ix, iy) + fx * pixel(ix + 1, iy)) +
+                                      fy * ((1 - fx) * pixel(ix, iy + 1) + fx * pixel(ix + 1, iy + 1)),
+                                  0.0, 255.0);
+        }
+        EXPECT_NEAR(sampler.interpolateBilinear(px, py), expected, 0.51) << px << ", " << py;
+    }
 }
 
 TEST(Sampling, UnknownBandWidthLeavesTheOutputAlone) {

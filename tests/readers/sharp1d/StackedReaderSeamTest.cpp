@@ -66,6 +66,8 @@ protected:
 };
 
 TEST_F(StackedReaderSeamTest, ALocationForThe1dReadersHandsOverTheMainPassScanlines) {
+    // Without EAN-13 the frame's code reads as nothing on the 1D reader's own scanlines.
+    settings->setSymbologyEnabled(BcSymbology::ean13, false);
     reader->setLocation(area(BcBarcodeLocation::kKind1d, 0.0f));
     ASSERT_TRUE(reader->run());
     ASSERT_EQ(recorder->runs, 1);
@@ -75,10 +77,18 @@ TEST_F(StackedReaderSeamTest, ALocationForThe1dReadersHandsOverTheMainPassScanli
     EXPECT_GT(primary, 0u);
     EXPECT_EQ(recorder->handed, primary);
     EXPECT_EQ(recorder->collection, reader->scanlineCollection().get());
-    // The EAN-13 first, then the stacked reader's code.
+    // The location's unread result first, then the stacked reader's code.
     ASSERT_EQ(reader->results().size(), 2u);
-    EXPECT_EQ(reader->results()[0]->barcode()->symbology(), BcSymbology::ean13);
+    EXPECT_FALSE(reader->results()[0]->isRecognized());
     EXPECT_EQ(reader->results()[1]->barcode()->symbology(), BcSymbology::databar);
+}
+
+TEST_F(StackedReaderSeamTest, ALocationWhoseBarsReadAsA1dCodeIsLeftToThatCode) {
+    reader->setLocation(area(BcBarcodeLocation::kKind1d, 0.0f));
+    ASSERT_TRUE(reader->run());
+    EXPECT_EQ(recorder->runs, 0);
+    ASSERT_EQ(reader->results().size(), 1u);
+    EXPECT_EQ(reader->results()[0]->barcode()->symbology(), BcSymbology::ean13);
 }
 
 TEST_F(StackedReaderSeamTest, OtherLocationsAreBinarizedForTheStackedReaderWhenScored) {

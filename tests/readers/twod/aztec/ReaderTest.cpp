@@ -195,3 +195,22 @@ TEST_F(AztecReaderTest, FindsNothingWhereThereIsNoSymbol) {
 }
 
 }  // namespace
+
+// The 2D reader gives a region a second, enlarged look only where a bull's-eye showed: a
+// symbol whose data layers are scrambled has one, a blank region none.
+TEST_F(AztecReaderTest, TellsWhetherItMetABullsEye) {
+    Frame frame = renderZint("--vers=3 -d 'Bulls eye'", {0, 0, 4, 0, 0});
+    const int side = frame.modules->getWidth();
+    // Every module more than six from the centre flipped: the bull's-eye and the mode message
+    // stay, the layers are beyond repair.
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (std::max(std::abs(x - side / 2), std::abs(y - side / 2)) > 6)
+                frame.modules->flip(x, y);
+    frame.image = qrframes::renderSymbol(*frame.modules, 480, 480, {240, 240, 4, 0, 0});
+    zxing::aztec::AztecReader reader(manager);
+    EXPECT_TRUE(reader.decode(*frame.image).empty());
+    EXPECT_TRUE(reader.sawBullsEye());
+    EXPECT_TRUE(reader.decode(BitMatrix(480, 480)).empty());
+    EXPECT_FALSE(reader.sawBullsEye());
+}

@@ -217,3 +217,35 @@ TEST(DataMatrixGridFit, SizesSymbolsSeenObliquely) {
         EXPECT_EQ(fitter.dimensionB(), symbol->getHeight());
     }
 }
+
+// Seen obliquely, the top side of a square symbol turns some 20 degrees from the bottom arm,
+// and the modules of the far side shrink to two pixels: the fit from the L still places every
+// module.
+TEST(DataMatrixGridFit, FitsSymbolsSeenObliquelyFromTheirL) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    struct Case {
+        std::string arguments;
+        float scale;
+    };
+    const Case cases[] = {{"--vers=5 -d Oblique", 4}, {"--vers=5 -d Oblique", 3}, {"--vers=10 -d Oblique", 3},
+                          {"--vers=27 -d Oblique", 3}, {"--vers=27 -d Oblique", 2.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments + " at " + std::to_string(c.scale));
+        const Ref<BitMatrix> symbol = dmtest::zintDataMatrix(c.arguments);
+        std::array<Vec, 4> corners;
+        const Ref<BitMatrix> image = drawKeystoned(*symbol, c.scale, corners);
+        const std::optional<DataMatrixCandidate> fitted =
+            fitDataMatrixGrid(*image, {corners[1], corners[0], corners[3], false});
+        ASSERT_TRUE(fitted);
+        ASSERT_EQ(fitted->version->getSymbolSizeColumns(), symbol->getWidth());
+        ASSERT_EQ(fitted->version->getSymbolSizeRows(), symbol->getHeight());
+        BitMatrix bits(symbol->getWidth(), symbol->getHeight());
+        sampleDataMatrixModules(*fitted, *image, false, false, bits);
+        int wrong = 0;
+        for (int y = 0; y < symbol->getHeight(); ++y)
+            for (int x = 0; x < symbol->getWidth(); ++x)
+                wrong += bits.get(x, y) != symbol->get(x, y);
+        EXPECT_LE(wrong, 2);
+    }
+}

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -135,3 +136,20 @@ TEST_F(MaxiCodeReaderTest, FindsNothingWithoutABullsEye) {
 }
 
 } // namespace
+
+// The 2D reader gives a region a second, enlarged look only where a bull's-eye showed: a
+// symbol whose modules round the bull's-eye are wiped has one, a blank region none.
+TEST_F(MaxiCodeReaderTest, TellsWhetherItMetABullsEye) {
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d 'BULLS EYE'");
+    ASSERT_TRUE(drawing);
+    const float cx = float(drawing->width()) / 2, cy = float(drawing->height()) / 2;
+    for (int y = 0; y < drawing->height(); ++y)
+        for (int x = 0; x < drawing->width(); ++x)
+            if (std::hypot(float(x) - cx, float(y) - cy) > 0.2f * float(drawing->width()))
+                drawing->setPixel(x, y, 255);
+    zxing::maxicode::MaxiCodeReader reader(manager_);
+    EXPECT_TRUE(reader.decode(*binarized(centredFrame(*drawing, 5, 0))).empty());
+    EXPECT_TRUE(reader.sawBullsEye());
+    EXPECT_TRUE(reader.decode(BitMatrix(300, 300)).empty());
+    EXPECT_FALSE(reader.sawBullsEye());
+}
