@@ -57,15 +57,21 @@ const std::vector<double>& periodCosines() {
 // The period of the histogram, in bins, with the strongest cosine response.
 int strongestPeriod(const std::vector<float>& histogram) {
     const std::vector<double>& cosines = periodCosines();
+    // Converted once rather than for every period.
+    const std::vector<double> values(histogram.begin(), histogram.end());
     int best = shortestPeriod;
     double bestResponse = -std::numeric_limits<double>::infinity();
     size_t first = 0;
     for (int period = shortestPeriod; period <= longestPeriod; first += size_t(period), ++period) {
+        // A period's worth of bins at a time, so that the phase needs no test per bin;
+        // the sum keeps the order of the bins.
+        const double* cosine = cosines.data() + first;
         double response = 0;
-        for (size_t j = 0, phase = 0; j < histogram.size(); ++j) {
-            response += cosines[first + phase] * histogram[j];
-            if (++phase == size_t(period))
-                phase = 0;
+        for (size_t start = 0; start < values.size(); start += size_t(period)) {
+            const size_t count = std::min(size_t(period), values.size() - start);
+            const double* bins = values.data() + start;
+            for (size_t phase = 0; phase < count; ++phase)
+                response += cosine[phase] * bins[phase];
         }
         response /= double(histogram.size());
         if (response > bestResponse) {
@@ -178,13 +184,15 @@ bool BcFitGridOnPoints::fitFirstGrid() {
 
     if (!refineAffine(goodPointPositions(), refineStep, refineIterations, true))
         return false;
-    predictPositions(wholeGrid);
     assignPoints(filteredPoints_, wholeGrid, matchTolerance);
-    markCells(cells1_, wholeGrid, cellMarks1_);
     return true;
 }
 
 void BcFitGridOnPoints::fitSecondGrid() {
+    // The first grid's cells are placed and marked only now: most first grids, laid
+    // over texture, are refused on a few cells round the anchor.
+    predictPositions(wholeGrid);
+    markCells(cells1_, wholeGrid, cellMarks1_);
     if (!secondGrid_)
         return;
     // The second grid grows from the unrefined model, which follows local
@@ -210,20 +218,18 @@ float BcFitGridOnPoints::offColourShare(int radius) const {
     const KbRectangle<int> square = squareAroundCentre(radius);
     for (int r = square.y; r < square.y + square.height; ++r)
         for (int c = square.x; c < square.x + square.width; ++c)
-            if (cellMarks1_.get(c, r))
+            if (isMarked(cells1_(size_t(r), size_t(c)).assigned,
+                         gridOffsetToPixel({float(c - centre), float(r - centre)})))
                 ++(isDotCell(c, r) ? on : off);
     return on == 0 ? std::numeric_limits<float>::infinity() : float(off) / float(on);
 }
 
 void BcFitGridOnPoints::filterPoints() {
     const size_t n = inputPoints_.size();
-    std::vector<float> nearest(n, std::numeric_limits<float>::infinity());
+    buckets_.assign(inputPoints_);
+    std::vector<float> nearest(n);
     for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 1; j < n; ++j) {
-            const float d = length(inputPoints_[j] - inputPoints_[i]);
-            nearest[i] = std::min(nearest[i], d);
-            nearest[j] = std::min(nearest[j], d);
-        }
+        nearest[i] = buckets_.nearestDistance(i);
     nnMean_ = std::accumulate(nearest.begin(), nearest.end(), 0.0f) / float(n);
     float squares = 0;
     for (const float d : nearest)
@@ -234,8 +240,9 @@ void BcFitGridOnPoints::filterPoints() {
     filteredPoints_.clear();
     for (size_t i = 0; i < n; ++i) {
         int neighbours = 0;
-        for (size_t j = 0; j < n; ++j)
-            if (j != i && length(inputPoints_[j] - inputPoints_[i]) <= radius)
+        buckets_.othersNear(i, radius, near_);
+        for (const size_t j : near_)
+            if (length(inputPoints_[j] - inputPoints_[i]) <= radius)
                 ++neighbours;
         if (neighbours >= minNeighbours)
             filteredPoints_.push_back(inputPoints_[i]);
@@ -250,8 +257,11 @@ bool BcFitGridOnPoints::estimateDirections() {
     std::vector<float> global(angleBins, 0.0f);
     std::vector<int> neighbours(m, 0);
     const float reach = std::min(maxRadius_, directionRadiusFactor * nnMean_);
-    for (size_t i = 0; i < m; ++i)
-        for (size_t j = i + 1; j < m; ++j) {
+    // Pairs farther apart than both limits count for nothing.
+    buckets_.assign(filteredPoints_, std::max(reach, neighbourFactor * nnMean_));
+    for (size_t i = 0; i < m; ++i) {
+        buckets_.laterNear(i, std::max(reach, neighbourFactor * nnMean_), near_);
+        for (const size_t j : near_) {
             const KbVector2<float> v = filteredPoints_[j] - filteredPoints_[i];
             const float d = length(v);
             if (d < neighbourFactor * nnMean_) {
@@ -268,13 +278,19 @@ bool BcFitGridOnPoints::estimateDirections() {
             directionHistograms_[j * angleBins + size_t(bin)] += weight;
             global[size_t(bin)] += 2 * weight;
         }
+    }
 
     const std::vector<float> kernel = gaussianKernel(directionKernelTaps);
     const int half = directionKernelTaps / 2;
+    // The angles wrap round: the histogram is read with half a kernel of either end
+    // repeated beyond the other.
+    std::vector<float> wrapped(angleBins + 2 * half);
+    for (int k = 0; k < angleBins + 2 * half; ++k)
+        wrapped[size_t(k)] = global[size_t(kbPositiveModulo(k - half, angleBins))];
     std::vector<float> smoothed(angleBins, 0.0f);
     for (int k = 0; k < angleBins; ++k)
         for (int t = -half; t <= half; ++t)
-            smoothed[size_t(k)] += kernel[size_t(t + half)] * global[size_t(kbPositiveModulo(k + t, angleBins))];
+            smoothed[size_t(k)] += kernel[size_t(t + half)] * wrapped[size_t(k + t + half)];
 
     std::vector<int> peaks;
     for (int k = 0; k < angleBins; ++k) {
@@ -318,14 +334,19 @@ bool BcFitGridOnPoints::estimateDirections() {
     direction1_ = {std::cos(theta1), std::sin(theta1)};
     direction2_ = {std::cos(theta2), std::sin(theta2)};
 
+    // The bins round either peak, a kernel's width each.
+    std::vector<size_t> window;
+    for (const int peak : {bestA, bestB})
+        for (int t = -half; t <= half; ++t)
+            window.push_back(size_t(kbPositiveModulo(peak + t, angleBins)));
     std::vector<float> scores(m, 0.0f);
     for (size_t i = 0; i < m; ++i) {
         if (neighbours[i] < minNeighboursForScore)
             continue;
-        for (const int peak : {bestA, bestB})
-            for (int t = -half; t <= half; ++t)
-                scores[i] += kernel[size_t(t + half)] *
-                             directionHistograms_[i * angleBins + size_t(kbPositiveModulo(peak + t, angleBins))];
+        const float* histogram = directionHistograms_.data() + i * angleBins;
+        for (size_t w = 0; w < window.size(); w += kernel.size())
+            for (size_t t = 0; t < kernel.size(); ++t)
+                scores[i] += kernel[t] * histogram[window[w + t]];
     }
     std::vector<size_t> order(m);
     std::iota(order.begin(), order.end(), 0);
@@ -487,19 +508,23 @@ void BcFitGridOnPoints::assignPoints(const std::vector<KbVector2<float>>& points
     }
 }
 
+bool BcFitGridOnPoints::isMarked(bool assigned, KbVector2<float> predicted) const {
+    if (assigned)
+        return true;
+    // The pixel the prediction rounds to (halves away from zero), when it lies in the
+    // image: tested on the float first, so that no prediction far outside is converted.
+    return dotImage_ && predicted.x > -0.5f && predicted.y > -0.5f && predicted.x < float(dotImage_->width) - 0.5f &&
+           predicted.y < float(dotImage_->height) - 0.5f &&
+           !dotImage_->get(kbRoundHalfAway(predicted.x), kbRoundHalfAway(predicted.y));
+}
+
 void BcFitGridOnPoints::markCells(const KbMatrix<PointInfo>& cells, const KbRectangle<int>& area,
                                   KbBitMatrix& marks) const {
     std::fill(marks.bits.begin(), marks.bits.end(), 0u);
     for (int r = area.y; r < area.y + area.height; ++r)
         for (int c = area.x; c < area.x + area.width; ++c) {
             const PointInfo& info = cells(size_t(r), size_t(c));
-            bool marked = info.assigned;
-            // The pixel the prediction rounds to (halves away from zero), when it lies in the
-            // image: tested on the float first, so that no prediction far outside is converted.
-            if (!marked && dotImage_ && info.predictedX > -0.5f && info.predictedY > -0.5f &&
-                info.predictedX < float(dotImage_->width) - 0.5f && info.predictedY < float(dotImage_->height) - 0.5f)
-                marked = !dotImage_->get(kbRoundHalfAway(info.predictedX), kbRoundHalfAway(info.predictedY));
-            if (marked)
+            if (isMarked(info.assigned, {info.predictedX, info.predictedY}))
                 marks.set(c, r);
         }
 }

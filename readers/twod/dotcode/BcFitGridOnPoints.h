@@ -4,6 +4,7 @@
 #include "base/KbMatrix.h"
 #include "base/KbRectangle.h"
 #include "base/KbVector2.h"
+#include "readers/twod/dotcode/DotBuckets.h"
 
 #include <vector>
 
@@ -38,7 +39,8 @@ public:
     // False when no grid fits the points; the results must then not be used.
     bool fit();
     // The two halves of fit: the first grid, false when none fits, and after it the
-    // second grid, when setPoints asked for it.
+    // first grid's cells placed and marked and the second grid, when setPoints asked for
+    // it. Between them only offColourShare may be asked.
     bool fitFirstGrid();
     void fitSecondGrid();
     // Of the first grid's marked cells within radius cells of the anchor, those on the
@@ -88,6 +90,8 @@ private:
     bool refineAffine(const std::vector<KbVector2<float>>& points, int step, int maxIterations, bool correctAngle);
     void predictPositions(const KbRectangle<int>& cells);
     void assignPoints(const std::vector<KbVector2<float>>& points, const KbRectangle<int>& cells, float tolerance);
+    // Whether a cell holds a dot: one assigned to it, or a dot pixel where it is predicted.
+    bool isMarked(bool assigned, KbVector2<float> predicted) const;
     void markCells(const KbMatrix<PointInfo>& cells, const KbRectangle<int>& area, KbBitMatrix& marks) const;
     void growGrid(const std::vector<KbVector2<float>>& points, int seedSize);
     bool growSide(Side side, int first, int end, int line, KbVector2<float> step,
@@ -122,6 +126,8 @@ private:
     static constexpr float originRadiusFactor = 20;
     static constexpr size_t maxGoodPoints = 1000;
 
+    DotBuckets buckets_;
+    std::vector<size_t> near_;
     std::vector<float> directionHistograms_;  // 500 angle bins per filtered point
     KbMatrix<PointInfo> cells1_;
     KbBitMatrix cellMarks1_;
