@@ -2,6 +2,7 @@
 
 #include "parser/LargeStackRunner.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -85,35 +86,55 @@ private:
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether a back-reference or a repetition count of the pattern has more digits
-// than the library reads safely. Escapes and bracket contents are skipped, so
-// literal digits and digits in classes do not count.
-bool hasOverlongNumber(std::string_view pattern) {
+// Whether the pattern holds what the library mishandles although the ECMAScript grammar
+// refuses it or it cannot be read safely: a back-reference or a repetition count with more
+// digits than the library reads safely, or a quantifier on a quantifier ("a**"), whose
+// nested loops over an empty match take exponential time without moving over the text.
+// Escapes and bracket contents are skipped, so literal digits and characters do not count.
+bool hasUnsafeSyntax(std::string_view pattern) {
     const auto digitsFrom = [&](std::size_t at) {
         std::size_t end = at;
         while (end < pattern.size() && isDigit(pattern[end]))
             ++end;
         return end - at;
     };
+    enum class After { atom, quantifier, lazyQuantifier } after = After::atom;
     bool inBrackets = false;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
+        if (inBrackets) {
+            if (c == '\\')
+                ++i;
+            inBrackets = c != ']';
+            continue;
+        }
         if (c == '\\') {
             // A back-reference starts with 1 to 9; \0 is the null character.
-            if (!inBrackets && i + 1 < pattern.size() && pattern[i + 1] != '0' &&
-                digitsFrom(i + 1) > kMaxNumberDigits)
+            if (i + 1 < pattern.size() && pattern[i + 1] != '0' && digitsFrom(i + 1) > kMaxNumberDigits)
                 return true;
             ++i;
-        } else if (inBrackets) {
-            inBrackets = c != ']';
-        } else if (c == '[') {
-            inBrackets = true;
-        } else if (c == '{') {
-            const std::size_t lower = digitsFrom(i + 1);
-            const std::size_t comma = i + 1 + lower;
-            const std::size_t upper = comma < pattern.size() && pattern[comma] == ',' ? digitsFrom(comma + 1) : 0;
-            if (lower > kMaxNumberDigits || upper > kMaxNumberDigits)
+            after = After::atom;
+        } else if (c == '*' || c == '+' || (c == '{' && digitsFrom(i + 1) > 0)) {
+            if (after != After::atom)
                 return true;
+            if (c == '{') {
+                const std::size_t lower = digitsFrom(i + 1);
+                const std::size_t comma = i + 1 + lower;
+                const std::size_t upper =
+                    comma < pattern.size() && pattern[comma] == ',' ? digitsFrom(comma + 1) : 0;
+                if (lower > kMaxNumberDigits || upper > kMaxNumberDigits)
+                    return true;
+                i = std::min(pattern.find('}', i), pattern.size() - 1);
+            }
+            after = After::quantifier;
+        } else if (c == '?') {
+            // After a quantifier it makes that quantifier lazy; after "(" it opens a group form.
+            if (after == After::lazyQuantifier)
+                return true;
+            after = after == After::quantifier ? After::lazyQuantifier : After::quantifier;
+        } else {
+            inBrackets = c == '[';
+            after = After::atom;
         }
     }
     return false;
@@ -122,7 +143,7 @@ bool hasOverlongNumber(std::string_view pattern) {
 RegexMatch match(std::string_view pattern, std::string_view text) {
     if (pattern.size() > kMaxPatternLength)
         return {RegexOutcome::patternTooLong, {}};
-    if (hasOverlongNumber(pattern))
+    if (hasUnsafeSyntax(pattern))
         return {RegexOutcome::invalidPattern, {}};
     std::regex regex;
     bool backtracking = false;
