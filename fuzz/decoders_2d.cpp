@@ -66,8 +66,10 @@ void decode(uint8_t symbology, FuzzInput& input) {
         break;
     default: {
         const bool compact = input.byte() & 1;
-        const int layers = int(input.byte());
-        const int dataCodewords = int(input.upTo(4096));
+        // Only the counts a mode message can carry reach the decoder; larger ones spent the
+        // target's time in error correction over symbols no detector hands over.
+        const int layers = 1 + int(input.upTo(compact ? 3 : 31));
+        const int dataCodewords = 1 + int(input.upTo(compact ? 63 : 2047));
         zxing::Ref<zxing::aztec::AztecDetectorResult> result(new zxing::aztec::AztecDetectorResult(
             matrixFrom(input), zxing::ArrayRef<zxing::Ref<zxing::ResultPoint>>(), compact, dataCodewords, layers));
         zxing::aztec::Decoder().decode(result);
