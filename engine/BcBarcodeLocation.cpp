@@ -119,6 +119,10 @@ int BcBarcodeLocation::getHeight() const {
 
 KbVector2<int> BcBarcodeLocation::getSize() const { return {getLength(), getHeight()}; }
 
+bool BcBarcodeLocation::coversImage(KbVector2<int> imageSize) const {
+    return int64_t(getLength()) * getHeight() >= int64_t(imageSize.x) * imageSize.y;
+}
+
 KbVector2<float> BcBarcodeLocation::getDirection() const {
     return unit(midpoint(quadrilateral_[1], quadrilateral_[2]) - midpoint(quadrilateral_[0], quadrilateral_[3]))
         .value_or(Vector{});

@@ -55,6 +55,8 @@ public:
     KbAngle getAngle() const;
     // Mean of the corners, truncated toward zero.
     KbVector2<int> getCenter() const;
+    // Whether the location is at least as large as the image (length x height).
+    bool coversImage(KbVector2<int> imageSize) const;
 
     // Moves the start side through start and the end side through end, each keeping its
     // direction; first turns the corners by half a turn when the location reads from end

@@ -38,6 +38,10 @@ AsyncResult readCodes2d(const std::shared_ptr<BcISharp2dReader>& reader, const s
     for (const std::shared_ptr<BcLocalizationResult>& entry : localizations) {
         if (!entry || !entry->hasLocation())
             continue;
+        if (entry->readIn2dScanArea()) {
+            gathered.results.emplace_back(entry, BcReaderResult::nothingAt(BcIResult::kKindSharp2d, *entry->location()));
+            continue;
+        }
         const KbTimer timer(true);
         const std::optional<BcISharp2dReader::Results> results = reader->run(*image, *entry->location());
         if (!results) {

@@ -1,5 +1,6 @@
 #include "engine/BcReaderResult.h"
 
+#include "engine/BcBarcodeLocation.h"
 #include "engine/BcRecognitionResult.h"
 
 #include <utility>
@@ -7,6 +8,12 @@
 BcReaderResult::BcReaderResult(int32_t kind, std::shared_ptr<BcBarcodeLocation> location,
                                std::shared_ptr<BcIBarcode> barcode)
     : BcIResult(kind, std::move(location), std::move(barcode)) {}
+
+std::shared_ptr<BcReaderResult> BcReaderResult::nothingAt(int32_t kind, const BcBarcodeLocation& location) {
+    auto result = std::make_shared<BcReaderResult>(kind, std::make_shared<BcBarcodeLocation>(location), nullptr);
+    result->setStatus(NO_BARCODE);
+    return result;
+}
 
 const std::shared_ptr<BcBarcodeLocation>& BcReaderResult::getLocation() const {
     return refinedLocation_ ? refinedLocation_ : location();

@@ -12,6 +12,8 @@ class BcRecognitionResult;
 class BcReaderResult : public BcIResult {
 public:
     BcReaderResult(int32_t kind, std::shared_ptr<BcBarcodeLocation> location, std::shared_ptr<BcIBarcode> barcode);
+    // What a reader of the kind hands back for a location where it read nothing.
+    static std::shared_ptr<BcReaderResult> nothingAt(int32_t kind, const BcBarcodeLocation& location);
 
     const std::shared_ptr<BcBarcodeLocation>& getLocation() const override;
 

@@ -73,6 +73,15 @@ void BcRecognitionPipelineDynamicSearchAndInject::injectScanAreas(Localizations&
     };
     if (inject1d)
         inject(narrowed1dArea(codeLocation1dArea_, codeDirectionHint_), BcBarcodeLocation::kKind1d);
-    if (inject2d)
-        inject(codeLocation2dArea_, BcBarcodeLocation::kKind2d);
+    if (!inject2d)
+        return;
+    // A 2D location as large as the frame is read as the frame's middle square, which the
+    // whole frame's scan area reads as well.
+    if (!isRestrictedArea(codeLocation2dArea_))
+        for (const std::shared_ptr<BcLocalizationResult>& entry : localizations) {
+            const BcBarcodeLocation& location = *entry->location();
+            if (location.kind() == BcBarcodeLocation::kKind2d && location.coversImage({imageWidth(), imageHeight()}))
+                entry->setReadIn2dScanArea(true);
+        }
+    inject(codeLocation2dArea_, BcBarcodeLocation::kKind2d);
 }

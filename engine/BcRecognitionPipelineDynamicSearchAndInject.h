@@ -29,6 +29,7 @@ private:
     // Counts the frame against the period: due on the first frame and every period-th
     // one after it; never with period 0.
     static bool isPeriodDue(int32_t period, int32_t& counter);
+    // Adds the due scan areas; a 2D location the 2D scan area reads over is marked so.
     void injectScanAreas(Localizations& localizations, bool inject1d, bool inject2d) const;
 
     std::shared_ptr<BcIBarcodeLocalization> localizer_;

@@ -64,6 +64,7 @@ bool BcScanlineCollectionDefault::pointsAgainstHint(int codeDirectionHint, const
 
 void BcScanlineCollectionDefault::build() {
     scanlines_.clear();
+    skippedSampled_ = false;
     if (image_ == nullptr)
         return;
     std::vector<BcScanlineSegment> segments;
@@ -75,12 +76,36 @@ void BcScanlineCollectionDefault::build() {
     if (segments.empty())
         return;
     BcScanlineSamplingLinear sampler(image_.get(), bandWidth_);
+    bool take = true;
     for (const BcScanlineSegment& segment : segments) {
         Waveform<unsigned char> samples;
-        sampler.sample(segment, samples);
+        if (take)
+            sampler.sample(segment, samples);
         scanlines_.emplace_back(samples, segment);
+        take = !take;
     }
     addColourPlaneScanlines(segments);
+}
+
+void BcScanlineCollectionDefault::sampleSkippedScanlines() const {
+    if (skippedSampled_ || scanlines_.empty())
+        return;
+    skippedSampled_ = true;
+    BcScanlineSamplingLinear sampler(image_.get(), bandWidth_);
+    bool skipped = false;
+    for (BcScanline& s : scanlines_) {
+        if (skipped) {
+            Waveform<unsigned char> samples;
+            sampler.sample(s.segment(), samples);
+            s = BcScanline(samples, s.segment());
+        }
+        skipped = !skipped;
+    }
+}
+
+const std::list<BcScanline>& BcScanlineCollectionDefault::scanlines() const {
+    sampleSkippedScanlines();
+    return scanlines_;
 }
 
 void BcScanlineCollectionDefault::addColourPlaneScanlines(const std::vector<BcScanlineSegment>& segments) {
@@ -128,7 +153,7 @@ std::vector<const BcScanline*> BcScanlineCollectionDefault::centralScanlines() c
     const int limit = static_cast<int>(std::roundf(height * (centralRatio_ * 0.5f)));
     const KbVector2<int> centre = orientedLocation_->getCenter();
     const KbVector2<float> d = orientedLocation_->getDirection();
-    for (const BcScanline& s : scanlines_) {
+    for (const BcScanline& s : scanlines()) {
         if (static_cast<long long>(chosen.size()) >= maxScanlines_)
             break;
         const KbVector2<int> m = midpoint(s);

@@ -16,7 +16,8 @@ class KbIImage;
 // The scanlines of one code location in one frame: parallel scanlines over the
 // location, oriented by the code direction hint and sampled on the luminance,
 // every fifth of them also on each chroma plane of a YUV frame, and the copies
-// readers add. Pointers handed out stay valid as long as the collection.
+// readers add. Pointers handed out stay valid as long as the collection. Most readings
+// need only every other scanline: the others are sampled when first asked for.
 class BcScanlineCollectionDefault {
 public:
     // One scanline per pixel of code height, at least min(maxScanlines, 5) and
@@ -36,7 +37,7 @@ public:
     int bandWidth() const { return bandWidth_; }
 
     // The luminance scanlines in placement order.
-    const std::list<BcScanline>& scanlines() const { return scanlines_; }
+    const std::list<BcScanline>& scanlines() const;
     // Scanlines 0, 2, 4, ... of the luminance scanlines.
     std::vector<const BcScanline*> everyOtherScanline() const;
     // The scanlines sampled on the chroma planes.
@@ -68,6 +69,8 @@ public:
 private:
     void build();
     void addColourPlaneScanlines(const std::vector<BcScanlineSegment>& segments);
+    // Samples the scanlines between those of everyOtherScanline, once.
+    void sampleSkippedScanlines() const;
 
     std::shared_ptr<KbIImage> image_;
     std::shared_ptr<BcBarcodeLocation> location_;
@@ -77,7 +80,9 @@ private:
     int32_t spacing_ = 1;
     int32_t minScanlines_;
     float centralRatio_ = 0.6f;
-    std::list<BcScanline> scanlines_;
+    // Sampled in part until sampleSkippedScanlines; the nodes stay where they are.
+    mutable std::list<BcScanline> scanlines_;
+    mutable bool skippedSampled_ = false;
     std::vector<BcScanline> colourPlaneScanlines_;
     std::list<BcScanline> addedScanlines_;
     // The collection's own copy of the location, reading along the hint.

@@ -35,17 +35,13 @@ BcBarcodeLocation lengthened(const BcBarcodeLocation& location) {
 
 } // namespace
 
-bool bcLocationCoversImage(KbVector2<int> imageSize, const BcBarcodeLocation& location) {
-    return int64_t(location.getLength()) * location.getHeight() >= int64_t(imageSize.x) * imageSize.y;
-}
-
 BcReadRegion bcComputeReadRegion(KbVector2<int> imageSize, const BcBarcodeLocation& location, float enlargement) {
     const int w = imageSize.x;
     const int h = imageSize.y;
     const bool oneDimensional = location.kind() == BcBarcodeLocation::kKind1d;
     BcReadRegion region;
     KbRectangle<int>& r = region.rect;
-    if (bcLocationCoversImage(imageSize, location)) {
+    if (location.coversImage(imageSize)) {
         const KbVector2<int> centre = location.getCenter();
         const int side = std::min(w, h);
         r = h > w ? KbRectangle<int>{0, std::clamp(centre.y - w / 2, 0, h - w), side, side}

@@ -12,6 +12,3 @@ struct BcReadRegion {
 // lengthened by a tenth at both ends for a 1D location, clamped to the image; a square of the image's short
 // side around the location's centre when the location is as large as the image.
 BcReadRegion bcComputeReadRegion(KbVector2<int> imageSize, const BcBarcodeLocation& location, float enlargement);
-
-// Whether the location is at least as large as the image (length x height).
-bool bcLocationCoversImage(KbVector2<int> imageSize, const BcBarcodeLocation& location);

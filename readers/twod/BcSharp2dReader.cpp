@@ -190,10 +190,7 @@ BcSharp2dReaderImpl::Results BcSharp2dReaderImpl::run(const KbIImage& image, con
     found_ = false;
     applyDataMatrixOptions(options_);
     buildLinkerLists();
-    auto placeholder = std::make_shared<BcReaderResult>(BcIResult::kKindSharp2d,
-                                                        std::make_shared<BcBarcodeLocation>(location), nullptr);
-    placeholder->setStatus(NO_BARCODE);
-    results_.push_back(std::move(placeholder));
+    results_.push_back(BcReaderResult::nothingAt(BcIResult::kKindSharp2d, location));
     readLocation(image, location);
     return results_;
 }
@@ -206,7 +203,7 @@ void BcSharp2dReaderImpl::readLocation(const KbIImage& image, const BcBarcodeLoc
     region_ = bcComputeReadRegion(imageSize, location, enlargement);
     if (region_.rect.width < 4 || region_.rect.height < 4)
         return;
-    const bool coversImage = bcLocationCoversImage(imageSize, location);
+    const bool coversImage = location.coversImage(imageSize);
     for (const auto* linker : {&qr_, &maxiCode_, &aztec_, &dataMatrix_})
         if (*linker)
             (*linker)->setLocationCoversImage(coversImage);

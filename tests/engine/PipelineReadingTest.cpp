@@ -200,6 +200,34 @@ TEST_F(PipelineReading, ALocationWithoutCodeEndsForTheBlurryReaderLeavesTheOther
     EXPECT_NE(std::find(data.begin(), data.end(), "blurry"), data.end());
 }
 
+TEST_F(PipelineReading, AFrameSized2dLocationIsLeftToTheWholeFrameScanAreaWhereThatIsRead) {
+    buildWithSettings();
+    const auto frameSized = rectangle(-20, -10, 1240, 620, BcBarcodeLocation::kKind2d);
+    const auto small = rectangle(100, 100, 200, 200, BcBarcodeLocation::kKind2d);
+    made.localizer->found = {frameSized, small};
+    const auto readAt2d = [&] {
+        std::vector<KbQuadrilateral<int>> read;
+        for (const KbQuadrilateral<int>& at : made.sharp2d->log.locations)
+            if (at == frameSized->quadrilateral() || at == small->quadrilateral())
+                read.push_back(at);
+        return read;
+    };
+    // The first frame reads the scan areas, the second not.
+    frame();
+    EXPECT_EQ(readAt2d(), (std::vector<KbQuadrilateral<int>>{small->quadrilateral()}));
+    EXPECT_EQ(made.sharp2d->log.runs(), 3u); // the small location and both scan areas
+    // Still reported as a place where nothing was read.
+    const auto reported = std::find_if(results().begin(), results().end(), [&](const auto& result) {
+        return result->hasLocation() && result->location()->quadrilateral() == frameSized->quadrilateral();
+    });
+    ASSERT_NE(reported, results().end());
+    EXPECT_EQ((*reported)->status(), NO_BARCODE);
+
+    frame();
+    EXPECT_EQ(readAt2d(), (std::vector<KbQuadrilateral<int>>{small->quadrilateral(), frameSized->quadrilateral(),
+                                                             small->quadrilateral()}));
+}
+
 TEST_F(PipelineReading, UserDefinedLocationsAreReadOnceForEachKindOfReader) {
     buildWithSettings();
     manager->setUserDefinedLocations({rectangle(10, 10, 100, 30, 0), rectangle(-50, 500, 2000, 300, 0)});

@@ -2,9 +2,11 @@
 #include "base/KbImageYuvGeneric.h"
 #include "engine/BcBarcodeLocation.h"
 #include "readers/sharp1d/BcScanlineCollectionDefault.h"
+#include "readers/sharp1d/BcScanlineSamplingLinear.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -44,6 +46,27 @@ TEST(ScanlineCollection, AnEightyPixelCodeGetsFiftyOneScanlines) {
     for (const BcScanline* s : central)
         EXPECT_LE(std::abs(rowOffset(s, 240)), 24);
     EXPECT_TRUE(collection.colourPlaneScanlines().empty());
+}
+
+TEST(ScanlineCollection, TheScanlinesBetweenEveryOtherOneAreSampledWhenAskedForAndAsIfAtOnce) {
+    const std::shared_ptr<KbIImage> image = grayImage(640, 480);
+    const BcScanlineCollectionDefault collection(image, rectangle(100, 200, 400, 280), 0);
+    const std::vector<const BcScanline*> everyOther = collection.everyOtherScanline();
+    ASSERT_EQ(everyOther.size(), 26u);
+    for (const BcScanline* s : everyOther)
+        EXPECT_EQ(s->size(), 361u);
+    // Each scanline as sampled on its own; every one, the ones between as well.
+    BcScanlineSamplingLinear sampler(image.get(), collection.bandWidth());
+    size_t index = 0;
+    for (const BcScanline& s : collection.scanlines()) {
+        Waveform<unsigned char> expected;
+        sampler.sample(s.segment(), expected);
+        ASSERT_EQ(s.size(), expected.size()) << index;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), s.samples().begin())) << index;
+        ++index;
+    }
+    // Sampling them left those handed out before where they were.
+    EXPECT_EQ(everyOther[1], &*std::next(collection.scanlines().begin(), 2));
 }
 
 TEST(ScanlineCollection, CountsFollowTheMaximum) {
