@@ -159,11 +159,13 @@ void addDiscreteEntries(EntryBuilder& b) {
         b.add(std::make_shared<BcSharpSymbologyDetectorITF>(), std::make_shared<BcSymbologyDecoderITF>(),
               checksumIf<BcChecksumMod10>(b.checksum(S::itf, C::mod10)), 2, b.inverted(S::itf));
     if (b.enabled(S::msiPlessey)) {
+        // One Mod 10 digit passes the even stripes of a regular texture read as zeros: two
+        // scanlines must agree, as without a check digit three.
         const C kind = b.smallestChecksum(S::msiPlessey);
         b.add(std::make_shared<BcSharpSymbologyDetectorMSIPlessey>(),
               std::make_shared<BcSymbologyDecoderMSIPlessey>(static_cast<int32_t>(kind)),
               makeMSIPlesseyChecksum(static_cast<int32_t>(kind)),
-              kind == C::none ? 3 : 1, b.inverted(S::msiPlessey));
+              kind == C::none ? 3 : kind == C::mod10 ? 2 : 1, b.inverted(S::msiPlessey));
     }
     if (b.enabled(S::code11)) {
         // C alone is one check digit, which a misread pair of characters passes one time in eleven:

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -151,10 +152,16 @@ TEST_F(Sharp1dReaderTest, AgreementCountsDecideWhenAReadingIsDecoded) {
         size_t agreement;
     };
     settings->setSymbologyEnabled(BcSymbology::code11, true);
+    settings->setSymbologyEnabled(BcSymbology::msiPlessey, true);
+    settings->setActiveSymbolCounts(BcSymbology::msiPlessey, {6});
+    const auto msiMod10 = std::find_if(zintdiscrete::kCodes.begin(), zintdiscrete::kCodes.end(),
+                                       [](const zintdiscrete::Code& code) { return std::string(code.name) == "MsiMod10"; });
     const Symbology symbologies[] = {
         {"Code128Text", zintdump::modules(dumpOf("Code128Text")), 3.0f, BcSymbology::code128, 3},
         {"Ean13", zintdump::modules(dumpOf("Ean13")), 3.0f, BcSymbology::ean13, 1},
-        {"Code11Misread", modulesOfRuns(kCode11MisreadRuns), 1.0f, BcSymbology::code11, 2}};
+        {"Code11Misread", modulesOfRuns(kCode11MisreadRuns), 1.0f, BcSymbology::code11, 2},
+        // One Mod 10 check digit: a regular texture's stripes read as zeros pass it.
+        {"MsiMod10", zintdump::modules(msiMod10->dump), 3.0f, BcSymbology::msiPlessey, 2}};
     for (const Symbology& s : symbologies) {
         SCOPED_TRACE(s.name);
         std::set<size_t> undecoded;
