@@ -32,6 +32,14 @@ constexpr std::uint64_t kStepBudget = 1'000'000;
 
 struct StepBudgetExceeded {};
 
+struct StepBudget {
+    std::uint64_t stepsLeft = kStepBudget;
+    // The backtracking matcher also walks states that neither read nor move, such as
+    // empty alternatives inside a repeat, and it saves and restores a position at each;
+    // there copies are charged too, or those walks would never run down the budget.
+    bool chargesCopies = false;
+};
+
 // A position in the text that charges every read and move to a budget, so that a
 // match which would take exponential time ends early instead of hanging the host.
 class BudgetedIterator {
@@ -43,7 +51,14 @@ public:
     using reference = const char&;
 
     BudgetedIterator() = default;
-    BudgetedIterator(const char* at, std::uint64_t* stepsLeft) : at_(at), stepsLeft_(stepsLeft) {}
+    BudgetedIterator(const char* at, StepBudget* budget) : at_(at), budget_(budget) {}
+    BudgetedIterator(const BudgetedIterator& other) : at_(other.at_), budget_(other.budget_) { chargeCopy(); }
+    BudgetedIterator& operator=(const BudgetedIterator& other) {
+        at_ = other.at_;
+        budget_ = other.budget_;
+        chargeCopy();
+        return *this;
+    }
 
     reference operator*() const {
         charge();
@@ -75,13 +90,18 @@ public:
 
 private:
     void charge() const {
-        if (*stepsLeft_ == 0)
+        if (budget_->stepsLeft == 0)
             throw StepBudgetExceeded{};
-        --*stepsLeft_;
+        --budget_->stepsLeft;
+    }
+    // The matcher copies positions that were never set (empty sub-matches) as well.
+    void chargeCopy() const {
+        if (budget_ != nullptr && budget_->chargesCopies)
+            charge();
     }
 
     const char* at_ = nullptr;
-    std::uint64_t* stepsLeft_ = nullptr;
+    StepBudget* budget_ = nullptr;
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -164,9 +184,9 @@ RegexMatch match(std::string_view pattern, std::string_view text) {
     if (backtracking && text.size() > kMaxBacktrackingInput)
         return {RegexOutcome::inputTooLong, {}};
 
-    std::uint64_t stepsLeft = kStepBudget;
-    const BudgetedIterator begin(text.data(), &stepsLeft);
-    const BudgetedIterator end(text.data() + text.size(), &stepsLeft);
+    StepBudget budget{.chargesCopies = backtracking};
+    const BudgetedIterator begin(text.data(), &budget);
+    const BudgetedIterator end(text.data() + text.size(), &budget);
     std::match_results<BudgetedIterator> found;
     try {
         if (!std::regex_match(begin, end, found, regex))

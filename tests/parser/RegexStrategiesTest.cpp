@@ -108,6 +108,9 @@ TEST(RegexTransformationStrategy, RunawayMatchesFailInsteadOfHanging) {
         {regex("(a|aa)+\\1c"), {std::string(34, 'a')}, fails(tooMuchWork)},
         {regex("(a|aa)+\\1c", R"(, "failOnError": false)"), {std::string(40, 'a')}, ok("")},
         {regex("(a|aa)+\\1c"), {"aaaac"}, ok("aaaac")},
+        // Empty alternatives in a repeat: the walks among them neither read nor move.
+        {regex("(||||.||||||||||||||||)+\\1c"), {std::string(40, 'a')}, fails(tooMuchWork)},
+        {regex("(||.)+\\1c"), {"aaac"}, ok("aaac")},
         // A quantifier on a quantifier loops over empty matches without moving over the
         // text; the grammar refuses it. Lazy quantifiers and group forms still run.
         {regex("(a|b)+|\\1****************c"), {std::string(22, 'a')}, fails(kInvalid)},
