@@ -59,6 +59,9 @@ std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>
             if (!holdsBars(orientations[size_t(i)]))
                 continue;
             bars.push_back(i);
+            // The root of this block's chain so far: a block of a row of bars meets many of
+            // the same chain, and joins only those whose root differs.
+            int root = findRoot(parent, i);
             // Only the blocks already visited: rows above, and the left of this one.
             for (int dy = -reach; dy <= 0; ++dy)
                 for (int dx = -reach; dx <= reach; ++dx) {
@@ -67,9 +70,12 @@ std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>
                     if ((dy == 0 && dx >= 0) || nx < 0 || ny < 0 || nx >= columns)
                         continue;
                     const int j = ny * columns + nx;
-                    if (holdsBars(orientations[size_t(j)]) &&
-                        kbDot(orientations[size_t(i)], orientations[size_t(j)]) >= sameOrientation)
-                        parent[size_t(findRoot(parent, i))] = findRoot(parent, j);
+                    if (!holdsBars(orientations[size_t(j)]) ||
+                        kbDot(orientations[size_t(i)], orientations[size_t(j)]) < sameOrientation)
+                        continue;
+                    const int other = findRoot(parent, j);
+                    if (other != root)
+                        root = parent[size_t(root)] = other;
                 }
         }
     std::vector<std::pair<int, int>> byRoot;

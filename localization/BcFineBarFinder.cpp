@@ -61,6 +61,10 @@ constexpr size_t minimumBlocks = 4;
 // A chain may be a piece of a code, which the band's fit takes out to its ends.
 constexpr float minimumChainLength = 24.0f;
 constexpr float minimumChainElongation = 2.0f;
+// A 4-state code of fine bars is about four bar pitches high, under 20 pixels; the edges
+// of a label beside it thicken its chain to under 50. Rows of bars higher than this, as
+// of linear codes, hold no such code: the fit of their band is left out.
+constexpr float maximumChainHeight = 64.0f;
 // The blocks' orientation leans towards the nearer axis (by up to about fifteen degrees
 // at a pitch of two pixels); the chain's own long axis must agree with it this well.
 constexpr float orientationAgreement = 0.7f; // cosine of the doubled angle, about 23 degrees
@@ -198,7 +202,8 @@ std::optional<BcBarChain> chainRectangle(const std::vector<Point>& orientations,
     const size_t outliers = acrossCentres.size() / outlierShare;
     const float coreHeight = acrossCentres[acrossCentres.size() - 1 - outliers] - acrossCentres[outliers] + blockSize;
     const float length = maxAlong - minAlong + blockSize;
-    if (length < minimumChainLength || length < minimumChainElongation * coreHeight)
+    if (length < minimumChainLength || length < minimumChainElongation * coreHeight ||
+        coreHeight > maximumChainHeight)
         return std::nullopt;
     const Point centre = mean + along * (0.5f * (minAlong + maxAlong));
     return BcBarChain{centre, along, length, coreHeight};
