@@ -96,13 +96,21 @@ void BcSharpSymbologyDetectorMicroPDF417::findRowStarts(const BcBinarizedWavefor
                                                         std::vector<Candidate>& candidates) {
     const auto runCount = static_cast<int64_t>(waveform.runCount());
     const float ratio = kRowAddressModules / kCodewordModules;
+    // Every run starts a window here: the sums of the runs before each, kept modulo
+    // 65536 as the waveform keeps them, make each window's width two look-ups.
+    runsBefore_.resize(waveform.runCount() + 1);
+    runsBefore_[0] = 0;
+    for (std::size_t i = 0; i < waveform.runCount(); ++i)
+        runsBefore_[i + 1] = static_cast<uint16_t>(runsBefore_[i] + waveform.run(i));
+    const auto widthOf = [&](std::size_t first, std::size_t end) {
+        return static_cast<float>(static_cast<uint16_t>(runsBefore_[end] - runsBefore_[first]));
+    };
     for (int64_t e = waveform.isWhite(0) ? 1 : 2; e < runCount - kRowAddressElements - kCodewordElements; e += 2) {
         const auto run = static_cast<std::size_t>(e);
-        const auto pattern = static_cast<float>(waveform.sumOfRuns(run, run + kRowAddressElements));
+        const float pattern = widthOf(run, run + kRowAddressElements);
         // Against the whole codeword that follows: its first seven runs alone
         // miss the ratio whenever the codeword ends with a wide space.
-        const auto following = static_cast<float>(
-            waveform.sumOfRuns(run + kRowAddressElements, run + kRowAddressElements + kCodewordElements));
+        const float following = widthOf(run + kRowAddressElements, run + kRowAddressElements + kCodewordElements);
         if (following <= 0.0f || std::fabs(pattern / following - ratio) > rapRatioTolerance_)
             continue;
         const int value = leftRapMatcher_->match(waveform, run);
@@ -120,7 +128,7 @@ void BcSharpSymbologyDetectorMicroPDF417::findRowStarts(const BcBinarizedWavefor
                             BcMicroPdf417RowEntry::kNoCluster, moduleWidth, e, reversed);
         }
         const auto shortestCode = static_cast<int64_t>(description_.minimumWidth() * moduleWidth);
-        if (waveform.sumOfFirstRuns(run) + shortestCode * 3 / 4 > waveform.totalWidth())
+        if (runsBefore_[run] + shortestCode * 3 / 4 > waveform.totalWidth())
             return;
         Candidate candidate;
         candidate.reversed = reversed;

@@ -75,4 +75,6 @@ private:
     BcBinarizedWaveform waveform_;
     BcBinarizedWaveform reversedWaveform_;
     std::vector<BcMicroPdf417Row> rows_;
+    // Work area of findRowStarts: the width of the runs before each run.
+    std::vector<uint16_t> runsBefore_;
 };
