@@ -196,8 +196,8 @@ TEST(DiscreteDetectorTest, StartAndStopMatchersMeasureTheInkSpread) {
 
 // At 1.5 pixels per module the narrow elements alternate between 1 and 2 pixels
 // and the wide ones, two modules in zint's drawing, are 3.
-TEST(DiscreteDetectorTest, ReadsCodabarAtOneAndAHalfPixelsPerModule) {
-    for (const char* name : {"Codabar", "CodabarMod16", "CodabarCD"}) {
+TEST(DiscreteDetectorTest, ReadsCodabarAndCode11AtOneAndAHalfPixelsPerModule) {
+    for (const char* name : {"Codabar", "CodabarMod16", "CodabarCD", "Code11", "Code11Check"}) {
         SCOPED_TRACE(name);
         const zintdiscrete::Code& code = fixture(name);
         const auto detector = detectorFor(code.symbology);
