@@ -9,8 +9,11 @@
 BcSharpSymbologyDetectorCode11::BcSharpSymbologyDetectorCode11() : BcISharpSymbologyDetector(BcSymbology::code11) {
     using Description = BcSymbologyDescriptionCode11;
     setDescription(std::make_unique<Description>());
-    addWidthClass({1.0f, 0.5f, 1.6f});
-    addWidthClass({3.0f, 1.8f, 4.0f});
+    // Wide elements are drawn two to three narrow ones wide: taken as 2.5 the module
+    // estimate of a character stays near the narrow width either way, so that at
+    // 1.5 pixels per module a narrow element rounded up to 2 pixels stays narrow.
+    addWidthClass({1.0f, 0.5f, 1.65f});
+    addWidthClass({2.5f, 1.85f, 4.0f});
     const Description::Pattern& startStop = Description::startStopPatterns().front();
     addStartPattern(symbolPatternOf(Description::kStartStopValue, startStop));
     // The stop character has no gap after it.

@@ -8,7 +8,9 @@ namespace {
 constexpr int32_t kGuardValue = 20;
 constexpr int32_t kDigitElements = 4;
 constexpr float kMinimumDigitWidthSum = 6.0f;
-constexpr float kMaximumDigitCostSum = 4.2f;
+// One module of edge deviation per digit, as EAN-13 allows: at 1.5 pixels per module
+// the edges' rounding to whole pixels alone costs correct reads up to 5.8.
+constexpr float kMaximumDigitCostSum = 6.0f;
 
 } // namespace
 

@@ -83,6 +83,16 @@ TEST(EanUpcDetectorTest, ReadsZintCodesAtEveryDrawing) {
     }
 }
 
+// UPC-E 01009028 area-averaged at 1.5 pixels per module and binarized: every
+// other edge is half a pixel off its module boundary, and the digits' costs add
+// that rounding up to 5.2.
+TEST(EanUpcDetectorTest, ReadsUpceAtOneAndAHalfPixelsPerModule) {
+    BcSharpSymbologyDetectorUPCE upce;
+    const BcBinarizedWaveform runs = runsOf(true, {18, 1, 2, 1, 2, 3, 3, 3, 5, 2, 2, 1, 2, 1, 4, 4, 5, 1,
+                                                   2, 2, 5, 3, 2, 1, 3, 3, 2, 2, 2, 1, 2, 1, 2, 1, 20});
+    expectRead(upce, runs, {11, 0, 10, 9, 0, 12});
+}
+
 TEST(EanUpcDetectorTest, RejectsWrongFamilyAndMissingQuietZone) {
     BcSharpSymbologyDetectorEAN13UPCA ean13;
     BcSharpSymbologyDetectorEAN8 ean8;

@@ -189,6 +189,22 @@ TEST(DiscreteDetectorTest, StartAndStopMatchersMeasureTheInkSpread) {
         EXPECT_FLOAT_EQ(codabarStart.computeInkSpread(runsOf(false, c.runs), 0), c.inkSpread);
     CodabarEndMatcher codabarEnd(none, classes, 11.5f);
     EXPECT_FLOAT_EQ(codabarEnd.computeInkSpread(runsOf(false, {3, 1, 5, 3, 3, 3, 3}), 0), 1.0f);
+    // A at 1.5 pixels per module: narrow elements of 1 or 2 pixels are the edges'
+    // rounding to whole pixels, not ink.
+    EXPECT_FLOAT_EQ(codabarStart.computeInkSpread(runsOf(false, {2, 1, 3, 3, 2, 3, 1}), 0), 0.0f);
+}
+
+// At 1.5 pixels per module the narrow elements alternate between 1 and 2 pixels
+// and the wide ones, two modules in zint's drawing, are 3.
+TEST(DiscreteDetectorTest, ReadsCodabarAndCode11AtOneAndAHalfPixelsPerModule) {
+    for (const char* name : {"Codabar", "CodabarMod16", "CodabarCD", "Code11", "Code11Check"}) {
+        SCOPED_TRACE(name);
+        const zintdiscrete::Code& code = fixture(name);
+        const auto detector = detectorFor(code.symbology);
+        const BcBinarizedWaveform runs = rowRuns(zintdump::modules(code.dump), 1.5f, 10);
+        detector->detect(runs, -1);
+        EXPECT_EQ(detector->result().values, symbolValues(code));
+    }
 }
 
 // At two pixels per module half a module of ink spread either way makes a
