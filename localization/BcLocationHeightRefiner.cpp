@@ -39,15 +39,49 @@ bool intersect(Point a, Point u, Point b, Point w, KbVector2<int>& at) {
     return true;
 }
 
+// Where a coordinate that moves one way stops rounding to where it started: past the half
+// beyond that value, or on the half itself where halves round away from it (away from zero).
+// Comparing with it costs a fraction of rounding, which profiles would do at every half step.
+class RoundingBound {
+public:
+    RoundingBound(int rounded, float step)
+        : sign_(step < 0.0f ? -1.0f : 1.0f),
+          limit_(step == 0.0f ? INFINITY : (static_cast<float>(rounded) + 0.5f * sign_) * sign_),
+          leavesOnLimit_(step > 0.0f ? rounded >= 0 : rounded <= 0) {}
+
+    bool passed(float value) const {
+        const float signed_ = value * sign_;
+        return signed_ > limit_ || (signed_ == limit_ && leavesOnLimit_);
+    }
+
+private:
+    float sign_;
+    float limit_;
+    bool leavesOnLimit_;
+};
+
+// The first position half steps past p whose rounded coordinates differ from p's.
+Point nextRoundedPosition(Point p, Point half) {
+    const RoundingBound x(kbRoundHalfAway(p.x), half.x);
+    const RoundingBound y(kbRoundHalfAway(p.y), half.y);
+    do
+        p = p + half;
+    while (!x.passed(p.x) && !y.passed(p.y));
+    return p;
+}
+
+// Steps to the next position whose rounded coordinates differ, times over.
+Point advance(Point p, Point s, int times) {
+    const Point half = s * 0.5f;
+    for (int i = 0; i < times; ++i)
+        p = nextRoundedPosition(p, half);
+    return p;
+}
+
 }  // namespace
 
 BcLocationHeightRefiner::BcLocationHeightRefiner(const KbIImage& image)
     : pixels_(image), width_(image.width()), height_(image.height()) {}
-
-bool BcLocationHeightRefiner::inside(Point p) const {
-    // The pixel a point falls in, truncating towards zero: (-1, 0) falls in pixel 0.
-    return p.x > -1.0f && p.y > -1.0f && p.x < static_cast<float>(width_) && p.y < static_cast<float>(height_);
-}
 
 int BcLocationHeightRefiner::meanAlongSegment(KbVector2<int> a, KbVector2<int> b) const {
     const Point d = toFloat(b) - toFloat(a);
@@ -65,17 +99,6 @@ int BcLocationHeightRefiner::meanAlongSegment(KbVector2<int> a, KbVector2<int> b
         ++count;
     }
     return count == 0 ? 0 : static_cast<int>(sum / count);
-}
-
-BcLocationHeightRefiner::Point BcLocationHeightRefiner::advance(Point p, Point s, int times) const {
-    // Steps to the next position whose rounded coordinates differ, times over.
-    for (int i = 0; i < times; ++i) {
-        const KbVector2<int> from = rounded(p);
-        do
-            p = p + s * 0.5f;
-        while (rounded(p) == from);
-    }
-    return p;
 }
 
 int BcLocationHeightRefiner::profileMean(Point p, Point v) const {
