@@ -39,43 +39,72 @@ bool intersect(Point a, Point u, Point b, Point w, KbVector2<int>& at) {
     return true;
 }
 
-// Where a coordinate that moves one way stops rounding to where it started: past the half
-// beyond that value, or on the half itself where halves round away from it (away from zero).
-// Comparing with it costs a fraction of rounding, which profiles would do at every half step.
+// Where one coordinate of a point moving one way stops rounding as it does: past the half
+// beyond its rounded value, or on that half itself where halves round away from it (away from
+// zero). A half step moves at most half a pixel, so the coordinate passes one bound at a time and
+// then rounds one pixel further. Comparing with the bound costs a fraction of rounding, which
+// profiles would do at every half step.
 class RoundingBound {
 public:
-    RoundingBound(int rounded, float step)
-        : sign_(step < 0.0f ? -1.0f : 1.0f),
-          limit_(step == 0.0f ? INFINITY : (static_cast<float>(rounded) + 0.5f * sign_) * sign_),
-          leavesOnLimit_(step > 0.0f ? rounded >= 0 : rounded <= 0) {}
+    RoundingBound(float value, float step) : sign_(step < 0.0f ? -1.0f : 1.0f), moves_(step != 0.0f) {
+        roundTo(kbRoundHalfAway(value));
+    }
 
-    bool passed(float value) const {
-        const float signed_ = value * sign_;
-        return signed_ > limit_ || (signed_ == limit_ && leavesOnLimit_);
+    // True where value has passed the bound, which then lies beyond the next pixel.
+    bool pass(float value) {
+        const float signedValue = value * sign_;
+        if (!(signedValue > limit_ || (signedValue == limit_ && leavesOnLimit_)))
+            return false;
+        roundTo(rounded_ + static_cast<int>(sign_));
+        return true;
     }
 
 private:
+    void roundTo(int rounded) {
+        rounded_ = rounded;
+        limit_ = moves_ ? (static_cast<float>(rounded) + 0.5f * sign_) * sign_ : INFINITY;
+        leavesOnLimit_ = sign_ > 0.0f ? rounded >= 0 : rounded <= 0;
+    }
+
     float sign_;
-    float limit_;
-    bool leavesOnLimit_;
+    bool moves_;
+    int rounded_ = 0;
+    float limit_ = INFINITY;
+    bool leavesOnLimit_ = false;
 };
 
-// The first position half steps past p whose rounded coordinates differ from p's.
-Point nextRoundedPosition(Point p, Point half) {
-    const RoundingBound x(kbRoundHalfAway(p.x), half.x);
-    const RoundingBound y(kbRoundHalfAway(p.y), half.y);
-    do
-        p = p + half;
-    while (!x.passed(p.x) && !y.passed(p.y));
-    return p;
-}
+// A point stepped by half steps of s from one position to the next whose rounded coordinates differ.
+class RoundedStepper {
+public:
+    RoundedStepper(Point p, Point s) : p_(p), half_(s * 0.5f), x_(p.x, half_.x), y_(p.y, half_.y) {}
+
+    Point position() const { return p_; }
+
+    void next(int times) {
+        for (int i = 0; i < times; ++i) {
+            for (;;) {
+                p_ = p_ + half_;
+                // Both bounds look at every step: both coordinates may pass at once.
+                const bool passedX = x_.pass(p_.x);
+                const bool passedY = y_.pass(p_.y);
+                if (passedX || passedY)
+                    break;
+            }
+        }
+    }
+
+private:
+    Point p_;
+    Point half_;
+    RoundingBound x_;
+    RoundingBound y_;
+};
 
 // Steps to the next position whose rounded coordinates differ, times over.
 Point advance(Point p, Point s, int times) {
-    const Point half = s * 0.5f;
-    for (int i = 0; i < times; ++i)
-        p = nextRoundedPosition(p, half);
-    return p;
+    RoundedStepper stepper(p, s);
+    stepper.next(times);
+    return stepper.position();
 }
 
 }  // namespace
@@ -105,12 +134,14 @@ int BcLocationHeightRefiner::profileMean(Point p, Point v) const {
     const int stride = std::max(1, static_cast<int>(1.0f / pixelStrideFactor_));
     int64_t sum = 0;
     int count = 0;
+    RoundedStepper stepper(p, v);
     for (int i = 0; i <= profileSamples_; ++i) {
-        if (!inside(p))
+        const Point at = stepper.position();
+        if (!inside(at))
             break;
-        sum += pixels_(static_cast<int>(p.x), static_cast<int>(p.y));
+        sum += pixels_(static_cast<int>(at.x), static_cast<int>(at.y));
         ++count;
-        p = advance(p, v, stride);
+        stepper.next(stride);
     }
     return count == 0 ? 0 : static_cast<int>(sum / count);
 }
