@@ -1,5 +1,7 @@
 #include "imaging/KbComputeAverageGradients.h"
 
+#include "imaging/KbRoundHalfAway.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -28,7 +30,8 @@ const KbComputeAverageGradients::Entry& KbComputeAverageGradients::averageGradie
 void KbComputeAverageGradients::angleToBin(float& angle, int& bin, int binCount) const {
     while (angle > period)
         angle -= period;
-    bin = static_cast<int>(std::round(static_cast<float>(binCount) * angle / period)) % binCount;
+    // Rounded as std::round would, without its library call at every pixel of a cell.
+    bin = kbRoundHalfAway(static_cast<float>(binCount) * angle / period) % binCount;
 }
 
 void KbComputeAverageGradients::wrapBorderAngle(float& angle, int peakBin, int binCount, int margin) const {

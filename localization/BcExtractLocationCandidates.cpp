@@ -408,19 +408,34 @@ uint64_t BcExtractLocationCandidates::countPolarityChanges(const BcBarcodeLocati
     // Consecutive samples mostly fall in one gradient pixel, which shows no change.
     uint64_t lastX = UINT64_MAX;
     uint64_t lastY = UINT64_MAX;
-    for (int k = 0; k <= remaining; ++k) {
+    // The gradient pixel of sample k; false once the sample leaves the gradients.
+    const auto pixelAt = [&](int k, uint64_t& gx, uint64_t& gy) {
         const float kx = std::floor(static_cast<float>(k) * u.x - static_cast<float>(searchArea.x)) + static_cast<float>(reached.x);
         const float ky = std::floor(static_cast<float>(k) * u.y - static_cast<float>(searchArea.y)) + static_cast<float>(reached.y);
         const float fx = std::floor(kx / inverseScale);
         const float fy = std::floor(ky / inverseScale);
         if (fx < 0.0f || fy < 0.0f || fx >= static_cast<float>(gradients_->width) || fy >= static_cast<float>(gradients_->height))
+            return false;
+        gx = static_cast<uint64_t>(fx);
+        gy = static_cast<uint64_t>(fy);
+        return true;
+    };
+    // Each coordinate of the gradient pixel only ever moves one way as k grows: where the sample
+    // a pixel's width ahead still lies in the same pixel, so do all samples before it.
+    const int skip = std::max(0, static_cast<int>(inverseScale / std::max(std::abs(u.x), std::abs(u.y))) - 1);
+    for (int k = 0; k <= remaining; ++k) {
+        uint64_t gx = 0;
+        uint64_t gy = 0;
+        if (!pixelAt(k, gx, gy))
             break;
-        const auto gx = static_cast<uint64_t>(fx);
-        const auto gy = static_cast<uint64_t>(fy);
         if (gx == lastX && gy == lastY)
             continue;
         lastX = gx;
         lastY = gy;
+        uint64_t aheadX = 0;
+        uint64_t aheadY = 0;
+        if (skip > 0 && k + skip <= remaining && pixelAt(k + skip, aheadX, aheadY) && aheadX == gx && aheadY == gy)
+            k += skip;
         const float a = gradients_->at(gx, gy).angle;
         float relative = (a < 0.0f ? a + kPi : a) - codeAngle;
         while (relative < 0.0f)

@@ -39,15 +39,78 @@ bool intersect(Point a, Point u, Point b, Point w, KbVector2<int>& at) {
     return true;
 }
 
+// Where one coordinate of a point moving one way stops rounding as it does: past the half
+// beyond its rounded value, or on that half itself where halves round away from it (away from
+// zero). A half step moves at most half a pixel, so the coordinate passes one bound at a time and
+// then rounds one pixel further. Comparing with the bound costs a fraction of rounding, which
+// profiles would do at every half step.
+class RoundingBound {
+public:
+    RoundingBound(float value, float step) : sign_(step < 0.0f ? -1.0f : 1.0f), moves_(step != 0.0f) {
+        roundTo(kbRoundHalfAway(value));
+    }
+
+    // True where value has passed the bound, which then lies beyond the next pixel.
+    bool pass(float value) {
+        const float signedValue = value * sign_;
+        if (!(signedValue > limit_ || (signedValue == limit_ && leavesOnLimit_)))
+            return false;
+        roundTo(rounded_ + static_cast<int>(sign_));
+        return true;
+    }
+
+private:
+    void roundTo(int rounded) {
+        rounded_ = rounded;
+        limit_ = moves_ ? (static_cast<float>(rounded) + 0.5f * sign_) * sign_ : INFINITY;
+        leavesOnLimit_ = sign_ > 0.0f ? rounded >= 0 : rounded <= 0;
+    }
+
+    float sign_;
+    bool moves_;
+    int rounded_ = 0;
+    float limit_ = INFINITY;
+    bool leavesOnLimit_ = false;
+};
+
+// A point stepped by half steps of s from one position to the next whose rounded coordinates differ.
+class RoundedStepper {
+public:
+    RoundedStepper(Point p, Point s) : p_(p), half_(s * 0.5f), x_(p.x, half_.x), y_(p.y, half_.y) {}
+
+    Point position() const { return p_; }
+
+    void next(int times) {
+        for (int i = 0; i < times; ++i) {
+            for (;;) {
+                p_ = p_ + half_;
+                // Both bounds look at every step: both coordinates may pass at once.
+                const bool passedX = x_.pass(p_.x);
+                const bool passedY = y_.pass(p_.y);
+                if (passedX || passedY)
+                    break;
+            }
+        }
+    }
+
+private:
+    Point p_;
+    Point half_;
+    RoundingBound x_;
+    RoundingBound y_;
+};
+
+// Steps to the next position whose rounded coordinates differ, times over.
+Point advance(Point p, Point s, int times) {
+    RoundedStepper stepper(p, s);
+    stepper.next(times);
+    return stepper.position();
+}
+
 }  // namespace
 
 BcLocationHeightRefiner::BcLocationHeightRefiner(const KbIImage& image)
     : pixels_(image), width_(image.width()), height_(image.height()) {}
-
-bool BcLocationHeightRefiner::inside(Point p) const {
-    // The pixel a point falls in, truncating towards zero: (-1, 0) falls in pixel 0.
-    return p.x > -1.0f && p.y > -1.0f && p.x < static_cast<float>(width_) && p.y < static_cast<float>(height_);
-}
 
 int BcLocationHeightRefiner::meanAlongSegment(KbVector2<int> a, KbVector2<int> b) const {
     const Point d = toFloat(b) - toFloat(a);
@@ -67,27 +130,18 @@ int BcLocationHeightRefiner::meanAlongSegment(KbVector2<int> a, KbVector2<int> b
     return count == 0 ? 0 : static_cast<int>(sum / count);
 }
 
-BcLocationHeightRefiner::Point BcLocationHeightRefiner::advance(Point p, Point s, int times) const {
-    // Steps to the next position whose rounded coordinates differ, times over.
-    for (int i = 0; i < times; ++i) {
-        const KbVector2<int> from = rounded(p);
-        do
-            p = p + s * 0.5f;
-        while (rounded(p) == from);
-    }
-    return p;
-}
-
 int BcLocationHeightRefiner::profileMean(Point p, Point v) const {
     const int stride = std::max(1, static_cast<int>(1.0f / pixelStrideFactor_));
     int64_t sum = 0;
     int count = 0;
+    RoundedStepper stepper(p, v);
     for (int i = 0; i <= profileSamples_; ++i) {
-        if (!inside(p))
+        const Point at = stepper.position();
+        if (!inside(at))
             break;
-        sum += pixels_(static_cast<int>(p.x), static_cast<int>(p.y));
+        sum += pixels_(static_cast<int>(at.x), static_cast<int>(at.y));
         ++count;
-        p = advance(p, v, stride);
+        stepper.next(stride);
     }
     return count == 0 ? 0 : static_cast<int>(sum / count);
 }

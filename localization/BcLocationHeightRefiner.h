@@ -29,10 +29,13 @@ private:
     };
     enum class Mode { Grow, Pdf417, DataBarEnd };
 
-    bool inside(Point p) const;
+    // Inline: profiles ask it at every sample. The pixel a point falls in truncates
+    // towards zero: (-1, 0) falls in pixel 0.
+    bool inside(Point p) const {
+        return p.x > -1.0f && p.y > -1.0f && p.x < static_cast<float>(width_) && p.y < static_cast<float>(height_);
+    }
     int meanAlongSegment(KbVector2<int> a, KbVector2<int> b) const;
     int profileMean(Point p, Point v) const;
-    Point advance(Point p, Point s, int times) const;
     KbVector2<int> walkWhileSimilar(Point start, Point s, Point v, int k, bool returnPrevious, bool smooth) const;
     KbVector2<int> refineEnd(Point mid, Point dir, Point v, KbVector2<int> anchor, KbVector2<int> other,
                              float maxDistance) const;
