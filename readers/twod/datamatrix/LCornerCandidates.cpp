@@ -307,7 +307,8 @@ void collectSegmentsOnScanline(const ScanView& view, int y, const std::vector<ui
 
 // Scanlines 5 pixels apart over the middle half of the image, or 10 apart over all of
 // it, first along the rows, then down the columns.
-std::vector<std::vector<EdgeSegment>> scanEdgeSegments(const BitMatrix& image, const LCornerParameters& parameters) {
+std::vector<std::vector<EdgeSegment>> scanEdgeSegments(const BitMatrix& image, const BitMatrix& transposed,
+                                                       const LCornerParameters& parameters) {
     std::vector<std::vector<EdgeSegment>> bins(std::max<uint64_t>(parameters.orientationBins, 1));
     const int spacing = parameters.wholeImage ? 10 : 5;
     // A trace needs 9 steps to give 10 points, so at least 5 one way.
@@ -329,11 +330,7 @@ std::vector<std::vector<EdgeSegment>> scanEdgeSegments(const BitMatrix& image, c
         }
     };
     scan(image, false);
-    if (image.getWidth() > 9) {
-        BitMatrix transposed;
-        image.transposeInto(transposed);
-        scan(transposed, true);
-    }
+    scan(transposed, true);
     return bins;
 }
 
@@ -562,7 +559,14 @@ float distancePointToSegment(KbVector2<int> a, KbVector2<int> b, KbVector2<int> 
 }
 
 std::vector<LCornerCandidate> findLCornerCandidates(const LCornerParameters& parameters, const BitMatrix& image) {
-    std::vector<std::vector<EdgeSegment>> bins = scanEdgeSegments(image, parameters);
+    BitMatrix transposed;
+    image.transposeInto(transposed);
+    return findLCornerCandidates(parameters, image, transposed);
+}
+
+std::vector<LCornerCandidate> findLCornerCandidates(const LCornerParameters& parameters, const BitMatrix& image,
+                                                    const BitMatrix& transposed) {
+    std::vector<std::vector<EdgeSegment>> bins = scanEdgeSegments(image, transposed, parameters);
     std::vector<EdgeSegment> all;
     for (std::vector<EdgeSegment>& bin : bins) {
         mergeCollinearSegments(bin, parameters);
