@@ -64,7 +64,10 @@ Ref<Result> DataMatrixReader::decode(const BitMatrix& image) {
 
 Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, bool mirrored, bool colorInverted,
                                                 bool debugControlCharacters) {
-    if (Ref<Result> result = decodeWithLFinder(image, mirrored, colorInverted, debugControlCharacters, 0);
+    // Both looks scan the columns along the rows of a transpose: the second pads the first's.
+    BitMatrix transposed;
+    image.transposeInto(transposed);
+    if (Ref<Result> result = decodeWithLFinder(image, transposed, mirrored, colorInverted, debugControlCharacters, 0);
         !result.empty())
         return result;
     // A region cut close around the symbol leaves its sides no quiet zone to be
@@ -72,17 +75,18 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, bool mir
     // symbol off its centre, and its cut edges are ragged: this second look scans
     // all of it and follows rougher boundaries.
     constexpr int margin = 8;
-    return decodeWithLFinder(withMargin(image, margin), mirrored, colorInverted, debugControlCharacters, margin);
+    return decodeWithLFinder(withMargin(image, margin), withMargin(transposed, margin), mirrored, colorInverted,
+                             debugControlCharacters, margin);
 }
 
-Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, bool mirrored, bool colorInverted,
-                                                bool debugControlCharacters, int margin) {
+Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, const BitMatrix& transposed, bool mirrored,
+                                                bool colorInverted, bool debugControlCharacters, int margin) {
     LCornerParameters parameters = mode == 2 ? tightLCornerParameters() : tolerantLCornerParameters();
     parameters.mirrored = mirrored;
     parameters.colorInverted = colorInverted;
     parameters.wholeImage = margin > 0;
     parameters.twoPixelSteps = margin > 0;
-    const std::optional<DataMatrixCandidate> candidate = detectDataMatrixCandidate(parameters, image);
+    const std::optional<DataMatrixCandidate> candidate = detectDataMatrixCandidate(parameters, image, transposed);
     if (!candidate)
         return {};
     points_ = ArrayRef<Ref<ResultPoint>>(4);

@@ -31,9 +31,10 @@ public:
     int localizationMode = 1;
 
 private:
-    // Corners are reported `margin` pixels up and left of where they lie in `image`.
-    Ref<Result> decodeWithLFinder(const BitMatrix& image, bool mirrored, bool colorInverted,
-                                  bool debugControlCharacters, int margin);
+    // Corners are reported `margin` pixels up and left of where they lie in `image`;
+    // `transposed` is the image's transpose.
+    Ref<Result> decodeWithLFinder(const BitMatrix& image, const BitMatrix& transposed, bool mirrored,
+                                  bool colorInverted, bool debugControlCharacters, int margin);
 
     Decoder decoder_;
     ArrayRef<Ref<ResultPoint>> points_;

@@ -57,13 +57,16 @@ public:
     }
     // Bit j is the pixel (x + j, y), j = 0 .. 5.
     uint32_t sixPixels(int x, int y) const {
-        if (x < 0 || x + 5 >= width_) {
+        if (x < 0 || x + 5 >= width_ || y < 0 || y >= height_) {
             uint32_t pixels = 0;
             for (int j = 0; j < 6; ++j)
                 pixels |= uint32_t(at(x + j, y)) << j;
             return pixels;
         }
-        const uint32_t* row = words_ + size_t(std::clamp(y, 0, height_ - 1)) * size_t(rowSize_);
+        return sixPixelsInside(row(y), x);
+    }
+    // As sixPixels for pixels inside the view, on the row's words.
+    static uint32_t sixPixelsInside(const uint32_t* row, int x) {
         const int word = x >> 5;
         const int offset = x & 31;
         uint64_t bits = row[word];
@@ -71,6 +74,8 @@ public:
             bits |= uint64_t(row[word + 1]) << 32;
         return uint32_t(bits >> offset) & 63u;
     }
+    const uint32_t* row(int y) const { return words_ + size_t(y) * size_t(rowSize_); }
+    int rowSize() const { return rowSize_; }
     bool inside(KbVector2<int> p) const { return p.x >= 0 && p.y >= 0 && p.x < width_ && p.y < height_; }
     KbVector2<int> toImage(KbVector2<int> p) const { return transposed_ ? KbVector2<int>{p.y, p.x} : p; }
     // The image's step across the scanline for a step of dy rows here.
@@ -154,6 +159,22 @@ KbVector2<int> traceBoundary(const ScanView& view, bool colour, KbVector2<int> s
     const std::array<int8_t, 64>& first = firstSteps[twoPixelSteps ? 1 : 0];
     const uint32_t flip = colour ? 0u : 63u;
     KbVector2<int> z = start;
+    // Most traces cannot leave the view in `count` steps: they read the rows directly.
+    const int drift = (twoPixelSteps ? 2 : 1) * count;
+    const int lastRow = start.y + dy * count;
+    if (start.x - 2 - drift >= 0 && start.x + 3 + drift < view.width() && lastRow >= 0 && lastRow < view.height()) {
+        const uint32_t* row = view.row(start.y);
+        const ptrdiff_t rowStep = ptrdiff_t(dy) * view.rowSize();
+        for (int i = 0; i < count; ++i) {
+            row += rowStep;
+            const int j = first[ScanView::sixPixelsInside(row, z.x - 2) ^ flip];
+            if (j < 0)
+                break;
+            z = {z.x + j - 2, z.y + dy};
+            points.push_back(toFloat(view.toImage({z.x + 1, z.y})));
+        }
+        return z;
+    }
     for (int i = 0; i < count; ++i) {
         const int y = z.y + dy;
         const int j = first[view.sixPixels(z.x - 2, y) ^ flip];
@@ -286,7 +307,8 @@ void collectSegmentsOnScanline(const ScanView& view, int y, const std::vector<ui
 
 // Scanlines 5 pixels apart over the middle half of the image, or 10 apart over all of
 // it, first along the rows, then down the columns.
-std::vector<std::vector<EdgeSegment>> scanEdgeSegments(const BitMatrix& image, const LCornerParameters& parameters) {
+std::vector<std::vector<EdgeSegment>> scanEdgeSegments(const BitMatrix& image, const BitMatrix& transposed,
+                                                       const LCornerParameters& parameters) {
     std::vector<std::vector<EdgeSegment>> bins(std::max<uint64_t>(parameters.orientationBins, 1));
     const int spacing = parameters.wholeImage ? 10 : 5;
     // A trace needs 9 steps to give 10 points, so at least 5 one way.
@@ -308,11 +330,7 @@ std::vector<std::vector<EdgeSegment>> scanEdgeSegments(const BitMatrix& image, c
         }
     };
     scan(image, false);
-    if (image.getWidth() > 9) {
-        BitMatrix transposed;
-        image.transposeInto(transposed);
-        scan(transposed, true);
-    }
+    scan(transposed, true);
     return bins;
 }
 
@@ -368,7 +386,6 @@ void mergeCollinearSegments(std::vector<EdgeSegment>& list, const LCornerParamet
     const float reachPerLength = 1.15f * parameters.segmentGapFactor;
     constexpr float reachBeyondGap = 1.02f * 6.0f + 1.0f;
     const auto reachOf = [&](const EdgeSegment& s) { return reachPerLength * s.length + reachBeyondGap; };
-    std::vector<size_t> nearby;
     for (bool merged = true; merged;) {
         merged = false;
         std::vector<bool> gone(list.size(), false);
@@ -377,17 +394,19 @@ void mergeCollinearSegments(std::vector<EdgeSegment>& list, const LCornerParamet
             if (gone[i])
                 continue;
             std::optional<Box> looked;
+            // The grid's list, valid until the next look-up.
+            const std::vector<size_t>* nearby = nullptr;
             size_t at = 0;
             for (size_t next = i + 1; next < list.size();) {
                 const float reach = reachOf(list[i]);
                 if (!looked || !looked->holds(Box::around(list[i], reach))) {
-                    nearby = grid.near(list[i], 2 * reach, next);
+                    nearby = &grid.near(list[i], 2 * reach, next);
                     looked = Box::around(list[i], 2 * reach);
                     at = 0;
                 }
                 next = list.size();
-                for (; at < nearby.size(); ++at) {
-                    const size_t j = nearby[at];
+                for (; at < nearby->size(); ++at) {
+                    const size_t j = (*nearby)[at];
                     if (!gone[j] && mergeInto(list[i], list[j], parameters)) {
                         gone[j] = true;
                         merged = true;
@@ -540,7 +559,14 @@ float distancePointToSegment(KbVector2<int> a, KbVector2<int> b, KbVector2<int> 
 }
 
 std::vector<LCornerCandidate> findLCornerCandidates(const LCornerParameters& parameters, const BitMatrix& image) {
-    std::vector<std::vector<EdgeSegment>> bins = scanEdgeSegments(image, parameters);
+    BitMatrix transposed;
+    image.transposeInto(transposed);
+    return findLCornerCandidates(parameters, image, transposed);
+}
+
+std::vector<LCornerCandidate> findLCornerCandidates(const LCornerParameters& parameters, const BitMatrix& image,
+                                                    const BitMatrix& transposed) {
+    std::vector<std::vector<EdgeSegment>> bins = scanEdgeSegments(image, transposed, parameters);
     std::vector<EdgeSegment> all;
     for (std::vector<EdgeSegment>& bin : bins) {
         mergeCollinearSegments(bin, parameters);

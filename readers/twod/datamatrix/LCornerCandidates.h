@@ -58,6 +58,10 @@ struct LCornerCandidate {
 };
 
 std::vector<LCornerCandidate> findLCornerCandidates(const LCornerParameters& parameters, const BitMatrix& image);
+// As above, with the image's transpose (the scanlines down its columns run along its rows)
+// made once by a caller that looks at the image more than once.
+std::vector<LCornerCandidate> findLCornerCandidates(const LCornerParameters& parameters, const BitMatrix& image,
+                                                    const BitMatrix& transposed);
 // Lengthens both arms as far as the solid finder reaches beside them.
 void extendCornerArms(const BitMatrix& image, LCornerCandidate& candidate);
 bool probeForColour(const BitMatrix& image, KbVector2<float> point, bool wantSet, KbVector2<float> step);

@@ -197,8 +197,8 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
 }
 
 std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
-                                                             const BitMatrix& image) {
-    for (LCornerCandidate candidate : findLCornerCandidates(parameters, image)) {
+                                                             const BitMatrix& image, const BitMatrix& transposed) {
+    for (LCornerCandidate candidate : findLCornerCandidates(parameters, image, transposed)) {
         if (std::max(norm(candidate.a - candidate.p), norm(candidate.b - candidate.p)) < minimumArmLength)
             continue;
         extendCornerArms(image, candidate);

@@ -65,8 +65,9 @@ struct DataMatrixCandidate {
 
 // The first L-corner candidate whose longer arm reaches 30 pixels (at two pixels
 // a module the short side of a rectangular symbol is shorter) and whose grid fits.
+// `transposed` is the image's transpose.
 std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
-                                                             const BitMatrix& image);
+                                                             const BitMatrix& image, const BitMatrix& transposed);
 std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate);
 
 // A transform that maps every point somewhere: not all-zero in its denominator and

@@ -53,7 +53,10 @@ TEST(DataMatrixGridFit, SamplesEveryModuleOfDrawnSymbols) {
         SCOPED_TRACE(c.arguments + " at " + std::to_string(c.degrees));
         const Ref<BitMatrix> symbol = dmtest::zintDataMatrix(c.arguments);
         const Ref<BitMatrix> image = dmtest::drawSymbol(*symbol, imageWidth, imageHeight, c.scale, c.degrees);
-        const std::optional<DataMatrixCandidate> fitted = detectDataMatrixCandidate(tightLCornerParameters(), *image);
+        BitMatrix transposed;
+        image->transposeInto(transposed);
+        const std::optional<DataMatrixCandidate> fitted =
+            detectDataMatrixCandidate(tightLCornerParameters(), *image, transposed);
         ASSERT_TRUE(fitted);
         ASSERT_EQ(fitted->version->getSymbolSizeColumns(), symbol->getWidth());
         ASSERT_EQ(fitted->version->getSymbolSizeRows(), symbol->getHeight());
