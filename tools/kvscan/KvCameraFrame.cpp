@@ -3,13 +3,23 @@
 #include "base/KbIImage.h"
 #include "base/KbPixelMath.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t kRowAlignment = 64;
 
 uint32_t aligned(uint32_t bytes) { return (bytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment; }
 
+// Gray pictures (every file the tool loads) are copied row by row: a call per pixel cost a
+// few milliseconds of each 2 MP picture.
 void copyLuma(const KbIImage& image, KvCameraFrame& frame) {
+    if (image.isGray() && image.channels() == 1 && image.bytesPerChannel() == 1) {
+        for (uint32_t y = 0; y < frame.height; ++y)
+            std::memcpy(frame.bytes.data() + static_cast<size_t>(y) * frame.rowBytes,
+                        image.data() + image.pixelOffset(0, static_cast<int>(y)), frame.width);
+        return;
+    }
     for (uint32_t y = 0; y < frame.height; ++y)
         for (uint32_t x = 0; x < frame.width; ++x)
             frame.bytes[y * frame.rowBytes + x] = image.getPixel(static_cast<int>(x), static_cast<int>(y));
