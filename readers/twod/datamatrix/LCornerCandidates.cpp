@@ -558,12 +558,6 @@ float distancePointToSegment(KbVector2<int> a, KbVector2<int> b, KbVector2<int> 
     return std::hypot(float(a.x) + tau * float(dx) - float(p.x), float(a.y) + tau * float(dy) - float(p.y));
 }
 
-std::vector<LCornerCandidate> findLCornerCandidates(const LCornerParameters& parameters, const BitMatrix& image) {
-    BitMatrix transposed;
-    image.transposeInto(transposed);
-    return findLCornerCandidates(parameters, image, transposed);
-}
-
 std::vector<LCornerCandidate> findLCornerCandidates(const LCornerParameters& parameters, const BitMatrix& image,
                                                     const BitMatrix& transposed) {
     std::vector<std::vector<EdgeSegment>> bins = scanEdgeSegments(image, transposed, parameters);

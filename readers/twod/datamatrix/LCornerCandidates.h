@@ -57,9 +57,8 @@ struct LCornerCandidate {
     bool inverted = false;
 };
 
-std::vector<LCornerCandidate> findLCornerCandidates(const LCornerParameters& parameters, const BitMatrix& image);
-// As above, with the image's transpose (the scanlines down its columns run along its rows)
-// made once by a caller that looks at the image more than once.
+// `transposed` is the image's transpose: the scanlines down its columns run along its rows. A
+// caller that looks at the image more than once makes it once.
 std::vector<LCornerCandidate> findLCornerCandidates(const LCornerParameters& parameters, const BitMatrix& image,
                                                     const BitMatrix& transposed);
 // Lengthens both arms as far as the solid finder reaches beside them.

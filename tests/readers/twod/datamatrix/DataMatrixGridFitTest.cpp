@@ -32,6 +32,24 @@ Vec imagePoint(const BitMatrix& symbol, float scale, float degrees, float u, flo
 
 float distance(Vec a, Vec b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+BitMatrix transposeOf(const BitMatrix& image) {
+    BitMatrix transposed;
+    image.transposeInto(transposed);
+    return transposed;
+}
+
+// How many modules the fitted grid samples other than the symbol has them.
+int wrongModules(const DataMatrixCandidate& fitted, const BitMatrix& image, const BitMatrix& symbol,
+                 bool firstBlockOnly) {
+    BitMatrix bits(symbol.getWidth(), symbol.getHeight());
+    sampleDataMatrixModules(fitted, image, false, firstBlockOnly, bits);
+    int wrong = 0;
+    for (int y = 0; y < symbol.getHeight(); ++y)
+        for (int x = 0; x < symbol.getWidth(); ++x)
+            wrong += bits.get(x, y) != symbol.get(x, y);
+    return wrong;
+}
+
 } // namespace
 
 // The fit counts the modules on the timing edges, places every module and adds a
@@ -53,10 +71,8 @@ TEST(DataMatrixGridFit, SamplesEveryModuleOfDrawnSymbols) {
         SCOPED_TRACE(c.arguments + " at " + std::to_string(c.degrees));
         const Ref<BitMatrix> symbol = dmtest::zintDataMatrix(c.arguments);
         const Ref<BitMatrix> image = dmtest::drawSymbol(*symbol, imageWidth, imageHeight, c.scale, c.degrees);
-        BitMatrix transposed;
-        image->transposeInto(transposed);
         const std::optional<DataMatrixCandidate> fitted =
-            detectDataMatrixCandidate(tightLCornerParameters(), *image, transposed);
+            detectDataMatrixCandidate(tightLCornerParameters(), *image, transposeOf(*image));
         ASSERT_TRUE(fitted);
         ASSERT_EQ(fitted->version->getSymbolSizeColumns(), symbol->getWidth());
         ASSERT_EQ(fitted->version->getSymbolSizeRows(), symbol->getHeight());
@@ -70,12 +86,7 @@ TEST(DataMatrixGridFit, SamplesEveryModuleOfDrawnSymbols) {
             EXPECT_LT(distance({float(corner.x), float(corner.y)}, truth[i]), 2.5f) << "corner " << i;
         }
         for (const bool firstBlockOnly : {true, false}) {
-            BitMatrix bits(symbol->getWidth(), symbol->getHeight());
-            sampleDataMatrixModules(*fitted, *image, false, firstBlockOnly, bits);
-            int wrong = 0;
-            for (int y = 0; y < symbol->getHeight(); ++y)
-                for (int x = 0; x < symbol->getWidth(); ++x)
-                    wrong += bits.get(x, y) != symbol->get(x, y);
+            const int wrong = wrongModules(*fitted, *image, *symbol, firstBlockOnly);
             // The regions' own blocks mend what one transform for the whole symbol
             // misses by a pixel.
             if (firstBlockOnly)
@@ -171,7 +182,7 @@ TEST(DataMatrixGridFit, PairsArmsThatStopShortOfTheirCorner) {
                 image->set(x, y);
         }
     bool found = false;
-    for (const LCornerCandidate& candidate : findLCornerCandidates(tightLCornerParameters(), *image))
+    for (const LCornerCandidate& candidate : findLCornerCandidates(tightLCornerParameters(), *image, transposeOf(*image)))
         found = found || distance(candidate.p, {40, 160}) < 2;
     EXPECT_TRUE(found);
 }
@@ -243,12 +254,6 @@ TEST(DataMatrixGridFit, FitsSymbolsSeenObliquelyFromTheirL) {
         ASSERT_TRUE(fitted);
         ASSERT_EQ(fitted->version->getSymbolSizeColumns(), symbol->getWidth());
         ASSERT_EQ(fitted->version->getSymbolSizeRows(), symbol->getHeight());
-        BitMatrix bits(symbol->getWidth(), symbol->getHeight());
-        sampleDataMatrixModules(*fitted, *image, false, false, bits);
-        int wrong = 0;
-        for (int y = 0; y < symbol->getHeight(); ++y)
-            for (int x = 0; x < symbol->getWidth(); ++x)
-                wrong += bits.get(x, y) != symbol->get(x, y);
-        EXPECT_LE(wrong, 2);
+        EXPECT_LE(wrongModules(*fitted, *image, *symbol, false), 2);
     }
 }
