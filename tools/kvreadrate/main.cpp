@@ -11,6 +11,7 @@
 //              [--backgrounds 0,1,2] [--blur S | --blur-modules S] [--noise SD] [--reversed]
 //              [--repeat N] [--direction HINT] [--kit-encoder] [--empty] [--seed N] [--keep FOLDER]
 //              [--property NAME=INT ...] [--postal-locations] [--keystone] [--edge] [--crop MODULES]
+//              [--all-enabled]
 // --modules gives pixels per module (for MaxiCode, per hexagon's pitch); below 2 the code is an
 // area average of a large print. --keystone draws the code seen obliquely from its left: its
 // right edge 70 % of the left edge's height and the code 90 % as wide (the reported location is
@@ -29,6 +30,8 @@
 // FOLDER receives every frame as PNG, named "_missed" where the kit did not read it (with
 // --postal-locations, only those the finder missed); each
 // property is an engine property of the scanner settings.
+// --all-enabled turns every symbology on beside the one drawn (each with its default symbol
+// counts), as a scanner set up for everything is; a text of another symbology counts as wrong.
 // --postal-locations reads nothing: it runs the 4-state code finder on each frame of the postal
 // codes and counts as located the frames where one of its locations reads along the code within
 // two degrees, has its centre line within a bar pitch of the tracker band's and its ends over
@@ -524,9 +527,12 @@ Reading locatePostalCode(const Gray& frame, const Pasted& code, int& elsewhere) 
 class KitReader {
 public:
     KitReader(const Case& c, const std::string& cache, const std::vector<std::pair<std::string, int>>& properties,
-              int direction, bool reversed) {
+              int direction, bool reversed, bool allEnabled) {
         context_ = kv_recognition_context_new_full(cache.c_str(), "linux", "6.1", "kvreadrate", "x86_64", nullptr);
         KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
+        if (allEnabled)
+            for (const Case& other : kCases)
+                kv_barcode_scanner_settings_set_symbology_enabled(settings, other.symbology, 1);
         kv_barcode_scanner_settings_set_symbology_enabled(settings, c.symbology, 1);
         std::vector<uint16_t> counts;
         for (uint16_t n = 1; n <= 100; ++n)
@@ -685,6 +691,7 @@ int main(int argc, char** argv) {
     bool kitEncoder = false;
     bool empty = false;
     bool postalLocations = false;
+    bool allEnabled = false;
     std::string keep;
     std::vector<std::pair<std::string, int>> properties;
     for (int i = 1; i < argc; ++i) {
@@ -710,6 +717,8 @@ int main(int argc, char** argv) {
             empty = true;
         else if (arg == "--postal-locations")
             postalLocations = true;
+        else if (arg == "--all-enabled")
+            allEnabled = true;
         else if (arg == "--kit-encoder")
             kitEncoder = true;
         else if (arg == "--direction" && hasValue)
@@ -738,7 +747,7 @@ int main(int argc, char** argv) {
                                  "[--pitches LIST] [--blur SIGMA | --blur-modules SIGMA] [--noise SD] [--reversed] "
                                  "[--keystone] [--edge] [--crop MODULES] "
                                  "[--repeat N] [--direction HINT] [--kit-encoder] [--empty] [--seed N] [--keep FOLDER] "
-                                 "[--property NAME=INT ...] [--postal-locations]\n");
+                                 "[--property NAME=INT ...] [--postal-locations] [--all-enabled]\n");
             return 2;
         }
     }
@@ -758,7 +767,7 @@ int main(int argc, char** argv) {
             std::printf("%-17s zint could not draw it\n", c.name);
             continue;
         }
-        KitReader kit(c, folder, properties, direction, reversed);
+        KitReader kit(c, folder, properties, direction, reversed, allEnabled);
         std::vector<double> sizes = moduleSizes;
         if (fourState(c) && !pitches.empty()) {
             sizes.clear();
