@@ -5,8 +5,6 @@
 #include "symbologies/descriptions/BcSymbologyDescriptionEAN13UPCA.h"
 #include "symbologies/patterns/BcEANUPCPatterns.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr int32_t kGuardValue = 20;
@@ -18,7 +16,7 @@ constexpr float kMinimumModuleWidth = 1.0f;
 // At 1.5 pixels per module the edges' rounding to whole pixels costs correct reads of
 // twelve digits up to 14.1; wrong digits read in the same frames cost from 14.65.
 constexpr float kMaximumDigitCostSum = 14.0f;
-// Edges fall on whole pixels: an ink spread up to this may be their rounding alone.
+// A guard's ink spread that may be its edges' rounding to whole pixels alone.
 constexpr float kEdgeRounding = 0.5f;
 
 std::vector<unsigned char> elementsOf(const std::array<uint8_t, 4>& widths) {
@@ -84,14 +82,9 @@ bool BcSharpSymbologyDetectorEAN13UPCA::readSymbols(const BcBinarizedWaveform& w
                                                     std::vector<int32_t>& values, int32_t& endRun) {
     if (position < 0)
         return false;
-    const float inkSpread = measureInkSpread(waveform, position);
-    const std::size_t before = values.size();
-    if (readDigits(waveform, position, inkSpread, values, endRun))
-        return true;
-    if (inkSpread == 0.0f || std::fabs(inkSpread) > kEdgeRounding)
-        return false;
-    values.resize(before);
-    return readDigits(waveform, position, 0.0f, values, endRun);
+    return readWithInkSpreadOrNone(measureInkSpread(waveform, position), kEdgeRounding, values, [&](float inkSpread) {
+        return readDigits(waveform, position, inkSpread, values, endRun);
+    });
 }
 
 float BcSharpSymbologyDetectorEAN13UPCA::measureInkSpread(const BcBinarizedWaveform& waveform, int64_t position) {

@@ -13,10 +13,8 @@ class BcSharpSymbologyDetectorEAN13UPCA : public BcISharpSymbologyDetector {
 public:
     BcSharpSymbologyDetectorEAN13UPCA();
 
-    // Reads with the ink spread measured on the guards; where that is at most half a pixel,
-    // reads again without it on failure. At 1.5 pixels per module the guards' edges may all
-    // round to whole pixels one way, which measures half a pixel that digits' elements
-    // starting at other sub-pixel offsets do not share.
+    // Reads with the ink spread measured on the guards, and without it where that is at
+    // most half a pixel and the read fails.
     bool readSymbols(const BcBinarizedWaveform& waveform, int64_t position, std::vector<int32_t>& values,
                      int32_t& endRun) final;
 
