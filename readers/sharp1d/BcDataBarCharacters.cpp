@@ -59,8 +59,30 @@ void widthsFromEdgeDistances(const std::vector<int>& distances, int* widths, int
     shiftNarrowest(widths, count, oddNarrowest, oddNarrowest ? 10 : 8);
 }
 
-int& firstLargest(std::vector<int>& counts) { return *std::max_element(counts.begin(), counts.end()); }
-int& firstSmallest(std::vector<int>& counts) { return *std::min_element(counts.begin(), counts.end()); }
+// The count to widen by a module: the one its element's measured width exceeds most.
+int* toWiden(std::vector<int>& counts, const std::vector<float>& measured) {
+    int* chosen = nullptr;
+    float most = 0.0f;
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        if (chosen == nullptr || measured[k] - static_cast<float>(counts[k]) > most) {
+            chosen = &counts[k];
+            most = measured[k] - static_cast<float>(counts[k]);
+        }
+    return chosen;
+}
+
+// The count to narrow by a module: of those over one module, the one its element's
+// measured width falls short of most; none when every element is one module.
+int* toNarrow(std::vector<int>& counts, const std::vector<float>& measured) {
+    int* chosen = nullptr;
+    float most = 0.0f;
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        if (counts[k] > 1 && (chosen == nullptr || static_cast<float>(counts[k]) - measured[k] > most)) {
+            chosen = &counts[k];
+            most = static_cast<float>(counts[k]) - measured[k];
+        }
+    return chosen;
+}
 
 } // namespace
 
@@ -121,7 +143,8 @@ void widthsFromEdgeDistancesEvenNarrowest(const std::vector<int>& distances, int
     widthsFromEdgeDistances(distances, widths, modules, pairCount, false);
 }
 
-bool adjustOddEvenCounts(bool outsideChar, int modules, std::vector<int>& oddCounts, std::vector<int>& evenCounts) {
+bool adjustOddEvenCounts(bool outsideChar, int modules, std::vector<int>& oddCounts, std::vector<int>& evenCounts,
+                         const std::vector<float>& oddMeasured, const std::vector<float>& evenMeasured) {
     const int odd = std::accumulate(oddCounts.begin(), oddCounts.end(), 0);
     const int even = std::accumulate(evenCounts.begin(), evenCounts.end(), 0);
     const int mismatch = odd + even - modules;
@@ -187,15 +210,17 @@ bool adjustOddEvenCounts(bool outsideChar, int modules, std::vector<int>& oddCou
     // Checked before anything changes, so that a failure leaves the counts as they were.
     if ((incrementOdd && decrementOdd) || (incrementEven && decrementEven))
         return false;
-    if (((incrementOdd || decrementOdd) && oddCounts.empty()) || ((incrementEven || decrementEven) && evenCounts.empty()))
+    int* const oddChange = incrementOdd ? toWiden(oddCounts, oddMeasured)
+                           : decrementOdd ? toNarrow(oddCounts, oddMeasured)
+                                          : nullptr;
+    int* const evenChange = incrementEven ? toWiden(evenCounts, evenMeasured)
+                            : decrementEven ? toNarrow(evenCounts, evenMeasured)
+                                            : nullptr;
+    if (((incrementOdd || decrementOdd) && oddChange == nullptr) || ((incrementEven || decrementEven) && evenChange == nullptr))
         return false;
-    if (incrementOdd)
-        ++firstLargest(oddCounts);
-    if (decrementOdd)
-        --firstSmallest(oddCounts);
-    if (incrementEven)
-        ++firstLargest(evenCounts);
-    if (decrementEven)
-        --firstSmallest(evenCounts);
+    if (oddChange != nullptr)
+        *oddChange += incrementOdd ? 1 : -1;
+    if (evenChange != nullptr)
+        *evenChange += incrementEven ? 1 : -1;
     return true;
 }

@@ -27,5 +27,9 @@ void widthsFromEdgeDistancesEvenNarrowest(const std::vector<int>& distances, int
 
 // Repairs rounded odd and even module counts of a character so that they add
 // up to `modules` with the parities DataBar requires; false when no single-step
-// repair fits.
-bool adjustOddEvenCounts(bool outsideChar, int modules, std::vector<int>& oddCounts, std::vector<int>& evenCounts);
+// repair fits. The count changed is the one whose element was measured (in modules,
+// one per count) furthest beyond it the way it changes: at 1.5 pixels per module many
+// elements round by a third of a module, and the first widest or narrowest is seldom
+// the one rounded wrongly. No element is narrowed below one module.
+bool adjustOddEvenCounts(bool outsideChar, int modules, std::vector<int>& oddCounts, std::vector<int>& evenCounts,
+                         const std::vector<float>& oddMeasured, const std::vector<float>& evenMeasured);

@@ -34,10 +34,12 @@ constexpr int32_t kPairValueBase = 1597;
 
 bool inFinderRange(float ratio) { return ratio >= kFinderRatioLow && ratio <= kFinderRatioHigh; }
 
-// Odd and even module counts of a DataBar-14 character, rounded from its widths.
+// Odd and even module counts of a DataBar-14 character, rounded from its widths in modules.
 struct RoundedCounts {
     std::vector<int> odd;
     std::vector<int> even;
+    std::vector<float> oddMeasured;
+    std::vector<float> evenMeasured;
 };
 
 RoundedCounts roundCounts(const BcBinarizedWaveform& widths, int modules) {
@@ -47,6 +49,7 @@ RoundedCounts roundCounts(const BcBinarizedWaveform& widths, int modules) {
         const float v = static_cast<float>(widths.run(k)) / elementWidth;
         const int count = std::clamp(static_cast<int>(v + 0.5f), 1, 8);
         (k % 2 == 0 ? counts.odd : counts.even).push_back(count);
+        (k % 2 == 0 ? counts.oddMeasured : counts.evenMeasured).push_back(v);
     }
     return counts;
 }
@@ -162,7 +165,7 @@ bool BcSharpSymbologyDetectorDataBar14::decodeCharacter(const BcBinarizedWavefor
                                                         BcDataBarPair& pair) {
     const int modules = outside ? 16 : 15;
     RoundedCounts counts = roundCounts(widths, modules);
-    if (!adjustOddEvenCounts(outside, modules, counts.odd, counts.even))
+    if (!adjustOddEvenCounts(outside, modules, counts.odd, counts.even, counts.oddMeasured, counts.evenMeasured))
         return false;
     const int oddSum = std::accumulate(counts.odd.begin(), counts.odd.end(), 0);
     const int evenSum = std::accumulate(counts.even.begin(), counts.even.end(), 0);

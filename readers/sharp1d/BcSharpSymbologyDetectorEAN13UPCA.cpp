@@ -10,9 +10,14 @@ namespace {
 constexpr int32_t kGuardValue = 20;
 constexpr int32_t kDigitElements = 4;
 constexpr int32_t kCentreGuardElements = 5;
-// Below one pixel per module for twelve digits (1.5 for eight) the digits are guesses.
-constexpr float kMinimumDigitWidthSum = 12.0f;
-constexpr float kMaximumDigitCostSum = 12.0f;
+// Below one pixel per module the digits are guesses. Not more for EAN-8: its eight digits
+// drawn at 1.5 pixels per module measure from 11.9.
+constexpr float kMinimumModuleWidth = 1.0f;
+// At 1.5 pixels per module the edges' rounding to whole pixels costs correct reads of
+// twelve digits up to 14.1; wrong digits read in the same frames cost from 14.65.
+constexpr float kMaximumDigitCostSum = 14.0f;
+// A guard's ink spread that may be its edges' rounding to whole pixels alone.
+constexpr float kEdgeRounding = 0.5f;
 
 std::vector<unsigned char> elementsOf(const std::array<uint8_t, 4>& widths) {
     return {widths.begin(), widths.end()};
@@ -77,9 +82,14 @@ bool BcSharpSymbologyDetectorEAN13UPCA::readSymbols(const BcBinarizedWaveform& w
                                                     std::vector<int32_t>& values, int32_t& endRun) {
     if (position < 0)
         return false;
+    return readWithInkSpreadOrNone(measureInkSpread(waveform, position), kEdgeRounding, values, [&](float inkSpread) {
+        return readDigits(waveform, position, inkSpread, values, endRun);
+    });
+}
+
+float BcSharpSymbologyDetectorEAN13UPCA::measureInkSpread(const BcBinarizedWaveform& waveform, int64_t position) {
     const auto runCount = static_cast<int64_t>(waveform.runCount());
     const int64_t n = digitsPerHalf_;
-    // One correction for all digits: the mean over the guards that the scanline holds.
     float spread = startMatcher_->inkSpread();
     float guards = 1.0f;
     if (position + kDigitElements * n + kCentreGuardElements <= runCount) {
@@ -90,23 +100,27 @@ bool BcSharpSymbologyDetectorEAN13UPCA::readSymbols(const BcBinarizedWaveform& w
         spread += startMatcher_->computeInkSpread(waveform, static_cast<std::size_t>(position + 2 * kDigitElements * n + 5));
         guards += 1.0f;
     }
-    const float correction = spread / guards;
+    return spread / guards;
+}
 
+bool BcSharpSymbologyDetectorEAN13UPCA::readDigits(const BcBinarizedWaveform& waveform, int64_t position,
+                                                   float inkSpread, std::vector<int32_t>& values, int32_t& endRun) {
     int64_t p = position;
     float widthSum = 0.0f;
     float costSum = 0.0f;
-    leftMatcher_->setInkSpread(correction);
+    leftMatcher_->setInkSpread(inkSpread);
     if (!readHalf(*leftMatcher_, waveform, p, values, widthSum, costSum))
         return false;
-    middleMatcher_->setInkSpread(correction);
+    middleMatcher_->setInkSpread(inkSpread);
     if (middleMatcher_->match(waveform, static_cast<std::size_t>(p)) < 0)
         return false;
     p += kCentreGuardElements;
-    rightMatcher_->setInkSpread(correction);
+    rightMatcher_->setInkSpread(inkSpread);
     if (!readHalf(*rightMatcher_, waveform, p, values, widthSum, costSum))
         return false;
-    endMatcher_->setInkSpread(correction);
-    return finishRead(waveform, p, values, widthSum, costSum, kMinimumDigitWidthSum, kMaximumDigitCostSum, endRun);
+    endMatcher_->setInkSpread(inkSpread);
+    const float minimumWidthSum = kMinimumModuleWidth * static_cast<float>(2 * digitsPerHalf_);
+    return finishRead(waveform, p, values, widthSum, costSum, minimumWidthSum, kMaximumDigitCostSum, endRun);
 }
 
 bool BcSharpSymbologyDetectorEAN13UPCA::finishRead(const BcBinarizedWaveform& waveform, int64_t p,

@@ -13,14 +13,22 @@ class BcSharpSymbologyDetectorEAN13UPCA : public BcISharpSymbologyDetector {
 public:
     BcSharpSymbologyDetectorEAN13UPCA();
 
+    // Reads with the ink spread measured on the guards, and without it where that is at
+    // most half a pixel and the read fails.
     bool readSymbols(const BcBinarizedWaveform& waveform, int64_t position, std::vector<int32_t>& values,
-                     int32_t& endRun) override;
+                     int32_t& endRun) final;
 
     int32_t digitsPerHalf() const { return digitsPerHalf_; }
 
 protected:
     // The looser tolerances that the EAN-8 detector reads with.
     explicit BcSharpSymbologyDetectorEAN13UPCA(int32_t digitsPerHalf);
+
+    // The mean ink spread of the guards around the digits from `position`.
+    virtual float measureInkSpread(const BcBinarizedWaveform& waveform, int64_t position);
+    // The digits from `position` and the end guard, every element corrected by `inkSpread`.
+    virtual bool readDigits(const BcBinarizedWaveform& waveform, int64_t position, float inkSpread,
+                            std::vector<int32_t>& values, int32_t& endRun);
 
     // Reads the digits of one half from p with `matcher`; false when one fails.
     bool readHalf(BcPatternMatchingSoftAssign& matcher, const BcBinarizedWaveform& waveform, int64_t& p,

@@ -8,9 +8,10 @@ namespace {
 constexpr int32_t kGuardValue = 20;
 constexpr int32_t kDigitElements = 4;
 constexpr float kMinimumDigitWidthSum = 6.0f;
-// One module of edge deviation per digit, as EAN-13 allows: at 1.5 pixels per module
-// the edges' rounding to whole pixels alone costs correct reads up to 5.8.
-constexpr float kMaximumDigitCostSum = 6.0f;
+// At 1.5 pixels per module the edges' rounding to whole pixels alone costs correct reads
+// up to 6.9 where they are read without the guards' ink spread (5.8 with it); wrong digits
+// read in the same frames cost from 7.5.
+constexpr float kMaximumDigitCostSum = 7.0f;
 
 } // namespace
 
@@ -25,24 +26,25 @@ BcSharpSymbologyDetectorUPCE::BcSharpSymbologyDetectorUPCE() {
     quietZone_ = {false, false, true, false};
 }
 
-bool BcSharpSymbologyDetectorUPCE::readSymbols(const BcBinarizedWaveform& waveform, int64_t position,
-                                               std::vector<int32_t>& values, int32_t& endRun) {
-    if (position < 0)
-        return false;
-    const int32_t digits = description_->minimumSymbolCount();
-    const int64_t endGuard = position + kDigitElements * digits;
-    float correction = startMatcher_->inkSpread();
-    if (endGuard + description_->stopElements() <= static_cast<int64_t>(waveform.runCount()))
-        correction = (correction + endMatcher_->computeInkSpread(waveform, static_cast<std::size_t>(endGuard))) / 2.0f;
-    leftMatcher_->setInkSpread(correction);
-    endMatcher_->setInkSpread(correction);
+float BcSharpSymbologyDetectorUPCE::measureInkSpread(const BcBinarizedWaveform& waveform, int64_t position) {
+    const int64_t endGuard = position + kDigitElements * description_->minimumSymbolCount();
+    const float start = startMatcher_->inkSpread();
+    if (endGuard + description_->stopElements() > static_cast<int64_t>(waveform.runCount()))
+        return start;
+    return (start + endMatcher_->computeInkSpread(waveform, static_cast<std::size_t>(endGuard))) / 2.0f;
+}
+
+bool BcSharpSymbologyDetectorUPCE::readDigits(const BcBinarizedWaveform& waveform, int64_t position, float inkSpread,
+                                              std::vector<int32_t>& values, int32_t& endRun) {
+    leftMatcher_->setInkSpread(inkSpread);
+    endMatcher_->setInkSpread(inkSpread);
     if (description_->maximumSymbolCount() <= 0)
         return false;
 
     int64_t p = position;
     float widthSum = 0.0f;
     float costSum = 0.0f;
-    for (int32_t digit = 0; digit < digits; ++digit) {
+    for (int32_t digit = 0; digit < description_->minimumSymbolCount(); ++digit) {
         const int value = leftMatcher_->match(waveform, static_cast<std::size_t>(p));
         if (value < 0)
             return false;

@@ -7,6 +7,8 @@ class BcSharpSymbologyDetectorUPCE : public BcSharpSymbologyDetectorEAN13UPCA {
 public:
     BcSharpSymbologyDetectorUPCE();
 
-    bool readSymbols(const BcBinarizedWaveform& waveform, int64_t position, std::vector<int32_t>& values,
-                     int32_t& endRun) override;
+protected:
+    float measureInkSpread(const BcBinarizedWaveform& waveform, int64_t position) override;
+    bool readDigits(const BcBinarizedWaveform& waveform, int64_t position, float inkSpread,
+                    std::vector<int32_t>& values, int32_t& endRun) override;
 };

@@ -79,29 +79,41 @@ TEST(DataBarCharacters, WidthsFromEdgeDistances) {
     EXPECT_EQ(untouched[0], 9);
 }
 
+// The element changed is the one measured furthest beyond its rounded count, never one
+// of a single module made none.
 TEST(DataBarCharacters, AdjustOddEvenCounts) {
     struct Case {
         bool outside;
         int modules;
         std::vector<int> odd;
         std::vector<int> even;
+        std::vector<float> oddMeasured;
+        std::vector<float> evenMeasured;
         bool ok;
         std::vector<int> oddAfter;
         std::vector<int> evenAfter;
     };
     for (const Case& c : std::vector<Case>{
              // Inside character of 15 modules: sums right, odd sum odd, even sum even.
-             {false, 15, {3, 2, 1, 1}, {2, 3, 2, 1}, true, {3, 2, 1, 1}, {2, 3, 2, 1}},
-             // One module too many on the odd side, which has the wrong parity.
-             {false, 15, {3, 2, 2, 1}, {2, 3, 2, 1}, true, {3, 2, 2, 0}, {2, 3, 2, 1}},
+             {false, 15, {3, 2, 1, 1}, {2, 3, 2, 1}, {3.1f, 2.0f, 1.0f, 1.0f}, {2.0f, 2.9f, 2.0f, 1.0f}, true,
+              {3, 2, 1, 1}, {2, 3, 2, 1}},
+             // One module too many on the odd side, which has the wrong parity: the 2 measured
+             // 1.6 loses it.
+             {false, 15, {3, 2, 2, 1}, {2, 3, 2, 1}, {3.1f, 2.0f, 1.6f, 0.9f}, {2.0f, 2.9f, 2.0f, 1.0f}, true,
+              {3, 2, 1, 1}, {2, 3, 2, 1}},
+             // One module too few on the even side: the 2 measured 2.45 gains it, not the first widest.
+             {false, 15, {3, 2, 1, 1}, {2, 2, 2, 1}, {3.0f, 2.0f, 1.0f, 1.0f}, {2.1f, 1.9f, 2.45f, 1.2f}, true,
+              {3, 2, 1, 1}, {2, 2, 3, 1}},
              // Both parities wrong with the right total: one module moves from odd to even.
-             {false, 15, {3, 2, 2, 1}, {2, 2, 2, 1}, true, {3, 2, 2, 0}, {3, 2, 2, 1}},
+             {false, 15, {3, 2, 2, 1}, {2, 2, 2, 1}, {3.0f, 2.0f, 1.55f, 1.0f}, {2.0f, 2.0f, 2.4f, 1.0f}, true,
+              {3, 2, 1, 1}, {2, 2, 3, 1}},
              // Two modules off: nothing fits.
-             {false, 15, {3, 3, 2, 1}, {2, 3, 2, 1}, false, {3, 3, 2, 1}, {2, 3, 2, 1}},
+             {false, 15, {3, 3, 2, 1}, {2, 3, 2, 1}, {3.0f, 3.0f, 2.0f, 1.0f}, {2.0f, 3.0f, 2.0f, 1.0f}, false,
+              {3, 3, 2, 1}, {2, 3, 2, 1}},
          }) {
         std::vector<int> odd = c.odd;
         std::vector<int> even = c.even;
-        EXPECT_EQ(adjustOddEvenCounts(c.outside, c.modules, odd, even), c.ok);
+        EXPECT_EQ(adjustOddEvenCounts(c.outside, c.modules, odd, even, c.oddMeasured, c.evenMeasured), c.ok);
         EXPECT_EQ(odd, c.oddAfter);
         EXPECT_EQ(even, c.evenAfter);
     }

@@ -91,6 +91,19 @@ TEST(DataBarDetectorTest, OmnidirectionalPairsCarryTheDataValue) {
     }
 }
 
+// 0950110153001 area-averaged at 1.5 pixels per module and binarized. Rounded to whole
+// modules, the left pair's outside character is a module off, and only the element
+// measured furthest from its count may take the module: the first widest or narrowest
+// gave another pair value.
+TEST(DataBarDetectorTest, OmnidirectionalPairReadsAtOneAndAHalfPixelsPerModule) {
+    BcSharpSymbologyDetectorDataBar14 detector;
+    detector.detect(sharp1dtest::runsOf(true, {30, 1, 8, 1, 2, 1, 8, 1, 2, 1, 5, 7, 8, 1, 2, 5, 2, 3, 2, 1, 2, 4, 3, 1,
+                                               5, 3, 2, 4, 2, 1, 5, 1, 2, 2, 13, 4, 3, 4, 2, 3, 2, 4, 3, 3, 2, 1, 30}),
+                    0);
+    ASSERT_FALSE(detector.result().pairValues.empty());
+    EXPECT_EQ(detector.result().pairValues.front(), 950110153001 / 4537077);
+}
+
 TEST(DataBarDetectorTest, OmnidirectionalFinderTooNearTheStartGivesNoPair) {
     BcSharpSymbologyDetectorDataBar14 detector;
     std::vector<bool> row = rowOf(kOmnidirectional[0].dump);

@@ -93,6 +93,45 @@ TEST(EanUpcDetectorTest, ReadsUpceAtOneAndAHalfPixelsPerModule) {
     expectRead(upce, runs, {11, 0, 10, 9, 0, 12});
 }
 
+// Scanlines of codes drawn at 1.5 pixels per module and turned in camera frames, as
+// binarized there. Each was missed for one check: EAN-8's digits measure 11.86 pixels
+// per module in all, under the 12 once asked of them; the UPC-E guards measure -0.5
+// pixels of ink spread, which is the edges' rounding (corrected by it, a narrow space
+// of 1 pixel shrinks to 0.32 modules), and read without it the digits cost 6.82; the
+// EAN-13 digits cost 13.15.
+TEST(EanUpcDetectorTest, ReadsScanlinesAtOneAndAHalfPixelsPerModule) {
+    BcSharpSymbologyDetectorEAN8 ean8;
+    expectRead(ean8,
+               runsOf(true, {26, 2, 1, 2, 4, 2, 1, 3, 1, 2, 1, 6, 2, 6, 1, 2, 1, 3, 2, 4, 2, 1, 2, 1, 2,
+                             2, 2, 5, 1, 5, 3, 2, 1, 2, 4, 2, 2, 2, 1, 5, 3, 2, 1, 2, 25}),
+               {9, 6, 3, 8, 5, 0, 7, 4});
+    BcSharpSymbologyDetectorUPCE upce;
+    expectRead(upce,
+               runsOf(true, {35, 1, 2, 1, 2, 3, 3, 3, 3, 1, 3, 3, 2, 6, 1, 2, 3, 4,
+                             2, 1, 2, 4, 3, 2, 1, 2, 1, 6, 2, 1, 2, 1, 2, 1, 66}),
+               {11, 2, 3, 14, 15, 6});
+    BcSharpSymbologyDetectorEAN13UPCA ean13;
+    expectRead(ean13,
+               runsOf(true, {23, 2, 1, 2, 4, 2, 1, 3, 2, 1, 3, 5, 1, 3, 3, 3, 3, 2, 3, 3, 1, 6, 2, 1, 3, 5, 1, 2, 1, 2, 1,
+                             2, 1, 3, 3, 3, 2, 3, 1, 3, 3, 2, 6, 1, 2, 1, 2, 4, 3, 2, 3, 4, 2, 1, 5, 1, 3, 2, 1, 2, 27}),
+               {9, 10, 11, 2, 3, 14, 1, 2, 3, 4, 5, 7});
+}
+
+// Scanlines from the same frames whose binarization changed a digit's pattern: the
+// wrong digits (UPC-E 4 for 11, EAN-13 19 for 2) cost 7.55 and 14.65, over the limits.
+TEST(EanUpcDetectorTest, RejectsWrongDigitsAtOneAndAHalfPixelsPerModule) {
+    BcSharpSymbologyDetectorUPCE upce;
+    upce.detect(runsOf(true, {15, 1, 2, 1, 2, 2, 4, 3, 3, 1, 3, 3, 2, 6, 1, 2, 3, 4,
+                              2, 1, 2, 4, 3, 2, 1, 2, 1, 6, 2, 1, 2, 1, 2, 1, 26}),
+                -1);
+    EXPECT_FALSE(upce.result().found());
+    BcSharpSymbologyDetectorEAN13UPCA ean13;
+    ean13.detect(runsOf(true, {33, 2, 1, 2, 4, 2, 1, 3, 1, 2, 3, 5, 1, 3, 3, 3, 3, 2, 2, 4, 1, 6, 2, 1, 3, 5, 1, 2, 1, 2, 1,
+                               2, 1, 3, 3, 3, 2, 3, 1, 3, 3, 2, 6, 1, 2, 1, 2, 4, 3, 2, 3, 4, 2, 1, 4, 2, 3, 2, 1, 2, 19}),
+                 -1);
+    EXPECT_FALSE(ean13.result().found());
+}
+
 TEST(EanUpcDetectorTest, RejectsWrongFamilyAndMissingQuietZone) {
     BcSharpSymbologyDetectorEAN13UPCA ean13;
     BcSharpSymbologyDetectorEAN8 ean8;
