@@ -46,8 +46,10 @@ std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec 
         pieces = 5;
     }
     // Light samples along the piece to f, times those with the symbol's colour just inside;
-    // 0 when the piece runs into the symbol. Nothing when f lies outside the image.
-    const auto score = [&](Vec t, Vec f) -> std::optional<long long> {
+    // 0 when the piece runs into the symbol. Nothing when f lies outside the image. Only a
+    // score of at least `wanted` counts: the samples stop, giving 0, as soon as the piece
+    // runs into the symbol or can no longer reach it, as most pieces over texture do.
+    const auto score = [&](Vec t, Vec f, long long wanted) -> std::optional<long long> {
         const long rx = std::lround(f.x);
         const long ry = std::lround(f.y);
         if (rx < 0 || ry < 0 || rx >= image.getWidth() || ry >= image.getHeight())
@@ -55,19 +57,22 @@ std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec 
         const float distance = norm(f - t);
         const int n = distance < 1 ? 0 : int(std::lround(distance));
         const Vec step = unit(f - t);
-        int samples = 0;
+        const int first = n * n / 1000;
+        const long long samples = std::max(n - first, 0);
         int inside = 0;
         int crossings = 0;
-        for (int i = n * n / 1000; i < n; ++i) {
+        for (int i = first; i < n; ++i) {
             const Vec sample = t + step * float(i);
-            const bool bit = isSetAt(image, sample);
-            ++samples;
-            if (bit == colour)
-                ++inside;
-            else if (isSetAt(image, sample - q) == colour)
+            if (isSetAt(image, sample) == colour) {
+                if (++inside > samples / 4)
+                    return 0;
+            } else if (isSetAt(image, sample - q) == colour) {
                 ++crossings;
+            }
+            if ((samples - inside) * (crossings + n - 1 - i) < wanted)
+                return 0;
         }
-        return inside > samples / 4 ? 0 : (long long)(samples - inside) * crossings;
+        return (samples - inside) * crossings;
     };
     std::vector<Vec> points{start};
     Vec heading = walk;
@@ -80,7 +85,7 @@ std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec 
             const Vec direction =
                 unit(heading * (pieceLength - float(std::abs(u))) + q * (float(u) * 0.01f * pieceLength));
             const Vec f = t + direction * pieceLength;
-            const std::optional<long long> s = score(t, f);
+            const std::optional<long long> s = score(t, f, std::max(bestScore, 1LL));
             outside = !s;
             if (s && *s >= bestScore && *s > 0) {
                 bestScore = *s;
@@ -96,7 +101,7 @@ std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec 
             for (int u = -fan; u < fan; ++u) {
                 const float angle = float(u) / pieceLength;
                 const Vec f = t + unit(heading * std::cos(angle) + q * std::sin(angle)) * pieceLength;
-                const std::optional<long long> s = score(t, f);
+                const std::optional<long long> s = score(t, f, wideScore + 1);
                 if (s && *s > wideScore) {
                     wideScore = *s;
                     bestScore = *s;
@@ -145,8 +150,11 @@ std::optional<BcLCornerArms> findLCornerArms(const BitMatrix& image, const BcLCo
     // past the corner.
     // The walks start a pixel outside the arm ends: an end found on the border's
     // first dark row would make every straight piece run inside the timing modules.
+    // Only both sides traced are used: the second is not traced when the first failed.
     auto one = traceSideFromArmEnd(image, estimate.p + uA, uA, uB, colour, norm(estimate.q - estimate.c));
-    auto two = traceSideFromArmEnd(image, estimate.q + uB, uB, uA, colour, norm(estimate.p - estimate.c));
+    std::optional<std::vector<Vec>> two;
+    if (one && one->size() >= 2)
+        two = traceSideFromArmEnd(image, estimate.q + uB, uB, uA, colour, norm(estimate.p - estimate.c));
     bool traced = false;
     if (one && two && one->size() >= 2 && two->size() >= 2) {
         const Vec s = (*one)[one->size() - 2];

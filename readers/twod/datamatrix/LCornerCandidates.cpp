@@ -195,16 +195,21 @@ void extendBoundary(const ScanView& view, bool colour, KbVector2<int> start, int
     const uint32_t flip = colour ? 0u : 63u;
     const Vec d = reference.direction;
     const Vec o = reference.origin;
+    const bool transposed = view.transposed();
     for (KbVector2<int> z = start; view.inside(z);) {
         const int y = z.y + dy;
         const uint32_t boundaries = boundariesIn(view.sixPixels(z.x - 2, y) ^ flip);
+        // The image point's offset from the reference line, (p - o) x d, with the row's
+        // term worked out once per row.
+        const float rowTerm = transposed ? (float(y) - o.x) * d.y : (float(y) - o.y) * d.x;
         int taken = -1;
         for (int n = 0; n < tried && taken < 0; ++n) {
             const int j = stepOrder[n];
             if (!(boundaries & (1u << j)))
                 continue;
-            const KbVector2<int> p = view.toImage({z.x + j - 2, y});
-            if (std::fabs((float(p.y) - o.y) * d.x - (float(p.x) - o.x) * d.y) <= tolerance)
+            const float x = float(z.x + j - 2);
+            const float offset = transposed ? (x - o.y) * d.x - rowTerm : rowTerm - (x - o.x) * d.y;
+            if (std::fabs(offset) <= tolerance)
                 taken = j;
         }
         if (taken < 0)

@@ -34,6 +34,33 @@ bool darkAt(const BitMatrix& image, float x, float y, bool darkBit) {
     return image.get(px, py) == darkBit;
 }
 
+// The dark pixels of the kw x kh box around centre, each read as darkAt reads it. A box
+// inside the image reads its pixels without clamping each: the samples' columns and
+// rows grow with dx and dy, so the corner samples bound them all.
+int darkPixelsInBox(const BitMatrix& image, Vec centre, int kw, int kh, bool darkBit) {
+    const int left = -(kw / 2);
+    const int right = kw - kw / 2 - 1;
+    const int top = -(kh / 2);
+    const int bottom = kh - kh / 2 - 1;
+    int count = 0;
+    if (std::isfinite(centre.x) && std::isfinite(centre.y) && std::floor(centre.x + float(left)) >= 0 &&
+        std::floor(centre.x + float(right)) < float(image.getWidth()) && std::floor(centre.y + float(top)) >= 0 &&
+        std::floor(centre.y + float(bottom)) < float(image.getHeight())) {
+        for (int dy = top; dy <= bottom; ++dy) {
+            const int y = int(std::floor(centre.y + float(dy)));
+            for (int dx = left; dx <= right; ++dx)
+                if (image.get(int(std::floor(centre.x + float(dx))), y) == darkBit)
+                    ++count;
+        }
+        return count;
+    }
+    for (int dy = top; dy <= bottom; ++dy)
+        for (int dx = left; dx <= right; ++dx)
+            if (darkAt(image, centre.x + float(dx), centre.y + float(dy), darkBit))
+                ++count;
+    return count;
+}
+
 // A value beyond either end of the list, extrapolated from the two nearest.
 float extended(const std::vector<float>& list, int index) {
     const int n = int(list.size());
@@ -248,12 +275,7 @@ bool sampleDataMatrixModules(const DataMatrixCandidate& candidate, const BitMatr
                 if (!boxSampling) {
                     dark = darkAt(image, centre.x, centre.y, darkBit);
                 } else if (kw > 0 && kh > 0) {
-                    int count = 0;
-                    for (int dy = -(kh / 2); dy < kh - kh / 2; ++dy)
-                        for (int dx = -(kw / 2); dx < kw - kw / 2; ++dx)
-                            if (darkAt(image, centre.x + float(dx), centre.y + float(dy), darkBit))
-                                ++count;
-                    dark = count >= threshold;
+                    dark = darkPixelsInBox(image, centre, kw, kh, darkBit) >= threshold;
                 }
                 if (dark != output.get(x, y))
                     output.flip(x, y);

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 
 using zxing::BitMatrix;
 using zxing::Ref;
@@ -166,6 +168,42 @@ TEST(DataMatrixGridFit, TracesSidesInPiecesScaledToTheirLength) {
             EXPECT_NEAR((*points)[i].y, 49.5f, 1.0f);
         }
     }
+}
+
+// Box sampling counts each pixel of a module's 5 x 5 box as a clamped read does, for boxes
+// inside the image and for boxes over its edges, at centres just short of a whole pixel.
+TEST(DataMatrixGridFit, BoxSamplingReadsBoxesOverTheImageEdgeClamped) {
+    std::mt19937 random(3);
+    std::bernoulli_distribution dark(0.5);
+    BitMatrix image(40, 30);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (dark(random))
+                image.set(x, y);
+    DataMatrixCandidate candidate;
+    candidate.version = Version::getVersionForDimensions(10, 10);
+    ASSERT_NE(candidate.version, nullptr);
+    // The identity: module centres are image points.
+    const Ref<zxing::PerspectiveTransform> identity = zxing::PerspectiveTransform::quadrilateralToQuadrilateral(
+        0, 0, 40, 0, 40, 30, 0, 30, 0, 0, 40, 0, 40, 30, 0, 30);
+    const std::vector<float> xs = {-3.0f, 0.2f, 1.9999f, 2.0f, 12.5f, 20.0f, 36.9999f, 37.0f, 39.5f, 44.0f};
+    const std::vector<float> ys = {-2.5f, 0.0f, 1.9999f, 2.0f, 9.5f, 15.0f, 26.9999f, 27.0f, 29.5f, 33.0f};
+    candidate.blocks.push_back({0, 9, 10, 10, identity, xs, ys});
+    BitMatrix bits(10, 10);
+    sampleDataMatrixModules(candidate, image, true, false, bits);
+    auto clamped = [&](float x, float y) {
+        return image.get(std::clamp(int(std::floor(x)), 0, image.getWidth() - 1),
+                         std::clamp(int(std::floor(y)), 0, image.getHeight() - 1));
+    };
+    for (size_t j = 0; j < xs.size(); ++j)
+        for (size_t k = 0; k < ys.size(); ++k) {
+            const Vec centre = candidate.blocks[0].transform->transform({xs[j], ys[k]});
+            int count = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    count += clamped(centre.x + float(dx), centre.y + float(dy));
+            EXPECT_EQ(bits.get(int(j), 9 - int(k)), count >= 6) << xs[j] << ", " << ys[k];
+        }
 }
 
 // A turned edge breaks up in the binarized image, so the traced segments of an L can
