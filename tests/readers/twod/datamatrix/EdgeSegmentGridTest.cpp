@@ -51,9 +51,10 @@ TEST(EdgeSegmentGrid, FindsEverySegmentWithinReach) {
             const std::vector<size_t> found = grid.near(segments[i], queryReach, first);
             EXPECT_TRUE(std::is_sorted(found.begin(), found.end()));
             EXPECT_EQ(std::adjacent_find(found.begin(), found.end()), found.end());
-            for (size_t j = first; j < segments.size(); ++j)
+            for (size_t j = first; j < segments.size(); ++j) {
                 if (overlap(grown(segments[i], queryReach), grown(segments[j], reachOf(segments[j]))))
                     EXPECT_TRUE(std::binary_search(found.begin(), found.end(), j)) << i << " " << j;
+            }
             EXPECT_TRUE(found.empty() || found.front() >= first);
         }
 }
