@@ -300,6 +300,40 @@ float rowCorrelation(const std::vector<int>& a, const std::vector<int>& b, int s
     return aa > 0 && bb > 0 ? float(double(ab) / std::sqrt(double(aa) * double(bb))) : 0.0f;
 }
 
+// Rows across a location looked at for bars repeating at one pitch, at most, and how
+// strongly the differences along one of them must repeat at a pitch against their own
+// energy (a normalized autocorrelation). Rows along a 4-state code repeat at 0.6 to 0.95,
+// and at 0.45 where the code is seen obliquely and its pitch changes along it; the rows of
+// stacked codes, of bars of many widths, repeat at 0.2 to 0.5, most of them below 0.4.
+constexpr int repeatRows = 24;
+constexpr float barsRepeatAtLeast = 0.4f;
+// The widest bar pitch looked for, in pixels: a 4-state code of wider bars would not fit
+// a frame.
+constexpr int widestRepeatPitch = 32;
+
+// How strongly the differences along a row repeat at their clearest pitch up to
+// `longestLag` samples, against the differences themselves: past the lags at which
+// neighbouring differences still agree (the edges smoothed by blur and resampling).
+float repetition(const std::vector<int>& differences, int longestLag) {
+    const int size = int(differences.size());
+    const auto at = [&](int lag) {
+        int64_t sum = 0;
+        for (int i = 0; i + lag < size; ++i)
+            sum += int64_t(differences[size_t(i)]) * differences[size_t(i + lag)];
+        return sum;
+    };
+    const int64_t energy = at(0);
+    if (energy <= 0)
+        return 0.0f;
+    int lag = 1;
+    while (lag <= longestLag && at(lag) > 0)
+        ++lag;
+    int64_t strongest = 0;
+    for (; lag <= longestLag; ++lag)
+        strongest = std::max(strongest, at(lag));
+    return float(double(strongest) / double(energy));
+}
+
 } // namespace
 
 bool BcCodeAlignedBinarizer::barsRunTheWholeHeight(const KbIImage& image, int columns, int rows) const {
@@ -336,6 +370,26 @@ bool BcCodeAlignedBinarizer::barsRunTheWholeHeight(const KbIImage& image, int co
     return alike >= 2;
 }
 
+bool BcCodeAlignedBinarizer::barsRepeat(const KbIImage& image, int columns, float firstRow, float rows,
+                                        int longestPitch) const {
+    const KbGrayPixels gray(image);
+    // Two samples a pixel at least: bars two pixels apart, turned, still show.
+    const int perPixel = std::max(scale_, 2);
+    const KbVector2<float> step = along_ * (1.0f / float(perPixel));
+    const int count = columns * perPixel / scale_;
+    const int lines = std::clamp(int(rows) / scale_, 1, repeatRows);
+    const int longestLag = std::min(longestPitch / scale_, widestRepeatPitch) * perPixel;
+    float best = 0.0f;
+    std::vector<int> line(static_cast<size_t>(count));
+    for (int k = 0; k < lines; ++k) {
+        KbVector2<float> point = imagePoint({0.0f, firstRow + (float(k) + 0.5f) * rows / float(lines)});
+        for (int i = 0; i < count; ++i, point = point + step)
+            line[size_t(i)] = sampleAt(gray, image.width(), image.height(), point);
+        best = std::max(best, repetition(rowDifferences(line), longestLag));
+    }
+    return best >= barsRepeatAtLeast;
+}
+
 bool BcCodeAlignedBinarizer::binarize(const KbIImage& image, const BcBarcodeLocation& location, zxing::BitMatrix& out) {
     out.resize(0, 0);
     const KbVector2<float> direction = location.getDirection();
@@ -358,7 +412,9 @@ bool BcCodeAlignedBinarizer::binarize(const KbIImage& image, const BcBarcodeLoca
         --scale_;
     const int columns = int(std::ceil(width * float(scale_)));
     const int rows = int(std::ceil(depth * float(scale_)));
-    if (int64_t(columns) * rows > maximumSamples || barsRunTheWholeHeight(image, columns, rows))
+    const int longestLag = std::min(longestPitch, int(height) * scale_);
+    if (int64_t(columns) * rows > maximumSamples || barsRunTheWholeHeight(image, columns, rows) ||
+        !barsRepeat(image, columns, marginAcross * float(scale_), height * float(scale_), longestLag))
         return false;
     Samples samples{sampleCode(image, columns, rows), columns, rows};
     if (samples.values.empty())
@@ -367,7 +423,7 @@ bool BcCodeAlignedBinarizer::binarize(const KbIImage& image, const BcBarcodeLoca
     // The row window reaches just over half a pitch either way: centred on the gap
     // between two bars it takes in their cores, so that the gap, lighter than both, stays
     // white however grey the blur has left it. Without a pitch, a quarter of the height.
-    const int pitch = barPitch(samples, std::min(longestPitch, int(height) * scale_));
+    const int pitch = barPitch(samples, longestLag);
     const int rowRadius = pitch > 0 ? std::max(2, (3 * pitch + 4) / 5)
                                     : std::max(2 * scale_, kbRoundToInt(height * float(scale_) / 4.0f));
     const int columnRadius = std::max(2, pitch > 0 ? pitch : rowRadius);
