@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A 4-state code is about eight bar widths high: this many samples across the location
@@ -311,26 +315,44 @@ constexpr float barsRepeatAtLeast = 0.4f;
 // a frame.
 constexpr int widestRepeatPitch = 32;
 
+// The sum of the products of the differences `lag` apart. Differences fit sixteen bits and
+// a lane's sum of a few thousand products thirty-two.
+int64_t laggedProducts(const std::vector<int16_t>& differences, int lag) {
+    const int16_t* d = differences.data();
+    const int end = int(differences.size()) - lag;
+    int64_t sum = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    constexpr int stretch = 8 * 4096;
+    for (int stretchEnd = std::min(end, stretch) & ~7; i + 8 <= end; stretchEnd = std::min(end, i + stretch) & ~7) {
+        __m128i lanes = _mm_setzero_si128();
+        for (; i < stretchEnd; i += 8)
+            lanes = _mm_add_epi32(lanes, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)),
+                                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + lag))));
+        std::array<int32_t, 4> parts{};
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(parts.data()), lanes);
+        sum += int64_t(parts[0]) + parts[1] + parts[2] + parts[3];
+    }
+#endif
+    for (; i < end; ++i)
+        sum += int32_t(d[i]) * d[i + lag];
+    return sum;
+}
+
 // How strongly the differences along a row repeat at their clearest pitch up to
 // `longestLag` samples, against the differences themselves: past the lags at which
 // neighbouring differences still agree (the edges smoothed by blur and resampling).
-float repetition(const std::vector<int>& differences, int longestLag) {
-    const int size = int(differences.size());
-    const auto at = [&](int lag) {
-        int64_t sum = 0;
-        for (int i = 0; i + lag < size; ++i)
-            sum += int64_t(differences[size_t(i)]) * differences[size_t(i + lag)];
-        return sum;
-    };
-    const int64_t energy = at(0);
+float repetition(const std::vector<int16_t>& differences, int longestLag) {
+    const int64_t energy = laggedProducts(differences, 0);
     if (energy <= 0)
         return 0.0f;
+    const int longest = std::min(longestLag, int(differences.size()) - 1);
     int lag = 1;
-    while (lag <= longestLag && at(lag) > 0)
+    while (lag <= longest && laggedProducts(differences, lag) > 0)
         ++lag;
     int64_t strongest = 0;
-    for (; lag <= longestLag; ++lag)
-        strongest = std::max(strongest, at(lag));
+    for (; lag <= longest; ++lag)
+        strongest = std::max(strongest, laggedProducts(differences, lag));
     return float(double(strongest) / double(energy));
 }
 
@@ -379,15 +401,18 @@ bool BcCodeAlignedBinarizer::barsRepeat(const KbIImage& image, int columns, floa
     const int count = columns * perPixel / scale_;
     const int lines = std::clamp(int(rows) / scale_, 1, repeatRows);
     const int longestLag = std::min(longestPitch / scale_, widestRepeatPitch) * perPixel;
-    float best = 0.0f;
     std::vector<int> line(static_cast<size_t>(count));
+    std::vector<int16_t> differences;
     for (int k = 0; k < lines; ++k) {
         KbVector2<float> point = imagePoint({0.0f, firstRow + (float(k) + 0.5f) * rows / float(lines)});
         for (int i = 0; i < count; ++i, point = point + step)
             line[size_t(i)] = sampleAt(gray, image.width(), image.height(), point);
-        best = std::max(best, repetition(rowDifferences(line), longestLag));
+        const std::vector<int> d = rowDifferences(line);
+        differences.assign(d.begin(), d.end());
+        if (repetition(differences, longestLag) >= barsRepeatAtLeast)
+            return true;
     }
-    return best >= barsRepeatAtLeast;
+    return false;
 }
 
 bool BcCodeAlignedBinarizer::binarize(const KbIImage& image, const BcBarcodeLocation& location, zxing::BitMatrix& out) {
