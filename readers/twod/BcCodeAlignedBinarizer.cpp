@@ -117,6 +117,48 @@ private:
     std::vector<Side> sides_;
 };
 
+// The differences between neighbouring samples along a row, 0 where one lies outside.
+std::vector<int16_t> rowDifferences(const int* row, size_t size) {
+    std::vector<int16_t> differences(size > 0 ? size - 1 : 0, 0);
+    for (size_t i = 0; i + 1 < size; ++i)
+        if (row[i] != outside && row[i + 1] != outside)
+            differences[i] = int16_t(row[i + 1] - row[i]);
+    return differences;
+}
+
+// The sum of the products of the differences `lag` apart. Differences fit sixteen bits and
+// a lane's sum of a few thousand products thirty-two.
+int64_t laggedProducts(const std::vector<int16_t>& differences, int lag) {
+    const int16_t* d = differences.data();
+    const int end = int(differences.size()) - lag;
+    int64_t sum = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    constexpr int stretch = 8 * 4096;
+    for (int stretchEnd = std::min(end, stretch) & ~7; i + 8 <= end; stretchEnd = std::min(end, i + stretch) & ~7) {
+        __m128i lanes = _mm_setzero_si128();
+        for (; i < stretchEnd; i += 8)
+            lanes = _mm_add_epi32(lanes, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)),
+                                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + lag))));
+        std::array<int32_t, 4> parts{};
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(parts.data()), lanes);
+        sum += int64_t(parts[0]) + parts[1] + parts[2] + parts[3];
+    }
+#endif
+    for (; i < end; ++i)
+        sum += int32_t(d[i]) * d[i + lag];
+    return sum;
+}
+
+// The first lag past those over which neighbouring differences still agree (the edges
+// themselves, smoothed by blur and resampling), from sums of products at each lag.
+int pastTheEdges(const std::vector<int64_t>& repeat, int longestLag) {
+    int first = 1;
+    while (first <= longestLag && repeat[size_t(first)] > 0)
+        ++first;
+    return first;
+}
+
 // The bar pitch in samples: past the lags over which neighbouring differences still
 // agree (the edges themselves, smoothed by blur and resampling), the first lag at which
 // the differences along the rows repeat at least a quarter as strongly as at the
@@ -124,25 +166,14 @@ private:
 // beat with the pixel grid and can repeat more weakly at one pitch than at two or three.
 int barPitch(const Samples& samples, int longestLag) {
     std::vector<int64_t> repeat(size_t(longestLag) + 2, 0);
-    std::vector<int32_t> differences(size_t(samples.columns), 0);
     const int rowStep = std::max(1, samples.rows / pitchRows);
     for (int j = rowStep / 2; j < samples.rows; j += rowStep) {
-        // Differences across the image's edge count as none.
-        for (int i = 0; i + 1 < samples.columns; ++i) {
-            const int a = samples.at(i, j);
-            const int b = samples.at(i + 1, j);
-            differences[size_t(i)] = a == outside || b == outside ? 0 : b - a;
-        }
-        for (int lag = 1; lag <= longestLag + 1; ++lag) {
-            int64_t sum = 0;
-            for (int i = 0; i + lag + 1 < samples.columns; ++i)
-                sum += differences[size_t(i)] * differences[size_t(i + lag)];
-            repeat[size_t(lag)] += sum;
-        }
+        const std::vector<int16_t> differences =
+            rowDifferences(samples.values.data() + size_t(j) * size_t(samples.columns), size_t(samples.columns));
+        for (int lag = 1; lag <= longestLag + 1; ++lag)
+            repeat[size_t(lag)] += laggedProducts(differences, lag);
     }
-    int first = 1;
-    while (first <= longestLag && repeat[size_t(first)] > 0)
-        ++first;
+    const int first = pastTheEdges(repeat, longestLag);
     int64_t strongest = 0;
     for (int lag = first; lag <= longestLag; ++lag)
         strongest = std::max(strongest, repeat[size_t(lag)]);
@@ -265,17 +296,8 @@ constexpr int rowTurns = 4;
 // Differences of this share of a row's largest count for its turns.
 constexpr int turnShare = 3;
 
-// The differences between neighbouring samples along a row, 0 where one lies outside.
-std::vector<int> rowDifferences(const std::vector<int>& row) {
-    std::vector<int> differences(row.size() > 0 ? row.size() - 1 : 0, 0);
-    for (size_t i = 0; i + 1 < row.size(); ++i)
-        if (row[i] != outside && row[i + 1] != outside)
-            differences[i] = row[i + 1] - row[i];
-    return differences;
-}
-
 // How often the clear differences along a row change sign.
-int turnsOf(const std::vector<int>& differences) {
+int turnsOf(const std::vector<int16_t>& differences) {
     int largest = 0;
     for (const int d : differences)
         largest = std::max(largest, std::abs(d));
@@ -291,7 +313,7 @@ int turnsOf(const std::vector<int>& differences) {
 }
 
 // The correlation of two rows of differences, the second shifted by `shift` samples.
-float rowCorrelation(const std::vector<int>& a, const std::vector<int>& b, int shift) {
+float rowCorrelation(const std::vector<int16_t>& a, const std::vector<int16_t>& b, int shift) {
     int64_t ab = 0, aa = 0, bb = 0;
     const int size = int(a.size());
     for (int i = std::max(0, -shift); i < size && i + shift < size; ++i) {
@@ -315,44 +337,18 @@ constexpr float barsRepeatAtLeast = 0.4f;
 // a frame.
 constexpr int widestRepeatPitch = 32;
 
-// The sum of the products of the differences `lag` apart. Differences fit sixteen bits and
-// a lane's sum of a few thousand products thirty-two.
-int64_t laggedProducts(const std::vector<int16_t>& differences, int lag) {
-    const int16_t* d = differences.data();
-    const int end = int(differences.size()) - lag;
-    int64_t sum = 0;
-    int i = 0;
-#if defined(__SSE2__)
-    constexpr int stretch = 8 * 4096;
-    for (int stretchEnd = std::min(end, stretch) & ~7; i + 8 <= end; stretchEnd = std::min(end, i + stretch) & ~7) {
-        __m128i lanes = _mm_setzero_si128();
-        for (; i < stretchEnd; i += 8)
-            lanes = _mm_add_epi32(lanes, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)),
-                                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + lag))));
-        std::array<int32_t, 4> parts{};
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(parts.data()), lanes);
-        sum += int64_t(parts[0]) + parts[1] + parts[2] + parts[3];
-    }
-#endif
-    for (; i < end; ++i)
-        sum += int32_t(d[i]) * d[i + lag];
-    return sum;
-}
-
 // How strongly the differences along a row repeat at their clearest pitch up to
-// `longestLag` samples, against the differences themselves: past the lags at which
-// neighbouring differences still agree (the edges smoothed by blur and resampling).
+// `longestLag` samples, against the differences themselves.
 float repetition(const std::vector<int16_t>& differences, int longestLag) {
     const int64_t energy = laggedProducts(differences, 0);
     if (energy <= 0)
         return 0.0f;
-    const int longest = std::min(longestLag, int(differences.size()) - 1);
-    int lag = 1;
-    while (lag <= longest && laggedProducts(differences, lag) > 0)
-        ++lag;
+    std::vector<int64_t> repeat(size_t(longestLag) + 1, 0);
+    for (int lag = 1; lag <= longestLag; ++lag)
+        repeat[size_t(lag)] = laggedProducts(differences, lag);
     int64_t strongest = 0;
-    for (; lag <= longest; ++lag)
-        strongest = std::max(strongest, laggedProducts(differences, lag));
+    for (int lag = pastTheEdges(repeat, longestLag); lag <= longestLag; ++lag)
+        strongest = std::max(strongest, repeat[size_t(lag)]);
     return float(double(strongest) / double(energy));
 }
 
@@ -360,7 +356,7 @@ float repetition(const std::vector<int16_t>& differences, int longestLag) {
 
 bool BcCodeAlignedBinarizer::barsRunTheWholeHeight(const KbIImage& image, int columns, int rows) const {
     const KbGrayPixels gray(image);
-    std::vector<std::vector<int>> lines;
+    std::vector<std::vector<int16_t>> lines;
     std::vector<float> ripples;
     for (int k = 0; k < likenessRows; ++k) {
         std::vector<int> line;
@@ -368,7 +364,7 @@ bool BcCodeAlignedBinarizer::barsRunTheWholeHeight(const KbIImage& image, int co
         // One sample a pixel along the row: the bars of codes this large span several.
         for (int i = 0; i < columns; i += scale_, point = point + along_)
             line.push_back(sampleAt(gray, image.width(), image.height(), point));
-        lines.push_back(rowDifferences(line));
+        lines.push_back(rowDifferences(line.data(), line.size()));
         int64_t energy = 0;
         for (const int d : lines.back())
             energy += int64_t(d) * d;
@@ -402,14 +398,11 @@ bool BcCodeAlignedBinarizer::barsRepeat(const KbIImage& image, int columns, floa
     const int lines = std::clamp(int(rows) / scale_, 1, repeatRows);
     const int longestLag = std::min(longestPitch / scale_, widestRepeatPitch) * perPixel;
     std::vector<int> line(static_cast<size_t>(count));
-    std::vector<int16_t> differences;
     for (int k = 0; k < lines; ++k) {
         KbVector2<float> point = imagePoint({0.0f, firstRow + (float(k) + 0.5f) * rows / float(lines)});
         for (int i = 0; i < count; ++i, point = point + step)
             line[size_t(i)] = sampleAt(gray, image.width(), image.height(), point);
-        const std::vector<int> d = rowDifferences(line);
-        differences.assign(d.begin(), d.end());
-        if (repetition(differences, longestLag) >= barsRepeatAtLeast)
+        if (repetition(rowDifferences(line.data(), line.size()), longestLag) >= barsRepeatAtLeast)
             return true;
     }
     return false;
