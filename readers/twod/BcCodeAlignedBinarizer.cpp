@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A 4-state code is about eight bar widths high: this many samples across the location
@@ -113,6 +117,48 @@ private:
     std::vector<Side> sides_;
 };
 
+// The differences between neighbouring samples along a row, 0 where one lies outside.
+std::vector<int16_t> rowDifferences(const int* row, size_t size) {
+    std::vector<int16_t> differences(size > 0 ? size - 1 : 0, 0);
+    for (size_t i = 0; i + 1 < size; ++i)
+        if (row[i] != outside && row[i + 1] != outside)
+            differences[i] = int16_t(row[i + 1] - row[i]);
+    return differences;
+}
+
+// The sum of the products of the differences `lag` apart. Differences fit sixteen bits and
+// a lane's sum of a few thousand products thirty-two.
+int64_t laggedProducts(const std::vector<int16_t>& differences, int lag) {
+    const int16_t* d = differences.data();
+    const int end = int(differences.size()) - lag;
+    int64_t sum = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    constexpr int stretch = 8 * 4096;
+    for (int stretchEnd = std::min(end, stretch) & ~7; i + 8 <= end; stretchEnd = std::min(end, i + stretch) & ~7) {
+        __m128i lanes = _mm_setzero_si128();
+        for (; i < stretchEnd; i += 8)
+            lanes = _mm_add_epi32(lanes, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)),
+                                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + lag))));
+        std::array<int32_t, 4> parts{};
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(parts.data()), lanes);
+        sum += int64_t(parts[0]) + parts[1] + parts[2] + parts[3];
+    }
+#endif
+    for (; i < end; ++i)
+        sum += int32_t(d[i]) * d[i + lag];
+    return sum;
+}
+
+// The first lag past those over which neighbouring differences still agree (the edges
+// themselves, smoothed by blur and resampling), from sums of products at each lag.
+int pastTheEdges(const std::vector<int64_t>& repeat, int longestLag) {
+    int first = 1;
+    while (first <= longestLag && repeat[size_t(first)] > 0)
+        ++first;
+    return first;
+}
+
 // The bar pitch in samples: past the lags over which neighbouring differences still
 // agree (the edges themselves, smoothed by blur and resampling), the first lag at which
 // the differences along the rows repeat at least a quarter as strongly as at the
@@ -120,25 +166,14 @@ private:
 // beat with the pixel grid and can repeat more weakly at one pitch than at two or three.
 int barPitch(const Samples& samples, int longestLag) {
     std::vector<int64_t> repeat(size_t(longestLag) + 2, 0);
-    std::vector<int32_t> differences(size_t(samples.columns), 0);
     const int rowStep = std::max(1, samples.rows / pitchRows);
     for (int j = rowStep / 2; j < samples.rows; j += rowStep) {
-        // Differences across the image's edge count as none.
-        for (int i = 0; i + 1 < samples.columns; ++i) {
-            const int a = samples.at(i, j);
-            const int b = samples.at(i + 1, j);
-            differences[size_t(i)] = a == outside || b == outside ? 0 : b - a;
-        }
-        for (int lag = 1; lag <= longestLag + 1; ++lag) {
-            int64_t sum = 0;
-            for (int i = 0; i + lag + 1 < samples.columns; ++i)
-                sum += differences[size_t(i)] * differences[size_t(i + lag)];
-            repeat[size_t(lag)] += sum;
-        }
+        const std::vector<int16_t> differences =
+            rowDifferences(samples.values.data() + size_t(j) * size_t(samples.columns), size_t(samples.columns));
+        for (int lag = 1; lag <= longestLag + 1; ++lag)
+            repeat[size_t(lag)] += laggedProducts(differences, lag);
     }
-    int first = 1;
-    while (first <= longestLag && repeat[size_t(first)] > 0)
-        ++first;
+    const int first = pastTheEdges(repeat, longestLag);
     int64_t strongest = 0;
     for (int lag = first; lag <= longestLag; ++lag)
         strongest = std::max(strongest, repeat[size_t(lag)]);
@@ -261,17 +296,8 @@ constexpr int rowTurns = 4;
 // Differences of this share of a row's largest count for its turns.
 constexpr int turnShare = 3;
 
-// The differences between neighbouring samples along a row, 0 where one lies outside.
-std::vector<int> rowDifferences(const std::vector<int>& row) {
-    std::vector<int> differences(row.size() > 0 ? row.size() - 1 : 0, 0);
-    for (size_t i = 0; i + 1 < row.size(); ++i)
-        if (row[i] != outside && row[i + 1] != outside)
-            differences[i] = row[i + 1] - row[i];
-    return differences;
-}
-
 // How often the clear differences along a row change sign.
-int turnsOf(const std::vector<int>& differences) {
+int turnsOf(const std::vector<int16_t>& differences) {
     int largest = 0;
     for (const int d : differences)
         largest = std::max(largest, std::abs(d));
@@ -287,7 +313,7 @@ int turnsOf(const std::vector<int>& differences) {
 }
 
 // The correlation of two rows of differences, the second shifted by `shift` samples.
-float rowCorrelation(const std::vector<int>& a, const std::vector<int>& b, int shift) {
+float rowCorrelation(const std::vector<int16_t>& a, const std::vector<int16_t>& b, int shift) {
     int64_t ab = 0, aa = 0, bb = 0;
     const int size = int(a.size());
     for (int i = std::max(0, -shift); i < size && i + shift < size; ++i) {
@@ -300,11 +326,37 @@ float rowCorrelation(const std::vector<int>& a, const std::vector<int>& b, int s
     return aa > 0 && bb > 0 ? float(double(ab) / std::sqrt(double(aa) * double(bb))) : 0.0f;
 }
 
+// Rows across a location looked at for bars repeating at one pitch, at most, and how
+// strongly the differences along one of them must repeat at a pitch against their own
+// energy (a normalized autocorrelation). Rows along a 4-state code repeat at 0.6 to 0.95,
+// and at 0.45 where the code is seen obliquely and its pitch changes along it; the rows of
+// stacked codes, of bars of many widths, repeat at 0.2 to 0.5, most of them below 0.4.
+constexpr int repeatRows = 24;
+constexpr float barsRepeatAtLeast = 0.4f;
+// The widest bar pitch looked for, in pixels: a 4-state code of wider bars would not fit
+// a frame.
+constexpr int widestRepeatPitch = 32;
+
+// How strongly the differences along a row repeat at their clearest pitch up to
+// `longestLag` samples, against the differences themselves.
+float repetition(const std::vector<int16_t>& differences, int longestLag) {
+    const int64_t energy = laggedProducts(differences, 0);
+    if (energy <= 0)
+        return 0.0f;
+    std::vector<int64_t> repeat(size_t(longestLag) + 1, 0);
+    for (int lag = 1; lag <= longestLag; ++lag)
+        repeat[size_t(lag)] = laggedProducts(differences, lag);
+    int64_t strongest = 0;
+    for (int lag = pastTheEdges(repeat, longestLag); lag <= longestLag; ++lag)
+        strongest = std::max(strongest, repeat[size_t(lag)]);
+    return float(double(strongest) / double(energy));
+}
+
 } // namespace
 
 bool BcCodeAlignedBinarizer::barsRunTheWholeHeight(const KbIImage& image, int columns, int rows) const {
     const KbGrayPixels gray(image);
-    std::vector<std::vector<int>> lines;
+    std::vector<std::vector<int16_t>> lines;
     std::vector<float> ripples;
     for (int k = 0; k < likenessRows; ++k) {
         std::vector<int> line;
@@ -312,7 +364,7 @@ bool BcCodeAlignedBinarizer::barsRunTheWholeHeight(const KbIImage& image, int co
         // One sample a pixel along the row: the bars of codes this large span several.
         for (int i = 0; i < columns; i += scale_, point = point + along_)
             line.push_back(sampleAt(gray, image.width(), image.height(), point));
-        lines.push_back(rowDifferences(line));
+        lines.push_back(rowDifferences(line.data(), line.size()));
         int64_t energy = 0;
         for (const int d : lines.back())
             energy += int64_t(d) * d;
@@ -334,6 +386,26 @@ bool BcCodeAlignedBinarizer::barsRunTheWholeHeight(const KbIImage& image, int co
     }
     // The bars must show on more than a row or two to tell.
     return alike >= 2;
+}
+
+bool BcCodeAlignedBinarizer::barsRepeat(const KbIImage& image, int columns, float firstRow, float rows,
+                                        int longestPitch) const {
+    const KbGrayPixels gray(image);
+    // Two samples a pixel at least: bars two pixels apart, turned, still show.
+    const int perPixel = std::max(scale_, 2);
+    const KbVector2<float> step = along_ * (1.0f / float(perPixel));
+    const int count = columns * perPixel / scale_;
+    const int lines = std::clamp(int(rows) / scale_, 1, repeatRows);
+    const int longestLag = std::min(longestPitch / scale_, widestRepeatPitch) * perPixel;
+    std::vector<int> line(static_cast<size_t>(count));
+    for (int k = 0; k < lines; ++k) {
+        KbVector2<float> point = imagePoint({0.0f, firstRow + (float(k) + 0.5f) * rows / float(lines)});
+        for (int i = 0; i < count; ++i, point = point + step)
+            line[size_t(i)] = sampleAt(gray, image.width(), image.height(), point);
+        if (repetition(rowDifferences(line.data(), line.size()), longestLag) >= barsRepeatAtLeast)
+            return true;
+    }
+    return false;
 }
 
 bool BcCodeAlignedBinarizer::binarize(const KbIImage& image, const BcBarcodeLocation& location, zxing::BitMatrix& out) {
@@ -358,7 +430,9 @@ bool BcCodeAlignedBinarizer::binarize(const KbIImage& image, const BcBarcodeLoca
         --scale_;
     const int columns = int(std::ceil(width * float(scale_)));
     const int rows = int(std::ceil(depth * float(scale_)));
-    if (int64_t(columns) * rows > maximumSamples || barsRunTheWholeHeight(image, columns, rows))
+    const int longestLag = std::min(longestPitch, int(height) * scale_);
+    if (int64_t(columns) * rows > maximumSamples || barsRunTheWholeHeight(image, columns, rows) ||
+        !barsRepeat(image, columns, marginAcross * float(scale_), height * float(scale_), longestLag))
         return false;
     Samples samples{sampleCode(image, columns, rows), columns, rows};
     if (samples.values.empty())
@@ -367,7 +441,7 @@ bool BcCodeAlignedBinarizer::binarize(const KbIImage& image, const BcBarcodeLoca
     // The row window reaches just over half a pitch either way: centred on the gap
     // between two bars it takes in their cores, so that the gap, lighter than both, stays
     // white however grey the blur has left it. Without a pitch, a quarter of the height.
-    const int pitch = barPitch(samples, std::min(longestPitch, int(height) * scale_));
+    const int pitch = barPitch(samples, longestLag);
     const int rowRadius = pitch > 0 ? std::max(2, (3 * pitch + 4) / 5)
                                     : std::max(2 * scale_, kbRoundToInt(height * float(scale_) / 4.0f));
     const int columnRadius = std::max(2, pitch > 0 ? pitch : rowRadius);

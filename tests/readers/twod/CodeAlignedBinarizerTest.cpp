@@ -135,6 +135,30 @@ TEST(CodeAlignedBinarizer, LeavesCodesWhoseBarsAllRunTheWholeHeight) {
     }
 }
 
+// The rows of a stacked code, of bars of many widths, show no one pitch such as a 4-state
+// code's bars repeat at: not worth resampling. The locator gives such a symbol as a 1D
+// location over all its rows or over a few of them.
+TEST(CodeAlignedBinarizer, LeavesStackedCodesWhoseBarsRepeatAtNoOnePitch) {
+    if (!stackedframe::zintInstalled())
+        GTEST_SKIP() << "zint is not installed";
+    const stackedframe::Symbol pdf417 =
+        stackedframe::zintSymbol(55, "--cols=4 --secure=2 -d 'Stacked rows'", std::vector<int>(90, 3));
+    ASSERT_FALSE(pdf417.rows.empty());
+    stackedframe::Symbol fewRows = pdf417;
+    fewRows.rows.resize(3);
+    fewRows.heights.resize(3);
+    for (const stackedframe::Symbol* symbol : {&pdf417, static_cast<const stackedframe::Symbol*>(&fewRows)})
+        for (const float moduleSize : {2.0f, 3.0f})
+            for (const float angle : {20.0f, 160.0f}) {
+                Drawn drawn = draw(*symbol, moduleSize, angle);
+                KbImageGray8U image(drawn.frame.pixels.data(), drawn.frame.width, drawn.frame.height, false);
+                BcCodeAlignedBinarizer binarizer;
+                zxing::BitMatrix bits;
+                EXPECT_FALSE(binarizer.binarize(image, drawn.location, bits))
+                    << symbol->rows.size() << " rows, " << moduleSize << " px, " << angle;
+            }
+}
+
 TEST(CodeAlignedBinarizer, GivesNothingWithoutADirectionOrOutsideTheImageOrForAWholeFrame) {
     KbImageGray8U image(64, 48);
     BcCodeAlignedBinarizer binarizer;

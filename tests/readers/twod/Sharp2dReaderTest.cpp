@@ -389,7 +389,12 @@ TEST(Sharp2dReaderTest, PostalReaderGetsTheCodeTurnedAlongTheMatrixRowsAndItsCor
         return reader;
     };
     BcSharp2dReader reader(f.manager, f.components);
-    // Reading down the image, 80 long and 20 high, across the edge of the dark quarter.
+    // Reading down the image, 80 long and 20 high, over bars of a 4-state code: two pixels
+    // thick, four apart, every other one reaching further to one side.
+    for (int y = 44; y < 116; ++y)
+        for (int x = 94; x < 106; ++x)
+            if (y % 4 < 2 && (x >= 98 || y % 8 < 2))
+                f.image.setPixel(x, y, 30);
     BcBarcodeLocation down(std::vector<KbVector2<int>>{{110, 40}, {110, 120}, {90, 120}, {90, 40}});
     down.setKind(BcBarcodeLocation::kKind1d);
     const auto result = f.read(reader, down);
