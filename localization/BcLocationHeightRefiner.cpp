@@ -6,6 +6,7 @@
 #include "imaging/KbRoundHalfAway.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -52,25 +53,31 @@ public:
 
     // True where value has passed the bound, which then lies beyond the next pixel.
     bool pass(float value) {
-        const float signedValue = value * sign_;
-        if (!(signedValue > limit_ || (signedValue == limit_ && leavesOnLimit_)))
+        if (!(value * sign_ > threshold_))
             return false;
         roundTo(rounded_ + static_cast<int>(sign_));
         return true;
     }
 
 private:
+    // One comparison per half step: reaching the limit where halves leave it is passing the
+    // float just below it, as no float lies between the two. That limit is positive (a half
+    // or more), so the float below it is the one whose bits count one less.
     void roundTo(int rounded) {
         rounded_ = rounded;
-        limit_ = moves_ ? (static_cast<float>(rounded) + 0.5f * sign_) * sign_ : INFINITY;
-        leavesOnLimit_ = sign_ > 0.0f ? rounded >= 0 : rounded <= 0;
+        if (!moves_) {
+            threshold_ = INFINITY;
+            return;
+        }
+        const float limit = (static_cast<float>(rounded) + 0.5f * sign_) * sign_;
+        const bool leavesOnLimit = sign_ > 0.0f ? rounded >= 0 : rounded <= 0;
+        threshold_ = leavesOnLimit ? std::bit_cast<float>(std::bit_cast<uint32_t>(limit) - 1u) : limit;
     }
 
     float sign_;
     bool moves_;
     int rounded_ = 0;
-    float limit_ = INFINITY;
-    bool leavesOnLimit_ = false;
+    float threshold_ = INFINITY;
 };
 
 // A point stepped by half steps of s from one position to the next whose rounded coordinates differ.
