@@ -4,6 +4,8 @@
 #include "base/KbRectangle.h"
 #include "base/KbVector2.h"
 
+#include <cstddef>
+
 class BcBarcodeLocation;
 
 // Refits a 1D location found on the shrunken working image to the frame itself:
@@ -38,6 +40,11 @@ private:
     float profileMean(Point center, Point direction, float halfHeight, int t, bool& inside) const;
 
     KbGrayPixels gray_;
+    // The image's bytes where it is gray-addressable, else nullptr, and the steps to a
+    // pixel's right and lower neighbours.
+    const unsigned char* bytes_;
+    std::ptrdiff_t columnStep_;
+    std::ptrdiff_t rowStep_;
     float minimumCoherence_;
     // The area's bounds, kept one pixel in for the gradient and sampling neighbours.
     float left_;
