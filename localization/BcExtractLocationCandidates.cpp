@@ -408,12 +408,18 @@ uint64_t BcExtractLocationCandidates::countPolarityChanges(const BcBarcodeLocati
     // Consecutive samples mostly fall in one gradient pixel, which shows no change.
     uint64_t lastX = UINT64_MAX;
     uint64_t lastY = UINT64_MAX;
+    // Dividing by a power of two gives what multiplying by its inverse, which is exact, gives,
+    // at a fraction of a division's time: usual frame sizes shrink by one.
+    int exponent = 0;
+    const bool powerOfTwo = std::frexp(inverseScale, &exponent) == 0.5f;
+    const float reciprocal = 1.0f / inverseScale;
+    const auto descaled = [&](float v) { return powerOfTwo ? v * reciprocal : v / inverseScale; };
     // The gradient pixel of sample k; false once the sample leaves the gradients.
     const auto pixelAt = [&](int k, uint64_t& gx, uint64_t& gy) {
         const float kx = std::floor(static_cast<float>(k) * u.x - static_cast<float>(searchArea.x)) + static_cast<float>(reached.x);
         const float ky = std::floor(static_cast<float>(k) * u.y - static_cast<float>(searchArea.y)) + static_cast<float>(reached.y);
-        const float fx = std::floor(kx / inverseScale);
-        const float fy = std::floor(ky / inverseScale);
+        const float fx = std::floor(descaled(kx));
+        const float fy = std::floor(descaled(ky));
         if (fx < 0.0f || fy < 0.0f || fx >= static_cast<float>(gradients_->width) || fy >= static_cast<float>(gradients_->height))
             return false;
         gx = static_cast<uint64_t>(fx);

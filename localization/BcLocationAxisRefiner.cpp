@@ -46,12 +46,6 @@ BcLocationAxisRefiner::BcLocationAxisRefiner(const KbIImage& image, const KbRect
       bottom_(static_cast<float>(std::min(area.y + area.height, image.height()) - 2)) {}
 
 
-bool BcLocationAxisRefiner::inside(Point p) const {
-    return p.x >= left_ && p.y >= top_ && p.x < right_ && p.y < bottom_;
-}
-
-float BcLocationAxisRefiner::sample(Point p) const { return gray_.bilinear(p.x, p.y); }
-
 bool BcLocationAxisRefiner::dominantDirection(Point center, Point along, Point across, float halfLength,
                                               float halfHeight, Point& direction) const {
     const float step = std::max(1.0f, std::sqrt(4.0f * halfLength * halfHeight / kTensorSamples));

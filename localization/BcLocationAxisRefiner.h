@@ -29,8 +29,9 @@ public:
 private:
     using Point = KbVector2<float>;
 
-    float sample(Point p) const;
-    bool inside(Point p) const;
+    // Both inline: the tensor and the profiles ask them at every one of thousands of samples.
+    float sample(Point p) const { return gray_.bilinear(p.x, p.y); }
+    bool inside(Point p) const { return p.x >= left_ && p.y >= top_ && p.x < right_ && p.y < bottom_; }
     // Unit reading direction from the structure tensor of the gradients in the
     // rectangle; false where the orientations disagree.
     bool dominantDirection(Point center, Point along, Point across, float halfLength, float halfHeight,
