@@ -47,36 +47,34 @@ bool intersect(Point a, Point u, Point b, Point w, KbVector2<int>& at) {
 // profiles would do at every half step.
 class RoundingBound {
 public:
-    RoundingBound(float value, float step) : sign_(step < 0.0f ? -1.0f : 1.0f), moves_(step != 0.0f) {
-        roundTo(kbRoundHalfAway(value));
+    RoundingBound(float value, float step) : sign_(step < 0.0f ? -1.0f : 1.0f) {
+        if (step == 0.0f)
+            return;
+        limit_ = static_cast<float>(kbRoundHalfAway(value)) * sign_ + 0.5f;
+        setThreshold();
     }
 
     // True where value has passed the bound, which then lies beyond the next pixel.
     bool pass(float value) {
         if (!(value * sign_ > threshold_))
             return false;
-        roundTo(rounded_ + static_cast<int>(sign_));
+        limit_ += 1.0f;
+        setThreshold();
         return true;
     }
 
 private:
-    // One comparison per half step: reaching the limit where halves leave it is passing the
-    // float just below it, as no float lies between the two. That limit is positive (a half
-    // or more), so the float below it is the one whose bits count one less.
-    void roundTo(int rounded) {
-        rounded_ = rounded;
-        if (!moves_) {
-            threshold_ = INFINITY;
-            return;
-        }
-        const float limit = (static_cast<float>(rounded) + 0.5f * sign_) * sign_;
-        const bool leavesOnLimit = sign_ > 0.0f ? rounded >= 0 : rounded <= 0;
-        threshold_ = leavesOnLimit ? std::bit_cast<float>(std::bit_cast<uint32_t>(limit) - 1u) : limit;
+    // One comparison per half step. Along the sign, the limit lies half a pixel past a whole
+    // one, and halves leave it away from zero: from a half on (a rounded value of 0 or more).
+    // Reaching such a limit is passing the float just below it, as no float lies between the
+    // two, and that float's bits count one less than the positive limit's.
+    void setThreshold() {
+        threshold_ = limit_ >= 0.5f ? std::bit_cast<float>(std::bit_cast<uint32_t>(limit_) - 1u) : limit_;
     }
 
     float sign_;
-    bool moves_;
-    int rounded_ = 0;
+    // Measured along the sign; none for a coordinate that does not move.
+    float limit_ = INFINITY;
     float threshold_ = INFINITY;
 };
 
