@@ -20,6 +20,12 @@ using Vec = KbVector2<float>;
 float dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
 KbVector2<int> roundCell(Vec p) { return {kbRoundHalfAway(p.x), kbRoundHalfAway(p.y)}; }
 Vec toFloat(KbVector2<int> p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+// std::floor as an int, without the sequence that std::floor takes for any float on SSE2,
+// which the polarity count runs four times a sample. Exact for magnitudes below 2^31.
+int floorToInt(float v) {
+    const int truncated = static_cast<int>(v);
+    return truncated - static_cast<int>(v < static_cast<float>(truncated));
+}
 
 }  // namespace
 
@@ -410,11 +416,11 @@ uint64_t BcExtractLocationCandidates::countPolarityChanges(const BcBarcodeLocati
     uint64_t lastY = UINT64_MAX;
     // The gradient pixel of sample k; false once the sample leaves the gradients.
     const auto pixelAt = [&](int k, uint64_t& gx, uint64_t& gy) {
-        const float kx = std::floor(static_cast<float>(k) * u.x - static_cast<float>(searchArea.x)) + static_cast<float>(reached.x);
-        const float ky = std::floor(static_cast<float>(k) * u.y - static_cast<float>(searchArea.y)) + static_cast<float>(reached.y);
-        const float fx = std::floor(kx / inverseScale);
-        const float fy = std::floor(ky / inverseScale);
-        if (fx < 0.0f || fy < 0.0f || fx >= static_cast<float>(gradients_->width) || fy >= static_cast<float>(gradients_->height))
+        const int kx = floorToInt(static_cast<float>(k) * u.x - static_cast<float>(searchArea.x)) + reached.x;
+        const int ky = floorToInt(static_cast<float>(k) * u.y - static_cast<float>(searchArea.y)) + reached.y;
+        const int fx = floorToInt(static_cast<float>(kx) / inverseScale);
+        const int fy = floorToInt(static_cast<float>(ky) / inverseScale);
+        if (fx < 0 || fy < 0 || static_cast<uint64_t>(fx) >= gradients_->width || static_cast<uint64_t>(fy) >= gradients_->height)
             return false;
         gx = static_cast<uint64_t>(fx);
         gy = static_cast<uint64_t>(fy);

@@ -39,17 +39,12 @@ KbVector2<int> rounded(Point p) { return {static_cast<int>(std::lround(p.x)), st
 
 BcLocationAxisRefiner::BcLocationAxisRefiner(const KbIImage& image, const KbRectangle<int>& area,
                                              float minimumCoherence)
-    : gray_(image), minimumCoherence_(minimumCoherence),
+    : gray_(image), bytes_(image.isGray() ? image.data() : nullptr), columnStep_(image.channels()),
+      rowStep_(static_cast<std::ptrdiff_t>(image.stride()) * image.channels()), minimumCoherence_(minimumCoherence),
       left_(static_cast<float>(std::max(area.x, 0) + 1)), top_(static_cast<float>(std::max(area.y, 0) + 1)),
       right_(static_cast<float>(std::min(area.x + area.width, image.width()) - 2)),
       bottom_(static_cast<float>(std::min(area.y + area.height, image.height()) - 2)) {}
 
-
-bool BcLocationAxisRefiner::inside(Point p) const {
-    return p.x >= left_ && p.y >= top_ && p.x < right_ && p.y < bottom_;
-}
-
-float BcLocationAxisRefiner::sample(Point p) const { return gray_.bilinear(p.x, p.y); }
 
 bool BcLocationAxisRefiner::dominantDirection(Point center, Point along, Point across, float halfLength,
                                               float halfHeight, Point& direction) const {
@@ -58,22 +53,36 @@ bool BcLocationAxisRefiner::dominantDirection(Point center, Point along, Point a
     int64_t sumXx = 0;
     int64_t sumXy = 0;
     int64_t sumYy = 0;
-    for (float v = -halfHeight; v <= halfHeight; v += step)
-        for (float u = -halfLength; u <= halfLength; u += step) {
-            const Point p = center + along * u + across * v;
-            if (!inside(p))
-                continue;
-            const int x = static_cast<int>(p.x);
-            const int y = static_cast<int>(p.y);
-            // Scharr weights: plain central differences pull orientations of
-            // fine bars towards the diagonals.
-            const auto at = [this, x, y](int dx, int dy) { return static_cast<int>(gray_(x + dx, y + dy)); };
-            const int64_t gx = 3 * (at(1, -1) - at(-1, -1) + at(1, 1) - at(-1, 1)) + 10 * (at(1, 0) - at(-1, 0));
-            const int64_t gy = 3 * (at(-1, 1) - at(-1, -1) + at(1, 1) - at(1, -1)) + 10 * (at(0, 1) - at(0, -1));
-            sumXx += gx * gx;
-            sumXy += gx * gy;
-            sumYy += gy * gy;
-        }
+    // One loop for both ways of reading the neighbours: neighbours(x, y) gives the
+    // reader of the pixels around (x, y).
+    const auto accumulate = [&](auto neighbours) {
+        for (float v = -halfHeight; v <= halfHeight; v += step)
+            for (float u = -halfLength; u <= halfLength; u += step) {
+                const Point p = center + along * u + across * v;
+                if (!inside(p))
+                    continue;
+                const auto at = neighbours(static_cast<int>(p.x), static_cast<int>(p.y));
+                // Scharr weights: plain central differences pull orientations of
+                // fine bars towards the diagonals.
+                const int64_t gx = 3 * (at(1, -1) - at(-1, -1) + at(1, 1) - at(-1, 1)) + 10 * (at(1, 0) - at(-1, 0));
+                const int64_t gy = 3 * (at(-1, 1) - at(-1, -1) + at(1, 1) - at(1, -1)) + 10 * (at(0, 1) - at(0, -1));
+                sumXx += gx * gx;
+                sumXy += gx * gy;
+                sumYy += gy * gy;
+            }
+    };
+    // The pixels straight from memory where the image allows it: eight neighbours of
+    // thousands of samples, each read through its own address computation otherwise.
+    if (bytes_ != nullptr) {
+        accumulate([bytes = bytes_, column = columnStep_, row = rowStep_](int x, int y) {
+            const unsigned char* centre = bytes + x * column + y * row;
+            return [centre, column, row](int dx, int dy) { return static_cast<int>(centre[dx * column + dy * row]); };
+        });
+    } else {
+        accumulate([this](int x, int y) {
+            return [this, x, y](int dx, int dy) { return static_cast<int>(gray_(x + dx, y + dy)); };
+        });
+    }
     const auto xx = static_cast<double>(sumXx);
     const auto xy = static_cast<double>(sumXy);
     const auto yy = static_cast<double>(sumYy);

@@ -4,6 +4,8 @@
 #include "base/KbRectangle.h"
 #include "base/KbVector2.h"
 
+#include <cstddef>
+
 class BcBarcodeLocation;
 
 // Refits a 1D location found on the shrunken working image to the frame itself:
@@ -27,8 +29,9 @@ public:
 private:
     using Point = KbVector2<float>;
 
-    float sample(Point p) const;
-    bool inside(Point p) const;
+    // Both inline: the tensor and the profiles ask them at every one of thousands of samples.
+    float sample(Point p) const { return gray_.bilinear(p.x, p.y); }
+    bool inside(Point p) const { return p.x >= left_ && p.y >= top_ && p.x < right_ && p.y < bottom_; }
     // Unit reading direction from the structure tensor of the gradients in the
     // rectangle; false where the orientations disagree.
     bool dominantDirection(Point center, Point along, Point across, float halfLength, float halfHeight,
@@ -38,6 +41,11 @@ private:
     float profileMean(Point center, Point direction, float halfHeight, int t, bool& inside) const;
 
     KbGrayPixels gray_;
+    // The image's bytes where it is gray-addressable, else nullptr, and the steps to a
+    // pixel's right and lower neighbours.
+    const unsigned char* bytes_;
+    std::ptrdiff_t columnStep_;
+    std::ptrdiff_t rowStep_;
     float minimumCoherence_;
     // The area's bounds, kept one pixel in for the gradient and sampling neighbours.
     float left_;

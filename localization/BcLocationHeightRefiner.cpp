@@ -6,6 +6,7 @@
 #include "imaging/KbRoundHalfAway.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -46,31 +47,35 @@ bool intersect(Point a, Point u, Point b, Point w, KbVector2<int>& at) {
 // profiles would do at every half step.
 class RoundingBound {
 public:
-    RoundingBound(float value, float step) : sign_(step < 0.0f ? -1.0f : 1.0f), moves_(step != 0.0f) {
-        roundTo(kbRoundHalfAway(value));
+    RoundingBound(float value, float step) : sign_(step < 0.0f ? -1.0f : 1.0f) {
+        if (step == 0.0f)
+            return;
+        limit_ = static_cast<float>(kbRoundHalfAway(value)) * sign_ + 0.5f;
+        setThreshold();
     }
 
     // True where value has passed the bound, which then lies beyond the next pixel.
     bool pass(float value) {
-        const float signedValue = value * sign_;
-        if (!(signedValue > limit_ || (signedValue == limit_ && leavesOnLimit_)))
+        if (!(value * sign_ > threshold_))
             return false;
-        roundTo(rounded_ + static_cast<int>(sign_));
+        limit_ += 1.0f;
+        setThreshold();
         return true;
     }
 
 private:
-    void roundTo(int rounded) {
-        rounded_ = rounded;
-        limit_ = moves_ ? (static_cast<float>(rounded) + 0.5f * sign_) * sign_ : INFINITY;
-        leavesOnLimit_ = sign_ > 0.0f ? rounded >= 0 : rounded <= 0;
+    // One comparison per half step. Along the sign, the limit lies half a pixel past a whole
+    // one, and halves leave it away from zero: from a half on (a rounded value of 0 or more).
+    // Reaching such a limit is passing the float just below it, as no float lies between the
+    // two, and that float's bits count one less than the positive limit's.
+    void setThreshold() {
+        threshold_ = limit_ >= 0.5f ? std::bit_cast<float>(std::bit_cast<uint32_t>(limit_) - 1u) : limit_;
     }
 
     float sign_;
-    bool moves_;
-    int rounded_ = 0;
+    // Measured along the sign; none for a coordinate that does not move.
     float limit_ = INFINITY;
-    bool leavesOnLimit_ = false;
+    float threshold_ = INFINITY;
 };
 
 // A point stepped by half steps of s from one position to the next whose rounded coordinates differ.

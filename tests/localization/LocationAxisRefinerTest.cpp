@@ -1,11 +1,13 @@
 #include "localization/BarcodeLocalizationFixture.h"
 
+#include "base/KbImageRGB8U.h"
 #include "engine/BcBarcodeLocation.h"
 #include "localization/BcLocationAxisRefiner.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,25 @@ TEST(AxisRefiner, LeavesLocationsWithoutOneBarOrientationAlone) {
         const BcBarcodeLocation before = location;
         EXPECT_FALSE(BcLocationAxisRefiner(*frame.image, frame.image->rect()).refine(location));
         EXPECT_EQ(location.quadrilateral(), before.quadrilateral());
+    }
+}
+
+// Gray frames are read from memory, others through getPixel: both give one location.
+TEST(AxisRefiner, RefinesAColourFrameAsItsGrayTwin) {
+    for (const float angle : {0.0f, 35.0f, 110.0f}) {
+        const Frame frame = locfixture::codeFrame(angle, {640.0f, 360.0f}, 2.0f);
+        const int width = frame.image->width();
+        const int height = frame.image->height();
+        std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+        for (size_t i = 0; i < rgb.size(); ++i)
+            rgb[i] = frame.image->data()[i / 3];
+        const KbImageRGB8U colour(rgb.data(), width, height, false, KbImageType::RGB8U);
+        BcBarcodeLocation fromGray = locationAt({640.0f, 360.0f}, angle + 6.0f, 120, 30);
+        BcBarcodeLocation fromColour = fromGray;
+
+        ASSERT_TRUE(BcLocationAxisRefiner(*frame.image, frame.image->rect()).refine(fromGray)) << angle;
+        ASSERT_TRUE(BcLocationAxisRefiner(colour, colour.rect()).refine(fromColour)) << angle;
+        EXPECT_EQ(fromColour.quadrilateral(), fromGray.quadrilateral()) << angle;
     }
 }
 
