@@ -2,14 +2,122 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Depths keep their sample's colour as parity, so along a row a neighbour lowers a depth to
+// its own across no change of colour and to one more across a change:
+//   left[c] = min(grown[c], left[c - 1] + change[c]).
+// With D the running count of changes this is D[c] + the running least of grown - D, which
+// eight samples at a time take in a few shifts (and the same from the right).
 namespace {
 
-// One relaxation sweep over a row: values may exceed their left (forward) or
-// right (backward) neighbour by at most one, keeping their parity.
-unsigned char relaxed(unsigned char value, unsigned char neighbour) {
-    return neighbour + 1 < value ? static_cast<unsigned char>(neighbour + ((value - neighbour) & 1)) : value;
+#if defined(__SSE2__)
+constexpr int lanes = 8;
+
+__m128i loadBytes(const unsigned char* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+
+void storeBytes(unsigned char* p, __m128i words) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(words, words));
+}
+
+// Lane 0 (first) or lane 7 (last) in every lane.
+__m128i broadcastFirst(__m128i v) {
+    return _mm_unpacklo_epi64(_mm_shufflelo_epi16(v, 0), _mm_shufflelo_epi16(v, 0));
+}
+__m128i broadcastLast(__m128i v) {
+    const __m128i high = _mm_shufflehi_epi16(v, 0xFF);
+    return _mm_unpackhi_epi64(high, high);
+}
+
+// Running sums and least values from the first lane up; the shifted-in lanes of the least
+// values are filled with the largest value.
+__m128i sumsUp(__m128i x) {
+    x = _mm_add_epi16(x, _mm_slli_si128(x, 2));
+    x = _mm_add_epi16(x, _mm_slli_si128(x, 4));
+    return _mm_add_epi16(x, _mm_slli_si128(x, 8));
+}
+__m128i leastUp(__m128i x) {
+    const __m128i high = _mm_set1_epi16(0x7FFF);
+    x = _mm_min_epi16(x, _mm_or_si128(_mm_slli_si128(x, 2), _mm_srli_si128(high, 14)));
+    x = _mm_min_epi16(x, _mm_or_si128(_mm_slli_si128(x, 4), _mm_srli_si128(high, 12)));
+    return _mm_min_epi16(x, _mm_or_si128(_mm_slli_si128(x, 8), _mm_srli_si128(high, 8)));
+}
+// The same from the last lane down.
+__m128i sumsDown(__m128i x) {
+    x = _mm_add_epi16(x, _mm_srli_si128(x, 2));
+    x = _mm_add_epi16(x, _mm_srli_si128(x, 4));
+    return _mm_add_epi16(x, _mm_srli_si128(x, 8));
+}
+__m128i leastDown(__m128i x) {
+    const __m128i high = _mm_set1_epi16(0x7FFF);
+    x = _mm_min_epi16(x, _mm_or_si128(_mm_srli_si128(x, 2), _mm_slli_si128(high, 14)));
+    x = _mm_min_epi16(x, _mm_or_si128(_mm_srli_si128(x, 4), _mm_slli_si128(high, 12)));
+    return _mm_min_epi16(x, _mm_or_si128(_mm_srli_si128(x, 8), _mm_slli_si128(high, 8)));
+}
+#endif
+
+// The row's depths grown from the previous row's (line) where the colour changes between
+// them, lowered from the left. line[0] is the border sample.
+void sweepFromLeft(const unsigned char* colour, const unsigned char* above, unsigned char* line, int columns) {
+    int c = 1;
+    line[0] = colour[0];
+#if defined(__SSE2__)
+    // The running counts stay far below the 16-bit limit for any picture's width.
+    __m128i changesBefore = _mm_setzero_si128();
+    __m128i leastBefore = _mm_set1_epi16(colour[0]);
+    for (; c + lanes <= columns; c += lanes) {
+        const __m128i here = loadBytes(colour + c);
+        const __m128i grown = _mm_and_si128(_mm_add_epi16(loadBytes(line + c), _mm_xor_si128(loadBytes(above + c), here)),
+                                            _mm_set1_epi16(0xFF));
+        const __m128i changes =
+            _mm_add_epi16(sumsUp(_mm_xor_si128(here, loadBytes(colour + c - 1))), changesBefore);
+        const __m128i least = _mm_min_epi16(leastUp(_mm_sub_epi16(grown, changes)), leastBefore);
+        storeBytes(line + c, _mm_add_epi16(changes, least));
+        changesBefore = broadcastLast(changes);
+        leastBefore = broadcastLast(least);
+    }
+#endif
+    for (int left = line[c - 1]; c < columns; ++c) {
+        const int grown = static_cast<unsigned char>(line[c] + (above[c] ^ colour[c]));
+        left = std::min(grown, left + (colour[c] ^ colour[c - 1]));
+        line[c] = static_cast<unsigned char>(left);
+    }
+}
+
+// The row's depths lowered from the right, written (or lowered) into out as well.
+template <bool lower>
+void sweepFromRight(const unsigned char* colour, unsigned char* line, unsigned char* out, int columns) {
+    int c = columns - 2;
+    line[columns - 1] = colour[columns - 1];
+    out[columns - 1] = lower ? std::min(out[columns - 1], line[columns - 1]) : line[columns - 1];
+#if defined(__SSE2__)
+    __m128i changesAfter = _mm_setzero_si128();
+    __m128i leastAfter = _mm_set1_epi16(colour[columns - 1]);
+    for (; c - (lanes - 1) >= 0; c -= lanes) {
+        const int base = c - (lanes - 1);
+        const __m128i changes =
+            _mm_add_epi16(sumsDown(_mm_xor_si128(loadBytes(colour + base), loadBytes(colour + base + 1))), changesAfter);
+        const __m128i least = _mm_min_epi16(leastDown(_mm_sub_epi16(loadBytes(line + base), changes)), leastAfter);
+        const __m128i right = _mm_add_epi16(changes, least);
+        storeBytes(line + base, right);
+        const __m128i stored = lower ? _mm_min_epi16(loadBytes(out + base), right) : right;
+        storeBytes(out + base, stored);
+        changesAfter = broadcastFirst(changes);
+        leastAfter = broadcastFirst(least);
+    }
+#endif
+    for (int right = line[c + 1]; c >= 0; --c) {
+        right = std::min<int>(line[c], right + (colour[c] ^ colour[c + 1]));
+        line[c] = static_cast<unsigned char>(right);
+        out[c] = lower ? std::min(out[c], line[c]) : line[c];
+    }
 }
 
 }  // namespace
@@ -31,41 +139,28 @@ bool KbComputeTransitionDepth::compute(const KbBitMatrix& bits, KbMatrix<unsigne
             out[c] = static_cast<unsigned char>((word >> (x & KbBitMatrix::bitMask)) & 1u);
         }
     }
-    const auto sample = [&](int c, int r) { return samples[size_t(r) * size_t(columns) + size_t(c)]; };
-
+    const auto sampleRow = [&](int r) { return samples.data() + size_t(r) * size_t(columns); };
     depth = KbMatrix<unsigned char>(size_t(rows), size_t(columns));
-    std::vector<unsigned char> line(static_cast<size_t>(columns));
+    const auto depthRow = [&](int r) { return &depth(size_t(r), 0); };
+    std::vector<unsigned char> line(sampleRow(0), sampleRow(0) + columns);
 
-    // Sweeps row r against the previous row, writing depth through store.
-    const auto sweep = [&](int r, int previous, auto store, bool storeEnds) {
-        line[0] = sample(0, r);
-        if (storeEnds)
-            store(r, 0, line[0]);
-        for (int c = 1; c < columns; ++c) {
-            const auto grown = static_cast<unsigned char>(line[c] + (sample(c, previous) ^ sample(c, r)));
-            line[c] = relaxed(grown, line[c - 1]);
-        }
-        line[columns - 1] = sample(columns - 1, r);
-        if (storeEnds)
-            store(r, columns - 1, line[columns - 1]);
-        for (int c = columns - 2; c >= 0; --c) {
-            line[c] = relaxed(line[c], line[c + 1]);
-            store(r, c, line[c]);
-        }
-    };
-
-    const auto write = [&](int r, int c, unsigned char value) { depth(r, c) = value; };
-    for (int c = 0; c < columns; ++c)
-        depth(0, c) = line[c] = sample(c, 0);
-    for (int r = 1; r < rows; ++r)
-        sweep(r, r - 1, write, true);
+    // Top down, each row grown from the one above and lowered along itself; then bottom up,
+    // lowering what the first pass wrote.
+    std::copy(line.begin(), line.end(), depthRow(0));
+    for (int r = 1; r < rows; ++r) {
+        sweepFromLeft(sampleRow(r), sampleRow(r - 1), line.data(), columns);
+        sweepFromRight<false>(sampleRow(r), line.data(), depthRow(r), columns);
+    }
     if (singleDirection_)
         return true;
 
-    const auto lower = [&](int r, int c, unsigned char value) { depth(r, c) = std::min(depth(r, c), value); };
+    line.assign(sampleRow(rows - 1), sampleRow(rows - 1) + columns);
+    unsigned char* const bottom = depthRow(rows - 1);
     for (int c = 0; c < columns; ++c)
-        lower(rows - 1, c, line[c] = sample(c, rows - 1));
-    for (int r = rows - 2; r >= 0; --r)
-        sweep(r, r + 1, lower, false);
+        bottom[c] = std::min(bottom[c], line[size_t(c)]);
+    for (int r = rows - 2; r >= 0; --r) {
+        sweepFromLeft(sampleRow(r), sampleRow(r + 1), line.data(), columns);
+        sweepFromRight<true>(sampleRow(r), line.data(), depthRow(r), columns);
+    }
     return true;
 }
