@@ -146,10 +146,9 @@ float BcDotCodeCandidateFinder::scoreCandidate(int x, int y, int width, int heig
     const float off = float(count(offCells_, x, y, width, height));
     const float half = float(width * height) / 2;
     const int outerWidth = width + 2 * margin, outerHeight = height + 2 * margin;
-    const float border = float(count(allCells_, x - margin, y - margin, margin, outerHeight) +
-                               count(allCells_, x + width, y - margin, margin, outerHeight) +
-                               count(allCells_, x, y - margin, width, margin) +
-                               count(allCells_, x, y + height, width, margin));
+    // The margin round the candidate: all that its outer rectangle holds but the candidate.
+    const float border = float(count(allCells_, x - margin, y - margin, outerWidth, outerHeight) -
+                               count(allCells_, x, y, width, height));
     const float empty = 1 - border / float(outerWidth * outerHeight - width * height);
     return 2 * (1 - off / half) + 4 * (1 - std::fabs(typicalFill - on / half) / typicalFill) + 1.5f * empty * empty;
 }
