@@ -63,6 +63,47 @@ __m128i leastDown(__m128i x) {
 }
 #endif
 
+// The bits at every step-th position of a row, one byte each. Steps of one and two, which
+// the callers use, take a word at a time: sixteen bits spread over sixteen bytes at once.
+void unpackSamples(const uint32_t* row, int columns, int step, unsigned char* out) {
+#if defined(__SSE2__)
+    if (step <= 2) {
+        const __m128i bitOfByte = _mm_set_epi8(char(0x80), 0x40, 0x20, 0x10, 8, 4, 2, 1, char(0x80), 0x40, 0x20,
+                                               0x10, 8, 4, 2, 1);
+        const auto spread = [&](uint32_t sixteen, unsigned char* to) {
+            __m128i v = _mm_cvtsi32_si128(int(sixteen));
+            v = _mm_unpacklo_epi8(v, v);
+            v = _mm_unpacklo_epi16(v, v);
+            v = _mm_unpacklo_epi32(v, v);
+            const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(v, bitOfByte), bitOfByte);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_and_si128(set, _mm_set1_epi8(1)));
+        };
+        for (int c = 0, w = 0; c < columns; ++w) {
+            uint32_t word = row[w];
+            if (step == 1) {
+                spread(word & 0xFFFF, out + c);
+                spread(word >> 16, out + c + 16);
+                c += 32;
+                continue;
+            }
+            // The even bits, gathered into the low half.
+            word &= 0x55555555u;
+            word = (word | (word >> 1)) & 0x33333333u;
+            word = (word | (word >> 2)) & 0x0F0F0F0Fu;
+            word = (word | (word >> 4)) & 0x00FF00FFu;
+            word = (word | (word >> 8)) & 0x0000FFFFu;
+            spread(word, out + c);
+            c += 16;
+        }
+        return;
+    }
+#endif
+    for (int c = 0, x = 0; c < columns; ++c, x += step) {
+        const uint32_t word = row[x >> KbBitMatrix::logBitsPerWord];
+        out[c] = static_cast<unsigned char>((word >> (x & KbBitMatrix::bitMask)) & 1u);
+    }
+}
+
 // The row's depths grown from the previous row's (line) where the colour changes between
 // them, lowered from the left. line[0] is the border sample.
 void sweepFromLeft(const unsigned char* colour, const unsigned char* above, unsigned char* line, int columns) {
@@ -130,15 +171,11 @@ bool KbComputeTransitionDepth::compute(const KbBitMatrix& bits, KbMatrix<unsigne
     if (columns <= 2 || rows <= 2)
         return false;
     // The samples' colours, read from the bits once: the two passes read each row four times.
-    std::vector<unsigned char> samples(size_t(rows) * size_t(columns));
-    for (int r = 0; r < rows; ++r) {
-        const uint32_t* row = bits.bits.data() + size_t(r) * size_t(step_) * size_t(bits.rowSize);
-        unsigned char* out = &samples[size_t(r) * size_t(columns)];
-        for (int c = 0, x = 0; c < columns; ++c, x += step_) {
-            const uint32_t word = row[x >> KbBitMatrix::logBitsPerWord];
-            out[c] = static_cast<unsigned char>((word >> (x & KbBitMatrix::bitMask)) & 1u);
-        }
-    }
+    // A row's last group may write past its end, into the next row or the padding.
+    std::vector<unsigned char> samples(size_t(rows) * size_t(columns) + KbBitMatrix::bitsPerWord);
+    for (int r = 0; r < rows; ++r)
+        unpackSamples(bits.bits.data() + size_t(r) * size_t(step_) * size_t(bits.rowSize), columns, step_,
+                      &samples[size_t(r) * size_t(columns)]);
     const auto sampleRow = [&](int r) { return samples.data() + size_t(r) * size_t(columns); };
     depth = KbMatrix<unsigned char>(size_t(rows), size_t(columns));
     const auto depthRow = [&](int r) { return &depth(size_t(r), 0); };
