@@ -18,6 +18,9 @@ namespace {
 
 #if defined(__SSE2__)
 constexpr int lanes = 8;
+// The running counts of changes along a row fit 16 bits up to this many samples; wider
+// rows take the plain loops.
+constexpr int widestGroupedRow = 0x7FFF;
 
 __m128i loadBytes(const unsigned char* p) {
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
@@ -36,30 +39,29 @@ __m128i broadcastLast(__m128i v) {
     return _mm_unpackhi_epi64(high, high);
 }
 
-// Running sums and least values from the first lane up; the shifted-in lanes of the least
-// values are filled with the largest value.
-__m128i sumsUp(__m128i x) {
-    x = _mm_add_epi16(x, _mm_slli_si128(x, 2));
-    x = _mm_add_epi16(x, _mm_slli_si128(x, 4));
-    return _mm_add_epi16(x, _mm_slli_si128(x, 8));
+// Lanes moved towards the last lane (up) or the first, the vacated ones cleared.
+template <bool up, int bytes>
+__m128i moved(__m128i x) {
+    if constexpr (up)
+        return _mm_slli_si128(x, bytes);
+    else
+        return _mm_srli_si128(x, bytes);
 }
-__m128i leastUp(__m128i x) {
+
+// Running sums and least values from the first lane up, or from the last lane down; the
+// lanes shifted in for the least values hold the largest value.
+template <bool up>
+__m128i runningSums(__m128i x) {
+    x = _mm_add_epi16(x, moved<up, 2>(x));
+    x = _mm_add_epi16(x, moved<up, 4>(x));
+    return _mm_add_epi16(x, moved<up, 8>(x));
+}
+template <bool up>
+__m128i runningLeast(__m128i x) {
     const __m128i high = _mm_set1_epi16(0x7FFF);
-    x = _mm_min_epi16(x, _mm_or_si128(_mm_slli_si128(x, 2), _mm_srli_si128(high, 14)));
-    x = _mm_min_epi16(x, _mm_or_si128(_mm_slli_si128(x, 4), _mm_srli_si128(high, 12)));
-    return _mm_min_epi16(x, _mm_or_si128(_mm_slli_si128(x, 8), _mm_srli_si128(high, 8)));
-}
-// The same from the last lane down.
-__m128i sumsDown(__m128i x) {
-    x = _mm_add_epi16(x, _mm_srli_si128(x, 2));
-    x = _mm_add_epi16(x, _mm_srli_si128(x, 4));
-    return _mm_add_epi16(x, _mm_srli_si128(x, 8));
-}
-__m128i leastDown(__m128i x) {
-    const __m128i high = _mm_set1_epi16(0x7FFF);
-    x = _mm_min_epi16(x, _mm_or_si128(_mm_srli_si128(x, 2), _mm_slli_si128(high, 14)));
-    x = _mm_min_epi16(x, _mm_or_si128(_mm_srli_si128(x, 4), _mm_slli_si128(high, 12)));
-    return _mm_min_epi16(x, _mm_or_si128(_mm_srli_si128(x, 8), _mm_slli_si128(high, 8)));
+    x = _mm_min_epi16(x, _mm_or_si128(moved<up, 2>(x), moved<!up, 14>(high)));
+    x = _mm_min_epi16(x, _mm_or_si128(moved<up, 4>(x), moved<!up, 12>(high)));
+    return _mm_min_epi16(x, _mm_or_si128(moved<up, 8>(x), moved<!up, 8>(high)));
 }
 #endif
 
@@ -110,16 +112,15 @@ void sweepFromLeft(const unsigned char* colour, const unsigned char* above, unsi
     int c = 1;
     line[0] = colour[0];
 #if defined(__SSE2__)
-    // The running counts stay far below the 16-bit limit for any picture's width.
     __m128i changesBefore = _mm_setzero_si128();
     __m128i leastBefore = _mm_set1_epi16(colour[0]);
-    for (; c + lanes <= columns; c += lanes) {
+    for (; c + lanes <= columns && columns <= widestGroupedRow; c += lanes) {
         const __m128i here = loadBytes(colour + c);
         const __m128i grown = _mm_and_si128(_mm_add_epi16(loadBytes(line + c), _mm_xor_si128(loadBytes(above + c), here)),
                                             _mm_set1_epi16(0xFF));
         const __m128i changes =
-            _mm_add_epi16(sumsUp(_mm_xor_si128(here, loadBytes(colour + c - 1))), changesBefore);
-        const __m128i least = _mm_min_epi16(leastUp(_mm_sub_epi16(grown, changes)), leastBefore);
+            _mm_add_epi16(runningSums<true>(_mm_xor_si128(here, loadBytes(colour + c - 1))), changesBefore);
+        const __m128i least = _mm_min_epi16(runningLeast<true>(_mm_sub_epi16(grown, changes)), leastBefore);
         storeBytes(line + c, _mm_add_epi16(changes, least));
         changesBefore = broadcastLast(changes);
         leastBefore = broadcastLast(least);
@@ -141,11 +142,11 @@ void sweepFromRight(const unsigned char* colour, unsigned char* line, unsigned c
 #if defined(__SSE2__)
     __m128i changesAfter = _mm_setzero_si128();
     __m128i leastAfter = _mm_set1_epi16(colour[columns - 1]);
-    for (; c - (lanes - 1) >= 0; c -= lanes) {
+    for (; c - (lanes - 1) >= 0 && columns <= widestGroupedRow; c -= lanes) {
         const int base = c - (lanes - 1);
         const __m128i changes =
-            _mm_add_epi16(sumsDown(_mm_xor_si128(loadBytes(colour + base), loadBytes(colour + base + 1))), changesAfter);
-        const __m128i least = _mm_min_epi16(leastDown(_mm_sub_epi16(loadBytes(line + base), changes)), leastAfter);
+            _mm_add_epi16(runningSums<false>(_mm_xor_si128(loadBytes(colour + base), loadBytes(colour + base + 1))), changesAfter);
+        const __m128i least = _mm_min_epi16(runningLeast<false>(_mm_sub_epi16(loadBytes(line + base), changes)), leastAfter);
         const __m128i right = _mm_add_epi16(changes, least);
         storeBytes(line + base, right);
         const __m128i stored = lower ? _mm_min_epi16(loadBytes(out + base), right) : right;
