@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -146,6 +148,56 @@ TEST(TransitionDepth, SingleDirectionMissesPocketsOpenToTheBottom) {
     ASSERT_TRUE(depth.compute(pocket, result));
     EXPECT_EQ(result(1, 1), 0);
     EXPECT_EQ(result(2, 1), 0);
+}
+
+// Rows many samples wide are swept several samples at a time: the depths carry from one
+// group of samples to the next, both ways and in both passes.
+TEST(TransitionDepth, WideRowsCarryDepthsAcross) {
+    // Squares nested one pixel apart, dark outside: the depth is the square's number.
+    constexpr int side = 37;
+    KbBitMatrix squares(side, side);
+    const auto ring = [&](int x, int y) { return std::min({x, y, side - 1 - x, side - 1 - y}); };
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (ring(x, y) % 2 == 0)
+                squares.set(x, y);
+    KbComputeTransitionDepth depth;
+    KbMatrix<unsigned char> result;
+    ASSERT_TRUE(depth.compute(squares, result));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            ASSERT_EQ(result(y, x), ring(x, y) + 1) << x << "," << y;
+
+    // Light pockets open to the bottom, every third column of a wide dark block: the
+    // bottom-up pass finds them at the border.
+    constexpr int width = 48, height = 6;
+    KbBitMatrix pockets(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (y == 0 || x % 3 != 1)
+                pockets.set(x, y);
+    ASSERT_TRUE(depth.compute(pockets, result));
+    for (int y = 1; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(result(y, x), x % 3 == 1 ? 0 : 1) << x << "," << y;
+
+    // Light channels inside dark, each open to the top border through one slot at its end:
+    // the channels are reached from the slots, leftwards from one, rightwards from the other.
+    constexpr int channelRow = 3;
+    const auto light = [&](int x, int y) {
+        if (y == channelRow)
+            return (x >= 5 && x <= 20) || (x >= 28 && x <= 35);
+        return y < channelRow && (x == 20 || x == 28);
+    };
+    KbBitMatrix channel(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!light(x, y))
+                channel.set(x, y);
+    ASSERT_TRUE(depth.compute(channel, result));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(result(y, x), light(x, y) ? 0 : 1) << x << "," << y;
 }
 
 TEST(TransitionDepth, RefusesTooFewSamples) {

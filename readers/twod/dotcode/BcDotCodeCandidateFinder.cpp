@@ -46,18 +46,6 @@ KbQuadrilateral<int> cornerQuad(const KbRectangle<int>& r, const KbMatrix<BcFitG
 
 } // namespace
 
-void BcDotCodeCandidateFinder::buildIntegral(const KbBitMatrix& image, KbMatrix<unsigned int>& table) {
-    if (table.rows() != size_t(image.height) || table.cols() != size_t(image.width))
-        table = KbMatrix<unsigned int>(size_t(image.height), size_t(image.width));
-    for (int r = 0; r < image.height; ++r) {
-        unsigned int rowSum = 0;
-        for (int c = 0; c < image.width; ++c) {
-            rowSum += image.get(c, r);
-            table(size_t(r), size_t(c)) = rowSum + (r > 0 ? table(size_t(r - 1), size_t(c)) : 0u);
-        }
-    }
-}
-
 unsigned int BcDotCodeCandidateFinder::count(const KbMatrix<unsigned int>& table, int x, int y, int width,
                                              int height) {
     if (width <= 0 || height <= 0)
@@ -68,14 +56,38 @@ unsigned int BcDotCodeCandidateFinder::count(const KbMatrix<unsigned int>& table
 }
 
 void BcDotCodeCandidateFinder::prepareTables(const KbBitMatrix& marks) {
-    buildIntegral(marks, allCells_);
-    KbBitMatrix dots(marks.width, marks.height), others(marks.width, marks.height);
-    for (int r = 0; r < marks.height; ++r)
-        for (int c = 0; c < marks.width; ++c)
-            if (marks.get(c, r))
-                (BcFitGridOnPoints::isDotCell(c, r) ? dots : others).set(c, r);
-    buildIntegral(dots, dotCells_);
-    buildIntegral(others, offCells_);
+    const size_t rows = size_t(std::max(marks.height, 0)), columns = size_t(std::max(marks.width, 0));
+    for (KbMatrix<unsigned int>* table : {&allCells_, &dotCells_, &offCells_})
+        if (table->rows() != rows || table->cols() != columns)
+            *table = KbMatrix<unsigned int>(rows, columns);
+    // The three prefix sums in one pass over the marks, each cell's sum the row's running
+    // sum plus the cell's above.
+    for (size_t r = 0; r < rows; ++r) {
+        unsigned int* const all = &allCells_(r, 0);
+        unsigned int* const dot = &dotCells_(r, 0);
+        unsigned int* const off = &offCells_(r, 0);
+        unsigned int allSum = 0, dotSum = 0, offSum = 0;
+        for (size_t c = 0; c < columns; ++c) {
+            const unsigned int marked = marks.get(int(c), int(r)) ? 1u : 0u;
+            const unsigned int onDot = BcFitGridOnPoints::isDotCell(int(c), int(r)) ? marked : 0u;
+            allSum += marked;
+            dotSum += onDot;
+            offSum += marked - onDot;
+            all[c] = allSum;
+            dot[c] = dotSum;
+            off[c] = offSum;
+        }
+        if (r == 0)
+            continue;
+        const unsigned int* const allAbove = &allCells_(r - 1, 0);
+        const unsigned int* const dotAbove = &dotCells_(r - 1, 0);
+        const unsigned int* const offAbove = &offCells_(r - 1, 0);
+        for (size_t c = 0; c < columns; ++c) {
+            all[c] += allAbove[c];
+            dot[c] += dotAbove[c];
+            off[c] += offAbove[c];
+        }
+    }
 }
 
 KbRectangle<int> BcDotCodeCandidateFinder::growSymbolRegion(const KbBitMatrix& marks) {
@@ -146,10 +158,9 @@ float BcDotCodeCandidateFinder::scoreCandidate(int x, int y, int width, int heig
     const float off = float(count(offCells_, x, y, width, height));
     const float half = float(width * height) / 2;
     const int outerWidth = width + 2 * margin, outerHeight = height + 2 * margin;
-    const float border = float(count(allCells_, x - margin, y - margin, margin, outerHeight) +
-                               count(allCells_, x + width, y - margin, margin, outerHeight) +
-                               count(allCells_, x, y - margin, width, margin) +
-                               count(allCells_, x, y + height, width, margin));
+    // The margin round the candidate: all that its outer rectangle holds but the candidate.
+    const float border = float(count(allCells_, x - margin, y - margin, outerWidth, outerHeight) -
+                               count(allCells_, x, y, width, height));
     const float empty = 1 - border / float(outerWidth * outerHeight - width * height);
     return 2 * (1 - off / half) + 4 * (1 - std::fabs(typicalFill - on / half) / typicalFill) + 1.5f * empty * empty;
 }

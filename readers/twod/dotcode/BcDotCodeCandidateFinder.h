@@ -42,7 +42,6 @@ public:
     static KbBitMatrix extractSubGrid(const KbBitMatrix& marks, const KbRectangle<int>& rectangle);
 
 private:
-    static void buildIntegral(const KbBitMatrix& image, KbMatrix<unsigned int>& table);
     static unsigned int count(const KbMatrix<unsigned int>& table, int x, int y, int width, int height);
 
     KbMatrix<unsigned int> allCells_;

@@ -734,18 +734,36 @@ bool BcFitGridOnPoints::growSide(Side side, int first, int end, int line, KbVect
             isFound[size_t(i)] = true;
         }
     }
+    // The smoothing weights by half window and distance from the middle, and their sums
+    // in the order the window adds them: a grid grows by some twenty thousand cells.
+    constexpr int halfWindow = smoothWindow / 2;
+    struct Weights {
+        float weight[halfWindow + 1][halfWindow + 1];
+        float sum[halfWindow + 1];
+    };
+    static const Weights weights = [] {
+        Weights table{};
+        for (int v = 0; v <= halfWindow; ++v) {
+            for (int d = 0; d <= v; ++d)
+                table.weight[v][d] = v == 0 ? 1.0f : 1.0f - float(d) / (float(v) * windowFactor);
+            float sum = 0;
+            for (int k = -v; k <= v; ++k)
+                sum += table.weight[v][std::abs(k)];
+            table.sum[v] = sum;
+        }
+        return table;
+    }();
     for (int i = 0; i < n; ++i) {
-        const int v = std::min({smoothWindow / 2, i, n - 1 - i});
-        float weights = 0;
+        const int v = std::min({halfWindow, i, n - 1 - i});
+        const float* const weight = weights.weight[v];
         KbVector2<float> mean, pull;
         for (int k = i - v; k <= i + v; ++k) {
-            const float w = v == 0 ? 1.0f : 1.0f - float(std::abs(k - i)) / (float(v) * windowFactor);
-            weights += w;
+            const float w = weight[std::abs(k - i)];
             mean = mean + predicted[size_t(k)] * w;
             if (isFound[size_t(k)])
                 pull = pull + (found[size_t(k)] - predicted[size_t(k)]) * w;
         }
-        mean = mean * (1.0f / weights);
+        mean = mean * (1.0f / weights.sum[v]);
         const KbVector2<float> p = predicted[size_t(i)];
         const KbVector2<float> adjusted = p + (mean - p) * smoothPull + pull * residualGain;
         PointInfo& info = cellAt(first + i, newLine);

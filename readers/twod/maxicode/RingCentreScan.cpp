@@ -52,11 +52,8 @@ using Edges = std::array<int, 2 * ringRuns + 2>;
 // the tests of a crossing the one that costs least and refuses most light runs.
 inline bool centreIsWidestLight(const int* edges) {
     const int centre = edges[ringRuns + 1] - edges[ringRuns];
-    for (const int light : {2, 4})
-        if (edges[ringRuns - light + 1] - edges[ringRuns - light] > centre ||
-            edges[ringRuns + light + 1] - edges[ringRuns + light] > centre)
-            return false;
-    return true;
+    const auto narrower = [&](int run) { return edges[run + 1] - edges[run] <= centre; };
+    return narrower(ringRuns - 2) && narrower(ringRuns + 2) && narrower(ringRuns - 4) && narrower(ringRuns + 4);
 }
 
 // Whether the runs between the edges make a crossing of the rings. The outermost dark
