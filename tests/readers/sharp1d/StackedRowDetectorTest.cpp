@@ -146,6 +146,42 @@ TEST(Pdf417RowDetectorTest, ReadsTheCodewordsTheEncoderWrote) {
     EXPECT_EQ(symbol.front(), static_cast<int32_t>(symbol.size()) - kPdf417CorrectionCodewords);
 }
 
+// A row seen at a slant: its module width changes steadily from `leftWidth` to
+// `rightWidth` pixels, as where one edge of a symbol is further away than the other.
+BcBinarizedWaveform slantedRowRuns(const std::vector<bool>& modules, double leftWidth, double rightWidth) {
+    const auto count = static_cast<double>(modules.size());
+    const auto edgeAt = [&](double m) { return leftWidth * m + (rightWidth - leftWidth) * m * m / (2 * count); };
+    const auto quiet = static_cast<uint16_t>(std::lround(4 * leftWidth));
+    std::vector<uint16_t> widths{quiet};
+    double start = 0;
+    for (const int run : zintdump::runs(modules)) {
+        const long from = std::lround(edgeAt(start));
+        start += run;
+        widths.push_back(static_cast<uint16_t>(std::lround(edgeAt(start)) - from));
+    }
+    widths.push_back(quiet);
+    return sharp1dtest::runsOf(true, widths);
+}
+
+TEST(Pdf417RowDetectorTest, FollowsModulesThatNarrowAlongTheRow) {
+    // The right end's modules half or twice as wide as the left end's: each codeword is
+    // held to its neighbour's width, not the start pattern's.
+    BcSharpSymbologyDetectorPDF417 detector;
+    for (size_t r = 0; r < kPdf417.size(); ++r) {
+        SCOPED_TRACE(r);
+        const std::vector<bool> modules = zintdump::modules(kPdf417[r]);
+        std::vector<BcPdf417Row> upright;
+        detector.detectAllRows(runsOfRow(modules), upright);
+        ASSERT_FALSE(upright.empty());
+        for (const double rightWidth : {2.0, 8.0}) {
+            std::vector<BcPdf417Row> found;
+            detector.detectAllRows(slantedRowRuns(modules, 4.0, rightWidth), found);
+            ASSERT_FALSE(found.empty());
+            EXPECT_EQ(valuesOf(found.front().codewords), valuesOf(upright.front().codewords));
+        }
+    }
+}
+
 TEST(Pdf417RowDetectorTest, DamagedStartPatternReadsBackwardsFromTheStop) {
     BcSharpSymbologyDetectorPDF417 detector;
     std::vector<bool> modules = zintdump::modules(kPdf417[1]);
