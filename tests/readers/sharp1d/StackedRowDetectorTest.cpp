@@ -365,6 +365,44 @@ TEST(MicroPdf417RowDetectorTest, ReversedScanlineIsFoundInTheReversedPass) {
     EXPECT_TRUE(detector.rows().empty());
 }
 
+TEST(MicroPdf417RowDetectorTest, ReportsTheSidePatternsOfARowCrossedAtASlant) {
+    // Row 0 up to its codeword, then row 3's right pattern: no row reads, but the two
+    // sides still tell where rows 0 and 3 meet the scanline.
+    std::vector<bool> modules = zintdump::modules(kOneColumnMicroPdf417[0]);
+    const std::vector<bool> other = zintdump::modules(kOneColumnMicroPdf417[3]);
+    constexpr std::size_t kRightPattern = 27;
+    std::copy(other.begin() + kRightPattern, other.end(), modules.begin() + kRightPattern);
+    BcSharpSymbologyDetectorMicroPDF417 detector;
+    detector.setColumnIndex(0);
+    detector.setKnownReversed(false);
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        BcBinarizedWaveform runs = runsOfRow(modules);
+        if (reversed)
+            runs.reverse();
+        detector.setWaveform(runs);
+        detector.run();
+        EXPECT_TRUE(std::none_of(detector.rows().begin(), detector.rows().end(), [](const BcMicroPdf417Row& row) {
+            return row.entries.back().kind == BcMicroPdf417RowEntry::endRowAddress;
+        }));
+        std::vector<BcMicroPdf417SidePattern> sides;
+        for (const BcMicroPdf417SidePattern& side : detector.sidePatterns())
+            if (side.reversed == reversed)
+                sides.push_back(side);
+        ASSERT_EQ(sides.size(), 2u);
+        // The outer edges: the first bar of the left pattern and the end of the stop bar.
+        const int quiet = static_cast<int>(std::lround(4 * kPixelsPerModule));
+        const int width = runs.totalWidth();
+        const auto edge = [&](int fromStart) { return reversed ? width - fromStart : fromStart; };
+        EXPECT_EQ(sides[0].kind, BcMicroPdf417RowEntry::leftRowAddress);
+        EXPECT_NEAR(sides[0].position, edge(quiet), 1);
+        EXPECT_EQ(sides[1].kind, BcMicroPdf417RowEntry::endRowAddress);
+        EXPECT_NEAR(sides[1].position, edge(width - quiet), 1);
+        EXPECT_FALSE(microPdf417RapDistanceIsValid(sides[0].value, sides[1].value));
+        EXPECT_EQ((sides[1].value - sides[0].value + 52) % 52, 3);
+    }
+}
+
 TEST(MicroPdf417RowDetectorTest, RowAddressNeighbours) {
     EXPECT_TRUE(microPdf417RapDistanceIsValid(0, 8));
     EXPECT_TRUE(microPdf417RapDistanceIsValid(50, 6));
