@@ -170,7 +170,9 @@ bool BcSharpSymbologyDetectorPDF417::readCodewords(const BcBinarizedWaveform& wa
         }
         const bool couldEnd = !row.codewords.empty() &&
                               (codewordsPerRow_ <= 0 || row.codewords.size() + 1 == static_cast<std::size_t>(codewordsPerRow_));
-        if (forwards && couldEnd && endsRow(waveform, q, moduleWidth, row)) {
+        // The end is measured by the start pattern's width, as a blurred codeword's own
+        // width may be too far off to weigh the terminator bar or the quiet zone.
+        if (forwards && couldEnd && endsRow(waveform, q, row.moduleWidth, row)) {
             BcPdf417Codeword& last = row.codewords.back();
             if (last.flag != BcPdf417Codeword::kInner)
                 return lastStepRead;
