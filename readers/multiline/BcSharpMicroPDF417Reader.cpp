@@ -11,10 +11,12 @@
 #include "base/KbIImage.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 #include "readers/sharp1d/BcScanlineCollectionDefault.h"
+#include "readers/sharp1d/BcScanlineList.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorMicroPDF417.h"
 #include "symbologies/decoders/BcSymbologyDecoderMicroPDF417.h"
 #include "symbologies/descriptions/BcSymbologyDescriptionMicroPDF417.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -206,6 +208,101 @@ bool microPdf417CollectCodewords(const MicroPdf417Grid& grid, int32_t columns, i
     return true;
 }
 
+namespace {
+
+constexpr std::array<float, 3> kSideFitRowLimits = {6.0f, 3.0f, 1.5f};
+
+// A side's points against their row numbers: the point of row 0 and the step per row.
+struct SideLine {
+    KbVector2<float> origin;
+    KbVector2<float> step;
+
+    KbVector2<float> at(float row) const { return origin + step * row; }
+};
+
+// The least-squares line through the points of one side whose `use` is set; false
+// without two distinct rows.
+bool fitSide(const std::vector<MicroPdf417SideSighting>& sightings, const std::vector<int32_t>& rows,
+             const std::vector<bool>& use, bool right, SideLine& line) {
+    double n = 0, sumRow = 0, sumRowRow = 0, sumX = 0, sumY = 0, sumRowX = 0, sumRowY = 0;
+    for (std::size_t i = 0; i < sightings.size(); ++i) {
+        if (!use[i] || sightings[i].right != right)
+            continue;
+        const double r = rows[i];
+        n += 1;
+        sumRow += r;
+        sumRowRow += r * r;
+        sumX += sightings[i].point.x;
+        sumY += sightings[i].point.y;
+        sumRowX += r * sightings[i].point.x;
+        sumRowY += r * sightings[i].point.y;
+    }
+    const double spread = n * sumRowRow - sumRow * sumRow;
+    if (n < 2 || spread < 0.5)
+        return false;
+    const double stepX = (n * sumRowX - sumRow * sumX) / spread;
+    const double stepY = (n * sumRowY - sumRow * sumY) / spread;
+    line.step = {static_cast<float>(stepX), static_cast<float>(stepY)};
+    line.origin = {static_cast<float>((sumX - stepX * sumRow) / n), static_cast<float>((sumY - stepY * sumRow) / n)};
+    return true;
+}
+
+KbVector2<int> rounded(KbVector2<float> p) { return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))}; }
+
+} // namespace
+
+bool microPdf417SideQuadrilateral(const std::vector<MicroPdf417SideSighting>& sightings,
+                                  std::array<KbVector2<int>, 4>& corners, int32_t& firstRow, int32_t& lastRow) {
+    // Row addresses count on modulo 52: the rows are numbered from the end of the longest
+    // run of addresses not sighted, which lies outside the symbol.
+    std::array<bool, kRowAddresses> seen{};
+    for (const MicroPdf417SideSighting& s : sightings)
+        seen[static_cast<std::size_t>(mod52(s.row))] = true;
+    int32_t top = 0;
+    int32_t longestGap = 0;
+    for (int32_t start = 0; start < kRowAddresses; ++start) {
+        int32_t gap = 0;
+        while (gap < kRowAddresses && !seen[static_cast<std::size_t>(mod52(start + gap))])
+            ++gap;
+        if (gap > longestGap) {
+            longestGap = gap;
+            top = mod52(start + gap);
+        }
+    }
+    std::vector<int32_t> rows;
+    for (const MicroPdf417SideSighting& s : sightings)
+        rows.push_back(mod52(s.row - top));
+    std::vector<bool> use(sightings.size(), true);
+    SideLine left;
+    SideLine right;
+    if (!fitSide(sightings, rows, use, false, left) || !fitSide(sightings, rows, use, true, right))
+        return false;
+    // A scanline meets a row anywhere across its height; a sighting further off its line
+    // than a row and a half is of another row or another symbol. Look-alikes in the data
+    // pull the first lines astray, so the limit narrows step by step.
+    for (const float limit : kSideFitRowLimits) {
+        for (std::size_t i = 0; i < sightings.size(); ++i) {
+            const SideLine& line = sightings[i].right ? right : left;
+            const KbVector2<float> off = sightings[i].point - line.at(static_cast<float>(rows[i]));
+            const float pitch = line.step.x * line.step.x + line.step.y * line.step.y;
+            use[i] = off.x * off.x + off.y * off.y <= limit * limit * pitch;
+        }
+        if (!fitSide(sightings, rows, use, false, left) || !fitSide(sightings, rows, use, true, right))
+            return false;
+    }
+    firstRow = kRowAddresses;
+    lastRow = -1;
+    for (std::size_t i = 0; i < sightings.size(); ++i)
+        if (use[i]) {
+            firstRow = std::min(firstRow, rows[i]);
+            lastRow = std::max(lastRow, rows[i]);
+        }
+    const auto first = static_cast<float>(firstRow);
+    const auto last = static_cast<float>(lastRow);
+    corners = {rounded(left.at(first)), rounded(right.at(first)), rounded(right.at(last)), rounded(left.at(last))};
+    return true;
+}
+
 BcSharpMicroPDF417Reader::BcSharpMicroPDF417Reader(const BcActiveSymbologyManager& manager)
     : BcISharpMultiScanlineSymbologyReader(manager, symbologyBit(BcSymbology::microPdf417)),
       detector_(std::make_unique<BcSharpSymbologyDetectorMicroPDF417>()),
@@ -271,6 +368,16 @@ void BcSharpMicroPDF417Reader::readRow(const BcBinarizedWaveform& runs, const Bc
     detector_->setRowHint(shape.distance);
     detector_->setKnownReversed(shape.reversed);
     detector_->run();
+    for (const BcMicroPdf417SidePattern& side : detector_->sidePatterns()) {
+        if (side.reversed != shape.reversed)
+            continue;
+        Entry pattern;
+        pattern.kind = side.kind;
+        pattern.value = side.value;
+        sightings_.push_back({side.kind == Entry::endRowAddress,
+                              microPdf417RowIndexFromRap(pattern, shape.columns, shape.distance),
+                              scanline.pointAt(side.position)});
+    }
     if (detector_->rows().empty())
         return;
     const BcMicroPdf417Row& row = detector_->rows().front();
@@ -290,6 +397,7 @@ bool BcSharpMicroPDF417Reader::run() {
     for (auto& row : grid_)
         for (auto& cell : row)
             cell.clear();
+    sightings_.clear();
     results_.clear();
     if (!hasValidInput() || !binarizedScanlines_)
         return true;
@@ -302,29 +410,47 @@ bool BcSharpMicroPDF417Reader::run() {
         return true;
     }
     bool decoded = false;
-    if (!decodeGrid(shape, decoded))
+    if (!decodeGrid(shape, false, decoded))
         return false;
     if (decoded)
         return true;
 
     // The undecoded result gives way to the rescan's.
     results_.clear();
-    const std::shared_ptr<BcBarcodeLocation> location = locateFromGrid();
-    if (!location)
-        return true;
-    rescanLocation(location, shape);
-    return decodeGrid(shape, decoded);
+    // Each rescan adds sightings along the rows, which refit the sides.
+    std::shared_ptr<BcBarcodeLocation> previous;
+    for (int pass = 0; pass < kRescanPasses; ++pass) {
+        const std::shared_ptr<BcBarcodeLocation> location = locateFromSides();
+        const auto sameAsBefore = [&] {
+            for (std::size_t k = 0; k < 4; ++k)
+                if (location->corner(k) != previous->corner(k))
+                    return false;
+            return true;
+        };
+        if (!location || (previous && sameAsBefore()))
+            return true;
+        previous = location;
+        rescanLocation(location, shape);
+        results_.clear();
+        if (!decodeGrid(shape, true, decoded))
+            return false;
+        if (decoded)
+            break;
+    }
+    return true;
 }
 
-std::shared_ptr<BcBarcodeLocation> BcSharpMicroPDF417Reader::locateFromGrid() const {
+std::shared_ptr<BcBarcodeLocation> BcSharpMicroPDF417Reader::locateFromSides() const {
+    std::array<KbVector2<int>, 4> corners;
     int32_t firstRow = -1;
     int32_t lastRow = -1;
-    const std::shared_ptr<BcBarcodeLocation> rows = gridQuadrilateral(firstRow, lastRow);
-    if (!rows)
+    if (!microPdf417SideQuadrilateral(sightings_, corners, firstRow, lastRow) || lastRow <= firstRow)
         return nullptr;
-    const std::array<KbVector2<int>, 4> corners{rows->corner(0), rows->corner(1), rows->corner(2), rows->corner(3)};
+    // Rows not sighted may lie on either side of those that were.
+    const int32_t above = (kRowAddresses - (lastRow - firstRow + 1)) / 2;
+    const int32_t below = above + lastRow - firstRow;
     return pdf417LocationFromRowQuadrilateral(corners, KbRectangle<int>{0, 0, image_->width(), image_->height()},
-                                              firstRow, lastRow, firstRow, lastRow, kRowAddresses);
+                                              above, below, above, below, kRowAddresses);
 }
 
 bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
@@ -367,13 +493,16 @@ const std::vector<BcMicroPdf417Row>& BcSharpMicroPDF417Reader::rowsOfAnyShape(co
 
 void BcSharpMicroPDF417Reader::rescanLocation(const std::shared_ptr<BcBarcodeLocation>& location, const Shape& shape) {
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
-    const BcScanlineCollectionDefault collection(image_, location, 1, kRescanScanlineCount, bandWidth);
+    // Each scanline from a point of the left side to the matching one of the right, so
+    // that it follows a row even where the rows are not parallel.
+    std::list<BcScanline> scanlines;
+    buildScanlinesAcrossLocation(image_, location, bandWidth, kRescanScanlineCount, scanlines, kRescanExtension, 1.0f);
     // Rows are read the way the new scanlines run, whatever way the first ones did.
     Shape rescanShape = shape;
     rescanShape.reversed = false;
     for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
         binarizer->reset();
-        for (const BcScanline& scanline : collection.scanlines()) {
+        for (const BcScanline& scanline : scanlines) {
             BcBinarizedWaveform runs;
             binarizer->binarize(scanline.samples(), runs);
             if (runs.runCount() < kMinRunCount)
@@ -383,7 +512,7 @@ void BcSharpMicroPDF417Reader::rescanLocation(const std::shared_ptr<BcBarcodeLoc
     }
 }
 
-bool BcSharpMicroPDF417Reader::decodeGrid(const Shape& shape, bool& decoded) {
+bool BcSharpMicroPDF417Reader::decodeGrid(const Shape& shape, bool fromSides, bool& decoded) {
     decoded = false;
     std::vector<int32_t> codewords;
     std::vector<int32_t> erasures;
@@ -403,7 +532,12 @@ bool BcSharpMicroPDF417Reader::decodeGrid(const Shape& shape, bool& decoded) {
         decoded = true;
         int32_t firstRow = -1;
         int32_t lastRow = -1;
-        std::shared_ptr<BcBarcodeLocation> refined = gridQuadrilateral(firstRow, lastRow);
+        std::array<KbVector2<int>, 4> corners;
+        std::shared_ptr<BcBarcodeLocation> refined;
+        if (fromSides && microPdf417SideQuadrilateral(sightings_, corners, firstRow, lastRow))
+            refined = std::make_shared<BcBarcodeLocation>(std::vector<KbVector2<int>>(corners.begin(), corners.end()));
+        else
+            refined = gridQuadrilateral(firstRow, lastRow);
         result->setStatus(refined ? RECOGNIZED_WITH_LOCATION : RECOGNIZED_WITHOUT_LOCATION);
         result->setRefinedLocation(std::move(refined));
     } else {

@@ -48,6 +48,22 @@ void microPdf417AddRowToGrid(MicroPdf417Grid& grid, const BcMicroPdf417Row& row,
 bool microPdf417CollectCodewords(const MicroPdf417Grid& grid, int32_t columns, int32_t distance,
                                  std::vector<int32_t>& codewords, int32_t& ecCount, std::vector<int32_t>& erasures);
 
+// A left or right row address pattern where a scanline met a side of the symbol:
+// the image point of the symbol's outer edge there and the row address index of its row.
+struct MicroPdf417SideSighting {
+    bool right = false;
+    int32_t row = 0;
+    KbVector2<float> point;
+};
+
+// The corners (top-left, top-right, bottom-right, bottom-left) of the rows the sightings
+// span, each side fitted to its own sightings as a straight line with a steady row pitch:
+// the two sides' pitches differ where the symbol is seen at a slant. Rows are counted
+// from 0 at the first row address after the longest run of addresses not sighted.
+// False without two rows sighted on each side.
+bool microPdf417SideQuadrilateral(const std::vector<MicroPdf417SideSighting>& sightings,
+                                  std::array<KbVector2<int>, 4>& corners, int32_t& firstRow, int32_t& lastRow);
+
 // Reads MicroPDF417, composite components included: the scanlines vote for the shape
 // (columns, row address distance, direction), then for the codewords next to the row
 // address patterns of every row, and the best codeword of every cell is decoded. When
@@ -71,15 +87,17 @@ public:
 
     bool detectSymbolShape(Shape& shape);
     const MicroPdf417Grid& grid() const { return grid_; }
-    // The whole symbol's location from the first and last rows in the grid, the sides
-    // extended over all 52 row addresses; none without two rows.
-    std::shared_ptr<BcBarcodeLocation> locateFromGrid() const;
+    // The whole symbol's location from the row address patterns seen at its sides, the
+    // sides extended over all 52 row addresses; none without two rows on each side.
+    std::shared_ptr<BcBarcodeLocation> locateFromSides() const;
     // Adds the rows read on up to 54 scanlines of its own over the location, each
     // binarized by every binarizer in turn.
     void rescanLocation(const std::shared_ptr<BcBarcodeLocation>& location, const Shape& shape);
 
     static constexpr std::size_t kMinRunCount = 14;
-    static constexpr int kRescanScanlineCount = 54;
+    static constexpr int kRescanScanlineCount = 104;
+    static constexpr float kRescanExtension = 1.2f;
+    static constexpr int kRescanPasses = 3;
     static constexpr int kProbeScanlineCount = 18;
 
 private:
@@ -91,7 +109,10 @@ private:
     bool anyRow(const BinarizedScanlineCollection& scanlines);
     // The row candidates the detector finds on the runs with no shape known yet.
     const std::vector<BcMicroPdf417Row>& rowsOfAnyShape(const BcBinarizedWaveform& runs);
-    bool decodeGrid(const Shape& shape, bool& decoded);
+    // The decoded symbol's location runs through the ends of its first and last rows in
+    // the grid, or with `fromSides` along the sides fitted to the row address patterns,
+    // which the rescans sight along the rows.
+    bool decodeGrid(const Shape& shape, bool fromSides, bool& decoded);
     // Corners through the start and end points of the first and last rows seen.
     std::shared_ptr<BcBarcodeLocation> gridQuadrilateral(int32_t& firstRow, int32_t& lastRow) const;
     void readRow(const BcBinarizedWaveform& runs, const BcScanline& scanline, const Shape& shape);
@@ -100,4 +121,5 @@ private:
     std::unique_ptr<BcSymbologyDecoderMicroPDF417> decoder_;
     std::vector<std::unique_ptr<BcIBinarizeWaveform>> binarizers_;
     MicroPdf417Grid grid_;
+    std::vector<MicroPdf417SideSighting> sightings_;
 };

@@ -40,6 +40,19 @@ struct BcMicroPdf417Row {
     int32_t endRun = -1;
 };
 
+// A left or right row address pattern where a scanline meets a side of the symbol,
+// whether or not the rest of the row read: a scanline that crosses the rows at a slant
+// meets the two sides in different rows.
+struct BcMicroPdf417SidePattern {
+    // leftRowAddress or endRowAddress.
+    int32_t kind = BcMicroPdf417RowEntry::leftRowAddress;
+    int16_t value = -1;
+    // Pixels from the start of the (unreversed) scanline to the symbol's outer edge there.
+    int32_t position = 0;
+    // Found in the reversed copy of the scanline.
+    bool reversed = false;
+};
+
 // Empties the candidate and forgets its runs.
 void microPdf417RowCandidateInit(BcMicroPdf417Row& candidate);
 // Whether row address index b may follow index a (0 to 51 each) within one row:

@@ -53,6 +53,8 @@ BcSharpSymbologyDetectorMicroPDF417::BcSharpSymbologyDetectorMicroPDF417() {
 
 bool BcSharpSymbologyDetectorMicroPDF417::run() {
     rows_.clear();
+    sidePatterns_.clear();
+    outerPatterns_ = {};
     if (waveform_.runCount() == 0)
         return true;
     reversedWaveform_ = waveform_;
@@ -72,6 +74,9 @@ bool BcSharpSymbologyDetectorMicroPDF417::run() {
     const auto runCount = static_cast<int32_t>(waveform_.runCount());
     for (Candidate& candidate : candidates) {
         const BcBinarizedWaveform& waveform = candidate.reversed ? reversedWaveform_ : waveform_;
+        const BcMicroPdf417RowEntry& start = candidate.row.entries.front();
+        if (start.kind == BcMicroPdf417RowEntry::leftRowAddress)
+            addSidePattern(waveform, start.kind, start.value, start.run, candidate.reversed);
         if (columnIndex_ < 1) {
             explore(waveform, candidate.row);
             continue;
@@ -89,6 +94,9 @@ bool BcSharpSymbologyDetectorMicroPDF417::run() {
         rows_.push_back(std::move(row));
         break;
     }
+    for (const OuterPattern& outer : outerPatterns_)
+        if (outer.edge >= 0)
+            sidePatterns_.push_back(outer.pattern);
     return true;
 }
 
@@ -136,6 +144,17 @@ void BcSharpSymbologyDetectorMicroPDF417::findRowStarts(const BcBinarizedWavefor
         candidate.row.leftRun = static_cast<int32_t>(e);
         candidates.push_back(std::move(candidate));
     }
+}
+
+void BcSharpSymbologyDetectorMicroPDF417::addSidePattern(const BcBinarizedWaveform& waveform, int32_t kind, int value,
+                                                         int64_t outerEdgeRun, bool reversed) {
+    const bool left = kind == BcMicroPdf417RowEntry::leftRowAddress;
+    const int32_t edge = waveform.sumOfFirstRuns(std::min(static_cast<std::size_t>(outerEdgeRun), waveform.runCount()));
+    OuterPattern& outer = outerPatterns_[(reversed ? 2 : 0) + (left ? 0 : 1)];
+    if (outer.edge >= 0 && (left ? edge >= outer.edge : edge <= outer.edge))
+        return;
+    outer.edge = edge;
+    outer.pattern = {kind, static_cast<int16_t>(value), reversed ? waveform.totalWidth() - edge : edge, reversed};
 }
 
 BcMicroPdf417RowEntry BcSharpSymbologyDetectorMicroPDF417::codewordAt(const BcBinarizedWaveform& waveform,
@@ -210,6 +229,8 @@ bool BcSharpSymbologyDetectorMicroPDF417::readRowWithLayout(const BcBinarizedWav
             return centreRead;
         }
         row.entries.push_back(entryOf(BcMicroPdf417RowEntry::endRowAddress, value, BcMicroPdf417RowEntry::kNoCluster, 0.0f, p, reversed));
+        // The stop bar ends the pattern.
+        addSidePattern(waveform, BcMicroPdf417RowEntry::endRowAddress, value, p + kRowAddressElements + 1, reversed);
         if (!microPdf417RapSequenceIsConsistent(row, rowHint_))
             return false;
         row.endRun = static_cast<int32_t>(p + kRowAddressElements);
@@ -280,6 +301,8 @@ bool BcSharpSymbologyDetectorMicroPDF417::exploreStep(Exploration& state, int64_
     if (m > 1 || !centreRead) {
         const int value = endMatcher_->match(waveform, run);
         const int neighbour = centreRead ? state.centreIndex : state.startIndex;
+        if (value >= 0)
+            addSidePattern(waveform, BcMicroPdf417RowEntry::endRowAddress, value, p + kRowAddressElements + 1, reversed);
         if (value >= 0 && microPdf417RapDistanceIsValid(neighbour, value)) {
             BcMicroPdf417Row row = path;
             row.entries.push_back(entryOf(BcMicroPdf417RowEntry::endRowAddress, value, BcMicroPdf417RowEntry::kNoCluster, 0.0f, -1, reversed));

@@ -7,6 +7,7 @@
 #include "readers/sharp1d/BcPatternMatchingSimilarEdgeDistanceBitsPDF417.h"
 #include "symbologies/descriptions/BcSymbologyDescriptionMicroPDF417.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     void setSearchReversed(bool search) { searchReversed_ = search; }
 
     const std::vector<BcMicroPdf417Row>& rows() const { return rows_; }
+    // With the column count known: the left row address patterns of every row start
+    // found and the right ones of every row read up to its end.
+    const std::vector<BcMicroPdf417SidePattern>& sidePatterns() const { return sidePatterns_; }
 
 private:
     struct Candidate {
@@ -59,6 +63,9 @@ private:
     bool readRowWithLayout(const BcBinarizedWaveform& waveform, BcMicroPdf417Row& row);
     void explore(const BcBinarizedWaveform& waveform, const BcMicroPdf417Row& candidate);
     bool exploreStep(Exploration& state, int64_t position, int elementsRead, bool centreRead, int codewordsAfterCentre);
+    // Keeps the pattern when it lies outermost of its kind in its reading direction so far.
+    void addSidePattern(const BcBinarizedWaveform& waveform, int32_t kind, int value, int64_t outerEdgeRun,
+                        bool reversed);
     // A codeword entry, or an erasure when none matches, at `position`.
     BcMicroPdf417RowEntry codewordAt(const BcBinarizedWaveform& waveform, int64_t position, bool reversed);
 
@@ -75,6 +82,14 @@ private:
     BcBinarizedWaveform waveform_;
     BcBinarizedWaveform reversedWaveform_;
     std::vector<BcMicroPdf417Row> rows_;
+    std::vector<BcMicroPdf417SidePattern> sidePatterns_;
+    // The outermost left and right patterns, forwards and reversed, with their edges in
+    // the reading direction; a look-alike in the data lies within the symbol.
+    struct OuterPattern {
+        BcMicroPdf417SidePattern pattern;
+        int32_t edge = -1;
+    };
+    std::array<OuterPattern, 4> outerPatterns_;
     // Work area of findRowStarts: the width of the runs before each run.
     std::vector<uint16_t> runsBefore_;
 };

@@ -144,7 +144,9 @@ bool BcSharpSymbologyDetectorPDF417::readCodewords(const BcBinarizedWaveform& wa
     const auto runCount = static_cast<int64_t>(waveform.runCount());
     const std::size_t count =
         static_cast<std::size_t>(codewordsPerRow_ > 0 ? codewordsPerRow_ : description_.maximumSymbolCount());
-    const float moduleWidth = row.moduleWidth;
+    // Each codeword is held to its predecessor's module width rather than the start
+    // pattern's: seen at a slant, the modules narrow steadily along the row.
+    float moduleWidth = row.moduleWidth;
     const int64_t step = forwards ? kCodewordElements : -kCodewordElements;
     const uint8_t firstFlag = forwards ? BcPdf417Codeword::kFirstForward : BcPdf417Codeword::kFirstBackward;
     const uint8_t lastFlag = forwards ? BcPdf417Codeword::kFirstBackward : BcPdf417Codeword::kFirstForward;
@@ -160,6 +162,7 @@ bool BcSharpSymbologyDetectorPDF417::readCodewords(const BcBinarizedWaveform& wa
             else if (codewordsPerRow_ > 0 && row.codewords.size() + 1 == static_cast<std::size_t>(codewordsPerRow_))
                 flag = lastFlag;
             row.codewords.push_back({static_cast<uint16_t>(value), static_cast<uint8_t>(codewordMatcher_->lastCluster()), flag});
+            moduleWidth = codewordMatcher_->moduleWidth();
             q += step;
             failures = 0;
             lastStepRead = true;
@@ -167,7 +170,9 @@ bool BcSharpSymbologyDetectorPDF417::readCodewords(const BcBinarizedWaveform& wa
         }
         const bool couldEnd = !row.codewords.empty() &&
                               (codewordsPerRow_ <= 0 || row.codewords.size() + 1 == static_cast<std::size_t>(codewordsPerRow_));
-        if (forwards && couldEnd && endsRow(waveform, q, moduleWidth, row)) {
+        // The end is measured by the start pattern's width, as a blurred codeword's own
+        // width may be too far off to weigh the terminator bar or the quiet zone.
+        if (forwards && couldEnd && endsRow(waveform, q, row.moduleWidth, row)) {
             BcPdf417Codeword& last = row.codewords.back();
             if (last.flag != BcPdf417Codeword::kInner)
                 return lastStepRead;

@@ -85,4 +85,38 @@ TEST(MicroPdf417Grid, VoteCountersSaturateInsteadOfWrapping) {
     EXPECT_EQ(codewords.front(), 100);
 }
 
+TEST(MicroPdf417Grid, FitsEachSideOfASymbolSeenAtASlant) {
+    // Rows 44 to 51 and on over index 0 to 5: the left side 6 pixels a row, the right one
+    // 4, as a symbol whose right edge is further away. Each row is sighted on both sides
+    // a pixel or two off its centre, and look-alikes of row address patterns in the data
+    // lie between the sides.
+    const KbVector2<float> leftTop{100, 100};
+    const KbVector2<float> rightTop{200, 110};
+    std::vector<MicroPdf417SideSighting> sightings;
+    for (int k = 0; k < 14; ++k) {
+        const float jitter = k % 2 == 0 ? 1.5f : -1.5f;
+        const int row = (44 + k) % 52;
+        sightings.push_back({false, row, leftTop + KbVector2<float>{0, 6.0f * static_cast<float>(k) + jitter}});
+        sightings.push_back({true, row, rightTop + KbVector2<float>{0, 4.0f * static_cast<float>(k) - jitter}});
+    }
+    sightings.push_back({false, 7, {150, 120}});
+    sightings.push_back({false, 30, {160, 140}});
+    sightings.push_back({true, 20, {140, 130}});
+
+    std::array<KbVector2<int>, 4> corners;
+    int32_t firstRow = -1;
+    int32_t lastRow = -1;
+    ASSERT_TRUE(microPdf417SideQuadrilateral(sightings, corners, firstRow, lastRow));
+    EXPECT_EQ(lastRow - firstRow, 13);
+    const std::array<KbVector2<int>, 4> expected = {KbVector2<int>{100, 100}, {200, 110}, {200, 162}, {100, 178}};
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(corners[k].x, expected[k].x, 1) << k;
+        EXPECT_NEAR(corners[k].y, expected[k].y, 1) << k;
+    }
+    // One side sighted in a single row gives no fit.
+    std::vector<MicroPdf417SideSighting> oneRight(sightings.begin(), sightings.begin() + 2);
+    oneRight.push_back({false, 45, {100, 106}});
+    EXPECT_FALSE(microPdf417SideQuadrilateral(oneRight, corners, firstRow, lastRow));
+}
+
 } // namespace

@@ -146,6 +146,42 @@ TEST(Pdf417RowDetectorTest, ReadsTheCodewordsTheEncoderWrote) {
     EXPECT_EQ(symbol.front(), static_cast<int32_t>(symbol.size()) - kPdf417CorrectionCodewords);
 }
 
+// A row seen at a slant: its module width changes steadily from `leftWidth` to
+// `rightWidth` pixels, as where one edge of a symbol is further away than the other.
+BcBinarizedWaveform slantedRowRuns(const std::vector<bool>& modules, double leftWidth, double rightWidth) {
+    const auto count = static_cast<double>(modules.size());
+    const auto edgeAt = [&](double m) { return leftWidth * m + (rightWidth - leftWidth) * m * m / (2 * count); };
+    const auto quiet = static_cast<uint16_t>(std::lround(4 * leftWidth));
+    std::vector<uint16_t> widths{quiet};
+    double start = 0;
+    for (const int run : zintdump::runs(modules)) {
+        const long from = std::lround(edgeAt(start));
+        start += run;
+        widths.push_back(static_cast<uint16_t>(std::lround(edgeAt(start)) - from));
+    }
+    widths.push_back(quiet);
+    return sharp1dtest::runsOf(true, widths);
+}
+
+TEST(Pdf417RowDetectorTest, FollowsModulesThatNarrowAlongTheRow) {
+    // The right end's modules half or twice as wide as the left end's: each codeword is
+    // held to its neighbour's width, not the start pattern's.
+    BcSharpSymbologyDetectorPDF417 detector;
+    for (size_t r = 0; r < kPdf417.size(); ++r) {
+        SCOPED_TRACE(r);
+        const std::vector<bool> modules = zintdump::modules(kPdf417[r]);
+        std::vector<BcPdf417Row> upright;
+        detector.detectAllRows(runsOfRow(modules), upright);
+        ASSERT_FALSE(upright.empty());
+        for (const double rightWidth : {2.0, 8.0}) {
+            std::vector<BcPdf417Row> found;
+            detector.detectAllRows(slantedRowRuns(modules, 4.0, rightWidth), found);
+            ASSERT_FALSE(found.empty());
+            EXPECT_EQ(valuesOf(found.front().codewords), valuesOf(upright.front().codewords));
+        }
+    }
+}
+
 TEST(Pdf417RowDetectorTest, DamagedStartPatternReadsBackwardsFromTheStop) {
     BcSharpSymbologyDetectorPDF417 detector;
     std::vector<bool> modules = zintdump::modules(kPdf417[1]);
@@ -327,6 +363,44 @@ TEST(MicroPdf417RowDetectorTest, ReversedScanlineIsFoundInTheReversedPass) {
     detector.setSearchReversed(false);
     detector.run();
     EXPECT_TRUE(detector.rows().empty());
+}
+
+TEST(MicroPdf417RowDetectorTest, ReportsTheSidePatternsOfARowCrossedAtASlant) {
+    // Row 0 up to its codeword, then row 3's right pattern: no row reads, but the two
+    // sides still tell where rows 0 and 3 meet the scanline.
+    std::vector<bool> modules = zintdump::modules(kOneColumnMicroPdf417[0]);
+    const std::vector<bool> other = zintdump::modules(kOneColumnMicroPdf417[3]);
+    constexpr std::size_t kRightPattern = 27;
+    std::copy(other.begin() + kRightPattern, other.end(), modules.begin() + kRightPattern);
+    BcSharpSymbologyDetectorMicroPDF417 detector;
+    detector.setColumnIndex(0);
+    detector.setKnownReversed(false);
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        BcBinarizedWaveform runs = runsOfRow(modules);
+        if (reversed)
+            runs.reverse();
+        detector.setWaveform(runs);
+        detector.run();
+        EXPECT_TRUE(std::none_of(detector.rows().begin(), detector.rows().end(), [](const BcMicroPdf417Row& row) {
+            return row.entries.back().kind == BcMicroPdf417RowEntry::endRowAddress;
+        }));
+        std::vector<BcMicroPdf417SidePattern> sides;
+        for (const BcMicroPdf417SidePattern& side : detector.sidePatterns())
+            if (side.reversed == reversed)
+                sides.push_back(side);
+        ASSERT_EQ(sides.size(), 2u);
+        // The outer edges: the first bar of the left pattern and the end of the stop bar.
+        const int quiet = static_cast<int>(std::lround(4 * kPixelsPerModule));
+        const int width = runs.totalWidth();
+        const auto edge = [&](int fromStart) { return reversed ? width - fromStart : fromStart; };
+        EXPECT_EQ(sides[0].kind, BcMicroPdf417RowEntry::leftRowAddress);
+        EXPECT_NEAR(sides[0].position, edge(quiet), 1);
+        EXPECT_EQ(sides[1].kind, BcMicroPdf417RowEntry::endRowAddress);
+        EXPECT_NEAR(sides[1].position, edge(width - quiet), 1);
+        EXPECT_FALSE(microPdf417RapDistanceIsValid(sides[0].value, sides[1].value));
+        EXPECT_EQ((sides[1].value - sides[0].value + 52) % 52, 3);
+    }
 }
 
 TEST(MicroPdf417RowDetectorTest, RowAddressNeighbours) {
