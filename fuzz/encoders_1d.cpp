@@ -1,6 +1,7 @@
 // The 1D barcode encoders with random text, options, margins, heights, unit sizes
 // and blur; what they draw is read back by the scanner, with the symbologies the input
 // enables.
+#include "support/FuzzChoiceMutator.h"
 #include "support/FuzzInput.h"
 #include "support/FuzzScanner.h"
 

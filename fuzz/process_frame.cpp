@@ -1,6 +1,7 @@
 // Frames through kv_recognition_context_process_frame with the enabled symbologies and
 // every field of the description chosen by the input; the pixels are the rest of the input, exactly
 // as many bytes as the description says the caller holds.
+#include "support/FuzzChoiceMutator.h"
 #include "support/FuzzInput.h"
 #include "support/FuzzScanner.h"
 

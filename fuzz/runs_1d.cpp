@@ -1,6 +1,7 @@
 // Barcode-like rows through the 1D readers: the input gives the widths of
 // alternating bars and spaces, drawn between quiet zones into a gray frame of a
 // few identical rows that the scanner, with the symbologies the input enables, reads.
+#include "support/FuzzChoiceMutator.h"
 #include "support/FuzzInput.h"
 #include "support/FuzzScanner.h"
 

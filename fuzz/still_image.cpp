@@ -1,6 +1,7 @@
 // Still images through kv_recognition_context_process_image: the enabled symbologies,
 // format, sizes, row length and orientation chosen by the input, the pixels repeating the rest of it
 // over exactly the bytes the rows reach.
+#include "support/FuzzChoiceMutator.h"
 #include "support/FuzzInput.h"
 #include "support/FuzzScanner.h"
 

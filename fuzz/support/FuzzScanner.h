@@ -31,6 +31,9 @@ public:
         return forSymbologies(choice == kEveryChoice ? kEverySymbology : kFamilies[choice % std::size(kFamilies)]);
     }
 
+    // A choice byte that enables one family of symbologies.
+    static uint8_t familyChoice(uint32_t random) { return uint8_t(random % std::size(kFamilies)); }
+
     KvOpaqueRecognitionContext* context() const { return context_; }
 
     KvProcessFrameResult process(const KvOpaqueImageDescription* description, const uint8_t* data) {
