@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (image == nullptr)
         return 0;
     KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
-    kv_test_prepare(image, FuzzScanner::instance().context(), nullptr, settings, flags, reference);
+    kv_test_prepare(image, FuzzScanner::all().context(), nullptr, settings, flags, reference);
     kv_barcode_scanner_settings_release(settings);
     kv_annotated_image_release(image);
     return 0;

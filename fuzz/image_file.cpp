@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const KvOpaqueImageDescription* loaded = kv_image_get_description(image);
     const uint8_t* pixels = kv_image_get_data(image);
     kv_is_sharp(loaded, pixels, 40, 256, kv_rectangle_f_make(0, 0, 1, 1));
-    FuzzScanner::instance().process(loaded, pixels);
+    FuzzScanner::all().process(loaded, pixels);
     kv_image_release(image);
     return 0;
 }

@@ -1,6 +1,7 @@
-// Frames through kv_recognition_context_process_frame with every field of the
-// description chosen by the input; the pixels are the rest of the input, exactly
+// Frames through kv_recognition_context_process_frame with the enabled symbologies and
+// every field of the description chosen by the input; the pixels are the rest of the input, exactly
 // as many bytes as the description says the caller holds.
+#include "support/FuzzChoiceMutator.h"
 #include "support/FuzzInput.h"
 #include "support/FuzzScanner.h"
 
@@ -18,6 +19,7 @@ constexpr KvImageLayout kLayouts[] = {0x0, 0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
+    FuzzScanner& scanner = FuzzScanner::chosenBy(input);
     KvOpaqueImageDescription* description = kv_image_description_new();
     kv_image_description_set_layout(description, kLayouts[input.byte() % std::size(kLayouts)]);
     // Small sides keep a run fast; offsets and row bytes may be anything.
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // still hands over a valid pointer.
     kv_image_description_set_memory_size(description, claimed % (uint32_t(pixels.size()) + 1));
     const uint8_t none = 0;
-    FuzzScanner::instance().process(description, pixels.empty() ? &none : pixels.data());
+    scanner.process(description, pixels.empty() ? &none : pixels.data());
     kv_image_description_release(description);
     return 0;
 }

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzInput::fillRepeating(buffers[i], pixels);
         planes[i].data = buffers[i].data();
     }
-    KvOpaqueRecognitionContext* context = FuzzScanner::instance().context();
+    KvOpaqueRecognitionContext* context = FuzzScanner::all().context();
     kv_recognition_context_start_new_frame_sequence(context);
     kv_recognition_context_process_planes(context, planes, count);
     kv_recognition_context_end_frame_sequence(context);

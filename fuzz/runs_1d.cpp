@@ -1,6 +1,7 @@
 // Barcode-like rows through the 1D readers: the input gives the widths of
 // alternating bars and spaces, drawn between quiet zones into a gray frame of a
-// few identical rows that the scanner, with every symbology enabled, reads.
+// few identical rows that the scanner, with the symbologies the input enables, reads.
+#include "support/FuzzChoiceMutator.h"
 #include "support/FuzzInput.h"
 #include "support/FuzzScanner.h"
 
@@ -22,6 +23,7 @@ constexpr uint32_t kMaxWidth = 800;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
+    FuzzScanner& scanner = FuzzScanner::chosenBy(input);
     const int scale = 1 + input.byte() % 3;
     const uint8_t dark = input.byte() % 128;
     const uint8_t light = 128 + input.byte() % 128;
@@ -43,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kv_image_description_set_width(description, width);
     kv_image_description_set_height(description, kRows);
     kv_image_description_set_memory_size(description, width * kRows);
-    FuzzScanner::instance().process(description, frame.data());
+    scanner.process(description, frame.data());
     kv_image_description_release(description);
     return 0;
 }

@@ -1,6 +1,7 @@
-// Still images through kv_recognition_context_process_image: format, sizes, row
-// length and orientation chosen by the input, the pixels repeating the rest of it
+// Still images through kv_recognition_context_process_image: the enabled symbologies,
+// format, sizes, row length and orientation chosen by the input, the pixels repeating the rest of it
 // over exactly the bytes the rows reach.
+#include "support/FuzzChoiceMutator.h"
 #include "support/FuzzInput.h"
 #include "support/FuzzScanner.h"
 
@@ -14,6 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
+    FuzzScanner& scanner = FuzzScanner::chosenBy(input);
     KvPlatformImage image{};
     image.format = KvPlatformPixelFormat(input.byte() % 6);
     image.width = input.upTo(300);
@@ -27,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> pixels(std::max<uint64_t>(reached, 1));
     FuzzInput::fillRepeating(pixels, rest);
     image.pixels = pixels.data();
-    kv_recognition_context_process_image(FuzzScanner::instance().context(), &image);
+    kv_recognition_context_process_image(scanner.context(), &image);
     return 0;
 }

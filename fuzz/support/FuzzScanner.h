@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/FuzzFolder.h"
+#include "support/FuzzInput.h"
 
 #include "korvane/kv_interface.h"
 
@@ -8,16 +9,30 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <map>
+#include <memory>
 
-// One recognition context, caching in the run's folder, and one scanner on it
-// with every symbology enabled, made once for the whole run since making them is
-// slow. Frames are processed each in a frame sequence of its own.
+// A recognition context, caching in the run's folder, with one scanner on it for a set
+// of enabled symbologies; each set's is made on first use and kept for the whole run,
+// since making one is slow. Frames are processed each in a frame sequence of its own.
 class FuzzScanner {
 public:
-    static FuzzScanner& instance() {
-        static FuzzScanner scanner;
-        return scanner;
+    // Every symbology enabled: every reader and the engine's choices among them.
+    static FuzzScanner& all() { return forSymbologies(kEverySymbology); }
+
+    // The set the input's next byte chooses. With every symbology on, a frame costs the
+    // fuzzer hundreds of milliseconds, nearly all in readers that find nothing; with one
+    // family it costs a few readers, while the corpus as a whole still reaches every reader.
+    // 255 enables all of them, as before the choice existed: inputs found then are kept
+    // with it in front and so still run as they did.
+    static FuzzScanner& chosenBy(FuzzInput& input) {
+        const uint8_t choice = input.byte();
+        return forSymbologies(choice == kEveryChoice ? kEverySymbology : kFamilies[choice % std::size(kFamilies)]);
     }
+
+    // A choice byte that enables one family of symbologies.
+    static uint8_t familyChoice(uint32_t random) { return uint8_t(random % std::size(kFamilies)); }
 
     KvOpaqueRecognitionContext* context() const { return context_; }
 
@@ -28,23 +43,71 @@ public:
         return result;
     }
 
+    FuzzScanner(const FuzzScanner&) = delete;
+    FuzzScanner& operator=(const FuzzScanner&) = delete;
+
+    ~FuzzScanner() {
+        kv_barcode_scanner_release(scanner_);
+        kv_recognition_context_release(context_);
+    }
+
 private:
-    FuzzScanner() {
+    static constexpr uint8_t kEveryChoice = 255;
+    static constexpr uint32_t kEverySymbology = (1u << 27) - 1;
+    // Each symbology alone, and the EAN/UPC family with its add-ons, which are read only
+    // beside a main code.
+    static constexpr uint32_t kFamilies[] = {
+        KV_SYMBOLOGY_EAN13,
+        KV_SYMBOLOGY_EAN8,
+        KV_SYMBOLOGY_UPCA,
+        KV_SYMBOLOGY_UPCE,
+        KV_SYMBOLOGY_EAN13 | KV_SYMBOLOGY_EAN8 | KV_SYMBOLOGY_UPCA | KV_SYMBOLOGY_UPCE |
+            KV_SYMBOLOGY_TWO_DIGIT_ADD_ON | KV_SYMBOLOGY_FIVE_DIGIT_ADD_ON,
+        KV_SYMBOLOGY_CODE128,
+        KV_SYMBOLOGY_CODE39,
+        KV_SYMBOLOGY_CODE93,
+        KV_SYMBOLOGY_INTERLEAVED_2_OF_5,
+        KV_SYMBOLOGY_CODE25,
+        KV_SYMBOLOGY_CODE11,
+        KV_SYMBOLOGY_CODABAR,
+        KV_SYMBOLOGY_MSI_PLESSEY,
+        KV_SYMBOLOGY_GS1_DATABAR,
+        KV_SYMBOLOGY_GS1_DATABAR_EXPANDED,
+        KV_SYMBOLOGY_GS1_DATABAR_LIMITED,
+        KV_SYMBOLOGY_PDF417,
+        KV_SYMBOLOGY_MICRO_PDF417,
+        KV_SYMBOLOGY_RM4SCC,
+        KV_SYMBOLOGY_KIX,
+        KV_SYMBOLOGY_QR,
+        KV_SYMBOLOGY_MICRO_QR,
+        KV_SYMBOLOGY_DATA_MATRIX,
+        KV_SYMBOLOGY_AZTEC,
+        KV_SYMBOLOGY_MAXICODE,
+        KV_SYMBOLOGY_DOTCODE,
+    };
+
+    static FuzzScanner& forSymbologies(uint32_t symbologies) {
+        // The folder first, so that it is removed only after the contexts that cache in it.
+        FuzzFolder::instance();
+        static std::map<uint32_t, std::unique_ptr<FuzzScanner>> scanners;
+        std::unique_ptr<FuzzScanner>& scanner = scanners[symbologies];
+        if (!scanner)
+            scanner.reset(new FuzzScanner(symbologies));
+        return *scanner;
+    }
+
+    explicit FuzzScanner(uint32_t symbologies) {
         context_ = kv_recognition_context_new_full(FuzzFolder::instance().path().c_str(), "linux", "6.1", "fuzz",
                                                    "x86_64", nullptr);
         KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
         for (int bit = 0; bit <= 26; ++bit)
-            kv_barcode_scanner_settings_set_symbology_enabled(settings, KvSymbology(1u << bit), 1);
+            kv_barcode_scanner_settings_set_symbology_enabled(settings, KvSymbology(1u << bit),
+                                                              (symbologies >> bit & 1) != 0);
         scanner_ = kv_barcode_scanner_new_with_settings(context_, settings);
         kv_barcode_scanner_settings_release(settings);
         if (scanner_ == nullptr)
             std::abort();
         kv_barcode_scanner_wait_for_setup_completed(scanner_);
-    }
-
-    ~FuzzScanner() {
-        kv_barcode_scanner_release(scanner_);
-        kv_recognition_context_release(context_);
     }
 
     KvOpaqueRecognitionContext* context_ = nullptr;
@@ -71,6 +134,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::copy(*argv + 1, *argv + *argc + 1, arguments + 2);
     ++*argc;
     *argv = arguments;
-    FuzzScanner::instance();
+    FuzzScanner::all();
     return 0;
 }
