@@ -14,6 +14,7 @@ namespace {
 
 // Blur levels a crop is decoded at, best fitting first.
 constexpr size_t levelsTried = 2;
+constexpr float minimumModuleSamples = 1.0f;
 
 std::vector<BcBlurryCandidate> mirrored(const std::vector<BcBlurryCandidate>& candidates, int32_t samples) {
     std::vector<BcBlurryCandidate> out;
@@ -149,6 +150,10 @@ std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::reconstruct(const BcIRecons
     const float moduleSamples = static_cast<float>(stages_.refinedEnd() - stages_.refinedStart()) *
                                 static_cast<float>(symbology.samplesPerModule()) /
                                 static_cast<float>(symbology.totalSamples(symbolCount));
+    // A module narrower than a sample is finer than the camera resolves: a code fitted at that
+    // scale reads noise or a neighbouring symbol's modules.
+    if (options.falsePositiveFilter && moduleSamples < minimumModuleSamples)
+        return nullptr;
     if (options.falsePositiveFilter &&
         !hasQuietZones(fullWaveform, stages_.refinedStart(), stages_.refinedEnd(), moduleSamples))
         return nullptr;

@@ -79,6 +79,9 @@ public:
     int32_t positionStart(int32_t position, int32_t count) const override;
     int32_t positionEnd(int32_t position, int32_t count) const override;
     FineMatcherKind fineMatcherKind() const override { return FineMatcherKind::hierarchical; }
+    // Two bars per digit, two in the start guard and three in the end guard: a fifth of them
+    // must show. A textured background's broad waves fitted a whole code with three.
+    int32_t minimumDarkRuns(int32_t count) const override { return (2 * count + 5 + 4) / 5; }
 };
 
 // ITF: a position is one digit pair.

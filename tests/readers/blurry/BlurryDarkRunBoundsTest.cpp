@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 
@@ -39,6 +40,15 @@ TEST(BlurryDarkRunBounds, AHatchedPatchFittedAsCode39ShowsTooFewBars) {
     EXPECT_EQ(BcBlurrySymbologyCode128().minimumDarkRuns(12), 0) << "Code 128 has a check character of its own";
 }
 
+// A textured background's broad waves, along which the blurry reader fitted a UPC-E
+// "17397724" between samples 120 and 283 over three dark runs.
+TEST(BlurryDarkRunBounds, BroadWavesFittedAsUPCEShowTooFewBars) {
+    Waveform<unsigned char> waves(KbVector<unsigned char>(400));
+    for (size_t i = 0; i < waves.size(); ++i)
+        waves[i] = static_cast<unsigned char>(150.0 + 50.0 * std::sin(static_cast<double>(i) * 0.12));
+    EXPECT_LT(darkRuns(waves, 120, 283), BcBlurrySymbologyUPCE().minimumDarkRuns(BcBlurrySymbologyUPCE::digitCount));
+}
+
 TEST(BlurryDarkRunBounds, BlurredCodesShowEnoughBars) {
     struct Case {
         BcSymbology symbology;
@@ -54,6 +64,9 @@ TEST(BlurryDarkRunBounds, BlurredCodesShowEnoughBars) {
         {BcSymbology::code39, "W-X.Y Z", 8, 2.0f, 1.3f},
         {BcSymbology::msiPlessey, "1234567", 8, 2.0f, 1.0f},
         {BcSymbology::msiPlessey, "1234567", 8, 3.0f, 1.3f},
+        {BcSymbology::upce, "04252614", 6, 2.0f, 1.0f},
+        {BcSymbology::upce, "04252614", 6, 3.0f, 1.3f},
+        {BcSymbology::upce, "01234565", 6, 1.5f, 0.9f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " at " + std::to_string(c.pixelsPerModule) + " px, sigma " + std::to_string(c.sigmaModules));
@@ -62,6 +75,8 @@ TEST(BlurryDarkRunBounds, BlurredCodesShowEnoughBars) {
         const int32_t shown = darkRuns(profile.samples, profile.firstBar, profile.lastBarEnd);
         if (c.symbology == BcSymbology::code39)
             EXPECT_GE(shown, BcBlurrySymbologyCode39().minimumDarkRuns(c.symbolCount));
+        else if (c.symbology == BcSymbology::upce)
+            EXPECT_GE(shown, BcBlurrySymbologyUPCE().minimumDarkRuns(c.symbolCount));
         else
             EXPECT_GE(shown, BcBlurrySymbologyMSIPlessey().minimumDarkRuns(c.symbolCount));
     }

@@ -124,3 +124,13 @@ TEST(BlurryScanlineDecoder, ReadsNoInterleavedTwoOfFiveOverStripesButAHeavilyBlu
 }
 
 }  // namespace
+
+// A look-alike of a postal code's even bars beside it, which read as an MSI Plessey code of
+// zeros: every check digit of zeros is zero, so nothing checks such a grating.
+TEST(BlurryScanlineDecoder, ReadsNoMSIPlesseyOfZerosFromAGrating) {
+    BcActiveSymbologyManager manager;
+    manager.enableAllSymbologies();
+    const auto grating = blurrytest::blurredProfile(BcSymbology::msiPlessey, "000000000", 2.0f, 1.0f, 2.0f, 5, 1);
+    EXPECT_EQ(decodeProfile(grating, BcBlurrySymbologyMSIPlessey(), manager), "");
+    EXPECT_EQ(decodeProfile(grating, BcBlurrySymbologyMSIPlessey(), manager, false), "");
+}
