@@ -61,6 +61,28 @@ int darkPixelsInBox(const BitMatrix& image, Vec centre, int kw, int kh, bool dar
     return count;
 }
 
+// Whether the line depth pixels inside the arm from corner to end keeps the finder's colour:
+// it may change colour at most once every eight pixels, as a slightly slanted arm, noise or
+// an arm carried past its finder's end make it do. An arm along the edge of a run of bars
+// (a stacked code's top or bottom edge) changes colour at every bar.
+bool solidBeside(const BitMatrix& image, Vec corner, Vec end, Vec inward, float depth, bool darkBit) {
+    const float length = norm(end - corner);
+    const int samples = int(length);
+    if (samples < 2)
+        return true;
+    const Vec step = (end - corner) * (1 / length);
+    const Vec start = corner + inward * depth;
+    int changes = 0;
+    bool previous = darkAt(image, start.x, start.y, darkBit);
+    for (int i = 1; i < samples; ++i) {
+        const Vec at = start + step * float(i);
+        const bool dark = darkAt(image, at.x, at.y, darkBit);
+        changes += dark != previous;
+        previous = dark;
+    }
+    return changes <= std::max(4, samples / 8);
+}
+
 // A value beyond either end of the list, extrapolated from the two nearest.
 float extended(const std::vector<float>& list, int index) {
     const int n = int(list.size());
@@ -149,6 +171,42 @@ bool fitOuterTimingEdges(const BcLCornerArms& arms, const PerspectiveTransform& 
 
 } // namespace
 
+bool looksLikeFinder(const BitMatrix& image, const LCornerCandidate& candidate) {
+    const Vec alongA = candidate.a - candidate.p;
+    const Vec alongB = candidate.b - candidate.p;
+    if (!(norm(alongA) > 0) || !(norm(alongB) > 0))
+        return true;
+    const Vec uA = alongA * (1 / norm(alongA));
+    const Vec uB = alongB * (1 / norm(alongB));
+    // Inside each arm: towards the other arm, square to its own.
+    const Vec inA = uB - uA * (uA.x * uB.x + uA.y * uB.y);
+    const Vec inB = uA - uB * (uA.x * uB.x + uA.y * uB.y);
+    if (!(norm(inA) > 0) || !(norm(inB) > 0))
+        return true;
+    const bool darkBit = !candidate.inverted;
+    // The first module lies within a pixel or so of the fitted edge at two pixels a
+    // module; the depths around that allow for the edge being off by a pixel.
+    auto solid = [&](Vec end, Vec inward) {
+        for (const float depth : {1.0f, 2.0f, 3.0f})
+            if (solidBeside(image, candidate.p, end, inward, depth, darkBit))
+                return true;
+        return false;
+    };
+    if (!solid(candidate.a, inA * (1 / norm(inA))) || !solid(candidate.b, inB * (1 / norm(inB))))
+        return false;
+    // A bar's corner makes an L with solid arms too, but the bar fills it: the middle of
+    // a symbol holds light modules as well as dark ones.
+    int filled = 0;
+    constexpr int grid = 6;
+    for (int i = 0; i < grid; ++i)
+        for (int j = 0; j < grid; ++j) {
+            const Vec at = candidate.p + alongA * (0.2f + 0.6f * float(i) / (grid - 1)) +
+                           alongB * (0.2f + 0.6f * float(j) / (grid - 1));
+            filled += darkAt(image, at.x, at.y, darkBit);
+        }
+    return filled < grid * grid - 1;
+}
+
 bool isUsableTransform(const PerspectiveTransform& t) {
     if (t.a13 == 0 && t.a23 == 0 && t.a33 == 0)
         return false;
@@ -232,6 +290,8 @@ std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParame
         const float armA = norm(candidate.a - candidate.p);
         const float armB = norm(candidate.b - candidate.p);
         if (std::max(armA, armB) > maximumArmRatio * std::min(armA, armB))
+            continue;
+        if (!looksLikeFinder(image, candidate))
             continue;
         if (auto fitted = fitDataMatrixGrid(image, candidate))
             return fitted;

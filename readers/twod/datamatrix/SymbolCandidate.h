@@ -68,6 +68,10 @@ struct DataMatrixCandidate {
 // `transposed` is the image's transpose.
 std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
                                                              const BitMatrix& image, const BitMatrix& transposed);
+// Whether the L can be a finder: both arms run solid in its colour just inside their edges
+// (an L over bars or texture changes colour all along one of them), and it does not enclose a
+// solid patch, as a bar's corner does.
+bool looksLikeFinder(const BitMatrix& image, const LCornerCandidate& candidate);
 std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate);
 
 // A transform that maps every point somewhere: not all-zero in its denominator and

@@ -295,3 +295,49 @@ TEST(DataMatrixGridFit, FitsSymbolsSeenObliquelyFromTheirL) {
         EXPECT_LE(wrongModules(*fitted, *image, *symbol, false), 2);
     }
 }
+
+// A finder's arms run solid just inside their edges, down to two pixels a module and
+// turned. The corner of a wide bar has solid arms too, but the bar fills the L.
+TEST(DataMatrixGridFit, OnlyLsThatCanBeFindersGoToTheGridFit) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("--vers=10 -d Grid");
+    for (const float degrees : {0.0f, 20.0f, 45.0f, 160.0f})
+        for (const float scale : {2.0f, 4.0f}) {
+            SCOPED_TRACE(std::to_string(scale) + " px at " + std::to_string(degrees));
+            const Ref<BitMatrix> image = dmtest::drawSymbol(*symbol, imageWidth, imageHeight, scale, degrees);
+            const Vec corner = imagePoint(*symbol, scale, degrees, 0, float(symbol->getHeight()));
+            int finders = 0;
+            for (LCornerCandidate candidate :
+                 findLCornerCandidates(tightLCornerParameters(), *image, transposeOf(*image))) {
+                if (distance(candidate.p, corner) > 3)
+                    continue;
+                extendCornerArms(*image, candidate);
+                EXPECT_TRUE(looksLikeFinder(*image, candidate));
+                ++finders;
+            }
+            EXPECT_GT(finders, 0);
+        }
+    // A bar 24 pixels wide, as a stacked code's start begins, then bars 3 and 6 pixels wide,
+    // alternately dark and light, all 100 pixels high.
+    Ref<BitMatrix> bars(new BitMatrix(imageWidth, imageHeight));
+    for (int x = 100, k = 0; x < 280; ++k) {
+        const int width = k == 0 ? 24 : k % 3 == 0 ? 6 : 3;
+        if (k % 2 == 0)
+            for (int y = 100; y < 200; ++y)
+                for (int dx = 0; dx < width; ++dx)
+                    bars->set(x + dx, y);
+        x += width;
+    }
+    // The Ls on the wide bar's outline, its corner's and its arms' ends on the bar.
+    auto onWideBar = [](Vec point) { return point.x >= 99 && point.x <= 125 && point.y >= 99 && point.y <= 201; };
+    int corners = 0;
+    for (LCornerCandidate candidate : findLCornerCandidates(tolerantLCornerParameters(), *bars, transposeOf(*bars))) {
+        extendCornerArms(*bars, candidate);
+        if (!onWideBar(candidate.a) || !onWideBar(candidate.p) || !onWideBar(candidate.b))
+            continue;
+        EXPECT_FALSE(looksLikeFinder(*bars, candidate)) << candidate.p.x << ", " << candidate.p.y;
+        ++corners;
+    }
+    EXPECT_GT(corners, 0);
+}
