@@ -1,4 +1,6 @@
+#include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcSymbology.h"
+#include "readers/blurry/BcBlurryScanlineDecoder.h"
 #include "readers/blurry/BcBlurrySymbologies.h"
 #include "readers/blurry/BcQuietZoneCheck.h"
 #include "tests/readers/blurry/BlurryTestTables.h"
@@ -37,6 +39,38 @@ TEST(BlurryDarkRunBounds, AHatchedPatchFittedAsCode39ShowsTooFewBars) {
     ASSERT_TRUE(hasQuietZones(profile, 103, 205, 0.54f)) << "margins of a few samples fit between the stripes";
     EXPECT_LT(darkRuns(profile, 103, 205), BcBlurrySymbologyCode39().minimumDarkRuns(12));
     EXPECT_EQ(BcBlurrySymbologyCode128().minimumDarkRuns(12), 0) << "Code 128 has a check character of its own";
+}
+
+// Counts the tables asked for: the matching of a count asks for its levels' tables.
+class CountingTables : public blurrytest::GaussianTables {
+public:
+    using GaussianTables::GaussianTables;
+    std::shared_ptr<const BcPatternTable> getTable(uint32_t bit, int32_t level) const override {
+        ++requests;
+        return GaussianTables::getTable(bit, level);
+    }
+    mutable int32_t requests = 0;
+};
+
+// The count the dark runs rule out is left before any position is matched, not after.
+TEST(BlurryDarkRunBounds, AHatchedPatchIsNotMatchedForACodeLongerThanItsBars) {
+    Waveform<unsigned char> profile(std::size(kHatchingScanline));
+    std::copy(std::begin(kHatchingScanline), std::end(kHatchingScanline), profile.data());
+    BcActiveSymbologyManager manager;
+    manager.enableAllSymbologies();
+    BcBlurrySymbologyCode39 symbology;
+    symbology.setAdmissibleSymbolCounts(12, 12);
+    const CountingTables tables({symbologyBit(BcSymbology::code39)}, {0.5f, 0.9f, 1.3f});
+    for (const bool filter : {true, false}) {
+        SCOPED_TRACE(filter ? "false positives filtered" : "false positives let through");
+        tables.requests = 0;
+        BcBlurryScanlineDecoder decoder(tables, manager);
+        decoder.options.falsePositiveFilter = filter;
+        BcBlurryScanlineOutcome outcome;
+        const auto barcode = decoder.decodeScanline(profile, false, {{103, false}}, {{205, false}}, {&symbology}, outcome);
+        EXPECT_EQ(barcode == nullptr, filter) << "the patch reads as the Code 39 it fits only unfiltered";
+        EXPECT_EQ(tables.requests > 0, !filter);
+    }
 }
 
 TEST(BlurryDarkRunBounds, BlurredCodesShowEnoughBars) {
