@@ -74,8 +74,13 @@ std::shared_ptr<BcIBarcode> BcBlurryScanlineDecoder::decodeSegment(const KbVecto
                                                                    const Waveform<unsigned char>& fullWaveform,
                                                                    int32_t startEdge, int32_t endEdge,
                                                                    BcBlurryScanlineOutcome& outcome) {
+    // A code too long for the dark runs its located ends enclose would fail the same count
+    // after matching: leaving it out first spares the matching on textures and 2D codes.
+    const int32_t runs = options.falsePositiveFilter ? darkRuns(fullWaveform, startEdge, endEdge) : 0;
     for (const uint16_t count : symbology.admissibleSymbolIndices()) {
         if (!symbology.fitsWaveform(static_cast<int32_t>(crop.size()), count))
+            continue;
+        if (options.falsePositiveFilter && runs < symbology.minimumDarkRuns(count))
             continue;
         KbVector<unsigned char> resampled(crop);
         resampleByteVector(resampled, static_cast<size_t>(symbology.totalSamples(count)));

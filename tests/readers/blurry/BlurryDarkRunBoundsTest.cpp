@@ -1,4 +1,6 @@
+#include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcSymbology.h"
+#include "readers/blurry/BcBlurryScanlineDecoder.h"
 #include "readers/blurry/BcBlurrySymbologies.h"
 #include "readers/blurry/BcQuietZoneCheck.h"
 #include "tests/readers/blurry/BlurryTestTables.h"
@@ -47,6 +49,38 @@ TEST(BlurryDarkRunBounds, BroadWavesFittedAsUPCEShowTooFewBars) {
     for (size_t i = 0; i < waves.size(); ++i)
         waves[i] = static_cast<unsigned char>(150.0 + 50.0 * std::sin(static_cast<double>(i) * 0.12));
     EXPECT_LT(darkRuns(waves, 120, 283), BcBlurrySymbologyUPCE().minimumDarkRuns(BcBlurrySymbologyUPCE::digitCount));
+}
+
+// Counts the tables asked for: the matching of a count asks for its levels' tables.
+class CountingTables : public blurrytest::GaussianTables {
+public:
+    using GaussianTables::GaussianTables;
+    std::shared_ptr<const BcPatternTable> getTable(uint32_t bit, int32_t level) const override {
+        ++requests;
+        return GaussianTables::getTable(bit, level);
+    }
+    mutable int32_t requests = 0;
+};
+
+// The count the dark runs rule out is left before any position is matched, not after.
+TEST(BlurryDarkRunBounds, AHatchedPatchIsNotMatchedForACodeLongerThanItsBars) {
+    Waveform<unsigned char> profile(std::size(kHatchingScanline));
+    std::copy(std::begin(kHatchingScanline), std::end(kHatchingScanline), profile.data());
+    BcActiveSymbologyManager manager;
+    manager.enableAllSymbologies();
+    BcBlurrySymbologyCode39 symbology;
+    symbology.setAdmissibleSymbolCounts(12, 12);
+    const CountingTables tables({symbologyBit(BcSymbology::code39)}, {0.5f, 0.9f, 1.3f});
+    for (const bool filter : {true, false}) {
+        SCOPED_TRACE(filter ? "false positives filtered" : "false positives let through");
+        tables.requests = 0;
+        BcBlurryScanlineDecoder decoder(tables, manager);
+        decoder.options.falsePositiveFilter = filter;
+        BcBlurryScanlineOutcome outcome;
+        const auto barcode = decoder.decodeScanline(profile, false, {{103, false}}, {{205, false}}, {&symbology}, outcome);
+        EXPECT_EQ(barcode == nullptr, filter) << "the patch reads as the Code 39 it fits only unfiltered";
+        EXPECT_EQ(tables.requests > 0, !filter);
+    }
 }
 
 TEST(BlurryDarkRunBounds, BlurredCodesShowEnoughBars) {
