@@ -110,10 +110,20 @@ void BcSharpDataBar14Reader::detectOn(const BcBinarizedWaveform& runs, const BcS
 }
 
 void BcSharpDataBar14Reader::mergePairs(const std::vector<BcDataBarSightedPair>& detections, PairVotes& votes) {
+    // A sighting already counted is the same samples again: the scanline read by another
+    // binarizer, or scanlines moved off the image onto its border row. Counted twice, one
+    // look at noise would pass for two agreeing scanlines.
+    const auto alreadySeen = [](const BcDataBarSightedPair& counted, const BcDataBarSightedPair& detection) {
+        for (std::size_t i = 0; i + 1 < counted.sightings.size(); i += 2)
+            if (std::equal(detection.sightings.begin(), detection.sightings.end(), counted.sightings.begin() + i,
+                           counted.sightings.begin() + i + 2))
+                return true;
+        return false;
+    };
     for (const BcDataBarSightedPair& detection : detections) {
         const PairKey key{detection.pair.finderValue, detection.pair.leftValue, detection.pair.rightValue};
         const auto [entry, inserted] = votes.try_emplace(key, detection);
-        if (inserted)
+        if (inserted || alreadySeen(entry->second, detection))
             continue;
         ++entry->second.pair.votes;
         entry->second.sightings.insert(entry->second.sightings.end(), detection.sightings.begin(),

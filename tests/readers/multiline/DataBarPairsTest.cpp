@@ -66,6 +66,15 @@ TEST_F(DataBarPairs, APairSeenOnceIsNotCollected) {
     EXPECT_EQ(barcode->data(), "0101234567890128");
 }
 
+// The same samples again, as a second binarizer or a scanline moved onto the image's
+// border row gives them, are no second look: noise read once must not pass for two.
+TEST_F(DataBarPairs, TheSameSightingTwiceIsOneVote) {
+    const std::vector<bool> row = zintdump::modules(zintcodes::kDataBarOmni[0].row);
+    add(row, 1);
+    collection->entries.push_back({runsOf(row), &scanlines.back()});
+    EXPECT_FALSE(read());
+}
+
 TEST_F(DataBarPairs, KeepsTheLastCompleteSetWhenLaterScanlinesSpoilIt) {
     add(zintdump::modules(zintcodes::kDataBarOmni[0].row), 3);
     // The right half of another code outvotes the right pair; no consistent set remains.
