@@ -52,8 +52,9 @@ TEST(EdgeSegmentGrid, FindsEverySegmentWithinReach) {
             EXPECT_TRUE(std::is_sorted(found.begin(), found.end()));
             EXPECT_EQ(std::adjacent_find(found.begin(), found.end()), found.end());
             for (size_t j = first; j < segments.size(); ++j) {
-                if (overlap(grown(segments[i], queryReach), grown(segments[j], reachOf(segments[j]))))
+                if (overlap(grown(segments[i], queryReach), grown(segments[j], reachOf(segments[j])))) {
                     EXPECT_TRUE(std::binary_search(found.begin(), found.end(), j)) << i << " " << j;
+                }
             }
             EXPECT_TRUE(found.empty() || found.front() >= first);
         }
