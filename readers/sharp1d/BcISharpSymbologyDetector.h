@@ -76,21 +76,6 @@ protected:
     // also reads as a symbol (with `symbols`) before the last possible symbol.
     std::optional<bool> endsRead(const BcBinarizedWaveform& waveform, int64_t position, int32_t i,
                                  std::vector<int32_t>& values, int32_t& endRun, BcIPatternMatchingStrategy& symbols);
-    // read(inkSpread) with the measured ink spread, and on failure again with none where
-    // the measured one is at most `rounding` pixels: edges fall on whole pixels, and at 1.5
-    // pixels per module a start or stop character's edges may all round one way, which
-    // measures a spread that the symbols' elements, at other sub-pixel offsets, do not share.
-    // `values` loses what the failed read added.
-    template <typename Read>
-    static bool readWithInkSpreadOrNone(float inkSpread, float rounding, std::vector<int32_t>& values, Read read) {
-        const std::size_t before = values.size();
-        if (read(inkSpread))
-            return true;
-        if (inkSpread == 0.0f || inkSpread > rounding || inkSpread < -rounding)
-            return false;
-        values.resize(before);
-        return read(0.0f);
-    }
 
     std::unique_ptr<BcISymbologyDescription> description_;
     BcSymbology symbology_;

@@ -5,6 +5,8 @@
 #include "symbologies/descriptions/BcSymbologyDescriptionEAN13UPCA.h"
 #include "symbologies/patterns/BcEANUPCPatterns.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int32_t kGuardValue = 20;
@@ -82,9 +84,16 @@ bool BcSharpSymbologyDetectorEAN13UPCA::readSymbols(const BcBinarizedWaveform& w
                                                     std::vector<int32_t>& values, int32_t& endRun) {
     if (position < 0)
         return false;
-    return readWithInkSpreadOrNone(measureInkSpread(waveform, position), kEdgeRounding, values, [&](float inkSpread) {
-        return readDigits(waveform, position, inkSpread, values, endRun);
-    });
+    const float inkSpread = measureInkSpread(waveform, position);
+    const std::size_t before = values.size();
+    if (readDigits(waveform, position, inkSpread, values, endRun))
+        return true;
+    // At 1.5 pixels per module the guards' edges may all round one way, which measures a
+    // spread the digits, at other sub-pixel offsets, do not share.
+    if (inkSpread == 0.0f || std::fabs(inkSpread) > kEdgeRounding)
+        return false;
+    values.resize(before);
+    return readDigits(waveform, position, 0.0f, values, endRun);
 }
 
 float BcSharpSymbologyDetectorEAN13UPCA::measureInkSpread(const BcBinarizedWaveform& waveform, int64_t position) {
