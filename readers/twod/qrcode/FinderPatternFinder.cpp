@@ -80,7 +80,7 @@ int FinderPatternFinder::scanForCandidates() {
     }
     for (size_t i = 0; i < record.size(); ++i) {
         ScanEvent& event = record[i];
-        const bool accepted = accept(*event.checked);
+        const bool accepted = accept(crossChecks[event.checked]);
         if (accepted == event.accepted)
             continue;
         event.accepted = accepted;
@@ -169,9 +169,9 @@ void FinderPatternFinder::scanRow(int row, int column, RowState state, int& rowS
 
 // Cross checks and accepts the run, and records it with its outcome.
 bool FinderPatternFinder::acceptRun(const RunCounts& counts, int row, int endColumn, int whiteRun, int rowStep) {
-    CrossChecked& checked = crossCheck(counts, row, endColumn);
-    const bool accepted = accept(checked);
-    record.push_back({row, endColumn, whiteRun, counts, accepted, rowStep, &checked});
+    const uint32_t checked = crossCheck(counts, row, endColumn);
+    const bool accepted = accept(crossChecks[checked]);
+    record.push_back({row, endColumn, whiteRun, counts, accepted, rowStep, checked});
     return accepted;
 }
 
@@ -196,16 +196,28 @@ bool FinderPatternFinder::accept(CrossChecked& checked) {
 
 // The cross checks of a row run depend on the image alone: a rescan that reads the
 // row again takes them from the first scan.
-FinderPatternFinder::CrossChecked& FinderPatternFinder::crossCheck(const RunCounts& counts, int row, int endColumn) {
+uint32_t FinderPatternFinder::crossCheck(const RunCounts& counts, int row, int endColumn) {
     const CrossCheckKey key{row, endColumn, counts};
-    const auto known = crossChecks.find(key);
-    if (known != crossChecks.end())
-        return known->second;
-    CrossChecked& checked = crossChecks[key];
+    auto place = crossChecksByKey.end();
+    if (!crossChecksByKey.empty() && !(crossChecks[crossChecksByKey.back()].key < key)) {
+        place = std::lower_bound(crossChecksByKey.begin(), crossChecksByKey.end(), key,
+                                 [this](uint32_t index, const CrossCheckKey& k) { return crossChecks[index].key < k; });
+        if (place != crossChecksByKey.end() && crossChecks[*place].key == key)
+            return *place;
+    }
+    const auto index = uint32_t(crossChecks.size());
+    crossChecksByKey.insert(place, index);
+    crossChecks.push_back(checkAcross(key));
+    return index;
+}
+
+FinderPatternFinder::CrossChecked FinderPatternFinder::checkAcross(const CrossCheckKey& key) const {
+    const RunCounts& counts = key.counts;
+    CrossChecked checked{key};
     const int maxCount = 2 * counts[2];
-    const float cx = centreFromEnd(counts, endColumn);
+    const float cx = centreFromEnd(counts, key.endColumn);
     int total = middleTotal(counts);
-    checked.cy = verifyColumn(row, int(cx), maxCount, total);
+    checked.cy = verifyColumn(key.row, int(cx), maxCount, total);
     if (std::isnan(checked.cy))
         return checked;
     checked.cx2 = verifyRow(int(cx), int(checked.cy), maxCount, total, checked.rowCounts);
