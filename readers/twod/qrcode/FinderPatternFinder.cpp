@@ -239,12 +239,22 @@ std::optional<FinderPatternFinder::CrossRun> FinderPatternFinder::crossRun(int x
                                                                           bool limitBackCentre) const {
     const int width = image->getWidth();
     const int height = image->getHeight();
-    auto inside = [&](int k) {
-        const int px = x + k * dx;
-        const int py = y + k * dy;
-        return px >= 0 && px < width && py >= 0 && py < height;
+    if (x < 0 || x >= width || y < 0 || y >= height)
+        return std::nullopt;
+    // The steps along the line that stay inside the image: k from -behind to ahead.
+    auto stepsTo = [](int position, int step, int size) {
+        return step > 0 ? size - 1 - position : step < 0 ? position : std::numeric_limits<int>::max();
     };
-    auto black = [&](int k) { return image->get(x + k * dx, y + k * dy); };
+    const int ahead = std::min(stepsTo(x, dx, width), stepsTo(y, dy, height));
+    const int behind = std::min(stepsTo(x, -dx, width), stepsTo(y, -dy, height));
+    auto inside = [&](int k) { return -behind <= k && k <= ahead; };
+    const uint32_t* words = image->words().data();
+    const size_t rowSize = size_t(image->getRowSize());
+    auto black = [&](int k) {
+        const int px = x + k * dx;
+        return (words[size_t(y + k * dy) * rowSize + size_t(px >> BitMatrix::wordShift)] >> (px & BitMatrix::bitMask)) &
+               1u;
+    };
 
     CrossRun run;
     RunCounts& c = run.counts;
