@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <climits>
 #include <cmath>
-#include <set>
-#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -21,6 +19,55 @@ namespace {
 
 // A cell counts when its disc spans at least this much on both sides of its mean.
 constexpr int minimumContrast = 15;
+
+// The count, sum, least and greatest of a disc's samples.
+struct DiscSamples {
+    int count = 0;
+    int sum = 0;
+    int low = INT_MAX;
+    int high = INT_MIN;
+
+    void add(int value) {
+        ++count;
+        sum += value;
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+
+    // Adds pixels[0], pixels[2], ... pixels[2 * (samples - 1)], reading no byte past the last.
+    void addEverySecond(const uint8_t* pixels, int samples) {
+        int k = 0;
+#if defined(__SSE2__)
+        // Eight samples a step, as the low bytes of 16-bit lanes. A step reads 16 bytes, its
+        // last one short of the next step's first sample, which must exist.
+        if (samples > 8) {
+            const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+            __m128i sums = _mm_setzero_si128();
+            __m128i lows = _mm_set1_epi16(255);
+            __m128i highs = _mm_setzero_si128();
+            for (; k + 8 < samples; k += 8) {
+                const __m128i even =
+                    _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 2 * k)), lowBytes);
+                sums = _mm_add_epi64(sums, _mm_sad_epu8(even, _mm_setzero_si128()));
+                lows = _mm_min_epi16(lows, even);
+                highs = _mm_max_epi16(highs, even);
+            }
+            alignas(16) int16_t lanesLow[8];
+            alignas(16) int16_t lanesHigh[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanesLow), lows);
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanesHigh), highs);
+            count += k;
+            sum += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+            for (int lane = 0; lane < 8; ++lane) {
+                low = std::min(low, int(lanesLow[lane]));
+                high = std::max(high, int(lanesHigh[lane]));
+            }
+        }
+#endif
+        for (; k < samples; ++k)
+            add(pixels[2 * k]);
+    }
+};
 
 } // namespace
 
@@ -82,15 +129,20 @@ bool BcLocationAwareBinarizer::binarize(const KbIImage& image, const KbRectangle
         ys[size_t(k)] = (k - n / 2) * cellSize_ + centreY_;
     }
 
-    // Thresholds of the sample discs; missing cells ordered by column, then row.
+    // Thresholds of the sample discs.
     const int r = cellSize_ / 2;
-    std::vector<int> thresholds(size_t(n) * size_t(n), 0);
-    std::set<std::pair<int, int>> missing;
+    const size_t cells = size_t(n) * size_t(n);
+    std::vector<int>& thresholds = cellThresholds_;
+    std::vector<uint8_t>& missing = cellMissing_;
+    thresholds.assign(cells, 0);
+    missing.assign(cells, 0);
+    size_t missingCount = 0;
+    const bool direct = image.isGray() && image.channels() == 1;
     for (int i = 0; i < n; ++i)
         for (int c = 0; c < n; ++c) {
             const int cx = xs[size_t(c)];
             const int cy = ys[size_t(i)];
-            int count = 0, sum = 0, low = INT_MAX, high = INT_MIN;
+            DiscSamples samples;
             const int left = std::max(cx - r, 0);
             for (int y = std::max(cy - r, 0); y < std::min(cy + r, h); y += 2) {
                 // The pixels of this row inside the disc, on the grid of every second one from the left.
@@ -105,43 +157,50 @@ bool BcLocationAwareBinarizer::binarize(const KbIImage& image, const KbRectangle
                 int first = std::max(left, cx - reach);
                 first += (first - left) & 1;
                 const int last = std::min({cx + reach, cx + r - 1, w - 1});
-                for (int x = first; x <= last; x += 2) {
-                    const int value = pixel(x, y);
-                    ++count;
-                    sum += value;
-                    low = std::min(low, value);
-                    high = std::max(high, value);
+                if (last < first)
+                    continue;
+                if (direct) {
+                    samples.addEverySecond(image.data() + image.pixelOffset(region.x + first, region.y + y),
+                                           (last - first) / 2 + 1);
+                    continue;
                 }
+                for (int x = first; x <= last; x += 2)
+                    samples.add(pixel(x, y));
             }
-            const int mean = count > 0 ? sum / count : 0;
-            if (count > 0 && low + minimumContrast <= mean && mean <= high - minimumContrast)
+            const int mean = samples.count > 0 ? samples.sum / samples.count : 0;
+            if (samples.count > 0 && samples.low + minimumContrast <= mean && mean <= samples.high - minimumContrast) {
                 thresholds[size_t(i * n + c)] = mean;
-            else
-                missing.insert({c, i});
+            } else {
+                missing[size_t(i * n + c)] = 1;
+                ++missingCount;
+            }
         }
-    if (missing.size() == thresholds.size())
+    if (missingCount == cells)
         return true;
 
-    // Fill missing cells from their present neighbours, pass by pass.
-    while (!missing.empty())
-        for (auto cell = missing.begin(); cell != missing.end();) {
-            const auto [c, i] = *cell;
-            int sum = 0, count = 0;
-            for (int di = -1; di <= 1; ++di)
-                for (int dc = -1; dc <= 1; ++dc) {
-                    const int ni = i + di, nc = c + dc;
-                    if ((di == 0 && dc == 0) || ni < 0 || nc < 0 || ni >= n || nc >= n || missing.count({nc, ni}))
-                        continue;
-                    sum += thresholds[size_t(ni * n + nc)];
-                    ++count;
-                }
-            if (count == 0) {
-                ++cell;
-                continue;
+    // Fill missing cells from their present neighbours, pass by pass, column by column; a
+    // cell filled in a pass counts as present for the cells after it.
+    while (missingCount > 0)
+        for (int c = 0; c < n; ++c)
+            for (int i = 0; i < n; ++i) {
+                if (!missing[size_t(i * n + c)])
+                    continue;
+                int sum = 0, count = 0;
+                for (int di = -1; di <= 1; ++di)
+                    for (int dc = -1; dc <= 1; ++dc) {
+                        const int ni = i + di, nc = c + dc;
+                        if ((di == 0 && dc == 0) || ni < 0 || nc < 0 || ni >= n || nc >= n ||
+                            missing[size_t(ni * n + nc)])
+                            continue;
+                        sum += thresholds[size_t(ni * n + nc)];
+                        ++count;
+                    }
+                if (count == 0)
+                    continue;
+                thresholds[size_t(i * n + c)] = sum / count;
+                missing[size_t(i * n + c)] = 0;
+                --missingCount;
             }
-            thresholds[size_t(i * n + c)] = sum / count;
-            cell = missing.erase(cell);
-        }
 
     // Interpolate the thresholds over the cells between the grid lines, per block: for
     // each band of blocks the threshold of every column, then the band's rows against it.

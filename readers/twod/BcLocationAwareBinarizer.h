@@ -27,6 +27,9 @@ private:
     int cellSize_ = 0;
     int extent_ = 0;
     int gridSize_ = 0;
+    // The threshold of each sample disc's cell, and whether the disc had too little contrast.
+    std::vector<int> cellThresholds_;
+    std::vector<uint8_t> cellMissing_;
     // The threshold of each column of the band of blocks being binarized.
     std::vector<uint8_t> columnThresholds_;
 };

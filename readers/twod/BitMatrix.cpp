@@ -8,6 +8,10 @@
 #include <ostream>
 #include <sstream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zxing {
 
 namespace {
@@ -16,6 +20,49 @@ constexpr int whiteAbove = 126;
 
 // Transposes a block of 32 x 32 bits in place, bit j of word i being element (i, j): at
 // each level the off-diagonal halves of every block of that size change places.
+#if defined(__SSE2__)
+// Four words to a vector: the levels of 16, 8 and 4 rows exchange whole vectors, those of
+// 2 and 1 rows words within a vector, each word paired with the one `size` after it.
+template <int size>
+void exchangeVectors(__m128i& upper, __m128i& lower, __m128i low) {
+    const __m128i swapped = _mm_and_si128(_mm_xor_si128(_mm_srli_epi32(upper, size), lower), low);
+    lower = _mm_xor_si128(lower, swapped);
+    upper = _mm_xor_si128(upper, _mm_slli_epi32(swapped, size));
+}
+
+template <int size>
+__m128i exchangeWithin(__m128i words, __m128i low) {
+    // The partner of each word, and the lanes whose words come first in their pair.
+    constexpr int partners = size == 2 ? _MM_SHUFFLE(1, 0, 3, 2) : _MM_SHUFFLE(2, 3, 0, 1);
+    const __m128i first = size == 2 ? _mm_set_epi32(0, 0, -1, -1) : _mm_set_epi32(0, -1, 0, -1);
+    const __m128i swapped =
+        _mm_and_si128(_mm_xor_si128(_mm_srli_epi32(words, size), _mm_shuffle_epi32(words, partners)), low);
+    const __m128i change = _mm_or_si128(_mm_and_si128(first, _mm_slli_epi32(swapped, size)),
+                                        _mm_andnot_si128(first, _mm_shuffle_epi32(swapped, partners)));
+    return _mm_xor_si128(words, change);
+}
+
+void transposeBlock(std::array<uint32_t, 32>& block) {
+    __m128i v[8];
+    for (size_t k = 0; k < 8; ++k)
+        v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.data() + 4 * k));
+    const __m128i low16 = _mm_set1_epi32(0x0000FFFF);
+    const __m128i low8 = _mm_set1_epi32(0x00FF00FF);
+    const __m128i low4 = _mm_set1_epi32(0x0F0F0F0F);
+    for (size_t k = 0; k < 4; ++k)
+        exchangeVectors<16>(v[k], v[k + 4], low16);
+    for (const size_t k : {0, 1, 4, 5})
+        exchangeVectors<8>(v[k], v[k + 2], low8);
+    for (size_t k = 0; k < 8; k += 2)
+        exchangeVectors<4>(v[k], v[k + 1], low4);
+    const __m128i low2 = _mm_set1_epi32(0x33333333);
+    const __m128i low1 = _mm_set1_epi32(0x55555555);
+    for (size_t k = 0; k < 8; ++k) {
+        v[k] = exchangeWithin<1>(exchangeWithin<2>(v[k], low2), low1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(block.data() + 4 * k), v[k]);
+    }
+}
+#else
 void transposeBlock(std::array<uint32_t, 32>& block) {
     constexpr std::array<uint32_t, 5> lowHalves = {0x0000FFFFu, 0x00FF00FFu, 0x0F0F0F0Fu, 0x33333333u, 0x55555555u};
     int size = 16;
@@ -28,6 +75,7 @@ void transposeBlock(std::array<uint32_t, 32>& block) {
         size /= 2;
     }
 }
+#endif
 
 } // namespace
 

@@ -80,7 +80,7 @@ int FinderPatternFinder::scanForCandidates() {
     }
     for (size_t i = 0; i < record.size(); ++i) {
         ScanEvent& event = record[i];
-        const bool accepted = accept(*event.checked);
+        const bool accepted = accept(crossChecks[event.checked]);
         if (accepted == event.accepted)
             continue;
         event.accepted = accepted;
@@ -169,9 +169,9 @@ void FinderPatternFinder::scanRow(int row, int column, RowState state, int& rowS
 
 // Cross checks and accepts the run, and records it with its outcome.
 bool FinderPatternFinder::acceptRun(const RunCounts& counts, int row, int endColumn, int whiteRun, int rowStep) {
-    CrossChecked& checked = crossCheck(counts, row, endColumn);
-    const bool accepted = accept(checked);
-    record.push_back({row, endColumn, whiteRun, counts, accepted, rowStep, &checked});
+    const uint32_t checked = crossCheck(counts, row, endColumn);
+    const bool accepted = accept(crossChecks[checked]);
+    record.push_back({row, endColumn, whiteRun, counts, accepted, rowStep, checked});
     return accepted;
 }
 
@@ -196,16 +196,28 @@ bool FinderPatternFinder::accept(CrossChecked& checked) {
 
 // The cross checks of a row run depend on the image alone: a rescan that reads the
 // row again takes them from the first scan.
-FinderPatternFinder::CrossChecked& FinderPatternFinder::crossCheck(const RunCounts& counts, int row, int endColumn) {
+uint32_t FinderPatternFinder::crossCheck(const RunCounts& counts, int row, int endColumn) {
     const CrossCheckKey key{row, endColumn, counts};
-    const auto known = crossChecks.find(key);
-    if (known != crossChecks.end())
-        return known->second;
-    CrossChecked& checked = crossChecks[key];
+    auto place = crossChecksByKey.end();
+    if (!crossChecksByKey.empty() && !(crossChecks[crossChecksByKey.back()].key < key)) {
+        place = std::lower_bound(crossChecksByKey.begin(), crossChecksByKey.end(), key,
+                                 [this](uint32_t index, const CrossCheckKey& k) { return crossChecks[index].key < k; });
+        if (place != crossChecksByKey.end() && crossChecks[*place].key == key)
+            return *place;
+    }
+    const auto index = uint32_t(crossChecks.size());
+    crossChecksByKey.insert(place, index);
+    crossChecks.push_back(checkAcross(key));
+    return index;
+}
+
+FinderPatternFinder::CrossChecked FinderPatternFinder::checkAcross(const CrossCheckKey& key) const {
+    const RunCounts& counts = key.counts;
+    CrossChecked checked{key};
     const int maxCount = 2 * counts[2];
-    const float cx = centreFromEnd(counts, endColumn);
+    const float cx = centreFromEnd(counts, key.endColumn);
     int total = middleTotal(counts);
-    checked.cy = verifyColumn(row, int(cx), maxCount, total);
+    checked.cy = verifyColumn(key.row, int(cx), maxCount, total);
     if (std::isnan(checked.cy))
         return checked;
     checked.cx2 = verifyRow(int(cx), int(checked.cy), maxCount, total, checked.rowCounts);
@@ -227,12 +239,22 @@ std::optional<FinderPatternFinder::CrossRun> FinderPatternFinder::crossRun(int x
                                                                           bool limitBackCentre) const {
     const int width = image->getWidth();
     const int height = image->getHeight();
-    auto inside = [&](int k) {
-        const int px = x + k * dx;
-        const int py = y + k * dy;
-        return px >= 0 && px < width && py >= 0 && py < height;
+    if (x < 0 || x >= width || y < 0 || y >= height)
+        return std::nullopt;
+    // The steps along the line that stay inside the image: k from -behind to ahead.
+    auto stepsTo = [](int position, int step, int size) {
+        return step > 0 ? size - 1 - position : step < 0 ? position : std::numeric_limits<int>::max();
     };
-    auto black = [&](int k) { return image->get(x + k * dx, y + k * dy); };
+    const int ahead = std::min(stepsTo(x, dx, width), stepsTo(y, dy, height));
+    const int behind = std::min(stepsTo(x, -dx, width), stepsTo(y, -dy, height));
+    auto inside = [&](int k) { return -behind <= k && k <= ahead; };
+    const uint32_t* words = image->words().data();
+    const size_t rowSize = size_t(image->getRowSize());
+    auto black = [&](int k) {
+        const int px = x + k * dx;
+        return (words[size_t(y + k * dy) * rowSize + size_t(px >> BitMatrix::wordShift)] >> (px & BitMatrix::bitMask)) &
+               1u;
+    };
 
     CrossRun run;
     RunCounts& c = run.counts;

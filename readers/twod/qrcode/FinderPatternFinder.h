@@ -4,8 +4,9 @@
 #include "readers/twod/qrcode/FinderPattern.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <tuple>
 #include <vector>
 
 namespace zxing::qrcode {
@@ -42,18 +43,14 @@ private:
         int endColumn;
         RunCounts counts;
         friend bool operator==(const CrossCheckKey&, const CrossCheckKey&) = default;
-    };
-    struct CrossCheckHash {
-        size_t operator()(const CrossCheckKey& key) const {
-            size_t hash = size_t(key.row) * 0x9E3779B97F4A7C15u ^ size_t(key.endColumn);
-            for (const int count : key.counts)
-                hash = hash * 31 + size_t(count);
-            return hash;
+        friend bool operator<(const CrossCheckKey& a, const CrossCheckKey& b) {
+            return std::tie(a.row, a.endColumn, a.counts) < std::tie(b.row, b.endColumn, b.counts);
         }
     };
     // What the cross checks made of a row run: the centre and module size where all four
     // passed; the ring check is made when first needed.
     struct CrossChecked {
+        CrossCheckKey key;
         bool passed = false;
         float cx2 = 0;
         float cy = 0;
@@ -77,14 +74,15 @@ private:
         RunCounts counts;
         bool accepted;
         int rowStepAfter;
-        CrossChecked* checked;
+        uint32_t checked; // index into crossChecks
     };
 
     void scanRows(int row, int rowStep);
     void scanRow(int row, int column, RowState state, int& rowStep);
     bool acceptRun(const RunCounts& counts, int row, int endColumn, int whiteRun, int rowStep);
     bool accept(CrossChecked& checked);
-    CrossChecked& crossCheck(const RunCounts& counts, int row, int endColumn);
+    uint32_t crossCheck(const RunCounts& counts, int row, int endColumn);
+    CrossChecked checkAcross(const CrossCheckKey& key) const;
     std::optional<CrossRun> crossRun(int x, int y, int dx, int dy, int maxCount, int backOuterCap,
                                      bool limitBackCentre) const;
     float verifyColumn(int startRow, int column, int maxCount, int& total) const;
@@ -101,7 +99,11 @@ private:
 
     const BitMatrix* image = nullptr;
     std::vector<Ref<FinderPattern>> candidates;
-    std::unordered_map<CrossCheckKey, CrossChecked, CrossCheckHash> crossChecks;
+    // Every cross check made, and their indices in key order: a scan meets its runs in that
+    // order and only appends; a rescan looks its runs up. No allocation per run, which the
+    // finder makes by the thousand over texture.
+    std::vector<CrossChecked> crossChecks;
+    std::vector<uint32_t> crossChecksByKey;
     bool scanned = false;
     std::vector<ScanEvent> record;
 };

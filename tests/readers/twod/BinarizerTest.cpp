@@ -1,4 +1,5 @@
 #include "base/KbImageGray8U.h"
+#include "base/KbImageRGB8U.h"
 #include "readers/twod/BcEnlargedRegionBinarizer.h"
 #include "readers/twod/BcGlobalHistogramBinarizer.h"
 #include "readers/twod/BcGrayHistogram.h"
@@ -114,6 +115,33 @@ TEST(LocationAwareBinarizerTest, RegionOffsetAndThresholdEqualityIsBlack) {
     ASSERT_TRUE(binarizer.binarize(image, {10, 5, 100, 60}, bits));
     for (int x = 0; x < 100; ++x)
         EXPECT_EQ(bits.get(x, 30), x + 10 < 60) << x;
+}
+
+// Grey frames are sampled straight from memory, eight disc samples a step where a disc's rows
+// are long enough (regions of 680 pixels and more); other images pixel by pixel. Both give the
+// same bits, for regions anywhere up to the last byte of the frame.
+TEST(LocationAwareBinarizerTest, GreyFramesBinarizeAsPixelByPixel) {
+    constexpr int width = 741, height = 703;
+    uint32_t state = 12345;
+    const KbImageGray8U grey = filled(width, height, [&](int x, int y) {
+        state = state * 1664525u + 1013904223u;
+        // Patches of texture beside flat ground, so that some cells lack contrast.
+        return (x / 40 + y / 40) % 2 == 0 ? int(state >> 24) : 90 + (x + y) % 7;
+    });
+    KbImageRGB8U colour(width, height, KbImageType::RGB8U);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            colour.setPixel(x, y, grey.getPixel(x, y));
+    for (const KbRectangle<int> region : {KbRectangle<int>{0, 0, width, height}, KbRectangle<int>{37, 11, 690, 685},
+                                          KbRectangle<int>{41, 3, 700, 700}, KbRectangle<int>{150, 90, 53, 41}}) {
+        zxing::BcLocationAwareBinarizer binarizer;
+        BitMatrix fromGrey;
+        BitMatrix fromColour;
+        ASSERT_TRUE(binarizer.binarize(grey, region, fromGrey));
+        ASSERT_TRUE(binarizer.binarize(colour, region, fromColour));
+        EXPECT_EQ(fromGrey.toString(), fromColour.toString()) << region.x << "," << region.y;
+        EXPECT_FALSE(allWhite(fromGrey)) << region.x << "," << region.y;
+    }
 }
 
 // Squares of two pixels, the size of the smallest modules: each enlarged bit lies within a
