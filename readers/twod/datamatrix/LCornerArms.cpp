@@ -45,6 +45,9 @@ std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec 
         pieceLength = 0.2f * x;
         pieces = 5;
     }
+    const auto wellInside = [&](Vec p) {
+        return p.x >= 1 && p.y >= 1 && p.x < float(image.getWidth() - 1) && p.y < float(image.getHeight() - 1);
+    };
     // Light samples along the piece to f, times those with the symbol's colour just inside;
     // 0 when the piece runs into the symbol. Nothing when f lies outside the image. Only a
     // score of at least `wanted` counts: the samples stop, giving 0, as soon as the piece
@@ -59,14 +62,21 @@ std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec 
         const Vec step = unit(f - t);
         const int first = n * n / 1000;
         const long long samples = std::max(n - first, 0);
+        // A piece whose samples and the pixels beside them all lie a pixel or more inside the
+        // image is read without clamping each sample: most pieces are.
+        const Vec last = t + step * float(n);
+        const bool clear = wellInside(t) && wellInside(last) && wellInside(t - q) && wellInside(last - q);
+        const auto isSet = [&](Vec p) {
+            return clear ? image.get(int(std::floor(p.x)), int(std::floor(p.y))) : isSetAt(image, p);
+        };
         int inside = 0;
         int crossings = 0;
         for (int i = first; i < n; ++i) {
             const Vec sample = t + step * float(i);
-            if (isSetAt(image, sample) == colour) {
+            if (isSet(sample) == colour) {
                 if (++inside > samples / 4)
                     return 0;
-            } else if (isSetAt(image, sample - q) == colour) {
+            } else if (isSet(sample - q) == colour) {
                 ++crossings;
             }
             if ((samples - inside) * (crossings + n - 1 - i) < wanted)

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <optional>
+#include <span>
 
 namespace zxing::datamatrix {
 namespace {
@@ -186,40 +187,70 @@ KbVector2<int> traceBoundary(const ScanView& view, bool colour, KbVector2<int> s
     return z;
 }
 
+// The offset of view pixel (x, y) from a reference line in the image, (p - o) x d, in two
+// parts: the row's, worked out once per row, and the pixel's.
+float rowTermOf(const ScanView& view, int y, const ReferenceLine& reference) {
+    const Vec d = reference.direction;
+    const Vec o = reference.origin;
+    return view.transposed() ? (float(y) - o.x) * d.y : (float(y) - o.y) * d.x;
+}
+float offsetFromLine(const ScanView& view, int x, float rowTerm, const ReferenceLine& reference) {
+    const Vec d = reference.direction;
+    const Vec o = reference.origin;
+    return view.transposed() ? (float(x) - o.y) * d.x - rowTerm : rowTerm - (float(x) - o.x) * d.y;
+}
+
+// The steps an extension took, and whether the band refused a boundary it would have taken.
+struct Extension {
+    int steps = 0;
+    bool refused = false;
+};
+
 // As traceBoundary, on and on while inside the view, but only through pixels within
 // `tolerance` of the reference line; marks the pixels it passes. One more point, a step
 // on from the last, ends a list grown downwards (rightwards for columns).
-void extendBoundary(const ScanView& view, bool colour, KbVector2<int> start, int dy, const ReferenceLine& reference,
-                    float tolerance, bool twoPixelSteps, std::vector<Vec>& points, FollowedPixels& followed) {
+Extension extendBoundary(const ScanView& view, bool colour, KbVector2<int> start, int dy,
+                         const ReferenceLine& reference, float tolerance, bool twoPixelSteps, std::vector<Vec>& points,
+                         FollowedPixels& followed) {
     const int tried = twoPixelSteps ? 5 : 3;
     const uint32_t flip = colour ? 0u : 63u;
-    const Vec d = reference.direction;
-    const Vec o = reference.origin;
-    const bool transposed = view.transposed();
+    Extension extension;
     for (KbVector2<int> z = start; view.inside(z);) {
         const int y = z.y + dy;
         const uint32_t boundaries = boundariesIn(view.sixPixels(z.x - 2, y) ^ flip);
-        // The image point's offset from the reference line, (p - o) x d, with the row's
-        // term worked out once per row.
-        const float rowTerm = transposed ? (float(y) - o.x) * d.y : (float(y) - o.y) * d.x;
+        const float rowTerm = rowTermOf(view, y, reference);
         int taken = -1;
         for (int n = 0; n < tried && taken < 0; ++n) {
             const int j = stepOrder[n];
             if (!(boundaries & (1u << j)))
                 continue;
-            const float x = float(z.x + j - 2);
-            const float offset = transposed ? (x - o.y) * d.x - rowTerm : rowTerm - (x - o.x) * d.y;
-            if (std::fabs(offset) <= tolerance)
+            if (std::fabs(offsetFromLine(view, z.x + j - 2, rowTerm, reference)) <= tolerance)
                 taken = j;
+            else
+                extension.refused = true;
         }
         if (taken < 0)
             break;
         z = {z.x + taken - 2, y};
         followed.mark(z);
         points.push_back(toFloat(view.toImage({z.x + 1, y})));
+        ++extension.steps;
     }
     if (!points.empty() && dy >= 1)
         points.push_back(points.back() + view.imageStep(dy));
+    return extension;
+}
+
+// Whether every point lies within `tolerance` of the reference line as extendBoundary
+// measures it: points are the view pixels right of the boundary, in image coordinates.
+bool withinBand(const ScanView& view, std::span<const Vec> points, const ReferenceLine& reference, float tolerance) {
+    for (const Vec& p : points) {
+        const KbVector2<int> pixel = view.transposed() ? KbVector2<int>{int(p.y) - 1, int(p.x)}
+                                                       : KbVector2<int>{int(p.x) - 1, int(p.y)};
+        if (!(std::fabs(offsetFromLine(view, pixel.x, rowTermOf(view, pixel.y, reference), reference)) <= tolerance))
+            return false;
+    }
+    return true;
 }
 
 bool fitSegment(std::span<const Vec> points, Vec u, KbFitLine::Segment<float>& segment) {
@@ -281,21 +312,34 @@ void collectSegmentsOnScanline(const ScanView& view, int y, const std::vector<ui
             // further on skip it. The chord of the short traces guides a first extension
             // and the line fitted to that a second one, since over a long edge the chord's
             // direction strays out of the band the extension keeps to.
+            constexpr float band = 4.0f;
+            // Whether the band refused no step and both extensions took one: then another
+            // line that holds every point they took leads them the same way again.
             auto extend = [&](const ReferenceLine& reference) {
-                extendBoundary(view, colour, end2, first, reference, 4.0f, steps, points, followed);
-                extendBoundary(view, colour, end1, -first, reference, 4.0f, steps, points, followed);
+                const Extension one = extendBoundary(view, colour, end2, first, reference, band, steps, points, followed);
+                const Extension two = extendBoundary(view, colour, end1, -first, reference, band, steps, points, followed);
+                return !one.refused && !two.refused && one.steps > 0 && two.steps > 0;
             };
             followed.mark(r);
             followed.mark(end1);
             followed.mark(end2);
-            extend({toFloat(imageEnd1), d0});
+            const size_t traced = points.size();
+            const bool unrefused = extend({toFloat(imageEnd1), d0});
             KbFitLine::Segment<float> fitted;
             if (!fitSegment(points, d0, fitted))
                 continue;
             const Vec fittedDirection = unit(Vec{fitted.x2 - fitted.x1, fitted.y2 - fitted.y1});
             if (fittedDirection != Vec{0, 0}) {
-                points.resize(1);
-                extend({{fitted.x1, fitted.y1}, fittedDirection});
+                const ReferenceLine refined{{fitted.x1, fitted.y1}, fittedDirection};
+                const std::span<const Vec> extended(points.begin() + ptrdiff_t(traced), points.end());
+                if (unrefused && withinBand(view, extended, refined, band)) {
+                    // Most long edges: the extension along the refined line would take the
+                    // same steps, after the first point alone.
+                    points.erase(points.begin() + 1, points.begin() + ptrdiff_t(traced));
+                } else {
+                    points.resize(1);
+                    extend(refined);
+                }
                 if (!fitSegment(points, d0, fitted))
                     continue;
             }
