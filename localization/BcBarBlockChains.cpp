@@ -62,21 +62,20 @@ std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>
             // The root of this block's chain so far: a block of a row of bars meets many of
             // the same chain, and joins only those whose root differs.
             int root = findRoot(parent, i);
-            // Only the blocks already visited: rows above, and the left of this one.
-            for (int dy = -reach; dy <= 0; ++dy)
-                for (int dx = -reach; dx <= reach; ++dx) {
-                    const int nx = bx + dx;
-                    const int ny = by + dy;
-                    if ((dy == 0 && dx >= 0) || nx < 0 || ny < 0 || nx >= columns)
-                        continue;
-                    const int j = ny * columns + nx;
-                    if (!holdsBars(orientations[size_t(j)]) ||
-                        kbDot(orientations[size_t(i)], orientations[size_t(j)]) < sameOrientation)
+            // Only the blocks already visited: rows above, and the left of this one. A
+            // block without bars has a zero orientation, which no block's agrees with.
+            const KbVector2<float> orientation = orientations[size_t(i)];
+            for (int ny = std::max(by - reach, 0); ny <= by; ++ny) {
+                const int from = ny * columns + std::max(bx - reach, 0);
+                const int to = ny * columns + (ny == by ? bx - 1 : std::min(bx + reach, columns - 1));
+                for (int j = from; j <= to; ++j) {
+                    if (kbDot(orientation, orientations[size_t(j)]) < sameOrientation)
                         continue;
                     const int other = findRoot(parent, j);
                     if (other != root)
                         root = parent[size_t(root)] = other;
                 }
+            }
         }
     std::vector<std::pair<int, int>> byRoot;
     byRoot.reserve(bars.size());

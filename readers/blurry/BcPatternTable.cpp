@@ -109,16 +109,17 @@ bool BcPatternTable::deserialize(const uint8_t* bytes, size_t size, std::string*
         kbUnscrambleBuffer(payload.data(), payload.size(), seed);
     if (digest)
         *digest = kbMd5Hex(payload.data(), payload.size());
-    if (compressed && !payload.empty()) {
-        KbDecompressData decompress(payload.data(), payload.size());
-        if (!decompress.run())
-            return false;
-        payload.assign(decompress.output(), decompress.output() + decompress.outputSize());
-    }
-    if (payload.size() != 8 * symbols + rowBytes * read.rows_.size())
+    // The entries are read where the inflated data lies, without a copy of it.
+    KbDecompressData decompress(payload.data(), payload.size());
+    const bool inflate = compressed && !payload.empty();
+    if (inflate && !decompress.run())
+        return false;
+    const uint8_t* entries = inflate ? decompress.output() : payload.data();
+    const size_t entriesSize = inflate ? size_t(decompress.outputSize()) : payload.size();
+    if (entriesSize != 8 * symbols + rowBytes * read.rows_.size())
         return false;
 
-    const uint8_t* in = readBytes(payload.data(), read.rowCounts_);
+    const uint8_t* in = readBytes(entries, read.rowCounts_);
     in = readBytes(in, read.firstRows_);
     readBytes(in, read.rows_);
     if (!read.hasConsistentEntries())

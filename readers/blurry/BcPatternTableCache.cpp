@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -27,12 +26,15 @@ constexpr std::string_view legacyNames[] = {"lutavorne15", "lutavorne16",  "luta
 
 bool isEanUpc(uint32_t bit) { return bit == 0x1 || bit == 0x2 || bit == 0x4 || bit == 0x8; }
 
+// In one read of the file's size: taken a byte at a time through the stream, the tables'
+// files cost a tenth of the scanner's set-up.
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? std::streamoff(file.tellg()) : -1;
+    if (size < 0 || !file.seekg(0))
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    bytes.resize(size_t(size));
+    return bool(file.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#include "localization/BcBarBlockChains.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Block {
+    int column;
+    int row;
+    // The bars' angle; the orientation is the doubled angle's unit vector.
+    float degrees;
+};
+
+struct JoinCase {
+    const char* name;
+    int columns;
+    int rows;
+    int reach;
+    std::vector<Block> blocks;
+    std::vector<std::vector<int>> chains;
+};
+
+std::vector<KbVector2<float>> orientations(const JoinCase& c) {
+    std::vector<KbVector2<float>> field(size_t(c.columns * c.rows));
+    for (const Block& block : c.blocks) {
+        const float doubled = 2.0f * block.degrees * 3.14159265f / 180.0f;
+        field[size_t(block.row * c.columns + block.column)] = {std::cos(doubled), std::sin(doubled)};
+    }
+    return field;
+}
+
+// Blocks join where they lie within reach and their bars agree; the grid's rows do not run on
+// into each other, however near their ends lie in memory.
+TEST(BarBlockChains, JoinsAgreeingBlocksWithinReachOnly) {
+    const std::vector<JoinCase> cases{
+        {"a row's last block and the next row's first", 6, 3, 1, {{5, 0, 0}, {0, 1, 0}}, {{5}, {6}}},
+        {"one row's first and last blocks", 6, 2, 1, {{0, 1, 0}, {5, 1, 0}}, {{6}, {11}}},
+        {"the last column two rows apart", 4, 3, 1, {{3, 0, 0}, {3, 2, 0}}, {{3}, {11}}},
+        {"a block below and left, within reach", 6, 3, 2, {{2, 0, 0}, {0, 1, 0}}, {{2, 6}}},
+        {"a block below and right, within reach", 6, 3, 2, {{0, 0, 0}, {2, 1, 0}}, {{0, 8}}},
+        {"beyond reach", 6, 3, 1, {{0, 0, 0}, {2, 1, 0}}, {{0}, {8}}},
+        {"bars at right angles side by side", 6, 1, 1, {{1, 0, 0}, {2, 0, 90}}, {{1}, {2}}},
+        {"bars 20 degrees apart side by side", 6, 1, 1, {{1, 0, 0}, {2, 0, 20}}, {{1, 2}}},
+        {"two chains bridged by a later block", 5, 2, 1, {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}}, {{0, 2, 6}}},
+    };
+    for (const JoinCase& c : cases)
+        EXPECT_EQ(bcJoinBarBlocks(orientations(c), c.columns, c.rows, c.reach), c.chains) << c.name;
+}
+
+} // namespace
