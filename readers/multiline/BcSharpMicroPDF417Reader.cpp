@@ -3,7 +3,7 @@
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcReaderResult.h"
 #include "imaging/BcScanline.h"
-#include "readers/multiline/BcPdf417Location.h"
+#include "imaging/BcScanlineSegment.h"
 #include "readers/multiline/BcStackedDataParser.h"
 #include "readers/multiline/BcStackedRowDirection.h"
 #include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
@@ -11,7 +11,7 @@
 #include "base/KbIImage.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 #include "readers/sharp1d/BcScanlineCollectionDefault.h"
-#include "readers/sharp1d/BcScanlineList.h"
+#include "readers/sharp1d/BcScanlineSamplingLinear.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorMicroPDF417.h"
 #include "symbologies/decoders/BcSymbologyDecoderMicroPDF417.h"
 #include "symbologies/descriptions/BcSymbologyDescriptionMicroPDF417.h"
@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <list>
 #include <map>
 
 namespace {
@@ -212,18 +213,10 @@ namespace {
 
 constexpr std::array<float, 3> kSideFitRowLimits = {6.0f, 3.0f, 1.5f};
 
-// A side's points against their row numbers: the point of row 0 and the step per row.
-struct SideLine {
-    KbVector2<float> origin;
-    KbVector2<float> step;
-
-    KbVector2<float> at(float row) const { return origin + step * row; }
-};
-
 // The least-squares line through the points of one side whose `use` is set; false
 // without two distinct rows.
 bool fitSide(const std::vector<MicroPdf417SideSighting>& sightings, const std::vector<int32_t>& rows,
-             const std::vector<bool>& use, bool right, SideLine& line) {
+             const std::vector<bool>& use, bool right, MicroPdf417SideLine& line) {
     double n = 0, sumRow = 0, sumRowRow = 0, sumX = 0, sumY = 0, sumRowX = 0, sumRowY = 0;
     for (std::size_t i = 0; i < sightings.size(); ++i) {
         if (!use[i] || sightings[i].right != right)
@@ -251,8 +244,13 @@ KbVector2<int> rounded(KbVector2<float> p) { return {static_cast<int>(std::lroun
 
 } // namespace
 
-bool microPdf417SideQuadrilateral(const std::vector<MicroPdf417SideSighting>& sightings,
-                                  std::array<KbVector2<int>, 4>& corners, int32_t& firstRow, int32_t& lastRow) {
+std::array<KbVector2<int>, 4> MicroPdf417Sides::corners() const {
+    const auto first = static_cast<float>(firstRow);
+    const auto last = static_cast<float>(lastRow);
+    return {rounded(left.at(first)), rounded(right.at(first)), rounded(right.at(last)), rounded(left.at(last))};
+}
+
+bool microPdf417FitSides(const std::vector<MicroPdf417SideSighting>& sightings, MicroPdf417Sides& sides) {
     // Row addresses count on modulo 52: the rows are numbered from the end of the longest
     // run of addresses not sighted, which lies outside the symbol.
     std::array<bool, kRowAddresses> seen{};
@@ -273,8 +271,8 @@ bool microPdf417SideQuadrilateral(const std::vector<MicroPdf417SideSighting>& si
     for (const MicroPdf417SideSighting& s : sightings)
         rows.push_back(mod52(s.row - top));
     std::vector<bool> use(sightings.size(), true);
-    SideLine left;
-    SideLine right;
+    MicroPdf417SideLine& left = sides.left;
+    MicroPdf417SideLine& right = sides.right;
     if (!fitSide(sightings, rows, use, false, left) || !fitSide(sightings, rows, use, true, right))
         return false;
     // A scanline meets a row anywhere across its height; a sighting further off its line
@@ -282,7 +280,7 @@ bool microPdf417SideQuadrilateral(const std::vector<MicroPdf417SideSighting>& si
     // pull the first lines astray, so the limit narrows step by step.
     for (const float limit : kSideFitRowLimits) {
         for (std::size_t i = 0; i < sightings.size(); ++i) {
-            const SideLine& line = sightings[i].right ? right : left;
+            const MicroPdf417SideLine& line = sightings[i].right ? right : left;
             const KbVector2<float> off = sightings[i].point - line.at(static_cast<float>(rows[i]));
             const float pitch = line.step.x * line.step.x + line.step.y * line.step.y;
             use[i] = off.x * off.x + off.y * off.y <= limit * limit * pitch;
@@ -290,16 +288,13 @@ bool microPdf417SideQuadrilateral(const std::vector<MicroPdf417SideSighting>& si
         if (!fitSide(sightings, rows, use, false, left) || !fitSide(sightings, rows, use, true, right))
             return false;
     }
-    firstRow = kRowAddresses;
-    lastRow = -1;
+    sides.firstRow = kRowAddresses;
+    sides.lastRow = -1;
     for (std::size_t i = 0; i < sightings.size(); ++i)
         if (use[i]) {
-            firstRow = std::min(firstRow, rows[i]);
-            lastRow = std::max(lastRow, rows[i]);
+            sides.firstRow = std::min(sides.firstRow, rows[i]);
+            sides.lastRow = std::max(sides.lastRow, rows[i]);
         }
-    const auto first = static_cast<float>(firstRow);
-    const auto last = static_cast<float>(lastRow);
-    corners = {rounded(left.at(first)), rounded(right.at(first)), rounded(right.at(last)), rounded(left.at(last))};
     return true;
 }
 
@@ -417,20 +412,18 @@ bool BcSharpMicroPDF417Reader::run() {
 
     // The undecoded result gives way to the rescan's.
     results_.clear();
-    // Each rescan adds sightings along the rows, which refit the sides.
-    std::shared_ptr<BcBarcodeLocation> previous;
+    // Each rescan adds sightings along the rows, which refit the sides and reach further
+    // out to the rows not sighted yet.
+    MicroPdf417Sides previous;
     for (int pass = 0; pass < kRescanPasses; ++pass) {
-        const std::shared_ptr<BcBarcodeLocation> location = locateFromSides();
-        const auto sameAsBefore = [&] {
-            for (std::size_t k = 0; k < 4; ++k)
-                if (location->corner(k) != previous->corner(k))
-                    return false;
+        MicroPdf417Sides sides;
+        if (!microPdf417FitSides(sightings_, sides) || sides.lastRow <= sides.firstRow)
             return true;
-        };
-        if (!location || (previous && sameAsBefore()))
+        if (pass > 0 && sides.firstRow == previous.firstRow && sides.lastRow == previous.lastRow &&
+            sides.corners() == previous.corners())
             return true;
-        previous = location;
-        rescanLocation(location, shape);
+        previous = sides;
+        rescanRows(sides, kRescanMargin, shape);
         results_.clear();
         if (!decodeGrid(shape, true, decoded))
             return false;
@@ -438,19 +431,6 @@ bool BcSharpMicroPDF417Reader::run() {
             break;
     }
     return true;
-}
-
-std::shared_ptr<BcBarcodeLocation> BcSharpMicroPDF417Reader::locateFromSides() const {
-    std::array<KbVector2<int>, 4> corners;
-    int32_t firstRow = -1;
-    int32_t lastRow = -1;
-    if (!microPdf417SideQuadrilateral(sightings_, corners, firstRow, lastRow) || lastRow <= firstRow)
-        return nullptr;
-    // Rows not sighted may lie on either side of those that were.
-    const int32_t above = (kRowAddresses - (lastRow - firstRow + 1)) / 2;
-    const int32_t below = above + lastRow - firstRow;
-    return pdf417LocationFromRowQuadrilateral(corners, KbRectangle<int>{0, 0, image_->width(), image_->height()},
-                                              above, below, above, below, kRowAddresses);
 }
 
 bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
@@ -491,12 +471,32 @@ const std::vector<BcMicroPdf417Row>& BcSharpMicroPDF417Reader::rowsOfAnyShape(co
     return detector_->rows();
 }
 
-void BcSharpMicroPDF417Reader::rescanLocation(const std::shared_ptr<BcBarcodeLocation>& location, const Shape& shape) {
+void BcSharpMicroPDF417Reader::rescanRows(const MicroPdf417Sides& sides, int32_t margin, const Shape& shape) {
+    const int32_t first = std::max(sides.firstRow - margin, sides.lastRow - kRowAddresses + 1);
+    const int32_t last = std::min(sides.lastRow + margin, first + kRowAddresses - 1);
+    const int32_t rows = last - first + 1;
+    const int perRow = std::clamp(kRescanScanlineCount / rows, 2, kRescanMaxPerRow);
+    const KbRectangle<int> frame{0, 0, image_->width(), image_->height()};
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
-    // Each scanline from a point of the left side to the matching one of the right, so
-    // that it follows a row even where the rows are not parallel.
+    BcScanlineSamplingLinear sampler(image_.get(), bandWidth);
+    // Each scanline from a point of the left side to the same row's point on the right,
+    // so that it follows the row even where the rows are not parallel; a tenth of the
+    // row's length beyond either side shows the quiet zones.
     std::list<BcScanline> scanlines;
-    buildScanlinesAcrossLocation(image_, location, bandWidth, kRescanScanlineCount, scanlines, kRescanExtension, 1.0f);
+    for (int32_t row = first; row <= last; ++row) {
+        for (int k = 0; k < perRow; ++k) {
+            const float at = static_cast<float>(row) + (static_cast<float>(k) + 0.5f) / static_cast<float>(perRow) - 0.5f;
+            const KbVector2<float> start = sides.left.at(at);
+            const KbVector2<float> end = sides.right.at(at);
+            const KbVector2<float> beyond = (end - start) * 0.1f;
+            BcScanlineSegment segment;
+            if (!clipSegmentToRect({rounded(start - beyond), rounded(end + beyond)}, frame, segment))
+                continue;
+            Waveform<unsigned char> samples;
+            sampler.sample(segment, samples);
+            scanlines.emplace_back(samples, segment);
+        }
+    }
     // Rows are read the way the new scanlines run, whatever way the first ones did.
     Shape rescanShape = shape;
     rescanShape.reversed = false;
@@ -530,14 +530,16 @@ bool BcSharpMicroPDF417Reader::decodeGrid(const Shape& shape, bool fromSides, bo
     result->setReaderValue(decoder_->correctedCount());
     if (decoder_->barcode()) {
         decoded = true;
-        int32_t firstRow = -1;
-        int32_t lastRow = -1;
-        std::array<KbVector2<int>, 4> corners;
+        MicroPdf417Sides sides;
         std::shared_ptr<BcBarcodeLocation> refined;
-        if (fromSides && microPdf417SideQuadrilateral(sightings_, corners, firstRow, lastRow))
+        if (fromSides && microPdf417FitSides(sightings_, sides)) {
+            const std::array<KbVector2<int>, 4> corners = sides.corners();
             refined = std::make_shared<BcBarcodeLocation>(std::vector<KbVector2<int>>(corners.begin(), corners.end()));
-        else
+        } else {
+            int32_t firstRow = -1;
+            int32_t lastRow = -1;
             refined = gridQuadrilateral(firstRow, lastRow);
+        }
         result->setStatus(refined ? RECOGNIZED_WITH_LOCATION : RECOGNIZED_WITHOUT_LOCATION);
         result->setRefinedLocation(std::move(refined));
     } else {

@@ -103,11 +103,10 @@ TEST(MicroPdf417Grid, FitsEachSideOfASymbolSeenAtASlant) {
     sightings.push_back({false, 30, {160, 140}});
     sightings.push_back({true, 20, {140, 130}});
 
-    std::array<KbVector2<int>, 4> corners;
-    int32_t firstRow = -1;
-    int32_t lastRow = -1;
-    ASSERT_TRUE(microPdf417SideQuadrilateral(sightings, corners, firstRow, lastRow));
-    EXPECT_EQ(lastRow - firstRow, 13);
+    MicroPdf417Sides sides;
+    ASSERT_TRUE(microPdf417FitSides(sightings, sides));
+    EXPECT_EQ(sides.lastRow - sides.firstRow, 13);
+    const std::array<KbVector2<int>, 4> corners = sides.corners();
     const std::array<KbVector2<int>, 4> expected = {KbVector2<int>{100, 100}, {200, 110}, {200, 162}, {100, 178}};
     for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_NEAR(corners[k].x, expected[k].x, 1) << k;
@@ -116,7 +115,7 @@ TEST(MicroPdf417Grid, FitsEachSideOfASymbolSeenAtASlant) {
     // One side sighted in a single row gives no fit.
     std::vector<MicroPdf417SideSighting> oneRight(sightings.begin(), sightings.begin() + 2);
     oneRight.push_back({false, 45, {100, 106}});
-    EXPECT_FALSE(microPdf417SideQuadrilateral(oneRight, corners, firstRow, lastRow));
+    EXPECT_FALSE(microPdf417FitSides(oneRight, sides));
 }
 
 } // namespace
