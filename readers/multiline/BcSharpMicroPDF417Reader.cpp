@@ -21,12 +21,15 @@
 #include <limits>
 #include <list>
 #include <map>
+#include <optional>
 
 namespace {
 
 constexpr int32_t kRowAddresses = 52;
 constexpr int32_t kCompositeDistance = 32;
 constexpr int32_t kReversedKey = 1000;
+// Row ranges decoded where the rows read make no size of the symbology.
+constexpr std::size_t kMaxRowRanges = 2;
 
 using Entry = BcMicroPdf417RowEntry;
 
@@ -171,27 +174,73 @@ void microPdf417AddRowToGrid(MicroPdf417Grid& grid, const BcMicroPdf417Row& row,
     }
 }
 
+namespace {
+
+std::optional<int32_t> errorCorrectionCount(int32_t rows, int32_t columns, int32_t distance) {
+    return distance == kCompositeDistance ? compositeMicroPdf417ErrorCorrectionCount(rows, columns)
+                                          : microPdf417ErrorCorrectionCount(rows, columns);
+}
+
+} // namespace
+
+std::vector<MicroPdf417RowRange> microPdf417RowRanges(const MicroPdf417Grid& grid, int32_t columns, int32_t distance) {
+    std::array<bool, kRowAddresses> read{};
+    std::array<bool, kRowAddresses> readAgain{};
+    MicroPdf417RowRange all{kRowAddresses, -1};
+    for (int32_t r = 0; r < kRowAddresses; ++r) {
+        for (const auto& cell : grid[static_cast<std::size_t>(r)]) {
+            const MicroPdf417CodewordVote* best = bestOf(cell);
+            if (best == nullptr)
+                continue;
+            read[static_cast<std::size_t>(r)] = true;
+            readAgain[static_cast<std::size_t>(r)] = readAgain[static_cast<std::size_t>(r)] || best->votes > 1;
+            all = {std::min(all.first, r), std::max(all.last, r)};
+        }
+    }
+    if (all.last < 0)
+        return {};
+    if (errorCorrectionCount(all.last - all.first + 1, columns, distance))
+        return {all};
+    // A range's rows read less those it holds unread.
+    struct Candidate {
+        MicroPdf417RowRange rows;
+        int score;
+    };
+    std::vector<Candidate> candidates;
+    for (int32_t size = 1; size <= kRowAddresses; ++size) {
+        if (!errorCorrectionCount(size, columns, distance))
+            continue;
+        for (int32_t first = 0; first + size <= kRowAddresses; ++first) {
+            const int32_t last = first + size - 1;
+            int readRows = 0;
+            bool holdsRowsReadAgain = true;
+            for (int32_t r = 0; r < kRowAddresses; ++r) {
+                const bool inside = r >= first && r <= last;
+                readRows += inside && read[static_cast<std::size_t>(r)] ? 1 : 0;
+                holdsRowsReadAgain = holdsRowsReadAgain && (inside || !readAgain[static_cast<std::size_t>(r)]);
+            }
+            if (holdsRowsReadAgain)
+                candidates.push_back({{first, last}, 2 * readRows - size});
+        }
+    }
+    // Stable: of two equal ranges the shorter and then the upper one first.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    std::vector<MicroPdf417RowRange> ranges;
+    for (std::size_t i = 0; i < candidates.size() && i < kMaxRowRanges; ++i)
+        ranges.push_back(candidates[i].rows);
+    return ranges;
+}
+
 bool microPdf417CollectCodewords(const MicroPdf417Grid& grid, int32_t columns, int32_t distance,
-                                 std::vector<int32_t>& codewords, int32_t& ecCount, std::vector<int32_t>& erasures) {
+                                 MicroPdf417RowRange rows, std::vector<int32_t>& codewords, int32_t& ecCount,
+                                 std::vector<int32_t>& erasures) {
     codewords.clear();
     erasures.clear();
     ecCount = -1;
-    if (columns < 1 || columns > 4)
+    if (columns < 1 || columns > 4 || rows.first < 0 || rows.last >= kRowAddresses || rows.last < rows.first)
         return false;
-    int32_t first = -1;
-    int32_t last = -1;
-    for (int32_t r = 0; r < kRowAddresses; ++r) {
-        for (int32_t c = 0; c < 4; ++c) {
-            if (grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)].empty())
-                continue;
-            if (first < 0)
-                first = r;
-            last = r;
-        }
-    }
-    if (first < 0)
-        return false;
-    for (int32_t r = first; r <= last; ++r) {
+    for (int32_t r = rows.first; r <= rows.last; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             const MicroPdf417CodewordVote* best = bestOf(grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
             if (best == nullptr)
@@ -199,10 +248,7 @@ bool microPdf417CollectCodewords(const MicroPdf417Grid& grid, int32_t columns, i
             codewords.push_back(best == nullptr ? 0 : best->codeword);
         }
     }
-    const int32_t rows = last - first + 1;
-    const std::optional<int32_t> count = distance == kCompositeDistance
-                                             ? compositeMicroPdf417ErrorCorrectionCount(rows, columns)
-                                             : microPdf417ErrorCorrectionCount(rows, columns);
+    const std::optional<int32_t> count = errorCorrectionCount(rows.last - rows.first + 1, columns, distance);
     if (!count)
         return false;
     ecCount = *count;
@@ -514,17 +560,25 @@ void BcSharpMicroPDF417Reader::rescanRows(const MicroPdf417Sides& sides, int32_t
 
 bool BcSharpMicroPDF417Reader::decodeGrid(const Shape& shape, bool fromSides, bool& decoded) {
     decoded = false;
-    std::vector<int32_t> codewords;
-    std::vector<int32_t> erasures;
-    int32_t ecCount = -1;
-    if (!microPdf417CollectCodewords(grid_, shape.columns, shape.distance, codewords, ecCount, erasures))
+    bool collected = false;
+    for (const MicroPdf417RowRange& rows : microPdf417RowRanges(grid_, shape.columns, shape.distance)) {
+        std::vector<int32_t> codewords;
+        std::vector<int32_t> erasures;
+        int32_t ecCount = -1;
+        if (!microPdf417CollectCodewords(grid_, shape.columns, shape.distance, rows, codewords, ecCount, erasures))
+            continue;
+        collected = true;
+        decoder_->setSymbolValues(std::move(codewords));
+        decoder_->setErasures(std::move(erasures));
+        decoder_->setErrorCorrectionCount(ecCount);
+        decoder_->setCompositeMode(shape.distance == kCompositeDistance);
+        if (!decoder_->run())
+            return false;
+        if (decoder_->barcode())
+            break;
+    }
+    if (!collected)
         return true;
-    decoder_->setSymbolValues(std::move(codewords));
-    decoder_->setErasures(std::move(erasures));
-    decoder_->setErrorCorrectionCount(ecCount);
-    decoder_->setCompositeMode(shape.distance == kCompositeDistance);
-    if (!decoder_->run())
-        return false;
     auto result = std::make_shared<BcReaderResult>(BcIResult::kKindSharp1d,
                                                    std::make_shared<BcBarcodeLocation>(*location_), decoder_->barcode());
     result->setReaderValue(decoder_->correctedCount());

@@ -42,11 +42,23 @@ int32_t microPdf417RowIndexFromRap(const BcMicroPdf417RowEntry& entry, int32_t c
 // Votes for the codewords of a row next to its row address patterns.
 void microPdf417AddRowToGrid(MicroPdf417Grid& grid, const BcMicroPdf417Row& row, int32_t columns, int32_t distance,
                              const MicroPdf417RowPoints& points);
-// The best codeword of every cell from the first to the last row with any, with the
-// error-correction count of that size; false when the grid is empty or the size is not
-// one of the symbology's (of its composite layout when the distance is 32).
+// Rows from the row address index `first` to `last`.
+struct MicroPdf417RowRange {
+    int32_t first = 0;
+    int32_t last = -1;
+};
+// The rows to decode, likeliest first: those from the first to the last row read when
+// they make a size of the symbology (of its composite layout when the distance is 32).
+// Otherwise a row at either end may not have been read, or a look-alike row outside
+// the symbol read once: the sizes' ranges holding every row read more than once, those
+// with the most rows read less rows unread first, then the shorter ones, two at most.
+// None when the grid is empty.
+std::vector<MicroPdf417RowRange> microPdf417RowRanges(const MicroPdf417Grid& grid, int32_t columns, int32_t distance);
+// The best codeword of every cell of the rows, with the error-correction count of that
+// size; false when the size is not one of the symbology's.
 bool microPdf417CollectCodewords(const MicroPdf417Grid& grid, int32_t columns, int32_t distance,
-                                 std::vector<int32_t>& codewords, int32_t& ecCount, std::vector<int32_t>& erasures);
+                                 MicroPdf417RowRange rows, std::vector<int32_t>& codewords, int32_t& ecCount,
+                                 std::vector<int32_t>& erasures);
 
 // A left or right row address pattern where a scanline met a side of the symbol:
 // the image point of the symbol's outer edge there and the row address index of its row.
