@@ -96,7 +96,8 @@ bool microPdf417FitSides(const std::vector<MicroPdf417SideSighting>& sightings, 
 // Reads MicroPDF417, composite components included: the scanlines vote for the shape
 // (columns, row address distance, direction), then for the codewords next to the row
 // address patterns of every row, and the best codeword of every cell is decoded. When
-// that fails, denser scanlines over the location the grid's rows span add their votes.
+// that fails, scanlines along the rows between the symbol's sides, fitted to the row
+// address patterns seen there, add their votes.
 // A location that does not run along the rows is read along the image's own rows.
 class BcSharpMicroPDF417Reader : public BcISharpMultiScanlineSymbologyReader {
 public:
