@@ -3,7 +3,7 @@
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcReaderResult.h"
 #include "imaging/BcScanline.h"
-#include "readers/multiline/BcPdf417Location.h"
+#include "imaging/BcScanlineSegment.h"
 #include "readers/multiline/BcStackedDataParser.h"
 #include "readers/multiline/BcStackedRowDirection.h"
 #include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
@@ -11,7 +11,7 @@
 #include "base/KbIImage.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 #include "readers/sharp1d/BcScanlineCollectionDefault.h"
-#include "readers/sharp1d/BcScanlineList.h"
+#include "readers/sharp1d/BcScanlineSamplingLinear.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorMicroPDF417.h"
 #include "symbologies/decoders/BcSymbologyDecoderMicroPDF417.h"
 #include "symbologies/descriptions/BcSymbologyDescriptionMicroPDF417.h"
@@ -19,13 +19,17 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <list>
 #include <map>
+#include <optional>
 
 namespace {
 
 constexpr int32_t kRowAddresses = 52;
 constexpr int32_t kCompositeDistance = 32;
 constexpr int32_t kReversedKey = 1000;
+// Row ranges decoded where the rows read make no size of the symbology.
+constexpr std::size_t kMaxRowRanges = 2;
 
 using Entry = BcMicroPdf417RowEntry;
 
@@ -170,27 +174,73 @@ void microPdf417AddRowToGrid(MicroPdf417Grid& grid, const BcMicroPdf417Row& row,
     }
 }
 
+namespace {
+
+std::optional<int32_t> errorCorrectionCount(int32_t rows, int32_t columns, int32_t distance) {
+    return distance == kCompositeDistance ? compositeMicroPdf417ErrorCorrectionCount(rows, columns)
+                                          : microPdf417ErrorCorrectionCount(rows, columns);
+}
+
+} // namespace
+
+std::vector<MicroPdf417RowRange> microPdf417RowRanges(const MicroPdf417Grid& grid, int32_t columns, int32_t distance) {
+    std::array<bool, kRowAddresses> read{};
+    std::array<bool, kRowAddresses> readAgain{};
+    MicroPdf417RowRange all{kRowAddresses, -1};
+    for (int32_t r = 0; r < kRowAddresses; ++r) {
+        for (const auto& cell : grid[static_cast<std::size_t>(r)]) {
+            const MicroPdf417CodewordVote* best = bestOf(cell);
+            if (best == nullptr)
+                continue;
+            read[static_cast<std::size_t>(r)] = true;
+            readAgain[static_cast<std::size_t>(r)] = readAgain[static_cast<std::size_t>(r)] || best->votes > 1;
+            all = {std::min(all.first, r), std::max(all.last, r)};
+        }
+    }
+    if (all.last < 0)
+        return {};
+    if (errorCorrectionCount(all.last - all.first + 1, columns, distance))
+        return {all};
+    // A range's rows read less those it holds unread.
+    struct Candidate {
+        MicroPdf417RowRange rows;
+        int score;
+    };
+    std::vector<Candidate> candidates;
+    for (int32_t size = 1; size <= kRowAddresses; ++size) {
+        if (!errorCorrectionCount(size, columns, distance))
+            continue;
+        for (int32_t first = 0; first + size <= kRowAddresses; ++first) {
+            const int32_t last = first + size - 1;
+            int readRows = 0;
+            bool holdsRowsReadAgain = true;
+            for (int32_t r = 0; r < kRowAddresses; ++r) {
+                const bool inside = r >= first && r <= last;
+                readRows += inside && read[static_cast<std::size_t>(r)] ? 1 : 0;
+                holdsRowsReadAgain = holdsRowsReadAgain && (inside || !readAgain[static_cast<std::size_t>(r)]);
+            }
+            if (holdsRowsReadAgain)
+                candidates.push_back({{first, last}, 2 * readRows - size});
+        }
+    }
+    // Stable: of two equal ranges the shorter and then the upper one first.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    std::vector<MicroPdf417RowRange> ranges;
+    for (std::size_t i = 0; i < candidates.size() && i < kMaxRowRanges; ++i)
+        ranges.push_back(candidates[i].rows);
+    return ranges;
+}
+
 bool microPdf417CollectCodewords(const MicroPdf417Grid& grid, int32_t columns, int32_t distance,
-                                 std::vector<int32_t>& codewords, int32_t& ecCount, std::vector<int32_t>& erasures) {
+                                 MicroPdf417RowRange rows, std::vector<int32_t>& codewords, int32_t& ecCount,
+                                 std::vector<int32_t>& erasures) {
     codewords.clear();
     erasures.clear();
     ecCount = -1;
-    if (columns < 1 || columns > 4)
+    if (columns < 1 || columns > 4 || rows.first < 0 || rows.last >= kRowAddresses || rows.last < rows.first)
         return false;
-    int32_t first = -1;
-    int32_t last = -1;
-    for (int32_t r = 0; r < kRowAddresses; ++r) {
-        for (int32_t c = 0; c < 4; ++c) {
-            if (grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)].empty())
-                continue;
-            if (first < 0)
-                first = r;
-            last = r;
-        }
-    }
-    if (first < 0)
-        return false;
-    for (int32_t r = first; r <= last; ++r) {
+    for (int32_t r = rows.first; r <= rows.last; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             const MicroPdf417CodewordVote* best = bestOf(grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
             if (best == nullptr)
@@ -198,10 +248,7 @@ bool microPdf417CollectCodewords(const MicroPdf417Grid& grid, int32_t columns, i
             codewords.push_back(best == nullptr ? 0 : best->codeword);
         }
     }
-    const int32_t rows = last - first + 1;
-    const std::optional<int32_t> count = distance == kCompositeDistance
-                                             ? compositeMicroPdf417ErrorCorrectionCount(rows, columns)
-                                             : microPdf417ErrorCorrectionCount(rows, columns);
+    const std::optional<int32_t> count = errorCorrectionCount(rows.last - rows.first + 1, columns, distance);
     if (!count)
         return false;
     ecCount = *count;
@@ -212,18 +259,10 @@ namespace {
 
 constexpr std::array<float, 3> kSideFitRowLimits = {6.0f, 3.0f, 1.5f};
 
-// A side's points against their row numbers: the point of row 0 and the step per row.
-struct SideLine {
-    KbVector2<float> origin;
-    KbVector2<float> step;
-
-    KbVector2<float> at(float row) const { return origin + step * row; }
-};
-
 // The least-squares line through the points of one side whose `use` is set; false
 // without two distinct rows.
 bool fitSide(const std::vector<MicroPdf417SideSighting>& sightings, const std::vector<int32_t>& rows,
-             const std::vector<bool>& use, bool right, SideLine& line) {
+             const std::vector<bool>& use, bool right, MicroPdf417SideLine& line) {
     double n = 0, sumRow = 0, sumRowRow = 0, sumX = 0, sumY = 0, sumRowX = 0, sumRowY = 0;
     for (std::size_t i = 0; i < sightings.size(); ++i) {
         if (!use[i] || sightings[i].right != right)
@@ -251,8 +290,13 @@ KbVector2<int> rounded(KbVector2<float> p) { return {static_cast<int>(std::lroun
 
 } // namespace
 
-bool microPdf417SideQuadrilateral(const std::vector<MicroPdf417SideSighting>& sightings,
-                                  std::array<KbVector2<int>, 4>& corners, int32_t& firstRow, int32_t& lastRow) {
+std::array<KbVector2<int>, 4> MicroPdf417Sides::corners() const {
+    const auto first = static_cast<float>(firstRow);
+    const auto last = static_cast<float>(lastRow);
+    return {rounded(left.at(first)), rounded(right.at(first)), rounded(right.at(last)), rounded(left.at(last))};
+}
+
+bool microPdf417FitSides(const std::vector<MicroPdf417SideSighting>& sightings, MicroPdf417Sides& sides) {
     // Row addresses count on modulo 52: the rows are numbered from the end of the longest
     // run of addresses not sighted, which lies outside the symbol.
     std::array<bool, kRowAddresses> seen{};
@@ -273,8 +317,8 @@ bool microPdf417SideQuadrilateral(const std::vector<MicroPdf417SideSighting>& si
     for (const MicroPdf417SideSighting& s : sightings)
         rows.push_back(mod52(s.row - top));
     std::vector<bool> use(sightings.size(), true);
-    SideLine left;
-    SideLine right;
+    MicroPdf417SideLine& left = sides.left;
+    MicroPdf417SideLine& right = sides.right;
     if (!fitSide(sightings, rows, use, false, left) || !fitSide(sightings, rows, use, true, right))
         return false;
     // A scanline meets a row anywhere across its height; a sighting further off its line
@@ -282,7 +326,7 @@ bool microPdf417SideQuadrilateral(const std::vector<MicroPdf417SideSighting>& si
     // pull the first lines astray, so the limit narrows step by step.
     for (const float limit : kSideFitRowLimits) {
         for (std::size_t i = 0; i < sightings.size(); ++i) {
-            const SideLine& line = sightings[i].right ? right : left;
+            const MicroPdf417SideLine& line = sightings[i].right ? right : left;
             const KbVector2<float> off = sightings[i].point - line.at(static_cast<float>(rows[i]));
             const float pitch = line.step.x * line.step.x + line.step.y * line.step.y;
             use[i] = off.x * off.x + off.y * off.y <= limit * limit * pitch;
@@ -290,16 +334,13 @@ bool microPdf417SideQuadrilateral(const std::vector<MicroPdf417SideSighting>& si
         if (!fitSide(sightings, rows, use, false, left) || !fitSide(sightings, rows, use, true, right))
             return false;
     }
-    firstRow = kRowAddresses;
-    lastRow = -1;
+    sides.firstRow = kRowAddresses;
+    sides.lastRow = -1;
     for (std::size_t i = 0; i < sightings.size(); ++i)
         if (use[i]) {
-            firstRow = std::min(firstRow, rows[i]);
-            lastRow = std::max(lastRow, rows[i]);
+            sides.firstRow = std::min(sides.firstRow, rows[i]);
+            sides.lastRow = std::max(sides.lastRow, rows[i]);
         }
-    const auto first = static_cast<float>(firstRow);
-    const auto last = static_cast<float>(lastRow);
-    corners = {rounded(left.at(first)), rounded(right.at(first)), rounded(right.at(last)), rounded(left.at(last))};
     return true;
 }
 
@@ -417,20 +458,18 @@ bool BcSharpMicroPDF417Reader::run() {
 
     // The undecoded result gives way to the rescan's.
     results_.clear();
-    // Each rescan adds sightings along the rows, which refit the sides.
-    std::shared_ptr<BcBarcodeLocation> previous;
+    // Each rescan adds sightings along the rows, which refit the sides and reach further
+    // out to the rows not sighted yet.
+    MicroPdf417Sides previous;
     for (int pass = 0; pass < kRescanPasses; ++pass) {
-        const std::shared_ptr<BcBarcodeLocation> location = locateFromSides();
-        const auto sameAsBefore = [&] {
-            for (std::size_t k = 0; k < 4; ++k)
-                if (location->corner(k) != previous->corner(k))
-                    return false;
+        MicroPdf417Sides sides;
+        if (!microPdf417FitSides(sightings_, sides) || sides.lastRow <= sides.firstRow)
             return true;
-        };
-        if (!location || (previous && sameAsBefore()))
+        if (pass > 0 && sides.firstRow == previous.firstRow && sides.lastRow == previous.lastRow &&
+            sides.corners() == previous.corners())
             return true;
-        previous = location;
-        rescanLocation(location, shape);
+        previous = sides;
+        rescanRows(sides, kRescanMargin, shape);
         results_.clear();
         if (!decodeGrid(shape, true, decoded))
             return false;
@@ -438,19 +477,6 @@ bool BcSharpMicroPDF417Reader::run() {
             break;
     }
     return true;
-}
-
-std::shared_ptr<BcBarcodeLocation> BcSharpMicroPDF417Reader::locateFromSides() const {
-    std::array<KbVector2<int>, 4> corners;
-    int32_t firstRow = -1;
-    int32_t lastRow = -1;
-    if (!microPdf417SideQuadrilateral(sightings_, corners, firstRow, lastRow) || lastRow <= firstRow)
-        return nullptr;
-    // Rows not sighted may lie on either side of those that were.
-    const int32_t above = (kRowAddresses - (lastRow - firstRow + 1)) / 2;
-    const int32_t below = above + lastRow - firstRow;
-    return pdf417LocationFromRowQuadrilateral(corners, KbRectangle<int>{0, 0, image_->width(), image_->height()},
-                                              above, below, above, below, kRowAddresses);
 }
 
 bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
@@ -491,12 +517,32 @@ const std::vector<BcMicroPdf417Row>& BcSharpMicroPDF417Reader::rowsOfAnyShape(co
     return detector_->rows();
 }
 
-void BcSharpMicroPDF417Reader::rescanLocation(const std::shared_ptr<BcBarcodeLocation>& location, const Shape& shape) {
+void BcSharpMicroPDF417Reader::rescanRows(const MicroPdf417Sides& sides, int32_t margin, const Shape& shape) {
+    const int32_t first = std::max(sides.firstRow - margin, sides.lastRow - kRowAddresses + 1);
+    const int32_t last = std::min(sides.lastRow + margin, first + kRowAddresses - 1);
+    const int32_t rows = last - first + 1;
+    const int perRow = std::clamp(kRescanScanlineCount / rows, 2, kRescanMaxPerRow);
+    const KbRectangle<int> frame{0, 0, image_->width(), image_->height()};
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
-    // Each scanline from a point of the left side to the matching one of the right, so
-    // that it follows a row even where the rows are not parallel.
+    BcScanlineSamplingLinear sampler(image_.get(), bandWidth);
+    // Each scanline from a point of the left side to the same row's point on the right,
+    // so that it follows the row even where the rows are not parallel; a tenth of the
+    // row's length beyond either side shows the quiet zones.
     std::list<BcScanline> scanlines;
-    buildScanlinesAcrossLocation(image_, location, bandWidth, kRescanScanlineCount, scanlines, kRescanExtension, 1.0f);
+    for (int32_t row = first; row <= last; ++row) {
+        for (int k = 0; k < perRow; ++k) {
+            const float at = static_cast<float>(row) + (static_cast<float>(k) + 0.5f) / static_cast<float>(perRow) - 0.5f;
+            const KbVector2<float> start = sides.left.at(at);
+            const KbVector2<float> end = sides.right.at(at);
+            const KbVector2<float> beyond = (end - start) * 0.1f;
+            BcScanlineSegment segment;
+            if (!clipSegmentToRect({rounded(start - beyond), rounded(end + beyond)}, frame, segment))
+                continue;
+            Waveform<unsigned char> samples;
+            sampler.sample(segment, samples);
+            scanlines.emplace_back(samples, segment);
+        }
+    }
     // Rows are read the way the new scanlines run, whatever way the first ones did.
     Shape rescanShape = shape;
     rescanShape.reversed = false;
@@ -514,30 +560,40 @@ void BcSharpMicroPDF417Reader::rescanLocation(const std::shared_ptr<BcBarcodeLoc
 
 bool BcSharpMicroPDF417Reader::decodeGrid(const Shape& shape, bool fromSides, bool& decoded) {
     decoded = false;
-    std::vector<int32_t> codewords;
-    std::vector<int32_t> erasures;
-    int32_t ecCount = -1;
-    if (!microPdf417CollectCodewords(grid_, shape.columns, shape.distance, codewords, ecCount, erasures))
+    bool collected = false;
+    for (const MicroPdf417RowRange& rows : microPdf417RowRanges(grid_, shape.columns, shape.distance)) {
+        std::vector<int32_t> codewords;
+        std::vector<int32_t> erasures;
+        int32_t ecCount = -1;
+        if (!microPdf417CollectCodewords(grid_, shape.columns, shape.distance, rows, codewords, ecCount, erasures))
+            continue;
+        collected = true;
+        decoder_->setSymbolValues(std::move(codewords));
+        decoder_->setErasures(std::move(erasures));
+        decoder_->setErrorCorrectionCount(ecCount);
+        decoder_->setCompositeMode(shape.distance == kCompositeDistance);
+        if (!decoder_->run())
+            return false;
+        if (decoder_->barcode())
+            break;
+    }
+    if (!collected)
         return true;
-    decoder_->setSymbolValues(std::move(codewords));
-    decoder_->setErasures(std::move(erasures));
-    decoder_->setErrorCorrectionCount(ecCount);
-    decoder_->setCompositeMode(shape.distance == kCompositeDistance);
-    if (!decoder_->run())
-        return false;
     auto result = std::make_shared<BcReaderResult>(BcIResult::kKindSharp1d,
                                                    std::make_shared<BcBarcodeLocation>(*location_), decoder_->barcode());
     result->setReaderValue(decoder_->correctedCount());
     if (decoder_->barcode()) {
         decoded = true;
-        int32_t firstRow = -1;
-        int32_t lastRow = -1;
-        std::array<KbVector2<int>, 4> corners;
+        MicroPdf417Sides sides;
         std::shared_ptr<BcBarcodeLocation> refined;
-        if (fromSides && microPdf417SideQuadrilateral(sightings_, corners, firstRow, lastRow))
+        if (fromSides && microPdf417FitSides(sightings_, sides)) {
+            const std::array<KbVector2<int>, 4> corners = sides.corners();
             refined = std::make_shared<BcBarcodeLocation>(std::vector<KbVector2<int>>(corners.begin(), corners.end()));
-        else
+        } else {
+            int32_t firstRow = -1;
+            int32_t lastRow = -1;
             refined = gridQuadrilateral(firstRow, lastRow);
+        }
         result->setStatus(refined ? RECOGNIZED_WITH_LOCATION : RECOGNIZED_WITHOUT_LOCATION);
         result->setRefinedLocation(std::move(refined));
     } else {

@@ -42,11 +42,23 @@ int32_t microPdf417RowIndexFromRap(const BcMicroPdf417RowEntry& entry, int32_t c
 // Votes for the codewords of a row next to its row address patterns.
 void microPdf417AddRowToGrid(MicroPdf417Grid& grid, const BcMicroPdf417Row& row, int32_t columns, int32_t distance,
                              const MicroPdf417RowPoints& points);
-// The best codeword of every cell from the first to the last row with any, with the
-// error-correction count of that size; false when the grid is empty or the size is not
-// one of the symbology's (of its composite layout when the distance is 32).
+// Rows from the row address index `first` to `last`.
+struct MicroPdf417RowRange {
+    int32_t first = 0;
+    int32_t last = -1;
+};
+// The rows to decode, likeliest first: those from the first to the last row read when
+// they make a size of the symbology (of its composite layout when the distance is 32).
+// Otherwise a row at either end may not have been read, or a look-alike row outside
+// the symbol read once: the sizes' ranges holding every row read more than once, those
+// with the most rows read less rows unread first, then the shorter ones, two at most.
+// None when the grid is empty.
+std::vector<MicroPdf417RowRange> microPdf417RowRanges(const MicroPdf417Grid& grid, int32_t columns, int32_t distance);
+// The best codeword of every cell of the rows, with the error-correction count of that
+// size; false when the size is not one of the symbology's.
 bool microPdf417CollectCodewords(const MicroPdf417Grid& grid, int32_t columns, int32_t distance,
-                                 std::vector<int32_t>& codewords, int32_t& ecCount, std::vector<int32_t>& erasures);
+                                 MicroPdf417RowRange rows, std::vector<int32_t>& codewords, int32_t& ecCount,
+                                 std::vector<int32_t>& erasures);
 
 // A left or right row address pattern where a scanline met a side of the symbol:
 // the image point of the symbol's outer edge there and the row address index of its row.
@@ -56,18 +68,36 @@ struct MicroPdf417SideSighting {
     KbVector2<float> point;
 };
 
-// The corners (top-left, top-right, bottom-right, bottom-left) of the rows the sightings
-// span, each side fitted to its own sightings as a straight line with a steady row pitch:
-// the two sides' pitches differ where the symbol is seen at a slant. Rows are counted
-// from 0 at the first row address after the longest run of addresses not sighted.
-// False without two rows sighted on each side.
-bool microPdf417SideQuadrilateral(const std::vector<MicroPdf417SideSighting>& sightings,
-                                  std::array<KbVector2<int>, 4>& corners, int32_t& firstRow, int32_t& lastRow);
+// A side of the symbol against the row numbers: its point of row 0 and its step per row.
+struct MicroPdf417SideLine {
+    KbVector2<float> origin;
+    KbVector2<float> step;
+
+    KbVector2<float> at(float row) const { return origin + step * row; }
+};
+
+// Both sides of the symbol over the rows sighted there, from firstRow to lastRow.
+struct MicroPdf417Sides {
+    MicroPdf417SideLine left;
+    MicroPdf417SideLine right;
+    int32_t firstRow = 0;
+    int32_t lastRow = -1;
+
+    // Top-left, top-right, bottom-right, bottom-left: the sides at the first and last row.
+    std::array<KbVector2<int>, 4> corners() const;
+};
+
+// Each side fitted to its own sightings as a straight line with a steady row pitch: the
+// two sides' pitches differ where the symbol is seen at a slant. Rows are counted from 0
+// at the first row address after the longest run of addresses not sighted. False without
+// two rows sighted on each side.
+bool microPdf417FitSides(const std::vector<MicroPdf417SideSighting>& sightings, MicroPdf417Sides& sides);
 
 // Reads MicroPDF417, composite components included: the scanlines vote for the shape
 // (columns, row address distance, direction), then for the codewords next to the row
 // address patterns of every row, and the best codeword of every cell is decoded. When
-// that fails, denser scanlines over the location the grid's rows span add their votes.
+// that fails, scanlines along the rows between the symbol's sides, fitted to the row
+// address patterns seen there, add their votes.
 // A location that does not run along the rows is read along the image's own rows.
 class BcSharpMicroPDF417Reader : public BcISharpMultiScanlineSymbologyReader {
 public:
@@ -87,17 +117,17 @@ public:
 
     bool detectSymbolShape(Shape& shape);
     const MicroPdf417Grid& grid() const { return grid_; }
-    // The whole symbol's location from the row address patterns seen at its sides, the
-    // sides extended over all 52 row addresses; none without two rows on each side.
-    std::shared_ptr<BcBarcodeLocation> locateFromSides() const;
-    // Adds the rows read on up to 54 scanlines of its own over the location, each
-    // binarized by every binarizer in turn.
-    void rescanLocation(const std::shared_ptr<BcBarcodeLocation>& location, const Shape& shape);
+    // Adds the rows read on scanlines from each side to the other at the same row, a few
+    // across each row from `margin` rows before the first sighted to as many after the
+    // last (rows not sighted yet may lie on either side), each binarized by every
+    // binarizer in turn.
+    void rescanRows(const MicroPdf417Sides& sides, int32_t margin, const Shape& shape);
 
     static constexpr std::size_t kMinRunCount = 14;
     static constexpr int kRescanScanlineCount = 104;
-    static constexpr float kRescanExtension = 1.2f;
     static constexpr int kRescanPasses = 3;
+    static constexpr int32_t kRescanMargin = 3;
+    static constexpr int kRescanMaxPerRow = 4;
     static constexpr int kProbeScanlineCount = 18;
 
 private:

@@ -322,6 +322,24 @@ TEST_F(DataBarThroughTheInterface, ReadsMicroPdf417OfEverySize) {
     }
 }
 
+// Seen in perspective, the right side 70 % of the left one's height: no two rows run
+// parallel, and the modules at the right are half as wide as those at the left.
+TEST_F(DataBarThroughTheInterface, ReadsMicroPdf417SeenInPerspective) {
+    const std::string data = "Korvane Micro";
+    const stackedframe::Symbol symbol = microPdf417Symbol(1, data);
+    for (const float angle : {75.0f, 90.0f, 270.0f}) {
+        for (const float moduleSize : {3.0f, 3.5f}) {
+            codeframe::Gray frame;
+            stackedframe::drawSymbol(frame, symbol, moduleSize, angle, codeframe::kWidth / 2.0f,
+                                     codeframe::kHeight / 2.0f, 0.7f);
+            codeframe::degrade(frame, {0.6f, 3.0f, 11});
+            const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_MICRO_PDF417}).read(frame);
+            ASSERT_EQ(codes.size(), 1U) << angle << " degrees, " << moduleSize << " pixels";
+            EXPECT_EQ(codes[0].data, data) << angle << " degrees, " << moduleSize << " pixels";
+        }
+    }
+}
+
 // A location across the rows or slanted well off them, as a 2D localizer hands over:
 // the readers find the rows' direction in the image, also where the area they then
 // scan reaches past the frame's edge.

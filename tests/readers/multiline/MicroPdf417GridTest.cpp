@@ -59,11 +59,50 @@ TEST(MicroPdf417Grid, PlacesCodewordsNextToRowAddressesAndCollectsThem) {
     std::vector<int32_t> erasures;
     int32_t ecCount = 0;
     // Two rows of two columns is no MicroPDF417 size.
-    EXPECT_FALSE(microPdf417CollectCodewords(grid, 2, 16, codewords, ecCount, erasures));
+    EXPECT_FALSE(microPdf417CollectCodewords(grid, 2, 16, {0, 1}, codewords, ecCount, erasures));
     EXPECT_EQ(codewords, (std::vector<int32_t>{100, 200, 101, 201}));
 
-    MicroPdf417Grid empty;
-    EXPECT_FALSE(microPdf417CollectCodewords(empty, 2, 16, codewords, ecCount, erasures));
+    EXPECT_TRUE(microPdf417RowRanges(MicroPdf417Grid{}, 2, 16).empty());
+}
+
+// One column: 11, 14, 17, 20, 24 or 28 rows. A row at either end may be missing, and a
+// look-alike row outside the symbol read once must not stretch it to no size at all.
+TEST(MicroPdf417Grid, ChoosesTheRowsOfASymbolSize) {
+    struct Case {
+        const char* name;
+        int firstRead; // to lastRead, each row read twice
+        int lastRead;
+        int alsoReadOnce;
+        int alsoReadTwice;
+        std::vector<std::pair<int, int>> ranges;
+    };
+    const Case cases[] = {
+        {"every row", 35, 51, -1, -1, {{35, 51}}},
+        {"the first row missing", 36, 51, -1, -1, {{35, 51}, {32, 51}}},
+        {"either end missing", 36, 50, -1, -1, {{34, 50}, {35, 51}}},
+        {"a look-alike row apart", 35, 51, 31, -1, {{35, 51}, {32, 51}}},
+        {"rows read twice too far apart", 35, 51, -1, 2, {}},
+    };
+    for (const Case& c : cases) {
+        MicroPdf417Grid grid;
+        const auto add = [&](int row, int votes) {
+            for (int v = 0; v < votes; ++v)
+                microPdf417AddRowToGrid(grid,
+                                        rowOf({rap(Entry::leftRowAddress, row), codeword(7, row),
+                                               rap(Entry::endRowAddress, row)}),
+                                        1, 0, {});
+        };
+        for (int row = c.firstRead; row <= c.lastRead; ++row)
+            add(row, 2);
+        if (c.alsoReadOnce >= 0)
+            add(c.alsoReadOnce, 1);
+        if (c.alsoReadTwice >= 0)
+            add(c.alsoReadTwice, 2);
+        std::vector<std::pair<int, int>> ranges;
+        for (const MicroPdf417RowRange& range : microPdf417RowRanges(grid, 1, 0))
+            ranges.emplace_back(range.first, range.last);
+        EXPECT_EQ(ranges, c.ranges) << c.name;
+    }
 }
 
 // A byte per vote count: a codeword seen 300 times must still beat one seen 100 times.
@@ -80,7 +119,7 @@ TEST(MicroPdf417Grid, VoteCountersSaturateInsteadOfWrapping) {
     std::vector<int32_t> codewords;
     std::vector<int32_t> erasures;
     int32_t ecCount = 0;
-    microPdf417CollectCodewords(grid, 1, 16, codewords, ecCount, erasures);
+    microPdf417CollectCodewords(grid, 1, 16, {0, 0}, codewords, ecCount, erasures);
     ASSERT_FALSE(codewords.empty());
     EXPECT_EQ(codewords.front(), 100);
 }
@@ -103,11 +142,10 @@ TEST(MicroPdf417Grid, FitsEachSideOfASymbolSeenAtASlant) {
     sightings.push_back({false, 30, {160, 140}});
     sightings.push_back({true, 20, {140, 130}});
 
-    std::array<KbVector2<int>, 4> corners;
-    int32_t firstRow = -1;
-    int32_t lastRow = -1;
-    ASSERT_TRUE(microPdf417SideQuadrilateral(sightings, corners, firstRow, lastRow));
-    EXPECT_EQ(lastRow - firstRow, 13);
+    MicroPdf417Sides sides;
+    ASSERT_TRUE(microPdf417FitSides(sightings, sides));
+    EXPECT_EQ(sides.lastRow - sides.firstRow, 13);
+    const std::array<KbVector2<int>, 4> corners = sides.corners();
     const std::array<KbVector2<int>, 4> expected = {KbVector2<int>{100, 100}, {200, 110}, {200, 162}, {100, 178}};
     for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_NEAR(corners[k].x, expected[k].x, 1) << k;
@@ -116,7 +154,7 @@ TEST(MicroPdf417Grid, FitsEachSideOfASymbolSeenAtASlant) {
     // One side sighted in a single row gives no fit.
     std::vector<MicroPdf417SideSighting> oneRight(sightings.begin(), sightings.begin() + 2);
     oneRight.push_back({false, 45, {100, 106}});
-    EXPECT_FALSE(microPdf417SideQuadrilateral(oneRight, corners, firstRow, lastRow));
+    EXPECT_FALSE(microPdf417FitSides(oneRight, sides));
 }
 
 } // namespace

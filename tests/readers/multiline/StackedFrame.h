@@ -74,9 +74,11 @@ inline Symbol onLabel(Symbol symbol, int margin) {
 }
 
 // Draws the symbol centred at (cx, cy), turned counter-clockwise by the angle, with 4 x 4
-// samples per pixel.
+// samples per pixel. Below 1, `farSide` is the height of the symbol's right side against
+// its left one's, as a symbol seen in perspective from its left: the rows fan out, and
+// modules narrow towards the right.
 inline void drawSymbol(codeframe::Gray& frame, const Symbol& symbol, float moduleSize, float angleDegrees, float cx,
-                       float cy) {
+                       float cy, float farSide = 1.0f) {
     const float length = static_cast<float>(symbol.width()) * moduleSize;
     const float height = static_cast<float>(symbol.height()) * moduleSize;
     const float a = angleDegrees * std::numbers::pi_v<float> / 180.0f;
@@ -99,8 +101,18 @@ inline void drawSymbol(codeframe::Gray& frame, const Symbol& symbol, float modul
                 for (int sx = 0; sx < kSamples; ++sx) {
                     const float dx = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples - cx;
                     const float dy = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples - cy;
-                    const float u = dx * ux + dy * uy + length / 2.0f;
-                    const float v = -dx * uy + dy * ux + height / 2.0f;
+                    float u = dx * ux + dy * uy + length / 2.0f;
+                    float v = -dx * uy + dy * ux + height / 2.0f;
+                    if (farSide < 1.0f) {
+                        // The projective map of the symbol's unit square onto the trapezoid
+                        // with its right side `farSide` high about the middle, inverted.
+                        const float g = 1.0f / farSide - 1.0f;
+                        const float x = u / length;
+                        const float y = v / height;
+                        const float along = x / (1.0f + g - g * x);
+                        u = along * length;
+                        v = (y * (g * along + 1.0f) - (1.0f - farSide) / 2.0f * (1.0f + g) * along) * height;
+                    }
                     if (u < 0.0f || u >= length || v < 0.0f || v >= height)
                         continue;
                     ++inside;
