@@ -17,12 +17,6 @@ void KbComputeAverageGradients::setInput(const KbDescriptorGradient* gradients, 
     cache_.assign(hog->cellCount(), Entry{});
 }
 
-void KbComputeAverageGradients::wrapBorderAngle(float& angle, int peakBin, int binCount, int margin) const {
-    const bool nearEnd = peakBin < margin || binCount - 1 - peakBin < margin;
-    if (nearEnd && angle > period / 2)
-        angle -= period;
-}
-
 KbComputeAverageGradients::Entry KbComputeAverageGradients::compute(uint64_t cellX, uint64_t cellY) const {
     KbVector<float> cell;
     hog_->getCell(cellX, cellY, cell);

@@ -28,7 +28,7 @@ public:
 
     // The cell's mean direction and weight, computed on first request. The grid
     // needs at least `fold` orientation bins.
-    // Inline, as is angleToBin: region growing asks for them at every cell it judges.
+    // Inline, as are the two below: region growing asks for them at every cell it judges.
     const Entry& averageGradientAt(uint64_t cellX, uint64_t cellY) {
         Entry& entry = cache_[cellX + cellY * hog_->cellsX];
         if (!entry.computed)
@@ -48,7 +48,11 @@ public:
     // Moves an angle in the upper half of the period down by one period when the
     // peak bin lies within margin bins of either end, so that a mean across the
     // wrap-around does not land halfway round.
-    void wrapBorderAngle(float& angle, int peakBin, int binCount, int margin) const;
+    void wrapBorderAngle(float& angle, int peakBin, int binCount, int margin) const {
+        const bool nearEnd = peakBin < margin || binCount - 1 - peakBin < margin;
+        if (nearEnd && angle > period / 2)
+            angle -= period;
+    }
 
     // Set together by the owner: period = pi / fold.
     uint32_t fold = 1;

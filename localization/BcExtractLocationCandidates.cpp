@@ -78,6 +78,7 @@ void BcExtractLocationCandidates::setLevel(uint8_t level, const KbDescriptorHog&
     candidateMask_ = &candidateMask;
     strength_ = &strength;
     regionStamp_.assign(static_cast<size_t>(candidateMask.width()) * static_cast<size_t>(candidateMask.height()), 0);
+    cellDirections_.assign(regionStamp_.size(), {0.0f, 0.0f, -1});
     currentRegion_ = 0;
     averageGradients_.setInput(gradients_, &grid);
     averageGradients_.fold = static_cast<uint32_t>(angleFold_);
@@ -261,15 +262,11 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     directions.clear();
     int dominant = 0;
     for (const Cell& cell : region) {
-        const KbComputeAverageGradients::Entry& entry =
-            averageGradients_.averageGradientAt(static_cast<uint64_t>(cell.x), static_cast<uint64_t>(cell.y));
-        float angle = entry.angle < 0.0f ? entry.angle + kPi : entry.angle;
-        int bin = 0;
-        averageGradients_.angleToBin(angle, bin, n);
-        directions.push_back({angle, entry.weight, bin});
-        histogram[static_cast<size_t>(bin)] += entry.weight;
-        if (histogram[static_cast<size_t>(bin)] >= histogram[static_cast<size_t>(dominant)])
-            dominant = bin;
+        const CellDirection& direction = directionOf(cell, n);
+        directions.push_back(direction);
+        histogram[static_cast<size_t>(direction.bin)] += direction.weight;
+        if (histogram[static_cast<size_t>(direction.bin)] >= histogram[static_cast<size_t>(dominant)])
+            dominant = direction.bin;
     }
     float probabilitySum = 0.0f;
     float weightSum = 0.0f;
@@ -372,6 +369,19 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     }
     claimRegion(region);
     output_->push_back(std::move(location));
+}
+
+const BcExtractLocationCandidates::CellDirection& BcExtractLocationCandidates::directionOf(Cell cell, int binCount) {
+    CellDirection& direction = cellDirections_[cellIndex(cell)];
+    if (direction.bin >= 0)
+        return direction;
+    const KbComputeAverageGradients::Entry& entry =
+        averageGradients_.averageGradientAt(static_cast<uint64_t>(cell.x), static_cast<uint64_t>(cell.y));
+    float angle = entry.angle < 0.0f ? entry.angle + kPi : entry.angle;
+    int bin = 0;
+    averageGradients_.angleToBin(angle, bin, binCount);
+    direction = {angle, entry.weight, bin};
+    return direction;
 }
 
 float BcExtractLocationCandidates::extentAcross(const std::vector<Cell>& region, Vec across) const {

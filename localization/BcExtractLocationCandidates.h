@@ -65,6 +65,12 @@ private:
         KbVector2<float> along[2];   // B-, B+
     };
 
+    struct CellDirection {
+        float angle;
+        float weight;
+        int bin;
+    };
+
     void extractCandidate(Cell seed);
     bool qualifies(int seedBin, Cell cell) const;
     void growRegion(Cell seed, int seedBin, float seedAngle, std::vector<Cell>& region) const;
@@ -76,6 +82,8 @@ private:
     KbVector2<float> walkToRegionEnd(Cell seed, KbVector2<float> step, int seedBin) const;
     // The cell tests below run at every step of every region's growth: inline.
     bool isClaimed(Cell cell) const { return claimedByCoarser_[cellIndex(cell)] != 0; }
+    // The cell's mean gradient direction and its bin among binCount.
+    const CellDirection& directionOf(Cell cell, int binCount);
     // Marks the cells a coarser level's region claimed. Only those count as claimed, and a
     // region of this level claims for finer levels only, so the marks hold for the whole run.
     void markCoarserClaims();
@@ -125,13 +133,11 @@ private:
     std::vector<uint8_t> claimedByCoarser_;
     // The region being judged, its cells' directions and their histogram: kept, so that
     // the many seeds of a noisy frame allocate nothing.
-    struct CellDirection {
-        float angle;
-        float weight;
-        int bin;
-    };
     std::vector<Cell> region_;
     std::vector<CellDirection> directions_;
+    // Per cell of the level, its direction once a region judged it (bin -1 before): the
+    // regions grown from the seeds of one patch judge its cells again and again.
+    std::vector<CellDirection> cellDirections_;
     std::vector<float> histogram_;
     uint32_t currentRegion_ = 0;
     // The current region's bounding box in cells, inclusive.
