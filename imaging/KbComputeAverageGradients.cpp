@@ -1,7 +1,5 @@
 #include "imaging/KbComputeAverageGradients.h"
 
-#include "imaging/KbRoundHalfAway.h"
-
 #include <cmath>
 #include <cstdlib>
 
@@ -17,27 +15,6 @@ void KbComputeAverageGradients::setInput(const KbDescriptorGradient* gradients, 
     gradients_ = gradients;
     hog_ = hog;
     cache_.assign(hog->cellCount(), Entry{});
-}
-
-const KbComputeAverageGradients::Entry& KbComputeAverageGradients::averageGradientAt(uint64_t cellX,
-                                                                                      uint64_t cellY) {
-    Entry& entry = cache_[cellX + cellY * hog_->cellsX];
-    if (!entry.computed)
-        entry = compute(cellX, cellY);
-    return entry;
-}
-
-void KbComputeAverageGradients::angleToBin(float& angle, int& bin, int binCount) const {
-    while (angle > period)
-        angle -= period;
-    // Rounded as std::round would, without its library call at every pixel of a cell.
-    bin = kbRoundHalfAway(static_cast<float>(binCount) * angle / period) % binCount;
-}
-
-void KbComputeAverageGradients::wrapBorderAngle(float& angle, int peakBin, int binCount, int margin) const {
-    const bool nearEnd = peakBin < margin || binCount - 1 - peakBin < margin;
-    if (nearEnd && angle > period / 2)
-        angle -= period;
 }
 
 KbComputeAverageGradients::Entry KbComputeAverageGradients::compute(uint64_t cellX, uint64_t cellY) const {

@@ -2,6 +2,7 @@
 
 #include "imaging/KbDescriptorGradient.h"
 #include "imaging/KbDescriptorHog.h"
+#include "imaging/KbRoundHalfAway.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,16 +28,31 @@ public:
 
     // The cell's mean direction and weight, computed on first request. The grid
     // needs at least `fold` orientation bins.
-    const Entry& averageGradientAt(uint64_t cellX, uint64_t cellY);
+    // Inline, as are the two below: region growing asks for them at every cell it judges.
+    const Entry& averageGradientAt(uint64_t cellX, uint64_t cellY) {
+        Entry& entry = cache_[cellX + cellY * hog_->cellsX];
+        if (!entry.computed)
+            entry = compute(cellX, cellY);
+        return entry;
+    }
 
     uint64_t orientationBinCount() const { return hog_->cellLength - 1; }
 
     // Reduces angle below period (written back) and gives its bin among binCount.
-    void angleToBin(float& angle, int& bin, int binCount) const;
+    void angleToBin(float& angle, int& bin, int binCount) const {
+        while (angle > period)
+            angle -= period;
+        // Rounded as std::round would, without its library call at every pixel of a cell.
+        bin = kbRoundHalfAway(static_cast<float>(binCount) * angle / period) % binCount;
+    }
     // Moves an angle in the upper half of the period down by one period when the
     // peak bin lies within margin bins of either end, so that a mean across the
     // wrap-around does not land halfway round.
-    void wrapBorderAngle(float& angle, int peakBin, int binCount, int margin) const;
+    void wrapBorderAngle(float& angle, int peakBin, int binCount, int margin) const {
+        const bool nearEnd = peakBin < margin || binCount - 1 - peakBin < margin;
+        if (nearEnd && angle > period / 2)
+            angle -= period;
+    }
 
     // Set together by the owner: period = pi / fold.
     uint32_t fold = 1;

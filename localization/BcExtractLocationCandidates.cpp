@@ -1,5 +1,6 @@
 #include "localization/BcExtractLocationCandidates.h"
 
+#include "base/KbGrayPixels.h"
 #include "engine/BcBarcodeLocation.h"
 #include "imaging/KbRoundHalfAway.h"
 #include "localization/BcLocationArea.h"
@@ -20,6 +21,9 @@ using Vec = KbVector2<float>;
 float dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
 KbVector2<int> roundCell(Vec p) { return {kbRoundHalfAway(p.x), kbRoundHalfAway(p.y)}; }
 Vec toFloat(KbVector2<int> p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+// A level image's value at a cell, read from its row: the level images are plain gray, and
+// the virtual getPixel stands in every step of region growing.
+uint8_t valueAt(const KbImageGray8U& image, KbVector2<int> cell) { return kbGrayRow(image, cell.y)[cell.x]; }
 // std::floor as an int, without the sequence that std::floor takes for any float on SSE2,
 // which the polarity count runs four times a sample. Exact for magnitudes below 2^31.
 int floorToInt(float v) {
@@ -37,13 +41,7 @@ void BcExtractLocationCandidates::initializeDefault1dSettings() {
     seedUnreachedCells_ = true;
     minRegionCells = 3;
     locationKind_ = 1;
-    growthPredicate_ = [this](int seedBin, const Cell& cell) {
-        const int n = orientationBins_;
-        int d = std::abs(seedBin - orientation_->getPixel(cell.x, cell.y));
-        if (d > n / 2)
-            d = n - d;
-        return static_cast<uint64_t>(d % n) < maxOrientationBinDistance;
-    };
+    growWithinSeedOrientation_ = true;
     shapePredicate_ = [](const KbVector2<int>& size) { return size.x >= size.y; };
 }
 
@@ -53,7 +51,7 @@ void BcExtractLocationCandidates::initializeDefault2dSettings() {
     seedUnreachedCells_ = false;
     minRegionCells = 3;
     locationKind_ = 2;
-    growthPredicate_ = [](int, const Cell&) { return true; };
+    growWithinSeedOrientation_ = false;
     shapePredicate_ = [](const KbVector2<int>&) { return true; };
 }
 
@@ -80,6 +78,7 @@ void BcExtractLocationCandidates::setLevel(uint8_t level, const KbDescriptorHog&
     candidateMask_ = &candidateMask;
     strength_ = &strength;
     regionStamp_.assign(static_cast<size_t>(candidateMask.width()) * static_cast<size_t>(candidateMask.height()), 0);
+    cellDirections_.assign(regionStamp_.size(), {0.0f, 0.0f, -1});
     currentRegion_ = 0;
     averageGradients_.setInput(gradients_, &grid);
     averageGradients_.fold = static_cast<uint32_t>(angleFold_);
@@ -96,6 +95,7 @@ bool BcExtractLocationCandidates::hasValidInput() const {
 bool BcExtractLocationCandidates::run() {
     const int height = candidateMask_->height();
     const int width = candidateMask_->width();
+    markCoarserClaims();
     for (int y = 0; y < height; ++y)
         for (int x = y % 3; x < width; x += 3)
             if (!isClaimed({x, y}))
@@ -107,14 +107,10 @@ bool BcExtractLocationCandidates::run() {
         return true;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if ((x - y % 3) % 3 != 0 && !visited({x, y}) && candidateMask_->getPixel(x, y) != 0 &&
-                probability_->getPixel(x, y) >= minMeanProbability && !isClaimed({x, y}))
+            if ((x - y % 3) % 3 != 0 && !visited({x, y}) && valueAt(*candidateMask_, {x, y}) != 0 &&
+                valueAt(*probability_, {x, y}) >= minMeanProbability && !isClaimed({x, y}))
                 extractCandidate({x, y});
     return true;
-}
-
-uint32_t& BcExtractLocationCandidates::stampOf(Cell cell) const {
-    return regionStamp_[static_cast<size_t>(cell.y) * static_cast<size_t>(candidateMask_->width()) + cell.x];
 }
 
 bool BcExtractLocationCandidates::visited(Cell cell) const { return stampOf(cell) != 0; }
@@ -124,24 +120,30 @@ void BcExtractLocationCandidates::forgetRegion(const std::vector<Cell>& region) 
         stampOf(cell) = 0;
 }
 
-bool BcExtractLocationCandidates::inGrid(Cell cell) const {
-    return cell.x >= 0 && cell.y >= 0 && cell.x < candidateMask_->width() && cell.y < candidateMask_->height();
-}
-
 bool BcExtractLocationCandidates::qualifies(int seedBin, Cell cell) const {
-    return inGrid(cell) && candidateMask_->getPixel(cell.x, cell.y) != 0 && growthPredicate_(seedBin, cell);
+    if (!inGrid(cell) || valueAt(*candidateMask_, cell) == 0)
+        return false;
+    if (!growWithinSeedOrientation_)
+        return true;
+    const int n = orientationBins_;
+    int d = std::abs(seedBin - valueAt(*orientation_, cell));
+    if (d > n / 2)
+        d = n - d;
+    return static_cast<uint64_t>(d % n) < maxOrientationBinDistance;
 }
 
-bool BcExtractLocationCandidates::isClaimed(Cell cell) const {
+void BcExtractLocationCandidates::markCoarserClaims() {
+    const int width = candidateMask_->width();
+    const int height = candidateMask_->height();
+    claimedByCoarser_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    // A claim pixel lies in the cell that covers it at this level's cell size.
     const int r = std::max(1, levelRatio_);
-    const int right = std::min(cell.x * r + r, claimImage_->width());
-    const int bottom = std::min(cell.y * r + r, claimImage_->height());
-    for (int y = cell.y * r; y < bottom; ++y)
-        for (int x = cell.x * r; x < right; ++x)
+    for (int y = 0; y < claimImage_->height() && y / r < height; ++y)
+        for (int x = 0; x < claimImage_->width() && x / r < width; ++x)
             if (claimImage_->getPixel(x, y) > level_)
-                return true;
-    return false;
+                claimedByCoarser_[cellIndex({x / r, y / r})] = 1;
 }
+
 
 void BcExtractLocationCandidates::claimRegion(const std::vector<Cell>& region) {
     if (level_ == 0)
@@ -233,13 +235,14 @@ KbVector2<float> BcExtractLocationCandidates::walkToRegionEnd(Cell seed, Vec ste
 }
 
 void BcExtractLocationCandidates::extractCandidate(Cell seed) {
-    if (!inGrid(seed) || candidateMask_->getPixel(seed.x, seed.y) == 0)
+    if (!inGrid(seed) || valueAt(*candidateMask_, seed) == 0)
         return;
-    const int seedBin = orientation_->getPixel(seed.x, seed.y);
+    const int seedBin = valueAt(*orientation_, seed);
     float seedAngle = averageGradients_.averageGradientAt(static_cast<uint64_t>(seed.x), static_cast<uint64_t>(seed.y)).angle;
     if (seedAngle < 0.0f)
         seedAngle += kPi;
-    std::vector<Cell> region;
+    std::vector<Cell>& region = region_;
+    region.clear();
     ++currentRegion_;
     growRegion(seed, seedBin, seedAngle, region);
     sortRegion(region);
@@ -253,25 +256,17 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
 
     // The region's dominant gradient direction, from a histogram of its cells' directions.
     const int n = 180 / angleStepDegrees / angleFold_;
-    std::vector<float> histogram(static_cast<size_t>(n), 0.0f);
-    struct CellDirection {
-        float angle;
-        float weight;
-        int bin;
-    };
-    std::vector<CellDirection> directions;
-    directions.reserve(region.size());
+    std::vector<float>& histogram = histogram_;
+    histogram.assign(static_cast<size_t>(n), 0.0f);
+    std::vector<CellDirection>& directions = directions_;
+    directions.clear();
     int dominant = 0;
     for (const Cell& cell : region) {
-        const KbComputeAverageGradients::Entry& entry =
-            averageGradients_.averageGradientAt(static_cast<uint64_t>(cell.x), static_cast<uint64_t>(cell.y));
-        float angle = entry.angle < 0.0f ? entry.angle + kPi : entry.angle;
-        int bin = 0;
-        averageGradients_.angleToBin(angle, bin, n);
-        directions.push_back({angle, entry.weight, bin});
-        histogram[static_cast<size_t>(bin)] += entry.weight;
-        if (histogram[static_cast<size_t>(bin)] >= histogram[static_cast<size_t>(dominant)])
-            dominant = bin;
+        const CellDirection& direction = directionOf(cell, n);
+        directions.push_back(direction);
+        histogram[static_cast<size_t>(direction.bin)] += direction.weight;
+        if (histogram[static_cast<size_t>(direction.bin)] >= histogram[static_cast<size_t>(dominant)])
+            dominant = direction.bin;
     }
     float probabilitySum = 0.0f;
     float weightSum = 0.0f;
@@ -284,7 +279,7 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
         if (delta > 2)
             continue;
         averageGradients_.wrapBorderAngle(direction.angle, dominant, n, 2);
-        probabilitySum += static_cast<float>(probability_->getPixel(region[i].x, region[i].y));
+        probabilitySum += static_cast<float>(valueAt(*probability_, region[i]));
         weightSum += direction.weight;
         angleSum += direction.weight * direction.angle;
     }
@@ -349,7 +344,7 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
         const float t4 = dot(alongPlus - p, e);
         if ((t1 >= -1.0f) != (t2 >= -1.0f) || (t3 >= -1.0f) != (t4 >= -1.0f))
             continue;
-        bandProbability += static_cast<float>(probability_->getPixel(cell.x, cell.y));
+        bandProbability += static_cast<float>(valueAt(*probability_, cell));
         ++bandCount;
         const int s = strength_->at(cell.x, cell.y);
         strengthSum += s;
@@ -374,6 +369,19 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     }
     claimRegion(region);
     output_->push_back(std::move(location));
+}
+
+const BcExtractLocationCandidates::CellDirection& BcExtractLocationCandidates::directionOf(Cell cell, int binCount) {
+    CellDirection& direction = cellDirections_[cellIndex(cell)];
+    if (direction.bin >= 0)
+        return direction;
+    const KbComputeAverageGradients::Entry& entry =
+        averageGradients_.averageGradientAt(static_cast<uint64_t>(cell.x), static_cast<uint64_t>(cell.y));
+    float angle = entry.angle < 0.0f ? entry.angle + kPi : entry.angle;
+    int bin = 0;
+    averageGradients_.angleToBin(angle, bin, binCount);
+    direction = {angle, entry.weight, bin};
+    return direction;
 }
 
 float BcExtractLocationCandidates::extentAcross(const std::vector<Cell>& region, Vec across) const {

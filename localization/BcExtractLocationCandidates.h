@@ -65,6 +65,12 @@ private:
         KbVector2<float> along[2];   // B-, B+
     };
 
+    struct CellDirection {
+        float angle;
+        float weight;
+        int bin;
+    };
+
     void extractCandidate(Cell seed);
     bool qualifies(int seedBin, Cell cell) const;
     void growRegion(Cell seed, int seedBin, float seedAngle, std::vector<Cell>& region) const;
@@ -74,8 +80,17 @@ private:
     // The current region's cells ordered by column, then row.
     void sortRegion(std::vector<Cell>& region) const;
     KbVector2<float> walkToRegionEnd(Cell seed, KbVector2<float> step, int seedBin) const;
-    bool isClaimed(Cell cell) const;
-    uint32_t& stampOf(Cell cell) const;
+    // The cell tests below run at every step of every region's growth: inline.
+    bool isClaimed(Cell cell) const { return claimedByCoarser_[cellIndex(cell)] != 0; }
+    // The cell's mean gradient direction and its bin among binCount.
+    const CellDirection& directionOf(Cell cell, int binCount);
+    // Marks the cells a coarser level's region claimed. Only those count as claimed, and a
+    // region of this level claims for finer levels only, so the marks hold for the whole run.
+    void markCoarserClaims();
+    uint32_t& stampOf(Cell cell) const { return regionStamp_[cellIndex(cell)]; }
+    size_t cellIndex(Cell cell) const {
+        return static_cast<size_t>(cell.y) * static_cast<size_t>(candidateMask_->width()) + static_cast<size_t>(cell.x);
+    }
     // Whether a region of the current level took the cell in.
     bool visited(Cell cell) const;
     // Leaves a region too small to judge unvisited: walks from a short row's end cell
@@ -86,10 +101,14 @@ private:
     float extentAcross(const std::vector<Cell>& region, KbVector2<float> across) const;
     void claimRegion(const std::vector<Cell>& region);
     uint64_t countPolarityChanges(const BcBarcodeLocation& location, float codeAngle) const;
-    bool inGrid(Cell cell) const;
+    bool inGrid(Cell cell) const {
+        return cell.x >= 0 && cell.y >= 0 && cell.x < candidateMask_->width() && cell.y < candidateMask_->height();
+    }
 
     int32_t locationKind_ = 0;
-    std::function<bool(int, const Cell&)> growthPredicate_;
+    // 1D regions take in only cells whose orientation lies near the seed's; 2D regions
+    // take in every candidate cell.
+    bool growWithinSeedOrientation_ = false;
     std::function<bool(const KbVector2<int>&)> shapePredicate_;
     int angleFold_ = 0;
     bool checkPolarityChanges_ = false;
@@ -110,6 +129,16 @@ private:
     // Per cell of the level, the number of the last region that took it in: walks
     // cross the same cells many times, and a region keeps each cell once.
     mutable std::vector<uint32_t> regionStamp_;
+    // Per cell of the level, whether a coarser level claimed it.
+    std::vector<uint8_t> claimedByCoarser_;
+    // The region being judged, its cells' directions and their histogram: kept, so that
+    // the many seeds of a noisy frame allocate nothing.
+    std::vector<Cell> region_;
+    std::vector<CellDirection> directions_;
+    // Per cell of the level, its direction once a region judged it (bin -1 before): the
+    // regions grown from the seeds of one patch judge its cells again and again.
+    std::vector<CellDirection> cellDirections_;
+    std::vector<float> histogram_;
     uint32_t currentRegion_ = 0;
     // The current region's bounding box in cells, inclusive.
     mutable Cell regionMin_;
