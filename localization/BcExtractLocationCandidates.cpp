@@ -144,7 +144,6 @@ void BcExtractLocationCandidates::markCoarserClaims() {
                 claimedByCoarser_[cellIndex({x / r, y / r})] = 1;
 }
 
-
 void BcExtractLocationCandidates::claimRegion(const std::vector<Cell>& region) {
     if (level_ == 0)
         return;
