@@ -31,6 +31,8 @@ public:
         return forSymbologies(choice == kEveryChoice ? kEverySymbology : kFamilies[choice % std::size(kFamilies)]);
     }
 
+    static bool enablesEverySymbology(uint8_t choice) { return choice == kEveryChoice; }
+
     // A choice byte that enables one family of symbologies.
     static uint8_t familyChoice(uint32_t random) { return uint8_t(random % std::size(kFamilies)); }
 
