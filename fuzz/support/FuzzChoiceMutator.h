@@ -15,7 +15,7 @@ extern "C" __attribute__((weak)) size_t LLVMFuzzerMutate(uint8_t* data, size_t s
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
     size = LLVMFuzzerMutate(data, size, maxSize);
-    if (size > 0 && FuzzScanner::enablesEverySymbology(data[0]) && seed % 16 != 0)
+    if (size > 0 && FuzzScanner::choosesEverySymbology(data[0]) && seed % 16 != 0)
         data[0] = FuzzScanner::familyChoice(seed / 16);
     return size;
 }

@@ -31,7 +31,9 @@ public:
         return forSymbologies(choice == kEveryChoice ? kEverySymbology : kFamilies[choice % std::size(kFamilies)]);
     }
 
-    static bool enablesEverySymbology(uint8_t choice) { return choice == kEveryChoice; }
+    static bool choosesEverySymbology(uint8_t choice) { return choice == kEveryChoice; }
+
+    bool enablesEverySymbology() const { return symbologies_ == kEverySymbology; }
 
     // A choice byte that enables one family of symbologies.
     static uint8_t familyChoice(uint32_t random) { return uint8_t(random % std::size(kFamilies)); }
@@ -98,7 +100,7 @@ private:
         return *scanner;
     }
 
-    explicit FuzzScanner(uint32_t symbologies) {
+    explicit FuzzScanner(uint32_t symbologies) : symbologies_(symbologies) {
         context_ = kv_recognition_context_new_full(FuzzFolder::instance().path().c_str(), "linux", "6.1", "fuzz",
                                                    "x86_64", nullptr);
         KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
@@ -112,6 +114,7 @@ private:
         kv_barcode_scanner_wait_for_setup_completed(scanner_);
     }
 
+    const uint32_t symbologies_;
     KvOpaqueRecognitionContext* context_ = nullptr;
     KvOpaqueBarcodeScanner* scanner_ = nullptr;
 };
