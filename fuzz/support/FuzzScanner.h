@@ -38,8 +38,6 @@ public:
         return forSymbologies(kFamilies[choice % families]);
     }
 
-    static bool choosesEverySymbology(uint8_t choice) { return choice == kEveryChoice; }
-
     bool enablesEverySymbology() const { return symbologies_ == kEverySymbology; }
 
     // A choice byte that enables one family of symbologies.
