@@ -28,7 +28,7 @@ bool isSmallEnoughToScan(const KvOpaqueImageDescription* description) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
-    FuzzScanner& scanner = FuzzScanner::chosenBy(input);
+    FuzzScanner& scanner = FuzzScanner::chosenBy(input, FuzzScanner::Frames::fullHeightBars);
     const KvSymbology symbology = KvSymbology(1u << (input.byte() % 27));
     const int32_t option = int32_t(input.byte()) - 2;
     KvOpaqueBarcodeEncoder* encoder = kv_barcode_encoder_new_with_symbology(symbology, option);

@@ -23,7 +23,7 @@ constexpr uint32_t kMaxWidth = 800;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
-    FuzzScanner& scanner = FuzzScanner::chosenBy(input);
+    FuzzScanner& scanner = FuzzScanner::chosenBy(input, FuzzScanner::Frames::fullHeightBars);
     const int scale = 1 + input.byte() % 3;
     const uint8_t dark = input.byte() % 128;
     const uint8_t light = 128 + input.byte() % 128;

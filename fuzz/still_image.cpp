@@ -13,13 +13,25 @@
 #include <cstdint>
 #include <vector>
 
+namespace {
+
+// Children of a 246x246 input kept its size, and images past 200x200 took three quarters
+// of the time of inputs that enable one family. Inputs with every symbology keep the
+// larger sides they were found with, so that the corpus's regression inputs still run as
+// they did.
+constexpr uint32_t kMaxSide = 200;
+constexpr uint32_t kMaxSideWithEverySymbology = 300;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
     FuzzScanner& scanner = FuzzScanner::chosenBy(input);
     KvPlatformImage image{};
     image.format = KvPlatformPixelFormat(input.byte() % 6);
-    image.width = input.upTo(300);
-    image.height = input.upTo(300);
+    const uint32_t maxSide = scanner.enablesEverySymbology() ? kMaxSideWithEverySymbology : kMaxSide;
+    image.width = input.upTo(maxSide);
+    image.height = input.upTo(maxSide);
     image.bytes_per_row = input.byte() < 128 ? 0 : input.upTo(1300);
     image.orientation = KvPlatformImageOrientation(input.byte() % 9);
     const std::vector<uint8_t> rest = input.bytes(input.remaining());

@@ -26,13 +26,22 @@ public:
     // family it costs a few readers, while the corpus as a whole still reaches every reader.
     // 255 enables all of them, as before the choice existed: inputs found then are kept
     // with it in front and so still run as they did.
-    static FuzzScanner& chosenBy(FuzzInput& input) {
+    // Frames of full-height bars (rows of bars, drawn 1D codes) can never hold a four-state
+    // code; those two families are left out for them, since their band search, which finds
+    // nothing there, took two thirds of runs_1d's time and a third of encoders_1d's.
+    enum class Frames { any, fullHeightBars };
+    static FuzzScanner& chosenBy(FuzzInput& input, Frames frames = Frames::any) {
         const uint8_t choice = input.byte();
-        return forSymbologies(choice == kEveryChoice ? kEverySymbology : kFamilies[choice % std::size(kFamilies)]);
+        if (choice == kEveryChoice)
+            return forSymbologies(kEverySymbology);
+        const size_t families = std::size(kFamilies) - (frames == Frames::fullHeightBars ? kFourStateFamilies : 0);
+        return forSymbologies(kFamilies[choice % families]);
     }
 
+    bool enablesEverySymbology() const { return symbologies_ == kEverySymbology; }
+
     // A choice byte that enables one family of symbologies.
-    static uint8_t familyChoice(uint32_t random) { return uint8_t(random % std::size(kFamilies)); }
+    static uint8_t familyChoice(uint32_t random) { return uint8_t(random % kEveryChoice); }
 
     KvOpaqueRecognitionContext* context() const { return context_; }
 
@@ -55,7 +64,7 @@ private:
     static constexpr uint8_t kEveryChoice = 255;
     static constexpr uint32_t kEverySymbology = (1u << 27) - 1;
     // Each symbology alone, and the EAN/UPC family with its add-ons, which are read only
-    // beside a main code.
+    // beside a main code. The four-state codes last, so that targets can leave them out.
     static constexpr uint32_t kFamilies[] = {
         KV_SYMBOLOGY_EAN13,
         KV_SYMBOLOGY_EAN8,
@@ -76,15 +85,16 @@ private:
         KV_SYMBOLOGY_GS1_DATABAR_LIMITED,
         KV_SYMBOLOGY_PDF417,
         KV_SYMBOLOGY_MICRO_PDF417,
-        KV_SYMBOLOGY_RM4SCC,
-        KV_SYMBOLOGY_KIX,
         KV_SYMBOLOGY_QR,
         KV_SYMBOLOGY_MICRO_QR,
         KV_SYMBOLOGY_DATA_MATRIX,
         KV_SYMBOLOGY_AZTEC,
         KV_SYMBOLOGY_MAXICODE,
         KV_SYMBOLOGY_DOTCODE,
+        KV_SYMBOLOGY_RM4SCC,
+        KV_SYMBOLOGY_KIX,
     };
+    static constexpr size_t kFourStateFamilies = 2;
 
     static FuzzScanner& forSymbologies(uint32_t symbologies) {
         // The folder first, so that it is removed only after the contexts that cache in it.
@@ -96,7 +106,7 @@ private:
         return *scanner;
     }
 
-    explicit FuzzScanner(uint32_t symbologies) {
+    explicit FuzzScanner(uint32_t symbologies) : symbologies_(symbologies) {
         context_ = kv_recognition_context_new_full(FuzzFolder::instance().path().c_str(), "linux", "6.1", "fuzz",
                                                    "x86_64", nullptr);
         KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
@@ -110,6 +120,7 @@ private:
         kv_barcode_scanner_wait_for_setup_completed(scanner_);
     }
 
+    const uint32_t symbologies_;
     KvOpaqueRecognitionContext* context_ = nullptr;
     KvOpaqueBarcodeScanner* scanner_ = nullptr;
 };
