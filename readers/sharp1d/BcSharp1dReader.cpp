@@ -10,6 +10,7 @@
 #include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
 #include "readers/sharp1d/BcBinarizeWaveformLocalPeaks.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
+#include "readers/sharp1d/BcHalfPixelScanline.h"
 #include "readers/sharp1d/BcISharpSymbologyDetector.h"
 #include "readers/sharp1d/BcQuietZoneAcrossBars.h"
 #include "readers/sharp1d/BcScanlineBorderMargin.h"
@@ -81,6 +82,15 @@ const BcScanline* extendedAtImageBorder(const BcScanline& scanline, const KbIIma
 
 bool binarizeEnough(BcIBinarizeWaveform& binarizer, const Waveform<unsigned char>& samples, BcBinarizedWaveform& runs) {
     return binarizer.binarize(samples, runs) && runs.runCount() >= kMinimumRuns;
+}
+
+// Below two samples per module rounding to whole samples can make a narrow element
+// as wide as a wide one.
+constexpr float kFinestWholePixelModule = 2.0f;
+
+bool hasFineModule(const std::vector<BcPatternCandidate>& candidates) {
+    return std::any_of(candidates.begin(), candidates.end(),
+                       [](const BcPatternCandidate& c) { return c.moduleWidth < kFinestWholePixelModule; });
 }
 
 // Symbologies whose codes carry nothing, without an optional check character,
@@ -174,7 +184,7 @@ void BcSharp1dReader::readLocation() {
     if (entries_.empty() && !hasStackedReading())
         return;
     collectScanlines(image_, location_, frameContext_);
-    if (readMainPass(frameContext_))
+    if (readMainPass(frameContext_) || readHalfPixelPass(frameContext_))
         return;
     if (options_.glareCompensationEnabled && readBoundaryPass(frameContext_, false))
         return;
@@ -258,6 +268,45 @@ bool BcSharp1dReader::readMainPass(FrameContext& context) {
         }
     }
     return addOnFound;
+}
+
+bool BcSharp1dReader::readHalfPixelPass(FrameContext& context) {
+    std::vector<const SymbologyEntry*> fine;
+    for (const auto& [symbology, candidates] : context.candidates) {
+        const bool anyFine = std::any_of(candidates.begin(), candidates.end(), [](const BcSharp1dCandidateRecord& c) {
+            return hasFineModule(c.starts) || hasFineModule(c.ends);
+        });
+        if (const SymbologyEntry* entry = anyFine ? findEntry(symbology) : nullptr)
+            fine.push_back(entry);
+    }
+    if (fine.empty())
+        return false;
+    // Their candidates lie in half-pixel samples, which the boundary estimate does not expect.
+    const std::map<BcSymbology, std::vector<BcSharp1dCandidateRecord>> wholePixelCandidates = context.candidates;
+    // As in the main pass, the scanlines are read backwards only when none reads forwards.
+    std::vector<const ScanlineRecord*> records;
+    const auto readWithFineEntries = [&](const ScanlineRecord& record) {
+        KbVector2<int> start;
+        KbVector2<int> end;
+        return std::any_of(fine.begin(), fine.end(), [&](const SymbologyEntry* entry) {
+            return readScanlineWithEntry(*entry, record, context, false, start, end);
+        });
+    };
+    bool found = false;
+    for (const BcScanline* scanline : context.scanlines) {
+        const BcScanline* half = context.addDerivedScanline(halfPixelScanline(*scanline), context.sourceOf(scanline));
+        for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
+            BcBinarizedWaveform runs;
+            if (!binarizeEnough(*binarizer, half->samples(), runs))
+                continue;
+            records.push_back(context.addRecord(half, runs, false));
+            found = readWithFineEntries(*records.back()) || found;
+        }
+    }
+    for (std::size_t k = 0; !found && k < records.size(); ++k)
+        found = readWithFineEntries(*context.addReversedRecord(*records[k])) || found;
+    context.candidates = wholePixelCandidates;
+    return found;
 }
 
 bool BcSharp1dReader::readInvertedPass(FrameContext& context) {

@@ -70,6 +70,9 @@ public:
 private:
     void readLocation();
     bool readMainPass(FrameContext& context);
+    // Reads again at half-pixel steps the scanlines where start or end patterns of
+    // under two pixels per module were found, for the symbologies that found them.
+    bool readHalfPixelPass(FrameContext& context);
     bool readInvertedPass(FrameContext& context);
     // Reads the synthetic scanlines averaged between the estimated code
     // boundaries of the normal or the colour-inverted codes.
