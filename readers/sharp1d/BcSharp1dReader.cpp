@@ -184,11 +184,11 @@ void BcSharp1dReader::readLocation() {
     if (entries_.empty() && !hasStackedReading())
         return;
     collectScanlines(image_, location_, frameContext_);
-    if (readMainPass(frameContext_) || readHalfPixelPass(frameContext_))
+    if (readMainPass(frameContext_))
         return;
     if (options_.glareCompensationEnabled && readBoundaryPass(frameContext_, false))
         return;
-    if (readInvertedPass(frameContext_))
+    if (readHalfPixelPass(frameContext_) || readInvertedPass(frameContext_))
         return;
     if (options_.glareCompensationEnabled)
         readBoundaryPass(frameContext_, true);
@@ -273,8 +273,9 @@ bool BcSharp1dReader::readMainPass(FrameContext& context) {
 bool BcSharp1dReader::readHalfPixelPass(FrameContext& context) {
     std::vector<const SymbologyEntry*> fine;
     for (const auto& [symbology, candidates] : context.candidates) {
+        // The averaged scanlines of the boundary pass count their samples in their own units.
         const bool anyFine = std::any_of(candidates.begin(), candidates.end(), [](const BcSharp1dCandidateRecord& c) {
-            return hasFineModule(c.starts) || hasFineModule(c.ends);
+            return !c.record->scanline->synthetic() && (hasFineModule(c.starts) || hasFineModule(c.ends));
         });
         if (const SymbologyEntry* entry = anyFine ? findEntry(symbology) : nullptr)
             fine.push_back(entry);
@@ -294,6 +295,8 @@ bool BcSharp1dReader::readHalfPixelPass(FrameContext& context) {
     };
     bool found = false;
     for (const BcScanline* scanline : context.scanlines) {
+        if (scanline->synthetic())
+            continue;
         const BcScanline* half = context.addDerivedScanline(halfPixelScanline(*scanline), context.sourceOf(scanline));
         for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
             BcBinarizedWaveform runs;

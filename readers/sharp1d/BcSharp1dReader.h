@@ -70,8 +70,8 @@ public:
 private:
     void readLocation();
     bool readMainPass(FrameContext& context);
-    // Reads again at half-pixel steps the scanlines where start or end patterns of
-    // under two pixels per module were found, for the symbologies that found them.
+    // Reads the scanlines again at half-pixel steps for the symbologies whose start or
+    // end patterns were found at under two pixels per module.
     bool readHalfPixelPass(FrameContext& context);
     bool readInvertedPass(FrameContext& context);
     // Reads the synthetic scanlines averaged between the estimated code
