@@ -88,6 +88,11 @@ bool binarizeEnough(BcIBinarizeWaveform& binarizer, const Waveform<unsigned char
 // as wide as a wide one.
 constexpr float kFinestWholePixelModule = 2.0f;
 
+// DataBar's characters are read from module counts fitted to each character's width,
+// which half steps do not make surer: at 1.5 pixels per module they read no more codes
+// so, and placed DataBar Limited codes' ends off the code.
+const uint32_t kWholePixelSymbologies = bits({S::databar, S::databarExpanded, S::databarLimited});
+
 bool hasFineModule(const std::vector<BcPatternCandidate>& candidates) {
     return std::any_of(candidates.begin(), candidates.end(),
                        [](const BcPatternCandidate& c) { return c.moduleWidth < kFinestWholePixelModule; });
@@ -273,6 +278,8 @@ bool BcSharp1dReader::readMainPass(FrameContext& context) {
 bool BcSharp1dReader::readHalfPixelPass(FrameContext& context) {
     std::vector<const SymbologyEntry*> fine;
     for (const auto& [symbology, candidates] : context.candidates) {
+        if ((symbologyBit(symbology) & kWholePixelSymbologies) != 0)
+            continue;
         // The averaged scanlines of the boundary pass count their samples in their own units.
         const bool anyFine = std::any_of(candidates.begin(), candidates.end(), [](const BcSharp1dCandidateRecord& c) {
             return !c.record->scanline->synthetic() && (hasFineModule(c.starts) || hasFineModule(c.ends));
