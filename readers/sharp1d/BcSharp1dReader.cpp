@@ -305,13 +305,13 @@ bool BcSharp1dReader::readHalfPixelPass(FrameContext& context) {
         if (scanline->synthetic())
             continue;
         const BcScanline* half = context.addDerivedScanline(halfPixelScanline(*scanline), context.sourceOf(scanline));
-        for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
-            BcBinarizedWaveform runs;
-            if (!binarizeEnough(*binarizer, half->samples(), runs))
-                continue;
-            records.push_back(context.addRecord(half, runs, false));
-            found = readWithFineEntries(*records.back()) || found;
-        }
+        // The histogram binarizer alone: the local-peaks one read next to nothing more at
+        // half steps and doubled the pass's cost on noise and texture, where it always runs.
+        BcBinarizedWaveform runs;
+        if (!binarizeEnough(*binarizers_.front(), half->samples(), runs))
+            continue;
+        records.push_back(context.addRecord(half, runs, false));
+        found = readWithFineEntries(*records.back()) || found;
     }
     for (std::size_t k = 0; !found && k < records.size(); ++k)
         found = readWithFineEntries(*context.addReversedRecord(*records[k])) || found;
