@@ -22,10 +22,26 @@ float BcPatternMatchingNonConstantWidth::patternModuleCount(const BcBinarizedWav
     }
     const float mid = (smallest + largest) / 2.0f;
     std::size_t wide = 0;
-    for (std::size_t k = 0; k < elementCount; ++k)
-        wide += correctedWidth(waveform, runIndex + k) > mid ? 1 : 0;
+    for (std::size_t k = 0; k < elementCount; ++k) {
+        const float width = correctedWidth(waveform, runIndex + k);
+        midwayElement_ = midwayElement_ || width == mid;
+        wide += width > mid || (width == mid && midwayIsWide_) ? 1 : 0;
+    }
     if (wide > maxWideElements() || wide < minWideElements())
         return 0.0f;
     const std::size_t narrow = elementCount - wide;
     return static_cast<float>(narrow) * widthClasses()[0].nominal + static_cast<float>(wide) * widthClasses()[1].nominal;
+}
+
+int BcPatternMatchingNonConstantWidth::match(const BcBinarizedWaveform& waveform, std::size_t runIndex) {
+    // An element just halfway between the narrowest and the widest may be either: wide
+    // ones of 5 and 7 samples beside narrow ones of 3 (1.5 pixels per module read at
+    // half-pixel steps) put a wide one there.
+    midwayElement_ = false;
+    midwayIsWide_ = false;
+    const int value = BcPatternMatchingClassifyAndAssign::match(waveform, runIndex);
+    if (value >= 0 || !midwayElement_)
+        return value;
+    midwayIsWide_ = true;
+    return BcPatternMatchingClassifyAndAssign::match(waveform, runIndex);
 }

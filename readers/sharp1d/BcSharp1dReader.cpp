@@ -10,6 +10,7 @@
 #include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
 #include "readers/sharp1d/BcBinarizeWaveformLocalPeaks.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
+#include "readers/sharp1d/BcHalfPixelScanline.h"
 #include "readers/sharp1d/BcISharpSymbologyDetector.h"
 #include "readers/sharp1d/BcQuietZoneAcrossBars.h"
 #include "readers/sharp1d/BcScanlineBorderMargin.h"
@@ -81,6 +82,20 @@ const BcScanline* extendedAtImageBorder(const BcScanline& scanline, const KbIIma
 
 bool binarizeEnough(BcIBinarizeWaveform& binarizer, const Waveform<unsigned char>& samples, BcBinarizedWaveform& runs) {
     return binarizer.binarize(samples, runs) && runs.runCount() >= kMinimumRuns;
+}
+
+// Below two samples per module rounding to whole samples can make a narrow element
+// as wide as a wide one.
+constexpr float kFinestWholePixelModule = 2.0f;
+
+// DataBar's characters are read from module counts fitted to each character's width,
+// which half steps do not make surer: at 1.5 pixels per module they read no more codes
+// so, and placed DataBar Limited codes' ends off the code.
+const uint32_t kWholePixelSymbologies = bits({S::databar, S::databarExpanded, S::databarLimited});
+
+bool hasFineModule(const std::vector<BcPatternCandidate>& candidates) {
+    return std::any_of(candidates.begin(), candidates.end(),
+                       [](const BcPatternCandidate& c) { return c.moduleWidth < kFinestWholePixelModule; });
 }
 
 // Symbologies whose codes carry nothing, without an optional check character,
@@ -178,7 +193,7 @@ void BcSharp1dReader::readLocation() {
         return;
     if (options_.glareCompensationEnabled && readBoundaryPass(frameContext_, false))
         return;
-    if (readInvertedPass(frameContext_))
+    if (readHalfPixelPass(frameContext_) || readInvertedPass(frameContext_))
         return;
     if (options_.glareCompensationEnabled)
         readBoundaryPass(frameContext_, true);
@@ -258,6 +273,50 @@ bool BcSharp1dReader::readMainPass(FrameContext& context) {
         }
     }
     return addOnFound;
+}
+
+bool BcSharp1dReader::readHalfPixelPass(FrameContext& context) {
+    std::vector<const SymbologyEntry*> fine;
+    for (const auto& [symbology, candidates] : context.candidates) {
+        if ((symbologyBit(symbology) & kWholePixelSymbologies) != 0)
+            continue;
+        // The averaged scanlines of the boundary pass count their samples in their own units.
+        const bool anyFine = std::any_of(candidates.begin(), candidates.end(), [](const BcSharp1dCandidateRecord& c) {
+            return !c.record->scanline->synthetic() && (hasFineModule(c.starts) || hasFineModule(c.ends));
+        });
+        if (const SymbologyEntry* entry = anyFine ? findEntry(symbology) : nullptr)
+            fine.push_back(entry);
+    }
+    if (fine.empty())
+        return false;
+    // Their candidates lie in half-pixel samples, which the boundary estimate does not expect.
+    const std::map<BcSymbology, std::vector<BcSharp1dCandidateRecord>> wholePixelCandidates = context.candidates;
+    // As in the main pass, the scanlines are read backwards only when none reads forwards.
+    std::vector<const ScanlineRecord*> records;
+    const auto readWithFineEntries = [&](const ScanlineRecord& record) {
+        KbVector2<int> start;
+        KbVector2<int> end;
+        return std::any_of(fine.begin(), fine.end(), [&](const SymbologyEntry* entry) {
+            return readScanlineWithEntry(*entry, record, context, false, start, end);
+        });
+    };
+    bool found = false;
+    for (const BcScanline* scanline : context.scanlines) {
+        if (scanline->synthetic())
+            continue;
+        const BcScanline* half = context.addDerivedScanline(halfPixelScanline(*scanline), context.sourceOf(scanline));
+        // The histogram binarizer alone: the local-peaks one read next to nothing more at
+        // half steps and doubled the pass's cost on noise and texture, where it always runs.
+        BcBinarizedWaveform runs;
+        if (!binarizeEnough(*binarizers_.front(), half->samples(), runs))
+            continue;
+        records.push_back(context.addRecord(half, runs, false));
+        found = readWithFineEntries(*records.back()) || found;
+    }
+    for (std::size_t k = 0; !found && k < records.size(); ++k)
+        found = readWithFineEntries(*context.addReversedRecord(*records[k])) || found;
+    context.candidates = wholePixelCandidates;
+    return found;
 }
 
 bool BcSharp1dReader::readInvertedPass(FrameContext& context) {

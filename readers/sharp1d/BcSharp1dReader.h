@@ -70,6 +70,9 @@ public:
 private:
     void readLocation();
     bool readMainPass(FrameContext& context);
+    // Reads the scanlines again at half-pixel steps for the symbologies whose start or
+    // end patterns were found at under two pixels per module.
+    bool readHalfPixelPass(FrameContext& context);
     bool readInvertedPass(FrameContext& context);
     // Reads the synthetic scanlines averaged between the estimated code
     // boundaries of the normal or the colour-inverted codes.

@@ -161,4 +161,22 @@ TEST_F(DiscreteEndToEndTest, DataBarLimitedReadsWithItsCompositeFlag) {
     }
 }
 
+// At 1.5 pixels per module every other edge falls inside a pixel, and a narrow element
+// rounded to whole pixels is as wide as a wide one: such codes are read again at
+// half-pixel steps. Each code is drawn at two phases against the pixel grid.
+TEST_F(DiscreteEndToEndTest, ReadsCodesOfOneAndAHalfPixelsPerModule) {
+    for (const char* name : {"Codabar", "CodabarCD", "Code39", "Code93", "Msi"}) {
+        const zintdiscrete::Code& code = fixture(name);
+        for (const float shift : {0.0f, 0.75f}) {
+            SCOPED_TRACE(std::string(name) + " shifted " + std::to_string(shift));
+            forgetCodes();
+            Placement placement;
+            placement.moduleSize = 1.5f;
+            placement.centerX += shift;
+            const BcResultList codes = read(codeframe::frameWith(code.dump, placement));
+            EXPECT_NE(findCode(codes, code.symbology, code.text), nullptr) << describe(codes);
+        }
+    }
+}
+
 } // namespace

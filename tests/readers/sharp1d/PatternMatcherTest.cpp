@@ -235,6 +235,18 @@ TEST(PatternMatcher, NonConstantWidthNeedsItsCountOfWideElements) {
     EXPECT_EQ(matcher.match(runsOf(false, {3, 1, 3, 1, 5, 3, 3, 1}), 0), 1);
 }
 
+// Read at half-pixel steps, a Codabar "A" (1 1 2 2 1 2 1) of 1.5 pixels per module has
+// narrow elements of 3 samples and wide ones of 5 to 7: the wide space of 5 lies just
+// halfway between the extremes, and taken for narrow it leaves a "4" (1 1 2 1 1 2 1).
+TEST(PatternMatcher, NonConstantWidthTriesAnElementHalfwayAsWide) {
+    const std::vector<BcSymbolPattern> all = sharp1dtest::codabarClasses();
+    const std::vector<BcSymbolPattern> startStop(all.begin() + 16, all.end());
+    CodabarMatcher matcher(startStop, kCodabarClasses);
+    EXPECT_EQ(matcher.match(runsOf(false, {3, 3, 7, 5, 3, 7, 3}), 0), 16);
+    // Nothing halfway: the count of wide elements stands.
+    EXPECT_EQ(matcher.match(runsOf(false, {3, 3, 7, 4, 3, 7, 3}), 0), -1);
+}
+
 TEST(PatternMatcher, GuardMatchersMeasureTheInkSpread) {
     const std::vector<BcSymbolPattern> guard{{20, {1, 1, 1}}};
     const std::vector<BcWidthClass> classes{{1, 0.5f, 1.5f}, {2, 1.5f, 2.5f}, {3, 2.5f, 3.5f}, {4, 3.5f, 4.5f}};

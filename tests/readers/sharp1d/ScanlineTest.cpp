@@ -1,5 +1,6 @@
 #include "imaging/BcScanline.h"
 #include "imaging/BcScanlineSegment.h"
+#include "readers/sharp1d/BcHalfPixelScanline.h"
 #include "readers/sharp1d/ScanlineMetaData.h"
 #include "readers/sharp1d/Sharp1dTestSupport.h"
 
@@ -66,6 +67,17 @@ TEST(Scanline, CopiesOwnTheirSamples) {
     EXPECT_TRUE(copy.samples().ownsData());
     EXPECT_EQ(valuesOf(copy.samples()), (std::vector<unsigned char>{7, 8, 9}));
     EXPECT_TRUE(copy.inverted() && copy.synthetic());
+}
+
+TEST(Scanline, HalfPixelStepsKeepEverySampleAndItsPoint) {
+    const BcScanline s(samplesOf({0, 255, 100}), BcScanlineSegment{{0, 0}, {4, 2}});
+    const BcScanline half = halfPixelScanline(s);
+    EXPECT_EQ(valuesOf(half.samples()), (std::vector<unsigned char>{0, 128, 255, 178, 100}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(half.pointAt(2 * i).x, s.pointAt(i).x);
+        EXPECT_FLOAT_EQ(half.pointAt(2 * i).y, s.pointAt(i).y);
+    }
+    EXPECT_TRUE(halfPixelScanline(BcScanline(samplesOf({}), BcScanlineSegment{{0, 0}, {0, 0}})).samples().empty());
 }
 
 TEST(Waveform, Derivative) {

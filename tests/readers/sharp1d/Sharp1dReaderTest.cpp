@@ -181,7 +181,10 @@ TEST_F(Sharp1dReaderTest, AgreementCountsDecideWhenAReadingIsDecoded) {
                 undecoded.insert(seen);
                 EXPECT_LT(seen, s.agreement);
                 EXPECT_TRUE(context.decodedSegments.empty());
-                EXPECT_EQ(context.failedObservations.size(), seen);
+                // Scanlines read again at half-pixel steps may add sightings that fail the check.
+                EXPECT_EQ(std::count_if(context.failedObservations.begin(), context.failedObservations.end(),
+                                        [](const BcSharp1dSegmentObservation& o) { return o.record->primary; }),
+                          static_cast<std::ptrdiff_t>(seen));
                 EXPECT_EQ(reader.results().front()->status(), NEARLY_RECOGNIZED_WITH_LOCATION);
             } else {
                 decoded.insert(seen);
