@@ -23,6 +23,7 @@
 #include <cfloat>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -289,8 +290,9 @@ bool BcSharp1dReader::readHalfPixelPass(FrameContext& context) {
     }
     if (fine.empty())
         return false;
-    // Their candidates lie in half-pixel samples, which the boundary estimate does not expect.
-    const std::map<BcSymbology, std::vector<BcSharp1dCandidateRecord>> wholePixelCandidates = context.candidates;
+    // Their candidates lie in half-pixel samples, which the boundary estimate does not expect:
+    // nothing reads candidates during the pass, so the whole-pixel ones are set aside and back.
+    auto wholePixelCandidates = std::exchange(context.candidates, {});
     // As in the main pass, the scanlines are read backwards only when none reads forwards.
     std::vector<const ScanlineRecord*> records;
     const auto readWithFineEntries = [&](const ScanlineRecord& record) {
@@ -315,7 +317,7 @@ bool BcSharp1dReader::readHalfPixelPass(FrameContext& context) {
     }
     for (std::size_t k = 0; !found && k < records.size(); ++k)
         found = readWithFineEntries(*context.addReversedRecord(*records[k])) || found;
-    context.candidates = wholePixelCandidates;
+    context.candidates = std::move(wholePixelCandidates);
     return found;
 }
 
