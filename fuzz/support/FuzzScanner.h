@@ -27,14 +27,17 @@ public:
     // 255 enables all of them, as before the choice existed: inputs found then are kept
     // with it in front and so still run as they did.
     // Frames of full-height bars (rows of bars, drawn 1D codes) can never hold a four-state
-    // code; those two families are left out for them, since their band search, which finds
-    // nothing there, took two thirds of runs_1d's time and a third of encoders_1d's.
+    // code; those two families are left out for them, alone and among all the others, since
+    // their band search, which finds nothing there, took two thirds of runs_1d's time and a
+    // third of encoders_1d's, and the postal reader's at every 1D location a fifth of
+    // runs_1d's with every symbology on.
     enum class Frames { any, fullHeightBars };
     static FuzzScanner& chosenBy(FuzzInput& input, Frames frames = Frames::any) {
         const uint8_t choice = input.byte();
+        const bool fullHeightBars = frames == Frames::fullHeightBars;
         if (choice == kEveryChoice)
-            return forSymbologies(kEverySymbology);
-        const size_t families = std::size(kFamilies) - (frames == Frames::fullHeightBars ? kFourStateFamilies : 0);
+            return forSymbologies(fullHeightBars ? kEverySymbology & ~kFourState : kEverySymbology);
+        const size_t families = std::size(kFamilies) - (fullHeightBars ? kFourStateFamilies : 0);
         return forSymbologies(kFamilies[choice % families]);
     }
 
@@ -95,6 +98,7 @@ private:
         KV_SYMBOLOGY_KIX,
     };
     static constexpr size_t kFourStateFamilies = 2;
+    static constexpr uint32_t kFourState = KV_SYMBOLOGY_RM4SCC | KV_SYMBOLOGY_KIX;
 
     static FuzzScanner& forSymbologies(uint32_t symbologies) {
         // The folder first, so that it is removed only after the contexts that cache in it.
