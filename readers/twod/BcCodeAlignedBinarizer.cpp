@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -45,8 +46,26 @@ struct Samples {
     int at(int i, int j) const { return values[size_t(j) * size_t(columns) + size_t(i)]; }
 };
 
+// The bytes of a plain gray image, read without the checks a general image needs.
+struct PlainGrayPixels {
+    const unsigned char* bytes;
+    int64_t stride;
+
+    uint8_t operator()(int x, int y) const { return bytes[x + y * stride]; }
+};
+
+// Calls sample(pixels) with the fastest reader of the image's grey levels.
+template <typename Sample>
+void withGrayPixels(const KbIImage& image, const Sample& sample) {
+    if (kbIsPlainGray(image))
+        sample(PlainGrayPixels{image.data(), image.stride()});
+    else
+        sample(KbGrayPixels(image));
+}
+
 // Bilinear between pixel centres; outside the image's centres nothing.
-int sampleAt(const KbGrayPixels& gray, int width, int height, KbVector2<float> p) {
+template <typename Pixels>
+int sampleAt(const Pixels& gray, int width, int height, KbVector2<float> p) {
     const float x = p.x - 0.5f;
     const float y = p.y - 0.5f;
     if (!(x >= 0.0f && y >= 0.0f && x <= float(width - 1) && y <= float(height - 1)))
@@ -62,6 +81,15 @@ int sampleAt(const KbGrayPixels& gray, int width, int height, KbVector2<float> p
     return int(top + fy * (bottom - top) + 0.5f);
 }
 
+// `count` samples from `start` on, `step` apart.
+void sampleLine(const KbIImage& image, KbVector2<float> start, KbVector2<float> step, int count, int* out) {
+    withGrayPixels(image, [&](const auto& gray) {
+        KbVector2<float> point = start;
+        for (int i = 0; i < count; ++i, point = point + step)
+            out[i] = sampleAt(gray, image.width(), image.height(), point);
+    });
+}
+
 // Splits a line of samples at the midpoint of the darkest and lightest samples within
 // a radius, where those differ by at least a floor; elsewhere the line tells nothing.
 // The extremes over each window come from running extremes within blocks of the
@@ -71,7 +99,7 @@ class LineThreshold {
 public:
     enum Side : uint8_t { unknown, dark, light };
 
-    const std::vector<Side>& sides(const std::vector<int>& line, int radius, int floor) {
+    const std::vector<Side>& sides(std::span<const int> line, int radius, int floor) {
         const int n = int(line.size());
         const int window = 2 * radius + 1;
         // Padded by the radius both ways; samples outside the image darken and lighten nothing.
@@ -83,16 +111,17 @@ public:
                 lowForward_[size_t(i + radius)] = highForward_[size_t(i + radius)] = line[size_t(i)];
         lowBackward_ = lowForward_;
         highBackward_ = highForward_;
-        for (int i = 1; i < padded; ++i)
-            if (i % window != 0) {
+        for (int start = 0; start < padded; start += window) {
+            const int end = std::min(start + window, padded);
+            for (int i = start + 1; i < end; ++i) {
                 lowForward_[size_t(i)] = std::min(lowForward_[size_t(i)], lowForward_[size_t(i - 1)]);
                 highForward_[size_t(i)] = std::max(highForward_[size_t(i)], highForward_[size_t(i - 1)]);
             }
-        for (int i = padded - 2; i >= 0; --i)
-            if ((i + 1) % window != 0) {
+            for (int i = end - 2; i >= start; --i) {
                 lowBackward_[size_t(i)] = std::min(lowBackward_[size_t(i)], lowBackward_[size_t(i + 1)]);
                 highBackward_[size_t(i)] = std::max(highBackward_[size_t(i)], highBackward_[size_t(i + 1)]);
             }
+        }
         sides_.assign(line.size(), unknown);
         for (int i = 0; i < n; ++i) {
             const int value = line[size_t(i)];
@@ -187,27 +216,37 @@ int barPitch(const Samples& samples, int longestLag) {
 }
 
 // Each sample averaged with the samples up to `reach` rows above and below it: along
-// the bars, so that noise fades and the bars keep their edges.
-Samples smoothAlongBars(const Samples& samples, int reach) {
-    Samples smoothed{std::vector<int>(samples.values.size(), outside), samples.columns, samples.rows};
-    std::vector<int> sums(size_t(samples.rows) + 1);
-    std::vector<int> counts(size_t(samples.rows) + 1);
-    for (int i = 0; i < samples.columns; ++i) {
-        for (int j = 0; j < samples.rows; ++j) {
-            const int s = samples.at(i, j);
-            sums[size_t(j) + 1] = sums[size_t(j)] + (s == outside ? 0 : s);
-            counts[size_t(j) + 1] = counts[size_t(j)] + (s == outside ? 0 : 1);
-        }
-        for (int j = 0; j < samples.rows; ++j) {
-            if (samples.at(i, j) == outside)
-                continue;
-            const size_t first = size_t(std::max(0, j - reach));
-            const size_t end = size_t(std::min(samples.rows, j + reach + 1));
-            const int count = counts[end] - counts[first];
-            smoothed.at(i, j) = (sums[end] - sums[first] + count / 2) / count;
-        }
+// the bars, so that noise fades and the bars keep their edges. The sums over each
+// column's window slide down the rows together, row by row as the samples lie.
+void smoothAlongBars(const Samples& samples, int reach, Samples& smoothed, std::vector<int>& sums,
+                     std::vector<int>& counts) {
+    const size_t columns = size_t(samples.columns);
+    smoothed.values.assign(samples.values.size(), outside);
+    smoothed.columns = samples.columns;
+    smoothed.rows = samples.rows;
+    sums.assign(columns, 0);
+    counts.assign(columns, 0);
+    const auto slide = [&](int row, int sign) {
+        const int* values = samples.values.data() + size_t(row) * columns;
+        for (size_t i = 0; i < columns; ++i)
+            if (values[i] != outside) {
+                sums[i] += sign * values[i];
+                counts[i] += sign;
+            }
+    };
+    for (int j = 0; j < std::min(samples.rows, reach); ++j)
+        slide(j, 1);
+    for (int j = 0; j < samples.rows; ++j) {
+        if (j + reach < samples.rows)
+            slide(j + reach, 1);
+        if (j - reach - 1 >= 0)
+            slide(j - reach - 1, -1);
+        const int* values = samples.values.data() + size_t(j) * columns;
+        int* out = smoothed.values.data() + size_t(j) * columns;
+        for (size_t i = 0; i < columns; ++i)
+            if (values[i] != outside)
+                out[i] = (sums[i] + counts[i] / 2) / counts[i];
     }
-    return smoothed;
 }
 
 // The range of the samples with the darkest and lightest few left out.
@@ -256,26 +295,48 @@ int noiseDeviation(const Samples& samples, int distance) {
 // is the quiet zone, lighter than the blurred gaps between the bars, which would leave
 // the ends of those bars dark further out than the others'; along its column a bar's end
 // lies halfway between its own core and the light beyond it.
-void threshold(const Samples& samples, int rowRadius, int columnRadius, int floor, zxing::BitMatrix& out) {
+// The buffers of a threshold, kept between locations.
+struct ThresholdWork {
     LineThreshold lines;
-    std::vector<uint8_t> lightInColumn(samples.values.size(), 0);
-    std::vector<int> column(size_t(samples.rows));
-    for (int i = 0; i < samples.columns; ++i) {
-        for (int j = 0; j < samples.rows; ++j)
-            column[size_t(j)] = samples.at(i, j);
-        const std::vector<LineThreshold::Side>& sides = lines.sides(column, columnRadius, floor);
-        for (int j = 0; j < samples.rows; ++j)
-            lightInColumn[size_t(j) * size_t(samples.columns) + size_t(i)] = sides[size_t(j)] == LineThreshold::light;
+    std::vector<uint8_t> lightInColumn;
+    // A band of columns, column by column.
+    std::vector<int> band;
+    std::vector<uint8_t> bandLight;
+};
+
+// Columns are read a band at a time: a band's columns share the cache lines of each row.
+constexpr int bandColumns = 16;
+
+void threshold(const Samples& samples, int rowRadius, int columnRadius, int floor, ThresholdWork& work,
+               zxing::BitMatrix& out) {
+    const size_t columns = size_t(samples.columns);
+    const size_t rows = size_t(samples.rows);
+    work.lightInColumn.resize(samples.values.size());
+    work.band.resize(bandColumns * rows);
+    work.bandLight.resize(bandColumns * rows);
+    for (size_t first = 0; first < columns; first += bandColumns) {
+        const size_t width = std::min(size_t(bandColumns), columns - first);
+        for (size_t j = 0; j < rows; ++j)
+            for (size_t c = 0; c < width; ++c)
+                work.band[c * rows + j] = samples.values[j * columns + first + c];
+        for (size_t c = 0; c < width; ++c) {
+            const std::vector<LineThreshold::Side>& sides =
+                work.lines.sides({work.band.data() + c * rows, rows}, columnRadius, floor);
+            for (size_t j = 0; j < rows; ++j)
+                work.bandLight[c * rows + j] = sides[j] == LineThreshold::light;
+        }
+        for (size_t j = 0; j < rows; ++j)
+            for (size_t c = 0; c < width; ++c)
+                work.lightInColumn[j * columns + first + c] = work.bandLight[c * rows + j];
     }
     out.resize(samples.columns, samples.rows);
     out.clear();
-    std::vector<int> row(size_t(samples.columns));
-    for (int j = 0; j < samples.rows; ++j) {
-        std::copy_n(samples.values.begin() + std::ptrdiff_t(j) * samples.columns, samples.columns, row.begin());
-        const std::vector<LineThreshold::Side>& sides = lines.sides(row, rowRadius, floor);
-        for (int i = 0; i < samples.columns; ++i)
-            if (sides[size_t(i)] == LineThreshold::dark && !lightInColumn[size_t(j) * size_t(samples.columns) + size_t(i)])
-                out.set(i, j);
+    for (size_t j = 0; j < rows; ++j) {
+        const std::vector<LineThreshold::Side>& sides =
+            work.lines.sides({samples.values.data() + j * columns, columns}, rowRadius, floor);
+        for (size_t i = 0; i < columns; ++i)
+            if (sides[i] == LineThreshold::dark && !work.lightInColumn[j * columns + i])
+                out.set(int(i), int(j));
     }
 }
 
@@ -354,16 +415,26 @@ float repetition(const std::vector<int16_t>& differences, int longestLag) {
 
 } // namespace
 
+struct BcCodeAlignedBinarizer::Work {
+    Samples samples;
+    Samples smoothed;
+    std::vector<int> sums;
+    std::vector<int> counts;
+    ThresholdWork threshold;
+};
+
+BcCodeAlignedBinarizer::BcCodeAlignedBinarizer() : work_(std::make_unique<Work>()) {}
+
+BcCodeAlignedBinarizer::~BcCodeAlignedBinarizer() = default;
+
 bool BcCodeAlignedBinarizer::barsRunTheWholeHeight(const KbIImage& image, int columns, int rows) const {
-    const KbGrayPixels gray(image);
     std::vector<std::vector<int16_t>> lines;
     std::vector<float> ripples;
+    // One sample a pixel along the row: the bars of codes this large span several.
+    std::vector<int> line(size_t((columns + scale_ - 1) / scale_));
     for (int k = 0; k < likenessRows; ++k) {
-        std::vector<int> line;
-        KbVector2<float> point = imagePoint({0.0f, (float(k) + 0.5f) * float(rows) / float(likenessRows)});
-        // One sample a pixel along the row: the bars of codes this large span several.
-        for (int i = 0; i < columns; i += scale_, point = point + along_)
-            line.push_back(sampleAt(gray, image.width(), image.height(), point));
+        sampleLine(image, imagePoint({0.0f, (float(k) + 0.5f) * float(rows) / float(likenessRows)}), along_,
+                   int(line.size()), line.data());
         lines.push_back(rowDifferences(line.data(), line.size()));
         int64_t energy = 0;
         for (const int d : lines.back())
@@ -390,7 +461,6 @@ bool BcCodeAlignedBinarizer::barsRunTheWholeHeight(const KbIImage& image, int co
 
 bool BcCodeAlignedBinarizer::barsRepeat(const KbIImage& image, int columns, float firstRow, float rows,
                                         int longestPitch) const {
-    const KbGrayPixels gray(image);
     // Two samples a pixel at least: bars two pixels apart, turned, still show.
     const int perPixel = std::max(scale_, 2);
     const KbVector2<float> step = along_ * (1.0f / float(perPixel));
@@ -399,9 +469,8 @@ bool BcCodeAlignedBinarizer::barsRepeat(const KbIImage& image, int columns, floa
     const int longestLag = std::min(longestPitch / scale_, widestRepeatPitch) * perPixel;
     std::vector<int> line(static_cast<size_t>(count));
     for (int k = 0; k < lines; ++k) {
-        KbVector2<float> point = imagePoint({0.0f, firstRow + (float(k) + 0.5f) * rows / float(lines)});
-        for (int i = 0; i < count; ++i, point = point + step)
-            line[size_t(i)] = sampleAt(gray, image.width(), image.height(), point);
+        sampleLine(image, imagePoint({0.0f, firstRow + (float(k) + 0.5f) * rows / float(lines)}), step, count,
+                   line.data());
         if (repetition(rowDifferences(line.data(), line.size()), longestLag) >= barsRepeatAtLeast)
             return true;
     }
@@ -434,8 +503,10 @@ bool BcCodeAlignedBinarizer::binarize(const KbIImage& image, const BcBarcodeLoca
     if (int64_t(columns) * rows > maximumSamples || barsRunTheWholeHeight(image, columns, rows) ||
         !barsRepeat(image, columns, marginAcross * float(scale_), height * float(scale_), longestLag))
         return false;
-    Samples samples{sampleCode(image, columns, rows), columns, rows};
-    if (samples.values.empty())
+    Samples& samples = work_->samples;
+    samples.columns = columns;
+    samples.rows = rows;
+    if (!sampleCode(image, columns, rows, samples.values))
         return false;
 
     // The row window reaches just over half a pitch either way: centred on the gap
@@ -448,31 +519,26 @@ bool BcCodeAlignedBinarizer::binarize(const KbIImage& image, const BcBarcodeLoca
     // A third of a pitch either way along the bars keeps the shortest of them, a pitch
     // high, at full darkness in the middle.
     const int reach = pitch / 3;
-    if (reach > 0)
-        samples = smoothAlongBars(samples, reach);
+    if (reach > 0) {
+        smoothAlongBars(samples, reach, work_->smoothed, work_->sums, work_->counts);
+        std::swap(samples, work_->smoothed);
+    }
     const int floor = std::max({minimumContrast, robustRange(samples) / rangeShare,
                                 noiseDeviationsPerWindow * noiseDeviation(samples, std::max(scale_, 2 * reach + 1))});
-    threshold(samples, rowRadius, columnRadius, floor, out);
+    threshold(samples, rowRadius, columnRadius, floor, work_->threshold, out);
     matrixLocation_ = BcBarcodeLocation(std::vector<KbVector2<int>>{{0, 0}, {columns - 1, 0}, {columns - 1, rows - 1},
                                                                     {0, rows - 1}});
     matrixLocation_.setKind(BcBarcodeLocation::kKind1d);
     return true;
 }
 
-std::vector<int> BcCodeAlignedBinarizer::sampleCode(const KbIImage& image, int columns, int rows) const {
-    const KbGrayPixels gray(image);
+bool BcCodeAlignedBinarizer::sampleCode(const KbIImage& image, int columns, int rows,
+                                        std::vector<int>& samples) const {
     const KbVector2<float> step = along_ * (1.0f / float(scale_));
-    std::vector<int> samples(size_t(columns) * size_t(rows));
-    bool any = false;
-    for (int j = 0; j < rows; ++j) {
-        KbVector2<float> point = imagePoint({0.0f, float(j)});
-        for (int i = 0; i < columns; ++i, point = point + step) {
-            const int s = sampleAt(gray, image.width(), image.height(), point);
-            samples[size_t(j) * size_t(columns) + size_t(i)] = s;
-            any = any || s != outside;
-        }
-    }
-    return any ? samples : std::vector<int>();
+    samples.resize(size_t(columns) * size_t(rows));
+    for (int j = 0; j < rows; ++j)
+        sampleLine(image, imagePoint({0.0f, float(j)}), step, columns, samples.data() + size_t(j) * size_t(columns));
+    return std::any_of(samples.begin(), samples.end(), [](int s) { return s != outside; });
 }
 
 KbVector2<float> BcCodeAlignedBinarizer::imagePoint(KbVector2<float> matrixPoint) const {

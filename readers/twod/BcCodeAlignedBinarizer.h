@@ -5,6 +5,7 @@
 #include "engine/BcBarcodeLocation.h"
 #include "readers/twod/BitMatrix.h"
 
+#include <memory>
 #include <vector>
 
 // Resamples the code of a 1D location with its reading direction along the matrix rows,
@@ -16,6 +17,9 @@
 // own core and the light beyond its end.
 class BcCodeAlignedBinarizer {
 public:
+    BcCodeAlignedBinarizer();
+    ~BcCodeAlignedBinarizer();
+
     // False, with an empty matrix, for a location without direction or height, too large
     // to resample, outside the image, over a code whose bars all run its whole height, as
     // a 1D code's do and a 4-state code's do not, or where no row shows bars at one pitch.
@@ -35,12 +39,15 @@ private:
     // Whether a row across the location's height, rows samples from firstRow, shows bars
     // repeating at one pitch up to longestPitch samples, as a 4-state code's rows do.
     bool barsRepeat(const KbIImage& image, int columns, float firstRow, float rows, int longestPitch) const;
-    // Grey samples, -1 outside the image; empty when all are outside.
-    std::vector<int> sampleCode(const KbIImage& image, int columns, int rows) const;
+    // Grey samples, -1 outside the image; false when all are outside.
+    bool sampleCode(const KbIImage& image, int columns, int rows, std::vector<int>& samples) const;
 
     KbVector2<float> origin_;
     KbVector2<float> along_;
     KbVector2<float> across_;
     int scale_ = 1;
     BcBarcodeLocation matrixLocation_;
+    // Buffers kept from location to location: a location takes up to half a million samples.
+    struct Work;
+    std::unique_ptr<Work> work_;
 };
