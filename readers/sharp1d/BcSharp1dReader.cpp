@@ -559,14 +559,23 @@ std::vector<std::shared_ptr<BcReaderResult>> BcSharp1dReader::buildResults(
                                        context.failedObservations, primaryOnly, fitOptions))
             result.setRefinedLocation(std::move(refined));
     };
-    setCode(*first, context.codes.front().barcode);
+    // A misread that two scanlines agreed on early is outvoted by a code of its symbology that
+    // more scanlines read later. The first code's symbology stays first: an add-on comes after
+    // its code however often it was read.
+    auto best = context.codes.begin();
+    for (auto code = std::next(best); code != context.codes.end(); ++code)
+        if (code->barcode->symbology() == best->barcode->symbology() && code->votes > best->votes)
+            best = code;
+    setCode(*first, best->barcode);
     if (context.codes.size() == 1)
         return {first};
 
-    const auto mostVoted = std::max_element(context.codes.begin() + 1, context.codes.end(),
-                                            [](const CodeVote& a, const CodeVote& b) { return a.votes < b.votes; });
+    std::vector<CodeVote> others(context.codes.begin(), best);
+    others.insert(others.end(), std::next(best), context.codes.end());
     const std::shared_ptr<BcReaderResult> second = makeResult();
-    setCode(*second, mostVoted->barcode);
+    setCode(*second, std::max_element(others.begin(), others.end(), [](const CodeVote& a, const CodeVote& b) {
+                         return a.votes < b.votes;
+                     })->barcode);
     const std::vector<KbPolygonExpandable> overlap = intersectPolygons(
         first->getLocation()->quadrilateral(), second->getLocation()->quadrilateral(), true);
     if (!overlap.empty() && overlap.front().size() >= 2 && polygonArea(overlap.front()) > 0.0f)

@@ -202,6 +202,34 @@ TEST_F(Sharp1dReaderTest, AgreementCountsDecideWhenAReadingIsDecoded) {
     }
 }
 
+// A strip of bars that misread past both check digits, across the top of a Code 11 code, is
+// read and decoded before the code's own bars (the first two strips); the code that more
+// scanlines read is the one reported wherever the strip lies.
+TEST_F(Sharp1dReaderTest, TheCodeMostScanlinesReadOutvotesAnEarlierMisread) {
+    settings->setSymbologyEnabled(BcSymbology::code11, true);
+    // kCode11MisreadRuns with the two noisy characters as drawn: "5" 4 2 4 2 2, "2" 2 4 2 2 4.
+    std::vector<int> code = kCode11MisreadRuns;
+    const std::vector<int> five = {4, 2, 4, 2, 2};
+    const std::vector<int> two = {2, 4, 2, 2, 4};
+    std::copy(five.begin(), five.end(), code.begin() + 36);
+    std::copy(two.begin(), two.end(), code.begin() + 42);
+    int misreadFirst = 0;
+    for (const float strip : {280.0f, 288.0f, 360.0f}) {
+        SCOPED_TRACE(strip);
+        codeframe::Gray frame;
+        codeframe::drawCode(frame, modulesOfRuns(code), {.moduleSize = 1.0f, .centerY = 360.0f, .barHeight = 160.0f});
+        codeframe::drawCode(frame, modulesOfRuns(kCode11MisreadRuns),
+                            {.moduleSize = 1.0f, .centerY = strip, .barHeight = 16.0f});
+        read(frame);
+        const BcSharp1dFrameContext& context = reader.frameContext();
+        ASSERT_FALSE(context.codes.empty());
+        misreadFirst += context.codes.front().barcode->data() == "01234-080" ? 1 : 0;
+        ASSERT_TRUE(reader.results().front()->isRecognized());
+        EXPECT_EQ(reader.results().front()->barcode()->data(), "012345280");
+    }
+    EXPECT_GT(misreadFirst, 0);
+}
+
 TEST_F(Sharp1dReaderTest, InactiveSymbolCountIsNeverDecoded) {
     // The default Code 128 counts are 7 to 20 values; the GS1-128 code has 30.
     const codeframe::Gray frame = codeframe::frameWith(dumpOf("Gs1128"));
