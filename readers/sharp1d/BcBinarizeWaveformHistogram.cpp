@@ -93,13 +93,22 @@ bool BcBinarizeWaveformHistogram::binarize(const Waveform<unsigned char>& wavefo
         mode_ = (mode_ + 1) % 3;
     const int t = threshold();
 
+    // The sharpened sample (4 * centre - left - right) / 2, rounded towards zero, is at
+    // least t where the doubled one is at least this bound: compared without dividing,
+    // the inner samples' loop has no branch and vectorises.
+    const int bound = t > 0 ? 2 * t : 2 * t - 1;
+    const unsigned char* in = waveform.data();
     buffer_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const int left = waveform[i == 0 ? 0 : i - 1];
-        const int right = waveform[i + 1 == n ? i : i + 1];
-        const int sharpened = (4 * waveform[i] - left - right) / 2;
-        buffer_[i] = sharpened >= t ? 255 : 0;
-    }
+    unsigned char* binary = buffer_.data();
+    const auto level = [bound](int left, int centre, int right) -> unsigned char {
+        return 4 * centre - left - right >= bound ? 255 : 0;
+    };
+    // The ends take themselves for their missing neighbour.
+    binary[0] = level(in[0], in[0], in[n > 1 ? 1 : 0]);
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        binary[i] = level(in[i - 1], in[i], in[i + 1]);
+    if (n > 1)
+        binary[n - 1] = level(in[n - 2], in[n - 1], in[n - 1]);
     out = BcBinarizedWaveform(buffer_);
     return true;
 }

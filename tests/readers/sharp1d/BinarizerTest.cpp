@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 
 using sharp1dtest::samplesOf;
 using Runs = std::vector<uint16_t>;
@@ -112,6 +114,43 @@ TEST(HistogramBinarizer, SharpensBeforeComparing) {
     histogram.binarize(samplesOf(values), out);
     EXPECT_EQ(out.run(0), 2);
     EXPECT_EQ(out.run(1), 1);
+}
+
+TEST(HistogramBinarizer, SharpenedSamplesRoundTowardsZeroBeforeComparing) {
+    // Samples in two neighbouring bins leave the threshold at 0. The middle sample
+    // sharpens to (40 - 41) / 2, which rounds to 0 and is light, or to (40 - 42) / 2 = -1,
+    // which is dark.
+    struct Case {
+        int right;
+        Runs runs;
+    };
+    for (const Case& c : {Case{21, {5}}, Case{22, {2, 1, 2}}}) {
+        BcBinarizeWaveformHistogram histogram(false, 2);
+        BcBinarizedWaveform out;
+        histogram.binarize(samplesOf({20, 20, 10, c.right, 20}), out);
+        EXPECT_EQ(histogram.threshold(), 0);
+        EXPECT_EQ(out.runs(), c.runs) << c.right;
+    }
+    // On random profiles every sample's level is its sharpened value, rounded towards
+    // zero, against the threshold.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> value(0, 255);
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<int> values(static_cast<size_t>(1 + trial % 40));
+        for (int& v : values)
+            v = value(random);
+        BcBinarizeWaveformHistogram histogram(false, trial % 3);
+        BcBinarizedWaveform out;
+        histogram.binarize(samplesOf(values), out);
+        const int t = histogram.threshold();
+        const auto at = [&values](size_t i) { return values[std::min(i, values.size() - 1)]; };
+        Waveform<unsigned char> levels(values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            levels[i] = (4 * values[i] - at(i == 0 ? 0 : i - 1) - at(i + 1)) / 2 >= t ? 255 : 0;
+        const BcBinarizedWaveform expected(levels);
+        EXPECT_EQ(out.runs(), expected.runs()) << trial;
+        EXPECT_EQ(out.isWhite(0), expected.isWhite(0)) << trial;
+    }
 }
 
 TEST(LocalPeaksBinarizer, NeedsTenPeaksOfContrast) {
