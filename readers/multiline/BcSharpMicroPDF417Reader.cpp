@@ -480,7 +480,7 @@ bool BcSharpMicroPDF417Reader::run() {
 }
 
 bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
-    const std::shared_ptr<BcBarcodeLocation> square = locationAlongImageRows(*image_, *location_, 1.0f);
+    const std::shared_ptr<BcBarcodeLocation> square = locationAlongImageRows(*image_, *location_, 1.0f, &binarizedScanlines_->rowDirection);
     if (!square)
         return false;
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
