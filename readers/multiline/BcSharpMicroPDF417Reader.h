@@ -146,6 +146,13 @@ private:
     // Corners through the start and end points of the first and last rows seen.
     std::shared_ptr<BcBarcodeLocation> gridQuadrilateral(int32_t& firstRow, int32_t& lastRow) const;
     void readRow(const BcBinarizedWaveform& runs, const BcScanline& scanline, const Shape& shape);
+    // readRow on every entry with a scanline; runs an entry repeats are read once.
+    void readRows(const BinarizedScanlineCollection& scanlines, const Shape& shape);
+    // Refills the detector's rows and side patterns from the runs.
+    void detectRow(const BcBinarizedWaveform& runs, const Shape& shape);
+    // Adds the side patterns as sightings and the first row's codewords to the grid.
+    void addRow(const std::vector<BcMicroPdf417SidePattern>& sides, const std::vector<BcMicroPdf417Row>& rows,
+                const BcBinarizedWaveform& runs, const BcScanline& scanline, const Shape& shape);
 
     std::unique_ptr<BcSharpSymbologyDetectorMicroPDF417> detector_;
     std::unique_ptr<BcSymbologyDecoderMicroPDF417> decoder_;
