@@ -117,9 +117,9 @@ std::vector<int32_t> repeatedEntries(const BcISharpMultiScanlineSymbologyReader:
     std::vector<int32_t> repeats(entries.size(), -1);
     std::unordered_map<const BcScanline*, std::vector<int32_t>> byScanline;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const BcBinarizedWaveform& runs = entries[i].runs;
         if (entries[i].scanline == nullptr)
             continue;
+        const BcBinarizedWaveform& runs = entries[i].runs;
         std::vector<int32_t>& earlier = byScanline[entries[i].scanline];
         for (const int32_t j : earlier) {
             const BcBinarizedWaveform& other = entries[static_cast<std::size_t>(j)].runs;
@@ -432,12 +432,6 @@ bool BcSharpMicroPDF417Reader::detectShapeIn(const BinarizedScanlineCollection& 
     return true;
 }
 
-void BcSharpMicroPDF417Reader::readRow(const BcBinarizedWaveform& runs, const BcScanline& scanline,
-                                       const Shape& shape) {
-    detectRow(runs, shape);
-    addRow(detector_->sidePatterns(), detector_->rows(), runs, scanline, shape);
-}
-
 void BcSharpMicroPDF417Reader::readRows(const BinarizedScanlineCollection& scanlines, const Shape& shape) {
     struct Reading {
         std::vector<BcMicroPdf417SidePattern> sides;
@@ -539,7 +533,8 @@ bool BcSharpMicroPDF417Reader::run() {
 }
 
 bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
-    const std::shared_ptr<BcBarcodeLocation> square = locationAlongImageRows(*image_, *location_, 1.0f, &binarizedScanlines_->rowDirection);
+    const std::shared_ptr<BcBarcodeLocation> square =
+        locationAlongImageRows(*image_, *location_, 1.0f, &binarizedScanlines_->rowDirection);
     if (!square)
         return false;
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
@@ -608,16 +603,17 @@ void BcSharpMicroPDF417Reader::rescanRows(const MicroPdf417Sides& sides, int32_t
     // Rows are read the way the new scanlines run, whatever way the first ones did.
     Shape rescanShape = shape;
     rescanShape.reversed = false;
+    BinarizedScanlineCollection binarized;
     for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
         binarizer->reset();
         for (const BcScanline& scanline : scanlines) {
-            BcBinarizedWaveform runs;
-            binarizer->binarize(scanline.samples(), runs);
-            if (runs.runCount() < kMinRunCount)
-                continue;
-            readRow(runs, scanline, rescanShape);
+            BinarizedScanlineCollection::Entry entry{BcBinarizedWaveform(), &scanline};
+            binarizer->binarize(scanline.samples(), entry.runs);
+            if (entry.runs.runCount() >= kMinRunCount)
+                binarized.entries.push_back(std::move(entry));
         }
     }
+    readRows(binarized, rescanShape);
 }
 
 bool BcSharpMicroPDF417Reader::decodeGrid(const Shape& shape, bool fromSides, bool& decoded) {
