@@ -22,6 +22,7 @@
 #include <list>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -108,6 +109,30 @@ const MicroPdf417CodewordVote* bestOf(const std::vector<MicroPdf417CodewordVote>
 }
 
 bool isValid(KbVector2<int> p) { return p.x >= 0 && p.y >= 0; }
+
+// For each entry, the earlier entry of the same scanline with the same runs, or -1: the
+// binarizers often agree on a scanline, and the detector reads equal runs alike.
+std::vector<int32_t> repeatedEntries(const BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection& scanlines) {
+    const auto& entries = scanlines.entries;
+    std::vector<int32_t> repeats(entries.size(), -1);
+    std::unordered_map<const BcScanline*, std::vector<int32_t>> byScanline;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].scanline == nullptr)
+            continue;
+        const BcBinarizedWaveform& runs = entries[i].runs;
+        std::vector<int32_t>& earlier = byScanline[entries[i].scanline];
+        for (const int32_t j : earlier) {
+            const BcBinarizedWaveform& other = entries[static_cast<std::size_t>(j)].runs;
+            if (other.firstRunIsWhite() == runs.firstRunIsWhite() && other.runs() == runs.runs()) {
+                repeats[i] = j;
+                break;
+            }
+        }
+        if (repeats[i] < 0)
+            earlier.push_back(static_cast<int32_t>(i));
+    }
+    return repeats;
+}
 
 } // namespace
 
@@ -362,8 +387,13 @@ bool BcSharpMicroPDF417Reader::detectSymbolShape(Shape& shape) {
 bool BcSharpMicroPDF417Reader::detectShapeIn(const BinarizedScanlineCollection& scanlines, Shape& shape) {
     std::map<int32_t, ShapeVote> votes;
     std::optional<int32_t> key;
-    for (const BinarizedScanlineCollection::Entry& entry : scanlines.entries) {
-        for (const BcMicroPdf417Row& row : rowsOfAnyShape(entry.runs)) {
+    const std::vector<int32_t> repeats = repeatedEntries(scanlines);
+    std::vector<std::vector<BcMicroPdf417Row>> rowsRead(scanlines.entries.size());
+    for (std::size_t i = 0; i < scanlines.entries.size(); ++i) {
+        const int32_t repeat = repeats[i];
+        if (repeat < 0)
+            rowsRead[i] = rowsOfAnyShape(scanlines.entries[i].runs);
+        for (const BcMicroPdf417Row& row : rowsRead[repeat < 0 ? i : static_cast<std::size_t>(repeat)]) {
             const std::size_t n = row.entries.size();
             if (n < 2)
                 continue;
@@ -402,14 +432,39 @@ bool BcSharpMicroPDF417Reader::detectShapeIn(const BinarizedScanlineCollection& 
     return true;
 }
 
-void BcSharpMicroPDF417Reader::readRow(const BcBinarizedWaveform& runs, const BcScanline& scanline,
-                                       const Shape& shape) {
+void BcSharpMicroPDF417Reader::readRows(const BinarizedScanlineCollection& scanlines, const Shape& shape) {
+    struct Reading {
+        std::vector<BcMicroPdf417SidePattern> sides;
+        std::vector<BcMicroPdf417Row> rows;
+    };
+    const std::vector<int32_t> repeats = repeatedEntries(scanlines);
+    std::vector<Reading> readings(scanlines.entries.size());
+    for (std::size_t i = 0; i < scanlines.entries.size(); ++i) {
+        const BinarizedScanlineCollection::Entry& entry = scanlines.entries[i];
+        if (entry.scanline == nullptr)
+            continue;
+        const int32_t repeat = repeats[i];
+        if (repeat < 0) {
+            detectRow(entry.runs, shape);
+            readings[i] = {detector_->sidePatterns(), detector_->rows()};
+        }
+        const Reading& reading = readings[repeat < 0 ? i : static_cast<std::size_t>(repeat)];
+        addRow(reading.sides, reading.rows, entry.runs, *entry.scanline, shape);
+    }
+}
+
+void BcSharpMicroPDF417Reader::detectRow(const BcBinarizedWaveform& runs, const Shape& shape) {
     detector_->setWaveform(runs);
     detector_->setColumnIndex(shape.columns - 1);
     detector_->setRowHint(shape.distance);
     detector_->setKnownReversed(shape.reversed);
     detector_->run();
-    for (const BcMicroPdf417SidePattern& side : detector_->sidePatterns()) {
+}
+
+void BcSharpMicroPDF417Reader::addRow(const std::vector<BcMicroPdf417SidePattern>& sides,
+                                      const std::vector<BcMicroPdf417Row>& rows, const BcBinarizedWaveform& runs,
+                                      const BcScanline& scanline, const Shape& shape) {
+    for (const BcMicroPdf417SidePattern& side : sides) {
         if (side.reversed != shape.reversed)
             continue;
         Entry pattern;
@@ -419,9 +474,9 @@ void BcSharpMicroPDF417Reader::readRow(const BcBinarizedWaveform& runs, const Bc
                               microPdf417RowIndexFromRap(pattern, shape.columns, shape.distance),
                               scanline.pointAt(side.position)});
     }
-    if (detector_->rows().empty())
+    if (rows.empty())
         return;
-    const BcMicroPdf417Row& row = detector_->rows().front();
+    const BcMicroPdf417Row& row = rows.front();
     if (row.entries.size() < 3)
         return;
     const auto pointOf = [&](int32_t run) -> KbVector2<int> {
@@ -444,9 +499,7 @@ bool BcSharpMicroPDF417Reader::run() {
         return true;
     Shape shape;
     if (detectSymbolShape(shape)) {
-        for (const BinarizedScanlineCollection::Entry& entry : binarizedScanlines_->entries)
-            if (entry.scanline != nullptr)
-                readRow(entry.runs, *entry.scanline, shape);
+        readRows(*binarizedScanlines_, shape);
     } else if (!readAlongImageRows(shape)) {
         return true;
     }
@@ -480,7 +533,8 @@ bool BcSharpMicroPDF417Reader::run() {
 }
 
 bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
-    const std::shared_ptr<BcBarcodeLocation> square = locationAlongImageRows(*image_, *location_, 1.0f);
+    const std::shared_ptr<BcBarcodeLocation> square =
+        locationAlongImageRows(*image_, *location_, 1.0f, &binarizedScanlines_->rowDirection);
     if (!square)
         return false;
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
@@ -495,16 +549,19 @@ bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
         binarizedScanlinesAlong(image_, square, kRescanScanlineCount, bandWidth, binarizers_, kMinRunCount);
     if (!detectShapeIn(alongRows.binarized, shape))
         return false;
-    for (const BinarizedScanlineCollection::Entry& entry : alongRows.binarized.entries)
-        readRow(entry.runs, *entry.scanline, shape);
+    readRows(alongRows.binarized, shape);
     return true;
 }
 
 bool BcSharpMicroPDF417Reader::anyRow(const BinarizedScanlineCollection& scanlines) {
-    for (const BinarizedScanlineCollection::Entry& entry : scanlines.entries)
-        for (const BcMicroPdf417Row& row : rowsOfAnyShape(entry.runs))
+    const std::vector<int32_t> repeats = repeatedEntries(scanlines);
+    for (std::size_t i = 0; i < scanlines.entries.size(); ++i) {
+        if (repeats[i] >= 0)
+            continue;
+        for (const BcMicroPdf417Row& row : rowsOfAnyShape(scanlines.entries[i].runs))
             if (row.entries.size() >= 2 && microPdf417RowRapDistance(row) >= 0)
                 return true;
+    }
     return false;
 }
 
@@ -546,16 +603,17 @@ void BcSharpMicroPDF417Reader::rescanRows(const MicroPdf417Sides& sides, int32_t
     // Rows are read the way the new scanlines run, whatever way the first ones did.
     Shape rescanShape = shape;
     rescanShape.reversed = false;
+    BinarizedScanlineCollection binarized;
     for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
         binarizer->reset();
         for (const BcScanline& scanline : scanlines) {
-            BcBinarizedWaveform runs;
-            binarizer->binarize(scanline.samples(), runs);
-            if (runs.runCount() < kMinRunCount)
-                continue;
-            readRow(runs, scanline, rescanShape);
+            BinarizedScanlineCollection::Entry entry{BcBinarizedWaveform(), &scanline};
+            binarizer->binarize(scanline.samples(), entry.runs);
+            if (entry.runs.runCount() >= kMinRunCount)
+                binarized.entries.push_back(std::move(entry));
         }
     }
+    readRows(binarized, rescanShape);
 }
 
 bool BcSharpMicroPDF417Reader::decodeGrid(const Shape& shape, bool fromSides, bool& decoded) {

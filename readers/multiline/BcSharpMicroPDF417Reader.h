@@ -145,7 +145,14 @@ private:
     bool decodeGrid(const Shape& shape, bool fromSides, bool& decoded);
     // Corners through the start and end points of the first and last rows seen.
     std::shared_ptr<BcBarcodeLocation> gridQuadrilateral(int32_t& firstRow, int32_t& lastRow) const;
-    void readRow(const BcBinarizedWaveform& runs, const BcScanline& scanline, const Shape& shape);
+    // Reads the rows of the shape on every entry with a scanline, adding its side patterns
+    // as sightings and its row's codewords to the grid; runs an entry repeats are read once.
+    void readRows(const BinarizedScanlineCollection& scanlines, const Shape& shape);
+    // Refills the detector's rows and side patterns from the runs.
+    void detectRow(const BcBinarizedWaveform& runs, const Shape& shape);
+    // Adds the side patterns as sightings and the first row's codewords to the grid.
+    void addRow(const std::vector<BcMicroPdf417SidePattern>& sides, const std::vector<BcMicroPdf417Row>& rows,
+                const BcBinarizedWaveform& runs, const BcScanline& scanline, const Shape& shape);
 
     std::unique_ptr<BcSharpSymbologyDetectorMicroPDF417> detector_;
     std::unique_ptr<BcSymbologyDecoderMicroPDF417> decoder_;

@@ -211,7 +211,8 @@ bool BcSharpPDF417Reader::readGrid(const Shape& shape, const std::vector<BcPDF41
 }
 
 bool BcSharpPDF417Reader::collectRowsAlongImageRows(Shape& shape, std::vector<BcPDF417RowRecord>& records) {
-    const std::shared_ptr<BcBarcodeLocation> square = locationAlongImageRows(*image_, *location_, kAlongRowsReach);
+    const std::shared_ptr<BcBarcodeLocation> square =
+        locationAlongImageRows(*image_, *location_, kAlongRowsReach, &binarizedScanlines_->rowDirection);
     if (!square)
         return false;
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;

@@ -43,6 +43,20 @@ bool withinConvex(const KbQuadrilateral<int>& corners, KbVector2<int> point) {
     return !(left && right);
 }
 
+KbRectangle<int> boundingBox(const KbQuadrilateral<int>& corners) {
+    int left = corners[0].x;
+    int right = left;
+    int top = corners[0].y;
+    int bottom = top;
+    for (std::size_t i = 1; i < 4; ++i) {
+        left = std::min(left, corners[i].x);
+        right = std::max(right, corners[i].x);
+        top = std::min(top, corners[i].y);
+        bottom = std::max(bottom, corners[i].y);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
 } // namespace
 
 std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const KbRectangle<int>& area) {
@@ -97,20 +111,13 @@ std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const
 }
 
 std::shared_ptr<BcBarcodeLocation> locationAlongImageRows(const KbIImage& image, const BcBarcodeLocation& location,
-                                                          float reach) {
-    const KbQuadrilateral<int>& corners = location.quadrilateral();
-    int left = corners[0].x;
-    int right = left;
-    int top = corners[0].y;
-    int bottom = top;
-    for (std::size_t i = 1; i < 4; ++i) {
-        left = std::min(left, corners[i].x);
-        right = std::max(right, corners[i].x);
-        top = std::min(top, corners[i].y);
-        bottom = std::max(bottom, corners[i].y);
-    }
-    const std::optional<KbVector2<float>> rows =
-        stackedRowDirection(image, KbRectangle<int>{left, top, right - left, bottom - top});
+                                                          float reach,
+                                                          std::optional<std::optional<KbVector2<float>>>* known) {
+    std::optional<std::optional<KbVector2<float>>> found;
+    std::optional<std::optional<KbVector2<float>>>& direction = known != nullptr ? *known : found;
+    if (!direction)
+        direction.emplace(stackedRowDirection(image, boundingBox(location.quadrilateral())));
+    const std::optional<KbVector2<float>>& rows = *direction;
     if (!rows)
         return nullptr;
     const KbVector2<int> size = location.getSize();

@@ -26,9 +26,11 @@ std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const
 // A square `reach` times as wide as the location's longer side, on its centre, reading
 // along the rows the image shows over the location's bounding box: a 2D location has no
 // reading direction and a 1D one may run along the columns; a reach above 1 takes in a
-// symbol the location covers only in part. None when the image shows no rows.
+// symbol the location covers only in part. None when the image shows no rows. The rows'
+// direction is taken from `known` when it holds one, and kept there otherwise.
 std::shared_ptr<BcBarcodeLocation> locationAlongImageRows(const KbIImage& image, const BcBarcodeLocation& location,
-                                                          float reach);
+                                                          float reach,
+                                                          std::optional<std::optional<KbVector2<float>>>* known = nullptr);
 
 // The location `alongRows` reads along, narrowed across the rows to the band that
 // `location`, cut to the image, spans there: scanlines spread over it all meet the image

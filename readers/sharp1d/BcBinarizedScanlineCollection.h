@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/BcISharpMultiScanlineSymbologyReader.h"
+#include "base/KbVector2.h"
 #include "readers/sharp1d/BcBinarizedWaveform.h"
 
+#include <optional>
 #include <vector>
 
 class BcScanline;
@@ -17,6 +19,10 @@ struct BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection {
     };
 
     std::vector<Entry> entries;
+    // The direction the rows of a stacked code run in over the location, once a reader
+    // looked for it (empty inside where the image shows none): each stacked reader that
+    // reads along the image's rows needs it, and it takes a pass over the location.
+    std::optional<std::optional<KbVector2<float>>> rowDirection;
 
     std::size_t size() const { return entries.size(); }
 };

@@ -31,13 +31,16 @@ bool edgeDistancesInModules(const BcBinarizedWaveform& waveform, std::size_t run
 }
 
 int32_t edgeDistanceKey(const std::vector<int>& distances) {
+    // A run of equal bits at a time: the matchers of stacked codes key every run of
+    // every scanline they search.
     uint32_t key = 0;
     int bit = 0;
     bool ones = false;
-    for (auto d = distances.rbegin(); d != distances.rend(); ++d) {
-        for (int k = 0; k < *d && bit < 32; ++k, ++bit)
-            if (ones)
-                key |= 1u << bit;
+    for (auto d = distances.rbegin(); d != distances.rend() && bit < 32; ++d) {
+        const int width = std::clamp(*d, 0, 32 - bit);
+        if (ones && width > 0)
+            key |= (width == 32 ? ~0u : (1u << width) - 1u) << bit;
+        bit += width;
         ones = !ones;
     }
     return static_cast<int32_t>(key);

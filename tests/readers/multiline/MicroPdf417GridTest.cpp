@@ -1,7 +1,19 @@
 #include "readers/multiline/BcSharpMicroPDF417Reader.h"
 
+#include "base/KbImageGray8U.h"
+#include "engine/BcActiveSymbologyManager.h"
+#include "engine/BcBarcodeLocation.h"
+#include "engine/BcReaderResult.h"
+#include "imaging/BcScanline.h"
+#include "readers/sharp1d/BcBinarizedScanlineCollection.h"
+#include "readers/sharp1d/Sharp1dTestSupport.h"
+#include "symbologies/ZintDump.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -158,3 +170,52 @@ TEST(MicroPdf417Grid, FitsEachSideOfASymbolSeenAtASlant) {
 }
 
 } // namespace
+
+// Binarizers that agree hand the reader equal runs of one scanline, which it reads once,
+// and every entry still votes; other runs on the same scanline are read as theirs. The
+// first scanline carries the first row twice and the second row once, every later
+// scanline its own row twice.
+TEST(MicroPdf417Reader, EveryEntryVotesThoughEqualRunsAreReadOnce) {
+    // `zint --dump -b 84 --cols=1 -d "KV570"`.
+    const std::vector<const char*> symbol = {
+        "EE AF D6 1D D4", "E6 A6 83 9C D4", "F6 BB A4 1E D4", "F2 B8 86 5E 54", "E2 B7 2E 1C 54",
+        "C2 A1 8C 98 54", "C6 AF D6 18 D4", "C4 A0 F4 98 94", "E4 A8 48 1C 94", "F4 B8 58 9E 94",
+        "F5 A8 13 DE B4", "F5 39 EC 5E A4", "E5 3B 0E 9C A4", "ED 36 8F 1D A4",
+    };
+    const auto runsOf = [&](std::size_t r) {
+        return sharp1dtest::rowRuns(zintdump::modules(symbol[r]), 3.0f, 4, 0.0f, 0.03f);
+    };
+    std::list<BcScanline> scanlines;
+    auto handed = std::make_shared<BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection>();
+    for (std::size_t r = 0; r < symbol.size(); ++r) {
+        if (r == 1)
+            continue;
+        const int y = 10 + 6 * static_cast<int>(r);
+        scanlines.emplace_back(Waveform<unsigned char>(), BcScanlineSegment{{0, y}, {300, y}});
+        handed->entries.push_back({runsOf(r), &scanlines.back()});
+        handed->entries.push_back({runsOf(r), &scanlines.back()});
+        if (r == 0)
+            handed->entries.push_back({runsOf(1), &scanlines.back()});
+    }
+    BcActiveSymbologyManager manager;
+    BcSharpMicroPDF417Reader reader(manager);
+    reader.setImage(std::make_shared<KbImageGray8U>(320, 120));
+    reader.setLocation(std::make_shared<BcBarcodeLocation>(KbAngle(0.0f), KbVector2<int>{150, 50},
+                                                           KbVector2<int>{300, 100}, BcBarcodeLocation::kKind1d));
+    reader.setBinarizedScanlines(handed);
+    ASSERT_TRUE(reader.run());
+    ASSERT_FALSE(reader.results().empty());
+    EXPECT_TRUE(reader.results().front()->isRecognized());
+
+    // The second row is on one entry, every other row on two.
+    std::vector<int> votes;
+    for (const auto& row : reader.grid())
+        if (!row[0].empty())
+            votes.push_back(std::max_element(row[0].begin(), row[0].end(), [](const auto& a, const auto& b) {
+                                return a.votes < b.votes;
+                            })->votes);
+    ASSERT_EQ(votes.size(), symbol.size());
+    std::sort(votes.begin(), votes.end());
+    EXPECT_EQ(votes.front() * 2, votes[1]);
+    EXPECT_EQ(votes[1], votes.back());
+}

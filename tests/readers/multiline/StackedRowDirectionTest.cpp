@@ -77,6 +77,33 @@ TEST(StackedRowDirection, GivesNoneWithoutEdges) {
     EXPECT_EQ(locationAlongImageRows(image, BcBarcodeLocation(KbAngle(0.3f), {300, 300}, {100, 50}, 2), 1.0f), nullptr);
 }
 
+// The stacked readers of one location share the rows' direction: the first finds and
+// keeps it, whether rows were seen or not, and the others take it as kept.
+TEST(StackedRowDirection, KeepsTheDirectionFoundForTheLocation) {
+    codeframe::Gray frame;
+    stackedframe::drawSymbol(frame, stripedRows(), 3.0f, 20.0f, 640.0f, 360.0f);
+    const KbImageGray8U striped(frame.pixels.data(), frame.width, frame.height, false);
+    codeframe::Gray blankFrame;
+    const KbImageGray8U blank(blankFrame.pixels.data(), blankFrame.width, blankFrame.height, false);
+    const BcBarcodeLocation location(KbAngle(1.2f), {640, 360}, {60, 190}, BcBarcodeLocation::kKind2d);
+
+    std::optional<std::optional<KbVector2<float>>> known;
+    const std::shared_ptr<BcBarcodeLocation> found = locationAlongImageRows(striped, location, 1.0f, &known);
+    ASSERT_NE(found, nullptr);
+    ASSERT_TRUE(known.has_value() && known->has_value());
+    EXPECT_LT(lineAngleBetween(**known, found->getDirection()), 0.1f);
+
+    const std::shared_ptr<BcBarcodeLocation> taken = locationAlongImageRows(blank, location, 1.5f, &known);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_LT(lineAngleBetween(taken->getDirection(), found->getDirection()), 0.1f);
+
+    std::optional<std::optional<KbVector2<float>>> none;
+    EXPECT_EQ(locationAlongImageRows(blank, location, 1.0f, &none), nullptr);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_FALSE(none->has_value());
+    EXPECT_EQ(locationAlongImageRows(striped, location, 1.0f, &none), nullptr);
+}
+
 // The band across the rows is that of the location's part in the image, found from its
 // sides cut to the image or, where the location holds the image's corners, from those,
 // and no wider than the location along the rows.

@@ -330,6 +330,9 @@ TEST(PatternMatcher, EdgeDistancesAreRoundedToTwoToTen) {
     EXPECT_FALSE(edgeDistancesInModules(runsOf(false, {1, 1}), 1, 2, distances, 0, 11.0f));
     EXPECT_EQ(edgeDistanceKey({2, 3}), 24);
     EXPECT_EQ(edgeDistanceKey({}), 0);
+    EXPECT_EQ(edgeDistanceKey({5, 2, 7, 3, 2, 9, 4}), 100900848);
+    // Bits past the 32nd are dropped.
+    EXPECT_EQ(edgeDistanceKey({10, 10, 10, 10}), static_cast<int32_t>(0xC00FFC00u));
 }
 
 TEST(PatternMatcher, EdgeDistanceBitsFindEveryCode128Symbol) {
