@@ -14,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -24,6 +25,23 @@ struct AsyncResult {
     float seconds = 0.0f;
     std::vector<std::pair<std::shared_ptr<BcLocalizationResult>, std::shared_ptr<BcReaderResult>>> results;
 };
+
+// Whether p lies inside the location's quadrilateral, in either winding; a degenerate one holds nothing.
+bool insideQuadrilateral(const BcBarcodeLocation& location, KbVector2<int> p) {
+    int sign = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const KbVector2<int>& a = location.corner(i);
+        const KbVector2<int>& b = location.corner((i + 1) % 4);
+        const int64_t cross = int64_t{b.x - a.x} * (p.y - a.y) - int64_t{b.y - a.y} * (p.x - a.x);
+        if (cross == 0)
+            continue;
+        const int side = cross > 0 ? 1 : -1;
+        if (sign != 0 && side != sign)
+            return false;
+        sign = side;
+    }
+    return sign != 0;
+}
 
 // Runs on the pipeline's worker while the calling thread appends the 1D results to the
 // same entries' children; it reads only the entries' locations, and the list stays
@@ -178,16 +196,31 @@ bool BcIRecognitionPipeline::read(const Localizations& localizations, BcFrameRec
     std::future<AsyncResult> task2d =
         workers_.enqueue(readCodes2d, sharp2dReader_, image_, std::cref(localizations), maxCodesPerFrame_);
     const JoinOnExit join(task2d);
-    if (!read1dCodes(localizations, frame))
+    std::optional<AsyncResult> read2d;
+    // Asked only where the blurry reader would run, so the 1D readers overlap the 2D task
+    // until then.
+    const auto readIn2d = [&](const BcBarcodeLocation& location) {
+        if (!read2d)
+            read2d = task2d.get();
+        const KbVector2<int> centre = location.getCenter();
+        return std::any_of(read2d->results.begin(), read2d->results.end(), [&](const auto& read) {
+            const std::shared_ptr<BcReaderResult>& result = read.second;
+            return result && result->isRecognized() && result->getLocation() &&
+                   insideQuadrilateral(*result->getLocation(), centre);
+        });
+    };
+    if (!read1dCodes(localizations, frame, readIn2d))
         return false;
-    AsyncResult read2d = task2d.get();
-    for (auto& [entry, result] : read2d.results)
+    if (!read2d)
+        read2d = task2d.get();
+    for (auto& [entry, result] : read2d->results)
         entry->children().push_back(std::move(result));
-    frame.sharp2dTime = read2d.seconds;
+    frame.sharp2dTime = read2d->seconds;
     return true;
 }
 
-bool BcIRecognitionPipeline::read1dCodes(const Localizations& localizations, BcFrameRecord& frame) {
+bool BcIRecognitionPipeline::read1dCodes(const Localizations& localizations, BcFrameRecord& frame,
+                                         const ReadIn2d& readIn2d) {
     int32_t recognized = 0;
     float sharpSeconds = 0.0f;
     float blurrySeconds = 0.0f;
@@ -202,7 +235,7 @@ bool BcIRecognitionPipeline::read1dCodes(const Localizations& localizations, BcF
         if (before >= maxCodesPerFrame_)
             break;
         const bool isFor1dReaders = entry->hasLocation() && entry->location()->kind() == BcBarcodeLocation::kKind1d;
-        if (isFor1dReaders && !readBlurry(*entry, recognized, blurrySeconds))
+        if (isFor1dReaders && !readBlurry(*entry, recognized, blurrySeconds, readIn2d))
             return false;
     }
     frame.sharp1dTime = sharpSeconds;
@@ -221,8 +254,13 @@ bool BcIRecognitionPipeline::readSharp1d(BcLocalizationResult& entry, int32_t& r
     return runReader(*sharp1dReader_, entry, recognized, seconds);
 }
 
-bool BcIRecognitionPipeline::readBlurry(BcLocalizationResult& entry, int32_t& recognized, float& seconds) {
+bool BcIRecognitionPipeline::readBlurry(BcLocalizationResult& entry, int32_t& recognized, float& seconds,
+                                        const ReadIn2d& readIn2d) {
     if (!blurryReader_ || !readsAnEnabledSymbology(*blurryReader_))
+        return true;
+    // A 1D location inside a 2D code read in this frame lies over that code's modules: a
+    // blurry pass there finds nothing, or a wrong text.
+    if (readIn2d(*entry.location()))
         return true;
     if (sharp1dReader_)
         blurryReader_->setScanlineCollection(sharp1dReader_->scanlineCollection());

@@ -7,6 +7,7 @@
 #include "engine/ThreadPool.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,9 +63,11 @@ protected:
     const KbRectangle<int>& searchRect() const { return searchRect_; }
 
 private:
-    bool read1dCodes(const Localizations& localizations, BcFrameRecord& frame);
+    // Whether a 2D code read in this frame covers the location's centre; waits for the 2D reader.
+    using ReadIn2d = std::function<bool(const BcBarcodeLocation& location)>;
+    bool read1dCodes(const Localizations& localizations, BcFrameRecord& frame, const ReadIn2d& readIn2d);
     bool readSharp1d(BcLocalizationResult& entry, int32_t& recognized, float& seconds);
-    bool readBlurry(BcLocalizationResult& entry, int32_t& recognized, float& seconds);
+    bool readBlurry(BcLocalizationResult& entry, int32_t& recognized, float& seconds, const ReadIn2d& readIn2d);
     // Runs the reader at the entry and appends its results to the entry's children.
     bool runReader(BcIReader1d& reader, BcLocalizationResult& entry, int32_t& recognized, float& seconds);
     bool readsAnEnabledSymbology(const BcIReader& reader) const;

@@ -175,35 +175,34 @@ int32_t jointScoreAt(const PatternSpread& spread, const Sample* pattern, const R
 }
 
 #if defined(__SSE2__)
-// Sum of absolute differences of the pattern (in Blocks registers, zero past its end) with the
-// signal window at every shift; the signal is read from a copy padded so that the last block
-// of the last shift stays inside it, and its bytes past the pattern's end are masked away.
+// Sum of absolute differences of the pattern (prepared in Blocks 16-byte blocks, zero past its
+// end) with the signal window at every shift. The window's bytes past the pattern's end are
+// masked away, so they need only be readable: where the last block of a window runs past the
+// signal's end, it is read from a copy of the signal's last 16 bytes followed by zeros.
 template <int Blocks>
-void sadKernel(const unsigned char* pattern, size_t n, const unsigned char* signal, size_t m, int32_t& bestSum,
+void sadKernel(const unsigned char* patternBytes, size_t n, const unsigned char* signal, size_t m, int32_t& bestSum,
                int32_t& bestShift) {
-    constexpr size_t width = 16 * Blocks;
-    alignas(16) unsigned char patternBytes[width];
-    std::memcpy(patternBytes, pattern, n);
-    std::memset(patternBytes + n, 0, width - n);
-    alignas(16) unsigned char padded[BcVectorDistanceSAD::maxVectorSignal + width];
-    std::memcpy(padded, signal, m);
-    std::memset(padded + m, 0, width);
-
+    constexpr size_t lastBlock = 16 * (Blocks - 1);
     __m128i blocks[Blocks];
     for (int k = 0; k < Blocks; ++k)
         blocks[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(patternBytes + 16 * k));
-    const auto tail = static_cast<char>(n - 16 * (Blocks - 1));
+    const auto tail = static_cast<char>(n - lastBlock);
     const __m128i lastMask = _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
                                             _mm_set1_epi8(tail));
-    for (size_t i = 0; i + n <= m; ++i) {
-        const unsigned char* window = padded + i;
+    alignas(16) unsigned char ending[32] = {};
+    const size_t endingStart = m >= 16 ? m - 16 : 0;
+    std::memcpy(ending, signal + endingStart, m - endingStart);
+    const size_t shifts = m - n + 1;
+    for (size_t i = 0; i < shifts; ++i) {
         __m128i sums = _mm_setzero_si128();
-        for (int k = 0; k + 1 < Blocks; ++k)
+        for (size_t k = 0; k < lastBlock; k += 16)
             sums = _mm_add_epi64(
-                sums, _mm_sad_epu8(blocks[k], _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * k))));
-        const __m128i last =
-            _mm_and_si128(lastMask, _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * (Blocks - 1))));
-        sums = _mm_add_epi64(sums, _mm_sad_epu8(blocks[Blocks - 1], last));
+                sums, _mm_sad_epu8(blocks[k / 16], _mm_loadu_si128(reinterpret_cast<const __m128i*>(signal + i + k))));
+        const size_t last = i + lastBlock;
+        const unsigned char* lastBytes = last + 16 <= m ? signal + last : ending + (last - endingStart);
+        const __m128i lastWindow =
+            _mm_and_si128(lastMask, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lastBytes)));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(blocks[Blocks - 1], lastWindow));
         const auto sum = static_cast<int32_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
         if (sum < bestSum) {
             bestSum = sum;
@@ -323,11 +322,16 @@ bool BcVectorDistanceSAD::run() {
     const size_t m = signal_->size();
 #if defined(__SSE2__)
     if (vectorised() && step_ == 1 && n > 0 && n <= maxVectorPattern && m >= n && m <= maxVectorSignal) {
+        if (!patternPrepared_) {
+            std::memcpy(patternBytes_, pattern_->data(), n);
+            std::memset(patternBytes_ + n, 0, sizeof(patternBytes_) - n);
+            patternPrepared_ = true;
+        }
         bestSum_ = std::numeric_limits<int32_t>::max();
         bestShift_ = -1;
         using Kernel = void (*)(const unsigned char*, size_t, const unsigned char*, size_t, int32_t&, int32_t&);
         static constexpr Kernel kernels[] = {sadKernel<1>, sadKernel<2>, sadKernel<3>, sadKernel<4>, sadKernel<5>};
-        kernels[(n - 1) / 16](pattern_->data(), n, signal_->data(), m, bestSum_, bestShift_);
+        kernels[(n - 1) / 16](patternBytes_, n, signal_->data(), m, bestSum_, bestShift_);
         return true;
     }
 #endif
@@ -335,4 +339,9 @@ bool BcVectorDistanceSAD::run() {
     (void)m;
     runPlain(bestSum_, bestShift_);
     return true;
+}
+
+bool BcVectorDistanceSAD::runOn(const KbVector<unsigned char>& signal) {
+    signal_ = &signal;
+    return run();
 }

@@ -72,6 +72,8 @@ public:
     bool hasValidParameters() const override;
     // A pattern longer than the signal fits nowhere: the largest int and shift -1.
     bool run() override;
+    // Runs over another signal, borrowed like the first; the pattern is prepared once for all.
+    bool runOn(const KbVector<unsigned char>& signal);
     int32_t getDistance() const override { return bestSum_; }
     int32_t getShift() const override { return bestShift_; }
 
@@ -83,4 +85,7 @@ private:
     int32_t step_ = 1;
     int32_t bestSum_ = -1;
     int32_t bestShift_ = -1;
+    // The pattern zero-padded to whole 16-byte blocks, as the vectorised kernel reads it.
+    alignas(16) unsigned char patternBytes_[maxVectorPattern] = {};
+    bool patternPrepared_ = false;
 };

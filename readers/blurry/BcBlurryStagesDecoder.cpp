@@ -77,14 +77,15 @@ bool BcBlurryStageProcessor::matchRows(const BcPatternTable& table, const BcPatt
     const auto derivatives = table.derivativeCache();
     if (correlation)
         computeWaveformDerivative(inner, innerDerivative_);
+    // The window is prepared once and slid along every row in turn.
+    BcVectorDistanceSAD sad(inner, inner);
     for (size_t k = 0; k < count; ++k) {
         if (rows[k] >= table.rows().size())
             continue;
         const KbVector<unsigned char> pattern = rowPattern(table.rows()[rows[k]]);
         if (!correlation) {
-            BcVectorDistanceSAD distance(inner, pattern);
-            distance.run();
-            distances_[k] = distance.getDistance();
+            sad.runOn(pattern);
+            distances_[k] = sad.getDistance();
             continue;
         }
         // The table's rows are differenced once when it is made; a table without them is

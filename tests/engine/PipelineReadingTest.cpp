@@ -184,6 +184,27 @@ TEST_F(PipelineReading, BlurryReadsOnlyWhereTheSharpReaderFoundNothing) {
     EXPECT_EQ(results()[2]->status(), LOCATED_WITH_LOW_CONFIDENCE);
 }
 
+// A 1D location over a 2D code read in the frame is that code's modules; one over a 2D
+// location where nothing was read, or beside the code, is still read blurry.
+TEST_F(PipelineReading, BlurryLeavesTheLocationsInsideATwoDCodeReadInTheFrame) {
+    settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
+    settings->setCodeLocationConstraint2d(BcCodeLocationConstraint::ignore);
+    buildWithSettings();
+    made.localizer->found = {rectangle(0, 0, 200, 200, 2),   rectangle(50, 90, 100, 20, 1),
+                             rectangle(300, 0, 200, 200, 2), rectangle(350, 90, 100, 20, 1),
+                             rectangle(0, 300, 100, 20, 1)};
+    made.sharp2d->produce = [](const BcBarcodeLocation& at) {
+        if (at.kind() != BcBarcodeLocation::kKind2d || at.corner(0).x != 0)
+            return BcIReader::Results{};
+        return BcIReader::Results{code(BcIResult::kKindSharp2d, at, BcSymbology::qr, "qr")};
+    };
+    made.blurry->produce = [](const BcBarcodeLocation&) { return BcIReader::Results{}; };
+    frame();
+    ASSERT_EQ(made.blurry->log.runs(), 2u);
+    EXPECT_EQ(made.blurry->log.locations[0], made.localizer->found[3]->quadrilateral());
+    EXPECT_EQ(made.blurry->log.locations[1], made.localizer->found[4]->quadrilateral());
+}
+
 TEST_F(PipelineReading, ALocationWithoutCodeEndsForTheBlurryReaderLeavesTheOthersRead) {
     settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
     buildWithSettings();

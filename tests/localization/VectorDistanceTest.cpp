@@ -169,6 +169,24 @@ TEST(VectorDistanceSAD, VectorisedRunEqualsThePlainLoop) {
     }
 }
 
+// One pattern slid along signals of every length in turn gives each signal's own result.
+TEST(VectorDistanceSAD, RunningOnFurtherSignalsEqualsAFreshRun) {
+    const auto pairs = patternSignalPairs();
+    for (size_t first = 0; first < pairs.size(); first += 15) {
+        const KbVector<unsigned char>& pattern = pairs[first].first;
+        BcVectorDistanceSAD reused(pattern, pairs[first].second);
+        for (size_t k = first; k < std::min(first + 15, pairs.size()); ++k) {
+            const KbVector<unsigned char>& signal = pairs[(k * 7) % pairs.size()].second;
+            ASSERT_TRUE(reused.runOn(signal));
+            BcVectorDistanceSAD fresh(pattern, signal);
+            ASSERT_TRUE(fresh.run());
+            ASSERT_EQ(reused.getDistance(), fresh.getDistance()) << pattern.size() << " in " << signal.size();
+            ASSERT_EQ(reused.getShift(), fresh.getShift()) << pattern.size() << " in " << signal.size();
+            ASSERT_TRUE(reused.hasValidParameters());
+        }
+    }
+}
+
 TEST(VectorDistanceCrossCorrelation, VectorisedRunEqualsThePlainPairs) {
     for (const auto& [pattern, signal] : patternSignalPairs()) {
         if (pattern.size() < 2)
