@@ -26,23 +26,6 @@ struct AsyncResult {
     std::vector<std::pair<std::shared_ptr<BcLocalizationResult>, std::shared_ptr<BcReaderResult>>> results;
 };
 
-// Whether p lies inside the location's quadrilateral, in either winding; a degenerate one holds nothing.
-bool insideQuadrilateral(const BcBarcodeLocation& location, KbVector2<int> p) {
-    int sign = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        const KbVector2<int>& a = location.corner(i);
-        const KbVector2<int>& b = location.corner((i + 1) % 4);
-        const int64_t cross = int64_t{b.x - a.x} * (p.y - a.y) - int64_t{b.y - a.y} * (p.x - a.x);
-        if (cross == 0)
-            continue;
-        const int side = cross > 0 ? 1 : -1;
-        if (sign != 0 && side != sign)
-            return false;
-        sign = side;
-    }
-    return sign != 0;
-}
-
 // Runs on the pipeline's worker while the calling thread appends the 1D results to the
 // same entries' children; it reads only the entries' locations, and the list stays
 // unchanged until the task has been joined.
@@ -206,7 +189,7 @@ bool BcIRecognitionPipeline::read(const Localizations& localizations, BcFrameRec
         return std::any_of(read2d->results.begin(), read2d->results.end(), [&](const auto& read) {
             const std::shared_ptr<BcReaderResult>& result = read.second;
             return result && result->isRecognized() && result->getLocation() &&
-                   insideQuadrilateral(*result->getLocation(), centre);
+                   result->getLocation()->quadrilateral().containsConvex(centre);
         });
     };
     if (!read1dCodes(localizations, frame, readIn2d))

@@ -28,21 +28,6 @@ constexpr double kGoldenFraction = 0.6180339887;
 // Scanlines along a location reach a tenth of its length beyond either end.
 constexpr float kScanlineExtension = 1.2f;
 
-// Whether the point lies within the convex quadrilateral or on its border, whichever
-// way its corners go round.
-bool withinConvex(const KbQuadrilateral<int>& corners, KbVector2<int> point) {
-    bool left = false;
-    bool right = false;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const KbVector2<int> a = corners[i];
-        const KbVector2<int> b = corners[(i + 1) % 4];
-        const int64_t cross = int64_t{b.x - a.x} * (point.y - a.y) - int64_t{b.y - a.y} * (point.x - a.x);
-        left = left || cross > 0;
-        right = right || cross < 0;
-    }
-    return !(left && right);
-}
-
 KbRectangle<int> boundingBox(const KbQuadrilateral<int>& corners) {
     int left = corners[0].x;
     int right = left;
@@ -151,7 +136,7 @@ std::shared_ptr<BcBarcodeLocation> bandAcrossRows(const KbIImage& image, const B
     for (const KbVector2<int> corner : {KbVector2<int>{0, 0}, KbVector2<int>{frame.width - 1, 0},
                                         KbVector2<int>{frame.width - 1, frame.height - 1},
                                         KbVector2<int>{0, frame.height - 1}})
-        if (withinConvex(corners, corner))
+        if (corners.containsConvex(corner))
             take(corner);
     // Nothing beyond the location along the rows is read after the probe either.
     const float reach = static_cast<float>(alongRows.getHeight()) / 2.0f;

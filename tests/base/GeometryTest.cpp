@@ -64,3 +64,20 @@ TEST(Quadrilateral, AlwaysHasFourCorners) {
     const KbPolygon<float> copy = square;
     EXPECT_EQ(copy, square);
 }
+
+TEST(Quadrilateral, ContainsConvexInEitherWindingAndOnTheBorder) {
+    const KbQuadrilateral<int> clockwise({0, 0}, {10, 0}, {12, 8}, {0, 10});
+    const KbQuadrilateral<int> counterClockwise({0, 0}, {0, 10}, {12, 8}, {10, 0});
+    const struct {
+        KbVector2<int> point;
+        bool inside;
+    } cases[] = {{{5, 5}, true}, {{0, 5}, true}, {{10, 0}, true}, {{11, 4}, true},
+                 {{-1, 5}, false}, {{12, 9}, false}, {{13, 8}, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(clockwise.containsConvex(c.point), c.inside) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(counterClockwise.containsConvex(c.point), c.inside) << c.point.x << "," << c.point.y;
+    }
+    // A location without area, as an unset one is, holds no point at all.
+    EXPECT_FALSE(KbQuadrilateral<int>().containsConvex({0, 0}));
+    EXPECT_FALSE(KbQuadrilateral<int>({0, 0}, {4, 0}, {8, 0}, {2, 0}).containsConvex({3, 0}));
+}
