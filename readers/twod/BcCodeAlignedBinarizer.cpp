@@ -188,6 +188,34 @@ int pastTheEdges(const std::vector<int64_t>& repeat, int longestLag) {
     return first;
 }
 
+// The strongest sum of products past the edges' own lags and its lag, and the first lag
+// past them at which the differences repeat at least a quarter as strongly as at the
+// strongest (0 when nothing repeats). `repeat` holds the sums at lags 0 to longestLag + 1.
+struct Pitch {
+    int64_t strongest = 0;
+    int strongestLag = 0;
+    int lag = 0;
+};
+
+Pitch clearestPitch(const std::vector<int64_t>& repeat, int longestLag) {
+    const int first = pastTheEdges(repeat, longestLag);
+    Pitch pitch;
+    for (int lag = first; lag <= longestLag; ++lag)
+        if (repeat[size_t(lag)] > pitch.strongest) {
+            pitch.strongest = repeat[size_t(lag)];
+            pitch.strongestLag = lag;
+        }
+    if (pitch.strongest <= 0)
+        return pitch;
+    for (int lag = first; lag <= longestLag; ++lag)
+        if (repeat[size_t(lag)] * 4 >= pitch.strongest && repeat[size_t(lag)] >= repeat[size_t(lag - 1)] &&
+            repeat[size_t(lag)] >= repeat[size_t(lag + 1)]) {
+            pitch.lag = lag;
+            break;
+        }
+    return pitch;
+}
+
 // The bar pitch in samples: past the lags over which neighbouring differences still
 // agree (the edges themselves, smoothed by blur and resampling), the first lag at which
 // the differences along the rows repeat at least a quarter as strongly as at the
@@ -202,17 +230,7 @@ int barPitch(const Samples& samples, int longestLag) {
         for (int lag = 1; lag <= longestLag + 1; ++lag)
             repeat[size_t(lag)] += laggedProducts(differences, lag);
     }
-    const int first = pastTheEdges(repeat, longestLag);
-    int64_t strongest = 0;
-    for (int lag = first; lag <= longestLag; ++lag)
-        strongest = std::max(strongest, repeat[size_t(lag)]);
-    if (strongest <= 0)
-        return 0;
-    for (int lag = first; lag <= longestLag; ++lag)
-        if (repeat[size_t(lag)] * 4 >= strongest && repeat[size_t(lag)] >= repeat[size_t(lag - 1)] &&
-            repeat[size_t(lag)] >= repeat[size_t(lag + 1)])
-            return lag;
-    return 0;
+    return clearestPitch(repeat, longestLag).lag;
 }
 
 // Each sample averaged with the samples up to `reach` rows above and below it: along
@@ -397,20 +415,29 @@ constexpr float barsRepeatAtLeast = 0.4f;
 // The widest bar pitch looked for, in pixels: a 4-state code of wider bars would not fit
 // a frame.
 constexpr int widestRepeatPitch = 32;
+// How far above and below a row that repeats its bars they are looked for again, in
+// pitches, and how well the rows there must match it (the correlation of the differences
+// along them, shifted by up to a pixel). Rows of a 4-state code match at 0.15 to 1, most
+// of them above 0.6; rows of a matrix code's modules, as large as a code's pitch, do not.
+constexpr float combDepth = 0.4f;
+constexpr float combAlikeAtLeast = 0.1f;
 
 // How strongly the differences along a row repeat at their clearest pitch up to
-// `longestLag` samples, against the differences themselves.
-float repetition(const std::vector<int16_t>& differences, int longestLag) {
+// `longestLag` samples, against the differences themselves, and that pitch.
+struct Repetition {
+    float strength = 0.0f;
+    int lag = 0;
+};
+
+Repetition repetition(const std::vector<int16_t>& differences, int longestLag) {
     const int64_t energy = laggedProducts(differences, 0);
     if (energy <= 0)
-        return 0.0f;
-    std::vector<int64_t> repeat(size_t(longestLag) + 1, 0);
-    for (int lag = 1; lag <= longestLag; ++lag)
+        return {};
+    std::vector<int64_t> repeat(size_t(longestLag) + 2, 0);
+    for (int lag = 1; lag <= longestLag + 1; ++lag)
         repeat[size_t(lag)] = laggedProducts(differences, lag);
-    int64_t strongest = 0;
-    for (int lag = pastTheEdges(repeat, longestLag); lag <= longestLag; ++lag)
-        strongest = std::max(strongest, repeat[size_t(lag)]);
-    return float(double(strongest) / double(energy));
+    const Pitch pitch = clearestPitch(repeat, longestLag);
+    return {float(double(pitch.strongest) / double(energy)), pitch.strongestLag};
 }
 
 } // namespace
@@ -468,10 +495,28 @@ bool BcCodeAlignedBinarizer::barsRepeat(const KbIImage& image, int columns, floa
     const int lines = std::clamp(int(rows) / scale_, 1, repeatRows);
     const int longestLag = std::min(longestPitch / scale_, widestRepeatPitch) * perPixel;
     std::vector<int> line(static_cast<size_t>(count));
+    const auto differencesAt = [&](float row) {
+        sampleLine(image, imagePoint({0.0f, row}), step, count, line.data());
+        return rowDifferences(line.data(), line.size());
+    };
     for (int k = 0; k < lines; ++k) {
-        sampleLine(image, imagePoint({0.0f, firstRow + (float(k) + 0.5f) * rows / float(lines)}), step, count,
-                   line.data());
-        if (repetition(rowDifferences(line.data(), line.size()), longestLag) >= barsRepeatAtLeast)
+        const float row = firstRow + (float(k) + 0.5f) * rows / float(lines);
+        const std::vector<int16_t> differences = differencesAt(row);
+        const Repetition repeated = repetition(differences, longestLag);
+        if (repeated.strength < barsRepeatAtLeast)
+            continue;
+        // A 4-state code's bars run on across its rows: the same comb shows a little
+        // above and below, where a row of a matrix code's modules has other modules.
+        const float offset = combDepth * float(repeated.lag) * float(scale_) / float(perPixel);
+        float alike = 1.0f;
+        for (const float side : {row - offset, row + offset}) {
+            const std::vector<int16_t> beside = differencesAt(side);
+            float best = -1.0f;
+            for (int shift = -perPixel; shift <= perPixel; ++shift)
+                best = std::max(best, rowCorrelation(differences, beside, shift));
+            alike = std::min(alike, best);
+        }
+        if (alike >= combAlikeAtLeast)
             return true;
     }
     return false;

@@ -22,7 +22,8 @@ public:
 
     // False, with an empty matrix, for a location without direction or height, too large
     // to resample, outside the image, over a code whose bars all run its whole height, as
-    // a 1D code's do and a 4-state code's do not, or where no row shows bars at one pitch.
+    // a 1D code's do and a 4-state code's do not, or where no row shows bars at one pitch
+    // that run on across the rows beside it.
     bool binarize(const KbIImage& image, const BcBarcodeLocation& location, zxing::BitMatrix& out);
 
     // The whole matrix as a location reading along +x from corner 0 at the origin: the
@@ -37,7 +38,8 @@ private:
     // Whether rows across the whole area show the same bars: a 1D code, not a 4-state one.
     bool barsRunTheWholeHeight(const KbIImage& image, int columns, int rows) const;
     // Whether a row across the location's height, rows samples from firstRow, shows bars
-    // repeating at one pitch up to longestPitch samples, as a 4-state code's rows do.
+    // repeating at one pitch up to longestPitch samples, and the rows a little above and
+    // below it the same bars, as a 4-state code's rows do.
     bool barsRepeat(const KbIImage& image, int columns, float firstRow, float rows, int longestPitch) const;
     // Grey samples, -1 outside the image; false when all are outside.
     bool sampleCode(const KbIImage& image, int columns, int rows, std::vector<int>& samples) const;

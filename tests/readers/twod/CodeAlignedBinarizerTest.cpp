@@ -159,6 +159,31 @@ TEST(CodeAlignedBinarizer, LeavesStackedCodesWhoseBarsRepeatAtNoOnePitch) {
             }
 }
 
+// A matrix code's modules, with a row of them alternating as a 4-state code's tracker
+// band does, as large as a 4-state code's pitch: that row and others repeat at one pitch,
+// but the rows a little above and below them show other modules, where a 4-state code's
+// bars run on. Not worth resampling; the locator gives such a symbol as a 1D location.
+TEST(CodeAlignedBinarizer, LeavesAMatrixCodeWhoseRowOfAlternatingModulesRepeats) {
+    constexpr int modules = 33;
+    stackedframe::Symbol matrix;
+    std::srand(7);
+    for (int y = 0; y < modules; ++y) {
+        std::vector<bool> row(modules);
+        for (int x = 0; x < modules; ++x)
+            row[size_t(x)] = y == modules / 2 ? x % 2 == 0 : std::rand() % 2 == 0;
+        matrix.rows.push_back(row);
+        matrix.heights.push_back(1);
+    }
+    for (const float moduleSize : {8.0f, 12.0f})
+        for (const float angle : {0.0f, 20.0f, 95.0f}) {
+            Drawn drawn = draw(matrix, moduleSize, angle);
+            KbImageGray8U image(drawn.frame.pixels.data(), drawn.frame.width, drawn.frame.height, false);
+            BcCodeAlignedBinarizer binarizer;
+            zxing::BitMatrix bits;
+            EXPECT_FALSE(binarizer.binarize(image, drawn.location, bits)) << moduleSize << " px, " << angle;
+        }
+}
+
 TEST(CodeAlignedBinarizer, GivesNothingWithoutADirectionOrOutsideTheImageOrForAWholeFrame) {
     KbImageGray8U image(64, 48);
     BcCodeAlignedBinarizer binarizer;
