@@ -2,6 +2,7 @@
 
 #include "readers/twod/datamatrix/ClampedPixel.h"
 #include "readers/twod/datamatrix/DetectionBand.h"
+#include "readers/twod/datamatrix/TimingModules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,6 +183,10 @@ std::optional<BcLCornerArms> findLCornerArms(const BitMatrix& image, const BcLCo
     }
     std::vector<Vec> sideOne = traced ? *one : std::vector<Vec>{estimate.p, arms.fourthCorner};
     std::vector<Vec> sideTwo = traced ? *two : std::vector<Vec>{estimate.q, arms.fourthCorner};
+    // A corner of bars or of a solid patch gives sides without timing modules: they are left
+    // out before their refinement and the timing search.
+    if (!mayHoldTimingModules(image, estimate.c, sideOne) || !mayHoldTimingModules(image, estimate.c, sideTwo))
+        return std::nullopt;
     arms.sideOne = refineSideSegments(image, estimate, sideOne);
     if (arms.sideOne.empty())
         return std::nullopt;

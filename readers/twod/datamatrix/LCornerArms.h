@@ -29,7 +29,8 @@ struct BcLCornerArms {
 
 // The sides traced from the arm ends and refined onto the symbol's outer border;
 // the fourth corner is where the traced sides meet, or the parallelogram corner
-// P + Q - C when a side cannot be traced. Nothing when a side's border is not found.
+// P + Q - C when a side cannot be traced. Nothing when a side's border is not found,
+// or when a side changes colour too seldom to hold timing modules.
 std::optional<BcLCornerArms> findLCornerArms(const BitMatrix& image, const BcLCornerEstimate& estimate);
 
 // Each piece of a traced side replaced by the border segment found in a band 4

@@ -243,8 +243,10 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
     const Vec d = arms->sideOne.back();
     const TimingEdgeInput corners{a, p, b, d, arms->inverted};
     const TimingModules columnCentres = locateTimingModules(image, corners, arms->sideOne);
+    if (!columnCentres.found)
+        return std::nullopt;
     const TimingModules rowCentres = locateTimingModules(image, corners, arms->sideTwo);
-    if (!columnCentres.found || !rowCentres.found)
+    if (!rowCentres.found)
         return std::nullopt;
     const Version* version =
         Version::getVersionForDimensions(int(rowCentres.centres.size()), int(columnCentres.centres.size()));

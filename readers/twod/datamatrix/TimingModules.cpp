@@ -17,13 +17,69 @@ Vec unit(Vec a) {
     return n > 0 ? a * (1 / n) : Vec{0, 0};
 }
 
+// Where the timing modules are read, inside the refined side; the refinement moves a traced
+// side by up to four pixels outwards.
+constexpr float timingOffsets[] = {0.5f, 1.0f, 2.0f, 4.0f};
+// The lines a traced side's timing modules may lie on: those first, then the others the
+// refinement may move them to.
+constexpr float timingProbeOffsets[] = {0.5f, 1.0f, 2.0f, 4.0f, 0.0f, 1.5f, 2.5f, 3.0f, 3.5f, 4.5f, 5.0f, 5.5f, 6.0f,
+                                        -0.5f, -1.0f, -1.5f, -2.0f, -2.5f, -3.0f, -3.5f, -4.0f};
+
+ProfileRunParameters timingRunParameters(bool inverted) {
+    return inverted ? ProfileRunParameters{5, 2, 1} : ProfileRunParameters{5, 1, 2};
+}
+
 struct SegmentSamples {
     int firstSample;
     Vec start;
     Vec direction;
 };
 
+// Visits the points along the polyline moved by `shift`, one a pixel from each piece's start
+// on, after telling onPiece each piece's first sample and line; stops where visit says so.
+template <typename OnPiece, typename Visit>
+void walkSamples(const std::vector<Vec>& polyline, Vec shift, OnPiece onPiece, Visit visit) {
+    int samples = 0;
+    for (size_t i = 0; i + 1 < polyline.size(); ++i) {
+        const Vec a = polyline[i] + shift;
+        const Vec b = polyline[i + 1] + shift;
+        const float length = std::hypot(b.x - a.x, b.y - a.y);
+        const Vec along = unit(b - a);
+        const Vec start = length < 1 ? (a + b) * 0.5f : a + along * 0.5f;
+        const float remaining = length < 1 ? 0 : length - 1;
+        const int n = remaining < 1 ? 0 : int(std::lround(remaining));
+        const Vec direction = remaining < 1 ? Vec{0, 0} : unit(b - a);
+        onPiece(SegmentSamples{samples, start, direction});
+        for (int j = 0; j <= n; ++j)
+            if (!visit(start + direction * float(j)))
+                return;
+        samples += n + 1;
+    }
+}
+
 } // namespace
+
+bool mayHoldTimingModules(const BitMatrix& image, KbVector2<float> corner, const std::vector<KbVector2<float>>& side) {
+    if (side.empty())
+        return false;
+    const Vec inward = unit(corner - side.front());
+    const int changesNeeded = timingRunParameters(false).minRuns - 1;
+    for (const float offset : timingProbeOffsets) {
+        int changes = 0;
+        bool first = true;
+        bool previous = false;
+        walkSamples(side, inward * offset, [](const SegmentSamples&) {}, [&](Vec point) {
+            const bool set = isSetAt(image, point);
+            changes += !first && set != previous;
+            first = false;
+            previous = set;
+            return changes < changesNeeded;
+        });
+        if (changes >= changesNeeded)
+            return true;
+    }
+    return false;
+}
 
 TimingModules locateTimingModules(const BitMatrix& image, const TimingEdgeInput& corners,
                                   const std::vector<Vec>& polyline) {
@@ -31,26 +87,16 @@ TimingModules locateTimingModules(const BitMatrix& image, const TimingEdgeInput&
     if (polyline.empty())
         return best;
     const Vec inward = unit(corners.p - polyline.front());
-    const ProfileRunParameters parameters = corners.inverted ? ProfileRunParameters{5, 2, 1} : ProfileRunParameters{5, 1, 2};
+    const ProfileRunParameters parameters = timingRunParameters(corners.inverted);
     float bestScore = std::numeric_limits<float>::max();
-    for (const float offset : {0.5f, 1.0f, 2.0f, 4.0f}) {
+    for (const float offset : timingOffsets) {
         ProfileRuns profile;
         std::vector<SegmentSamples> segments;
-        int samples = 0;
-        for (size_t i = 0; i + 1 < polyline.size(); ++i) {
-            const Vec a = polyline[i] + inward * offset;
-            const Vec b = polyline[i + 1] + inward * offset;
-            const float length = std::hypot(b.x - a.x, b.y - a.y);
-            const Vec along = unit(b - a);
-            const Vec start = length < 1 ? (a + b) * 0.5f : a + along * 0.5f;
-            const float remaining = length < 1 ? 0 : length - 1;
-            const int n = remaining < 1 ? 0 : int(std::lround(remaining));
-            const Vec direction = remaining < 1 ? Vec{0, 0} : unit(b - a);
-            segments.push_back({samples, start, direction});
-            for (int j = 0; j <= n; ++j)
-                profile.appendSample(isSetAt(image, start + direction * float(j)) ? 0 : 1);
-            samples += n + 1;
-        }
+        walkSamples(polyline, inward * offset, [&](const SegmentSamples& piece) { segments.push_back(piece); },
+                    [&](Vec point) {
+                        profile.appendSample(isSetAt(image, point) ? 0 : 1);
+                        return true;
+                    });
         std::vector<float> positions;
         if (!analyzeProfileRuns(parameters, profile, positions) || !Version::isSymbolDimension(int(positions.size())))
             continue;

@@ -60,6 +60,36 @@ TEST(DataMatrixTimingModules, CountsOnlySymbolDimensions) {
     EXPECT_FALSE(locateTimingModules(*edge(12), corners, {}).found);
 }
 
+// The check that spares a corner of bars its refinement and timing search must pass every side
+// the timing search could read, also where the refinement moves it some pixels inwards.
+TEST(DataMatrixTimingModules, SidesWithTooFewColourChangesHoldNoTimingModules) {
+    // Dark modules of five pixels at every other place from x = 20 along y = 10..15.
+    auto dotted = [](int darkModules) {
+        return paint(120, 60, [darkModules](int x, int y) {
+            const int module = (x - 20) / 5;
+            return x >= 20 && y >= 10 && y < 15 && module % 2 == 0 && module / 2 < darkModules;
+        });
+    };
+    struct Case {
+        const char* name;
+        Ref<BitMatrix> image;
+        float sideY;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"timing modules just inside the side", dotted(6), 9, true},
+        {"timing modules five pixels further in", dotted(6), 5, true},
+        {"three dark modules: six runs", dotted(3), 9, true},
+        {"two dark modules: four runs", dotted(2), 9, false},
+        {"a solid edge", paint(120, 60, [](int, int y) { return y >= 10; }), 9, false},
+        {"nothing", paint(120, 60, [](int, int) { return false; }), 9, false},
+    };
+    const Vec corner{20, 50};
+    for (const Case& c : cases)
+        EXPECT_EQ(mayHoldTimingModules(*c.image, corner, {{20, c.sideY}, {100, c.sideY}}), c.holds) << c.name;
+    EXPECT_FALSE(mayHoldTimingModules(*dotted(6), corner, {}));
+}
+
 TEST(DataMatrixDetectionBand, FitsTheEdgeWhereTheColourEnds) {
     // Dark below the line y = 20 + x/10.
     const Ref<BitMatrix> image = paint(100, 60, [](int x, int y) { return float(y) + 0.5f >= 20 + float(x) / 10; });
