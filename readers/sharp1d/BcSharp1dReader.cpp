@@ -570,12 +570,13 @@ std::vector<std::shared_ptr<BcReaderResult>> BcSharp1dReader::buildResults(
     if (context.codes.size() == 1)
         return {first};
 
-    std::vector<CodeVote> others(context.codes.begin(), best);
-    others.insert(others.end(), std::next(best), context.codes.end());
+    // The most voted of the others, the earliest of equals.
+    auto runnerUp = context.codes.end();
+    for (auto code = context.codes.begin(); code != context.codes.end(); ++code)
+        if (code != best && (runnerUp == context.codes.end() || code->votes > runnerUp->votes))
+            runnerUp = code;
     const std::shared_ptr<BcReaderResult> second = makeResult();
-    setCode(*second, std::max_element(others.begin(), others.end(), [](const CodeVote& a, const CodeVote& b) {
-                         return a.votes < b.votes;
-                     })->barcode);
+    setCode(*second, runnerUp->barcode);
     const std::vector<KbPolygonExpandable> overlap = intersectPolygons(
         first->getLocation()->quadrilateral(), second->getLocation()->quadrilateral(), true);
     if (!overlap.empty() && overlap.front().size() >= 2 && polygonArea(overlap.front()) > 0.0f)
