@@ -150,6 +150,32 @@ void strongestKeysOfFourColumnBlocks(const std::vector<const unsigned char*>& ro
         blocks[b] = std::max(strongestKeyAt(rows, from + 4 * b), strongestKeyAt(rows, from + 4 * b + 2));
 }
 
+// The pair of differences of each of count flipped keys: the vertical byte into vertical,
+// the horizontal one into horizontal.
+void splitKeys(const int32_t* keys, int count, unsigned char* vertical, unsigned char* horizontal) {
+    int j = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time: each byte apart in a 32-bit lane, then packed twice.
+    const __m128i lowByte = _mm_set1_epi32(0xff);
+    const auto bytes = [&](int shift) {
+        const auto lane = [&](int at) {
+            const __m128i key = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + j + at));
+            return _mm_and_si128(_mm_srli_epi32(key, shift), lowByte);
+        };
+        return _mm_packus_epi16(_mm_packs_epi32(lane(0), lane(4)), _mm_packs_epi32(lane(8), lane(12)));
+    };
+    for (; j + 16 <= count; j += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical + j), bytes(8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(horizontal + j), bytes(0));
+    }
+#endif
+    for (; j < count; ++j) {
+        const auto key = static_cast<uint32_t>(keys[j]);
+        vertical[j] = static_cast<unsigned char>(key >> 8 & 0xff);
+        horizontal[j] = static_cast<unsigned char>(key & 0xff);
+    }
+}
+
 } // namespace
 
 bool KbReduceGradientsByMaximum::run() {
@@ -222,13 +248,7 @@ bool KbReduceGradientsByMaximum::run() {
                 strongest = std::max(strongest, columns[x]);
             blocks[j] = strongest;
         }
-        auto* verticalRow = reinterpret_cast<int8_t*>(kbGrayRow(*gradientY_, i));
-        auto* horizontalRow = reinterpret_cast<int8_t*>(kbGrayRow(*gradientX_, i));
-        for (int j = 0; j < width; ++j) {
-            const auto key = static_cast<uint32_t>(blocks[j]) ^ kFlip;
-            verticalRow[j] = static_cast<int8_t>(key >> 8 & 0xff);
-            horizontalRow[j] = static_cast<int8_t>(key & 0xff);
-        }
+        splitKeys(blocks, width, kbGrayRow(*gradientY_, i), kbGrayRow(*gradientX_, i));
     }
     return true;
 }
