@@ -30,6 +30,8 @@ namespace {
 using S = BcSymbology;
 
 constexpr std::size_t kMinimumRuns = 10;
+// Scanlines in a row that read a location's one code show it clean.
+constexpr int kCleanCodeRun = 4;
 
 uint32_t bits(std::initializer_list<BcSymbology> symbologies) {
     uint32_t mask = 0;
@@ -245,13 +247,7 @@ bool BcSharp1dReader::readMainPass(FrameContext& context) {
         // read the same bars again. Add-ons are looked for on every binarizer's runs.
         if (found && !hasAddOns(context.codes.front().barcode->symbology()))
             break;
-        for (const BcScanline* scanline : context.scanlines) {
-            BcBinarizedWaveform runs;
-            if (!binarizeEnough(*binarizer, scanline->samples(), runs))
-                continue;
-            const ScanlineRecord* record = context.addRecord(scanline, runs, true);
-            found = readScanlineWithEntries(*record, context) || found;
-        }
+        found = readScanlinesBinarizedBy(*binarizer, context) || found;
     }
     bool fromReversed = false;
     if (!found) {
@@ -274,6 +270,38 @@ bool BcSharp1dReader::readMainPass(FrameContext& context) {
         }
     }
     return addOnFound;
+}
+
+bool BcSharp1dReader::readScanlinesBinarizedBy(BcIBinarizeWaveform& binarizer, FrameContext& context) {
+    const std::vector<const BcScanline*> scanlines(context.scanlines.begin(), context.scanlines.end());
+    bool found = false;
+    // True where the scanline read a code and the location holds that one code alone.
+    const auto readsOneCode = [&](const BcScanline* scanline) {
+        BcBinarizedWaveform runs;
+        if (!binarizeEnough(binarizer, scanline->samples(), runs))
+            return false;
+        const bool read = readScanlineWithEntries(*context.addRecord(scanline, runs, true), context);
+        found = read || found;
+        return read && context.codes.size() == 1;
+    };
+    // A clean code reads on scanline after scanline, top to bottom: the scanlines after a run
+    // of such reads would only repeat them. Its location's fit needs reads at both ends of the
+    // code's height, so the rest are read from the last one up until as many read it again.
+    // Another code read on the way, or add-ons to look for, have every scanline read.
+    std::size_t next = 0;
+    int run = 0;
+    while (next < scanlines.size() && run < kCleanCodeRun)
+        run = readsOneCode(scanlines[next++]) ? run + 1 : 0;
+    if (run < kCleanCodeRun || hasAddOns(context.codes.front().barcode->symbology())) {
+        while (next < scanlines.size())
+            readsOneCode(scanlines[next++]);
+        return found;
+    }
+    int below = 0;
+    for (std::size_t last = scanlines.size(); last > next && (below < kCleanCodeRun || context.codes.size() > 1);
+         --last)
+        below += readsOneCode(scanlines[last - 1]) ? 1 : 0;
+    return found;
 }
 
 bool BcSharp1dReader::readHalfPixelPass(FrameContext& context) {

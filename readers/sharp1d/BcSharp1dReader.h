@@ -70,6 +70,9 @@ public:
 private:
     void readLocation();
     bool readMainPass(FrameContext& context);
+    // The main pass's scanlines binarized by one binarizer and read, all of them unless a
+    // clean code leaves most unread; true where any read a code.
+    bool readScanlinesBinarizedBy(BcIBinarizeWaveform& binarizer, FrameContext& context);
     // Reads the scanlines again at half-pixel steps for the symbologies whose start or
     // end patterns were found at under two pixels per module.
     bool readHalfPixelPass(FrameContext& context);
