@@ -14,6 +14,11 @@ constexpr float marginModules = 5.0f;
 constexpr float minMarginModules = 3.0f;
 constexpr float darkRank = 0.1f;
 constexpr float lightRank = 0.9f;
+// How close to the code's light level a margin must stay, as a share of the way from its dark
+// level: a real quiet zone is as light as the code's spaces, while a regular texture's waves
+// beside a window fitted over them, or a code's own bars beside a part of it, come within
+// about three quarters.
+constexpr float marginLightness = 0.85f;
 
 unsigned char rankOf(const Waveform<unsigned char>& profile, int32_t start, int32_t end, float rank) {
     std::vector<unsigned char> values(profile.data() + start, profile.data() + end);
@@ -32,9 +37,10 @@ bool darkestOf(const Waveform<unsigned char>& profile, int32_t first, int32_t la
     return true;
 }
 
-// Halfway from the stretch's light level to its dark one.
-float halfwayOf(const Waveform<unsigned char>& profile, int32_t start, int32_t end) {
-    return static_cast<float>(rankOf(profile, start, end, darkRank) + rankOf(profile, start, end, lightRank)) / 2.0f;
+// The level the given share of the way from the stretch's dark level to its light one.
+float levelOf(const Waveform<unsigned char>& profile, int32_t start, int32_t end, float share) {
+    const auto dark = static_cast<float>(rankOf(profile, start, end, darkRank));
+    return dark + share * (static_cast<float>(rankOf(profile, start, end, lightRank)) - dark);
 }
 
 }  // namespace
@@ -42,7 +48,7 @@ float halfwayOf(const Waveform<unsigned char>& profile, int32_t start, int32_t e
 bool hasQuietZones(const Waveform<unsigned char>& profile, int32_t start, int32_t end, float moduleSamples) {
     if (start < 0 || end > static_cast<int32_t>(profile.size()) || end - start < 2 || moduleSamples <= 0)
         return false;
-    const float halfway = halfwayOf(profile, start, end);
+    const float light = levelOf(profile, start, end, marginLightness);
     const auto tail = static_cast<int32_t>(std::lround(tailModules * moduleSamples));
     const auto margin = static_cast<int32_t>(std::lround(marginModules * moduleSamples));
     const auto minimum = std::max(1, static_cast<int32_t>(std::lround(minMarginModules * moduleSamples)));
@@ -51,7 +57,7 @@ bool hasQuietZones(const Waveform<unsigned char>& profile, int32_t start, int32_
     if (!darkestOf(profile, start - tail - margin, start - tail, minimum, before) ||
         !darkestOf(profile, end + tail, end + tail + margin, minimum, after))
         return false;
-    return static_cast<float>(before) > halfway && static_cast<float>(after) > halfway;
+    return static_cast<float>(before) > light && static_cast<float>(after) > light;
 }
 
 int32_t darkRuns(const Waveform<unsigned char>& profile, int32_t start, int32_t end) {
@@ -59,7 +65,7 @@ int32_t darkRuns(const Waveform<unsigned char>& profile, int32_t start, int32_t 
     end = std::min(end, static_cast<int32_t>(profile.size()));
     if (end - start < 2)
         return 0;
-    const float halfway = halfwayOf(profile, start, end);
+    const float halfway = levelOf(profile, start, end, 0.5f);
     int32_t runs = 0;
     bool dark = false;
     for (int32_t k = start; k < end; ++k) {

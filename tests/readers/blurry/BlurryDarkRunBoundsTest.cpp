@@ -37,7 +37,9 @@ constexpr unsigned char kHatchingScanline[] = {
 TEST(BlurryDarkRunBounds, AHatchedPatchFittedAsCode39ShowsTooFewBars) {
     Waveform<unsigned char> profile(std::size(kHatchingScanline));
     std::copy(std::begin(kHatchingScanline), std::end(kHatchingScanline), profile.data());
-    ASSERT_TRUE(hasQuietZones(profile, 103, 205, 0.54f)) << "margins of a few samples fit between the stripes";
+    // Margins of a few samples fit between the stripes, but none as light as a quiet zone:
+    // both guards refuse the fit.
+    EXPECT_FALSE(hasQuietZones(profile, 103, 205, 0.54f));
     EXPECT_LT(darkRuns(profile, 103, 205), BcBlurrySymbologyCode39().minimumDarkRuns(12));
     EXPECT_EQ(BcBlurrySymbologyCode128().minimumDarkRuns(12), 0) << "Code 128 has a check character of its own";
 }
