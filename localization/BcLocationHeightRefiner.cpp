@@ -14,6 +14,9 @@ namespace {
 
 using Point = KbVector2<float>;
 
+// Shorter sides, as a band around one scanline has, hold the bars' slant to within more than seven degrees.
+constexpr float kShortestSlantedSide = 8.0f;
+
 Point toFloat(KbVector2<int> p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
 // Halves away from zero, as std::round, without the library call: the walks round at
 // every half step.
@@ -189,11 +192,19 @@ KbVector2<int> BcLocationHeightRefiner::refineEnd(Point mid, Point dir, Point v,
 }
 
 BcLocationHeightRefiner::Point BcLocationHeightRefiner::refineSegment(Segment& segment, bool flip,
-                                                                       KbVector2<int> anchor, Mode mode) const {
+                                                                       KbVector2<int> anchor, Mode mode,
+                                                                       Point centreLine) const {
     const Point p0 = toFloat(segment.first);
     const Point p1 = toFloat(segment.second);
     const Point mid = (p0 + p1) * 0.5f;
-    const Point u = unit(p1 - p0);
+    // A side of a few pixels, as a band around one scanline's reading has, holds the bars' slant
+    // in its whole-pixel corners only to within many degrees: grown along it to the bars' ends,
+    // its middle would move along the code. Such a side grows across the centre line.
+    const Point across{-centreLine.y, centreLine.x};
+    const Point side = p1 - p0;
+    const Point u = norm(side) >= kShortestSlantedSide ? unit(side)
+                    : across.x * side.x + across.y * side.y >= 0.0f ? across
+                                                                    : across * -1.0f;
     const Point v = flip ? Point{u.y, -u.x} : Point{-u.y, u.x};
     const Point back = u * -1.0f;
     switch (mode) {
@@ -265,12 +276,13 @@ bool BcLocationHeightRefiner::refineLocation(BcBarcodeLocation& location, uint32
         return false;
 
     const Mode sideMode = pdf417 ? Mode::Pdf417 : Mode::Grow;
+    const Point centreLine = unit(toFloat(m12) - toFloat(m03));
     Segment start{c0, c3};
-    const Point directionStart = refineSegment(start, cross <= 0.0f, startAnchor, sideMode);
+    const Point directionStart = refineSegment(start, cross <= 0.0f, startAnchor, sideMode, centreLine);
     Segment end{c1, c2};
     if (dataBarEnd) {
         end.first = {(c1.x + m12.x) / 2, (c1.y + m12.y) / 2};
-        const Point directionEnd = refineSegment(end, cross > 0.0f, endAnchor, Mode::DataBarEnd);
+        const Point directionEnd = refineSegment(end, cross > 0.0f, endAnchor, Mode::DataBarEnd, centreLine);
         KbVector2<int> corner;
         if (cross > 0.0f) {
             if (intersect(toFloat(start.first), unit(toFloat(start.second) - toFloat(start.first)), toFloat(end.second),
@@ -281,7 +293,7 @@ bool BcLocationHeightRefiner::refineLocation(BcBarcodeLocation& location, uint32
             end.second = corner;
         }
     } else {
-        refineSegment(end, cross > 0.0f, endAnchor, sideMode);
+        refineSegment(end, cross > 0.0f, endAnchor, sideMode, centreLine);
     }
     const float tolerance = static_cast<float>(length) * agreementFactor_;
     const auto distance = [](KbVector2<int> p, KbVector2<int> q) { return norm(toFloat(p) - toFloat(q)); };

@@ -39,7 +39,8 @@ private:
     KbVector2<int> walkWhileSimilar(Point start, Point s, Point v, int k, bool returnPrevious, bool smooth) const;
     KbVector2<int> refineEnd(Point mid, Point dir, Point v, KbVector2<int> anchor, KbVector2<int> other,
                              float maxDistance) const;
-    Point refineSegment(Segment& segment, bool flip, KbVector2<int> anchor, Mode mode) const;
+    // centreLine: the unit direction from the start side's middle to the end side's.
+    Point refineSegment(Segment& segment, bool flip, KbVector2<int> anchor, Mode mode, Point centreLine) const;
 
     // The image's pixels without a virtual call for each: profiles read thousands.
     KbGrayPixels pixels_;

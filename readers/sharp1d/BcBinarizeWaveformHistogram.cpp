@@ -81,6 +81,21 @@ int BcBinarizeWaveformHistogram::threshold() const {
 }
 
 bool BcBinarizeWaveformHistogram::binarize(const Waveform<unsigned char>& waveform, BcBinarizedWaveform& out) {
+    return binarizeSharpenedAt<1>(waveform, out);
+}
+
+// Sharpened against its neighbours half a pixel away, a sample between two pixels would keep
+// its mean unsharpened: the narrow elements of codes below two pixels per module, whose
+// contrast the pixels' averaging has flattened, would come out a step too narrow or wide, or not
+// at all.
+bool BcBinarizeWaveformHistogram::binarizeHalfPixelSteps(const Waveform<unsigned char>& waveform,
+                                                        BcBinarizedWaveform& out) {
+    return binarizeSharpenedAt<2>(waveform, out);
+}
+
+template <std::size_t Reach>
+bool BcBinarizeWaveformHistogram::binarizeSharpenedAt(const Waveform<unsigned char>& waveform,
+                                                      BcBinarizedWaveform& out) {
     const std::size_t n = waveform.size();
     if (n == 0) {
         out = BcBinarizedWaveform(std::size_t{0});
@@ -104,11 +119,15 @@ bool BcBinarizeWaveformHistogram::binarize(const Waveform<unsigned char>& wavefo
         return 4 * centre - left - right >= bound ? 255 : 0;
     };
     // The ends take themselves for their missing neighbour.
-    binary[0] = level(in[0], in[0], in[n > 1 ? 1 : 0]);
-    for (std::size_t i = 1; i + 1 < n; ++i)
-        binary[i] = level(in[i - 1], in[i], in[i + 1]);
-    if (n > 1)
-        binary[n - 1] = level(in[n - 2], in[n - 1], in[n - 1]);
+    const auto atEnd = [&](std::size_t i) {
+        return level(in[i >= Reach ? i - Reach : i], in[i], in[i + Reach < n ? i + Reach : i]);
+    };
+    for (std::size_t i = 0; i < std::min(Reach, n); ++i)
+        binary[i] = atEnd(i);
+    for (std::size_t i = Reach; i + Reach < n; ++i)
+        binary[i] = level(in[i - Reach], in[i], in[i + Reach]);
+    for (std::size_t i = std::max(Reach, n > Reach ? n - Reach : 0); i < n; ++i)
+        binary[i] = atEnd(i);
     out = BcBinarizedWaveform(buffer_);
     return true;
 }

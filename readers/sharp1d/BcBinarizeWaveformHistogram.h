@@ -3,6 +3,7 @@
 #include "readers/sharp1d/BcIBinarizeWaveform.h"
 
 #include <array>
+#include <cstddef>
 
 // Thresholds a sharpened profile at the valley between the two peaks of its
 // 32-bin histogram. The valley search leans towards the light peak (mode 0),
@@ -15,6 +16,9 @@ public:
     BcBinarizeWaveformHistogram(bool cycleModes, int mode);
 
     bool binarize(const Waveform<unsigned char>& waveform, BcBinarizedWaveform& out) override;
+    // As binarize(), for samples taken at half-pixel steps: each sample is sharpened against
+    // the samples a pixel away, as a sample taken at pixel steps is against its neighbours.
+    bool binarizeHalfPixelSteps(const Waveform<unsigned char>& waveform, BcBinarizedWaveform& out);
     // Back to mode 0 when cycling.
     void reset() override;
     // "histogram_" and the current mode's text.
@@ -25,6 +29,10 @@ public:
     int threshold() const;
 
 private:
+    // Sharpens each sample against the samples Reach steps away.
+    template <std::size_t Reach>
+    bool binarizeSharpenedAt(const Waveform<unsigned char>& waveform, BcBinarizedWaveform& out);
+
     bool cycleModes_;
     Waveform<unsigned char> buffer_;
     int mode_;

@@ -119,7 +119,9 @@ BcSharp1dReader::BcSharp1dReader(const BcActiveSymbologyManager& manager)
 BcSharp1dReader::BcSharp1dReader(const BcActiveSymbologyManager& manager,
                                  std::unique_ptr<BcISharpMultiScanlineSymbologyReader> multiScanlineReader)
     : BcISharp1dReader(manager, kSymbologies), multiScanlineReader_(std::move(multiScanlineReader)) {
-    binarizers_.push_back(std::make_unique<BcBinarizeWaveformHistogram>(true, BcBinarizeWaveformHistogram::kCloserToWhite));
+    auto histogram = std::make_unique<BcBinarizeWaveformHistogram>(true, BcBinarizeWaveformHistogram::kCloserToWhite);
+    histogramBinarizer_ = histogram.get();
+    binarizers_.push_back(std::move(histogram));
     binarizers_.push_back(std::make_unique<BcBinarizeWaveformLocalPeaks>());
     setupSymbologies();
     listener_ = BcActiveSymbologyManager::Listener([this](const BcActiveSymbologyManager&) { setupSymbologies(); });
@@ -352,7 +354,7 @@ bool BcSharp1dReader::readHalfPixelPass(FrameContext& context) {
         // The histogram binarizer alone: the local-peaks one read next to nothing more at
         // half steps and doubled the pass's cost on noise and texture, where it always runs.
         BcBinarizedWaveform runs;
-        if (!binarizeEnough(*binarizers_.front(), half->samples(), runs))
+        if (!histogramBinarizer_->binarizeHalfPixelSteps(half->samples(), runs) || runs.runCount() < kMinimumRuns)
             continue;
         records.push_back(context.addRecord(half, runs, false));
         found = readWithFineEntries(*records.back()) || found;

@@ -14,6 +14,7 @@
 #include <vector>
 
 class BcBarcodeLocation;
+class BcBinarizeWaveformHistogram;
 class BcISharpMultiScanlineSymbologyReader;
 class BcISymbologyDescription;
 class KbIImage;
@@ -105,6 +106,8 @@ private:
     std::map<BcSymbology, const BcISymbologyDescription*> descriptions_;
     BcActiveSymbologyManager::Listener listener_;
     std::vector<std::unique_ptr<BcIBinarizeWaveform>> binarizers_;
+    // The first of the binarizers, which alone binarizes the half-pixel pass.
+    BcBinarizeWaveformHistogram* histogramBinarizer_ = nullptr;
     bool anyColorInverted_ = false;
     FrameContext frameContext_;
     std::unique_ptr<BcISharpMultiScanlineSymbologyReader> multiScanlineReader_;

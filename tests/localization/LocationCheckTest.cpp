@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // The location of the fixture's code drawn upright at the frame's centre with
@@ -58,6 +60,42 @@ TEST(HeightRefiner, GrowsBothShortSidesToTheBarEnds) {
     EXPECT_NEAR(location.corner(1).y, full.y[1], 3);
     EXPECT_NEAR(location.corner(3).y, full.y[3], 3);
     EXPECT_NEAR(location.corner(2).y, full.y[2], 3);
+}
+
+// A band of a few pixels around one scanline's reading, its sides along the bars as whole-pixel
+// corners allow, on a code turned by 15 degrees: grown to the bars' ends, the middles of its sides
+// stay at the code's ends.
+TEST(HeightRefiner, GrowsABandOfAFewPixelsAcrossItsCentreLine) {
+    codeframe::Placement placement;
+    placement.angleDegrees = 15.0f;
+    const locfixture::Frame code = locfixture::codeFrame(placement.angleDegrees, {640.0f, 360.0f});
+    const codeframe::Corners full = codeframe::cornersOf(zintdump::modules(locfixture::kCode128), placement);
+    const auto point = [](float x, float y) { return KbVector2<float>{x, y}; };
+    const auto rounded = [](KbVector2<float> p) {
+        return KbVector2<int>{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+    };
+    const KbVector2<float> startTop = point(full.x[0], full.y[0]), startBottom = point(full.x[3], full.y[3]);
+    const KbVector2<float> endTop = point(full.x[1], full.y[1]), endBottom = point(full.x[2], full.y[2]);
+    // The scanline crosses the bars a quarter of their height from the top.
+    const KbVector2<int> start = rounded(startTop + (startBottom - startTop) * 0.25f);
+    const KbVector2<int> end = rounded(endTop + (endBottom - endTop) * 0.25f);
+    const KbVector2<float> bars = (startBottom - startTop) * (1.0f / std::sqrt(kbSquaredLength(startBottom - startTop)));
+    BcBarcodeLocation location(std::vector<KbVector2<int>>{start, end, end, start});
+    location.setFromCenterLine(start, end, {bars * -1.0f, bars * -1.0f}, 6);
+    BcLocationHeightRefiner refiner(*code.image);
+    ASSERT_TRUE(refiner.refineLocation(location, 0, false));
+
+    // In pixels along the code from its start.
+    const KbVector2<float> along = (endTop - startTop) * (1.0f / std::sqrt(kbSquaredLength(endTop - startTop)));
+    const auto alongCode = [&](KbVector2<int> a, KbVector2<int> b) {
+        const KbVector2<float> middle{static_cast<float>(a.x + b.x) / 2.0f, static_cast<float>(a.y + b.y) / 2.0f};
+        return kbDot(middle - startTop, along);
+    };
+    EXPECT_NEAR(alongCode(location.corner(0), location.corner(3)), 0.0f, 1.5f);
+    EXPECT_NEAR(alongCode(location.corner(1), location.corner(2)), kbDot(endTop - startTop, along), 1.5f);
+    // The sides reach the bars' ends.
+    const KbVector2<int> startSide = location.corner(3) - location.corner(0);
+    EXPECT_GT(std::hypot(startSide.x, startSide.y), 0.9f * std::sqrt(kbSquaredLength(startBottom - startTop)));
 }
 
 TEST(HeightRefiner, DegenerateLocationsAreClampedAndLeft) {

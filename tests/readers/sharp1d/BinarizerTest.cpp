@@ -6,13 +6,16 @@
 #include "readers/sharp1d/BcBinarizeWaveformLocalPeaks.h"
 #include "readers/sharp1d/BcBinarizeWaveformMovingAverage.h"
 #include "readers/sharp1d/BcBinarizeWaveformWolf.h"
+#include "readers/sharp1d/BcHalfPixelScanline.h"
 #include "readers/sharp1d/Sharp1dTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 
 using sharp1dtest::samplesOf;
 using Runs = std::vector<uint16_t>;
@@ -150,6 +153,62 @@ TEST(HistogramBinarizer, SharpenedSamplesRoundTowardsZeroBeforeComparing) {
         const BcBinarizedWaveform expected(levels);
         EXPECT_EQ(out.runs(), expected.runs()) << trial;
         EXPECT_EQ(out.isWhite(0), expected.isWhite(0)) << trial;
+    }
+}
+
+// Pixels of bars drawn at 1.5 pixels per module from `phase` on, each pixel the mean of the
+// page it covers, blurred by a Gaussian of `sigma` pixels, between light margins of ten modules.
+std::vector<int> pixelsOfModules(const std::vector<int>& elements, float phase, float sigma) {
+    constexpr float module = 1.5f;
+    std::vector<std::pair<float, float>> bars;
+    float x = phase + 10 * module;
+    bool bar = true;
+    for (const int width : elements) {
+        if (bar)
+            bars.emplace_back(x, x + static_cast<float>(width) * module);
+        x += static_cast<float>(width) * module;
+        bar = !bar;
+    }
+    std::vector<float> page(static_cast<size_t>(x + 10 * module));
+    for (size_t i = 0; i < page.size(); ++i) {
+        float dark = 0.0f;
+        for (const auto& [from, to] : bars)
+            dark += std::max(0.0f, std::min(static_cast<float>(i + 1), to) - std::max(static_cast<float>(i), from));
+        page[i] = 200.0f - 160.0f * dark;
+    }
+    std::vector<int> pixels(page.size());
+    const auto last = static_cast<int>(page.size()) - 1;
+    for (int i = 0; i <= last; ++i) {
+        float sum = 0.0f;
+        float weights = 0.0f;
+        for (int k = -3; k <= 3; ++k) {
+            const float w = std::exp(-0.5f * static_cast<float>(k * k) / (sigma * sigma));
+            sum += w * page[static_cast<size_t>(std::clamp(i + k, 0, last))];
+            weights += w;
+        }
+        pixels[static_cast<size_t>(i)] = static_cast<int>(std::lround(sum / weights));
+    }
+    return pixels;
+}
+
+TEST(HistogramBinarizer, HalfPixelStepsKeepEveryElementOfCodesBelowTwoPixelsPerModule) {
+    // Bars and spaces of one and two modules; at half-pixel steps, 3 and 6 samples.
+    const std::vector<int> elements{1, 2, 2, 1, 2, 1, 1, 2, 2, 1, 1, 2, 1, 2, 2};
+    for (const float phase : {0.0f, 0.25f, 0.5f, 0.75f}) {
+        for (const float sigma : {0.6f, 0.7f}) {
+            const BcScanline scanline(samplesOf(pixelsOfModules(elements, phase, sigma)), BcScanlineSegment{{0, 0}, {60, 0}});
+            const BcScanline half = halfPixelScanline(scanline);
+            for (const int mode : {0, 1, 2}) {
+                SCOPED_TRACE("phase " + std::to_string(phase) + ", sigma " + std::to_string(sigma) + ", mode " +
+                             std::to_string(mode));
+                BcBinarizeWaveformHistogram histogram(false, mode);
+                BcBinarizedWaveform out;
+                ASSERT_TRUE(histogram.binarizeHalfPixelSteps(half.samples(), out));
+                ASSERT_EQ(out.runCount(), elements.size() + 2);
+                for (size_t k = 0; k < elements.size(); ++k)
+                    EXPECT_NEAR(out.run(k + 1), 3 * elements[k], 2) << k;
+            }
+        }
     }
 }
 
