@@ -26,17 +26,22 @@ struct AsyncResult {
     std::vector<std::pair<std::shared_ptr<BcLocalizationResult>, std::shared_ptr<BcReaderResult>>> results;
 };
 
+// Whether a 2D reader's result is a code read over the point.
+bool codeReadOver(const std::shared_ptr<BcReaderResult>& result, KbVector2<int> point) {
+    return result && result->isRecognized() && result->getLocation() &&
+           result->getLocation()->quadrilateral().containsConvex(point);
+}
+
 // Whether a 1D location lies over a code that a 2D reader read: its centre lies in the code,
 // and it is no larger than about the code, as a scan area of the whole frame is. Such a
 // location is that code's modules: a 1D reading there finds nothing, or a wrong text.
 bool liesOverCodeRead(const BcBarcodeLocation& location, const std::shared_ptr<BcReaderResult>& result) {
-    if (!result || !result->isRecognized() || !result->getLocation())
+    if (!codeReadOver(result, location.getCenter()))
         return false;
     const BcBarcodeLocation& code = *result->getLocation();
     constexpr int64_t largerThanCode = 2;
     return int64_t(location.getLength()) * location.getHeight() <=
-               largerThanCode * int64_t(code.getLength()) * code.getHeight() &&
-           code.quadrilateral().containsConvex(location.getCenter());
+           largerThanCode * int64_t(code.getLength()) * code.getHeight();
 }
 
 // The 2D reader's results at each of a frame's entries, read once, when first asked for.
@@ -250,7 +255,7 @@ bool BcIRecognitionPipeline::read(const Localizations& localizations, BcFrameRec
         if (!read2d)
             read2d = task2d.get();
         return std::any_of(read2d->results.begin(), read2d->results.end(),
-                           [&](const auto& read) { return liesOverCodeRead(location, read.second); });
+                           [&](const auto& read) { return codeReadOver(read.second, location.getCenter()); });
     };
     if (!read1dCodes(localizations, frame, readIn2d))
         return false;

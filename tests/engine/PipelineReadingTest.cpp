@@ -185,15 +185,14 @@ TEST_F(PipelineReading, BlurryReadsOnlyWhereTheSharpReaderFoundNothing) {
 }
 
 // A 1D location over a 2D code read in the frame is that code's modules; one over a 2D
-// location where nothing was read, beside the code, or far larger than the code around its
-// centre (a scan area) is still read blurry.
+// location where nothing was read, or beside the code, is still read blurry.
 TEST_F(PipelineReading, BlurryLeavesTheLocationsInsideATwoDCodeReadInTheFrame) {
     settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
     settings->setCodeLocationConstraint2d(BcCodeLocationConstraint::ignore);
     buildWithSettings();
     made.localizer->found = {rectangle(0, 0, 200, 200, 2),   rectangle(50, 90, 100, 20, 1),
                              rectangle(300, 0, 200, 200, 2), rectangle(350, 90, 100, 20, 1),
-                             rectangle(0, 300, 100, 20, 1),  rectangle(-300, -300, 700, 700, 1)};
+                             rectangle(0, 300, 100, 20, 1)};
     made.sharp2d->produce = [](const BcBarcodeLocation& at) {
         if (at.kind() != BcBarcodeLocation::kKind2d || at.corner(0).x != 0)
             return BcIReader::Results{};
@@ -201,10 +200,9 @@ TEST_F(PipelineReading, BlurryLeavesTheLocationsInsideATwoDCodeReadInTheFrame) {
     };
     made.blurry->produce = [](const BcBarcodeLocation&) { return BcIReader::Results{}; };
     frame();
-    ASSERT_EQ(made.blurry->log.runs(), 3u);
+    ASSERT_EQ(made.blurry->log.runs(), 2u);
     EXPECT_EQ(made.blurry->log.locations[0], made.localizer->found[3]->quadrilateral());
     EXPECT_EQ(made.blurry->log.locations[1], made.localizer->found[4]->quadrilateral());
-    EXPECT_EQ(made.blurry->log.locations[2], made.localizer->found[5]->quadrilateral());
 }
 
 // The 2D reader reads the 2D location around a 1D location first and leaves the 1D one where
