@@ -26,39 +26,108 @@ struct AsyncResult {
     std::vector<std::pair<std::shared_ptr<BcLocalizationResult>, std::shared_ptr<BcReaderResult>>> results;
 };
 
+// Whether a 2D reader's result is a code read over the point.
+bool codeReadOver(const std::shared_ptr<BcReaderResult>& result, KbVector2<int> point) {
+    return result && result->isRecognized() && result->getLocation() &&
+           result->getLocation()->quadrilateral().containsConvex(point);
+}
+
+// Whether a 1D location lies over a code that a 2D reader read: its centre lies in the code,
+// and it is no larger than about the code, as a scan area of the whole frame is. Such a
+// location is that code's modules: a 1D reading there finds nothing, or a wrong text.
+bool liesOverCodeRead(const BcBarcodeLocation& location, const std::shared_ptr<BcReaderResult>& result) {
+    if (!codeReadOver(result, location.getCenter()))
+        return false;
+    const BcBarcodeLocation& code = *result->getLocation();
+    constexpr int64_t largerThanCode = 2;
+    return int64_t(location.getLength()) * location.getHeight() <=
+           largerThanCode * int64_t(code.getLength()) * code.getHeight();
+}
+
+// The 2D reader's results at each of a frame's entries, read once, when first asked for.
+class ReadsOnce {
+public:
+    ReadsOnce(BcISharp2dReader& reader, const KbIImage& image, const BcIRecognitionPipeline::Localizations& entries)
+        : reader_(reader), image_(image), entries_(entries), reads_(entries.size()) {}
+
+    // Nullopt where the reader failed.
+    const std::optional<BcISharp2dReader::Results>& at(size_t i) {
+        if (!reads_[i]) {
+            const KbTimer timer(true);
+            reads_[i] = reader_.run(image_, *entries_[i]->location());
+            seconds_ += static_cast<float>(timer.elapsedSeconds());
+        }
+        return *reads_[i];
+    }
+    float seconds() const { return seconds_; }
+
+private:
+    BcISharp2dReader& reader_;
+    const KbIImage& image_;
+    const BcIRecognitionPipeline::Localizations& entries_;
+    std::vector<std::optional<std::optional<BcISharp2dReader::Results>>> reads_;
+    float seconds_ = 0.0f;
+};
+
 // Runs on the pipeline's worker while the calling thread appends the 1D results to the
 // same entries' children; it reads only the entries' locations, and the list stays
 // unchanged until the task has been joined.
+// A 2D location that holds a 1D location's centre is read before that 1D location: where it
+// reads a code over the 1D location, the 2D reader leaves that (the 4-state and DotCode
+// readers there cost much and find nothing). The results still count towards the cap in the
+// list's order, so the same codes are reported. A scan area (a location without a score)
+// holds every centre; it is read in its turn, where the cap may have ended the reading
+// before.
 AsyncResult readCodes2d(const std::shared_ptr<BcISharp2dReader>& reader, const std::shared_ptr<KbIImage>& image,
                         const BcIRecognitionPipeline::Localizations& localizations, int32_t maxCodes) {
     AsyncResult gathered;
     if (!reader || (reader->supportedSymbologies() & reader->symbologyManager().getEnabledSymbologies()) == 0)
         return gathered;
-    float seconds = 0.0f;
+    ReadsOnce reads(*reader, *image, localizations);
+    const auto readable = [&](size_t i) {
+        return localizations[i] && localizations[i]->hasLocation() && !localizations[i]->readIn2dScanArea();
+    };
+    const auto overACodeRead = [&](size_t i) {
+        const BcBarcodeLocation& location = *localizations[i]->location();
+        if (location.kind() != BcBarcodeLocation::kKind1d)
+            return false;
+        for (size_t j = i + 1; j < localizations.size(); ++j) {
+            if (!readable(j))
+                continue;
+            const BcBarcodeLocation& around = *localizations[j]->location();
+            if (around.kind() != BcBarcodeLocation::kKind2d || around.score() <= 0.0f ||
+                !around.quadrilateral().containsConvex(location.getCenter()))
+                continue;
+            const std::optional<BcISharp2dReader::Results>& results = reads.at(j);
+            if (results && std::any_of(results->begin(), results->end(),
+                                       [&](const auto& result) { return liesOverCodeRead(location, result); }))
+                return true;
+        }
+        return false;
+    };
     int32_t recognized = 0;
-    for (const std::shared_ptr<BcLocalizationResult>& entry : localizations) {
+    for (size_t i = 0; i < localizations.size(); ++i) {
+        const std::shared_ptr<BcLocalizationResult>& entry = localizations[i];
         if (!entry || !entry->hasLocation())
             continue;
-        if (entry->readIn2dScanArea()) {
+        if (!readable(i) || overACodeRead(i)) {
             gathered.results.emplace_back(entry, BcReaderResult::nothingAt(BcIResult::kKindSharp2d, *entry->location()));
             continue;
         }
-        const KbTimer timer(true);
-        const std::optional<BcISharp2dReader::Results> results = reader->run(*image, *entry->location());
+        const std::optional<BcISharp2dReader::Results>& results = reads.at(i);
         if (!results) {
             gathered.seconds = 0.0f;
             return gathered;
         }
-        seconds += static_cast<float>(timer.elapsedSeconds());
         for (const std::shared_ptr<BcReaderResult>& result : *results) {
             gathered.results.emplace_back(entry, result);
             if (result && result->isRecognized() && ++recognized >= maxCodes) {
-                gathered.seconds = seconds;
+                gathered.seconds = reads.seconds();
                 return gathered;
             }
         }
     }
-    gathered.seconds = seconds;
+    gathered.seconds = reads.seconds();
     return gathered;
 }
 
@@ -185,12 +254,8 @@ bool BcIRecognitionPipeline::read(const Localizations& localizations, BcFrameRec
     const auto readIn2d = [&](const BcBarcodeLocation& location) {
         if (!read2d)
             read2d = task2d.get();
-        const KbVector2<int> centre = location.getCenter();
-        return std::any_of(read2d->results.begin(), read2d->results.end(), [&](const auto& read) {
-            const std::shared_ptr<BcReaderResult>& result = read.second;
-            return result && result->isRecognized() && result->getLocation() &&
-                   result->getLocation()->quadrilateral().containsConvex(centre);
-        });
+        return std::any_of(read2d->results.begin(), read2d->results.end(),
+                           [&](const auto& read) { return codeReadOver(read.second, location.getCenter()); });
     };
     if (!read1dCodes(localizations, frame, readIn2d))
         return false;

@@ -205,6 +205,35 @@ TEST_F(PipelineReading, BlurryLeavesTheLocationsInsideATwoDCodeReadInTheFrame) {
     EXPECT_EQ(made.blurry->log.locations[1], made.localizer->found[4]->quadrilateral());
 }
 
+// The 2D reader reads the 2D location around a 1D location first and leaves the 1D one where
+// a code was read over it; it still reads a 1D location in a 2D location where nothing was
+// read, one far larger than the code around its centre (a scan area) and one outside any.
+// Codes count towards the cap in the locations' order: the code read early is not reported
+// when a 1D location before it reached the cap.
+TEST_F(PipelineReading, TwoDLeavesTheOneDLocationsOverACodeItReadsAroundThem) {
+    settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
+    settings->setCodeLocationConstraint2d(BcCodeLocationConstraint::ignore);
+    settings->setMaxNumberOfCodesPerFrame(1);
+    buildWithSettings();
+    made.localizer->found = {rectangle(50, 90, 100, 20, 1),     rectangle(350, 90, 100, 20, 1),
+                             rectangle(-300, -300, 700, 700, 1), rectangle(0, 300, 100, 20, 1),
+                             rectangle(0, 0, 200, 200, 2),       rectangle(300, 0, 200, 200, 2)};
+    made.sharp2d->produce = [](const BcBarcodeLocation& at) {
+        if (at.corner(0).y == 300)
+            return BcIReader::Results{code(BcIResult::kKindSharp2d, at, BcSymbology::rm4scc, "postal")};
+        if (at.kind() != BcBarcodeLocation::kKind2d || at.corner(0).x != 0)
+            return BcIReader::Results{};
+        return BcIReader::Results{code(BcIResult::kKindSharp2d, at, BcSymbology::qr, "qr")};
+    };
+    frame();
+    const auto& found = made.localizer->found;
+    EXPECT_EQ(made.sharp2d->log.locations,
+              (std::vector<KbQuadrilateral<int>>{found[4]->quadrilateral(), found[5]->quadrilateral(),
+                                                 found[1]->quadrilateral(), found[2]->quadrilateral(),
+                                                 found[3]->quadrilateral()}));
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"postal"}));
+}
+
 TEST_F(PipelineReading, ALocationWithoutCodeEndsForTheBlurryReaderLeavesTheOthersRead) {
     settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
     buildWithSettings();
