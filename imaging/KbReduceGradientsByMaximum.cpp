@@ -86,25 +86,34 @@ void strongestColumnKeys(const std::vector<const unsigned char*>& rows, int from
         strongest[x] = strongestKeyAt(rows, x);
 }
 
+#if defined(__SSE2__)
+// The flipped keys of the eight even columns x, x + 2, ..., x + 14 over the rows, the first
+// four in low and the last four in high: the even bytes of a row and the odd ones apart in
+// 16-bit lanes.
+void evenKeysOfSixteen(const std::vector<const unsigned char*>& rows, int x, __m128i& low, __m128i& high) {
+    const __m128i lowByte = _mm_set1_epi16(0x00ff);
+    const auto even = [lowByte](const unsigned char* p) { return _mm_and_si128(load16(p), lowByte); };
+    const auto odd = [](const unsigned char* p) { return _mm_srli_epi16(load16(p), 8); };
+    low = _mm_set1_epi32(static_cast<int32_t>(kFlip));
+    high = low;
+    for (size_t r = 0; r < rows.size(); r += 3) {
+        const unsigned char* here = rows[r + 1];
+        raise(_mm_sub_epi16(even(rows[r + 2] + x), even(rows[r] + x)), _mm_sub_epi16(odd(here + x), odd(here + x - 2)),
+              low, high);
+    }
+}
+#endif
+
 // The same for the even columns x in [from, to) alone (from even), as where blocks are
 // sampled every other column from even columns; the odd entries in between are left
 // undefined.
 void strongestEvenColumnKeys(const std::vector<const unsigned char*>& rows, int from, int to, int32_t* strongest) {
     int x = from;
 #if defined(__SSE2__)
-    // Eight even pixels of sixteen at a time: the even bytes of a row and the odd ones
-    // apart in 16-bit lanes.
-    const __m128i lowByte = _mm_set1_epi16(0x00ff);
-    const auto even = [lowByte](const unsigned char* p) { return _mm_and_si128(load16(p), lowByte); };
-    const auto odd = [](const unsigned char* p) { return _mm_srli_epi16(load16(p), 8); };
     for (; x + 16 <= to; x += 16) {
-        __m128i low = _mm_set1_epi32(static_cast<int32_t>(kFlip));
-        __m128i high = low;
-        for (size_t r = 0; r < rows.size(); r += 3) {
-            const unsigned char* here = rows[r + 1];
-            raise(_mm_sub_epi16(even(rows[r + 2] + x), even(rows[r] + x)), _mm_sub_epi16(odd(here + x), odd(here + x - 2)),
-                  low, high);
-        }
+        __m128i low;
+        __m128i high;
+        evenKeysOfSixteen(rows, x, low, high);
         // Each key also lands on the odd column after its own.
         const auto store = [&](int at, __m128i keys) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(strongest + at), _mm_unpacklo_epi32(keys, keys));
@@ -116,6 +125,55 @@ void strongestEvenColumnKeys(const std::vector<const unsigned char*>& rows, int 
 #endif
     for (; x < to; x += 2)
         strongest[x] = strongestKeyAt(rows, x);
+}
+
+// The flipped strongest key of each of count blocks four columns wide from column from on
+// (even), each sampled at its two even columns, into blocks; no column at or past to is
+// read. A quarter-size grid of a frame reduces so.
+void strongestKeysOfFourColumnBlocks(const std::vector<const unsigned char*>& rows, int from, int to, int count,
+                                     int32_t* blocks) {
+    int b = 0;
+#if defined(__SSE2__)
+    // Four blocks of sixteen columns at a time: lanes 0 and 1 of low hold the first block's
+    // keys, lanes 2 and 3 the second's, and high the next two alike.
+    for (; b + 4 <= count && from + 4 * b + 16 <= to; b += 4) {
+        __m128i low;
+        __m128i high;
+        evenKeysOfSixteen(rows, from + 4 * b, low, high);
+        low = maximum(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(2, 3, 0, 1)));
+        high = maximum(high, _mm_shuffle_epi32(high, _MM_SHUFFLE(2, 3, 0, 1)));
+        const __m128 pairs = _mm_shuffle_ps(_mm_castsi128_ps(low), _mm_castsi128_ps(high), _MM_SHUFFLE(2, 0, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(blocks + b), _mm_castps_si128(pairs));
+    }
+#endif
+    for (; b < count; ++b)
+        blocks[b] = std::max(strongestKeyAt(rows, from + 4 * b), strongestKeyAt(rows, from + 4 * b + 2));
+}
+
+// The pair of differences of each of count flipped keys: the vertical byte into vertical,
+// the horizontal one into horizontal.
+void splitKeys(const int32_t* keys, int count, unsigned char* vertical, unsigned char* horizontal) {
+    int j = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time: each byte apart in a 32-bit lane, then packed twice.
+    const __m128i lowByte = _mm_set1_epi32(0xff);
+    const auto bytes = [&](int shift) {
+        const auto lane = [&](int at) {
+            const __m128i key = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + j + at));
+            return _mm_and_si128(_mm_srli_epi32(key, shift), lowByte);
+        };
+        return _mm_packus_epi16(_mm_packs_epi32(lane(0), lane(4)), _mm_packs_epi32(lane(8), lane(12)));
+    };
+    for (; j + 16 <= count; j += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(vertical + j), bytes(8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(horizontal + j), bytes(0));
+    }
+#endif
+    for (; j < count; ++j) {
+        const auto key = static_cast<uint32_t>(keys[j]);
+        vertical[j] = static_cast<unsigned char>(key >> 8 & 0xff);
+        horizontal[j] = static_cast<unsigned char>(key & 0xff);
+    }
 }
 
 } // namespace
@@ -142,10 +200,20 @@ bool KbReduceGradientsByMaximum::run() {
     bool evenColumns = step == 2 && width > 1;
     for (int j = 1; j < width; ++j)
         evenColumns = evenColumns && starts[j] % 2 == 0;
+    // Among those, blocks four columns wide after the first (the last one three or four)
+    // hold two sampled columns each and are reduced sixteen columns at a time.
+    const int lastBlockWidth = starts[width] - starts[width - 1];
+    bool fourColumnBlocks = evenColumns && lastBlockWidth > 2 && lastBlockWidth <= 4;
+    for (int j = 1; j < width; ++j)
+        fourColumnBlocks = fourColumnBlocks && starts[j] - starts[1] == 4 * (j - 1);
+    // The blocks whose keys come from the keys of their columns.
+    const int byColumns = fourColumnBlocks ? 1 : width;
     // The strongest key of each input column over the sampled rows of a block, then of
     // each block over its sampled columns.
     std::vector<int32_t> columnRow(static_cast<size_t>(inWidth), static_cast<int32_t>(kFlip));
     int32_t* const columns = columnRow.data();
+    std::vector<int32_t> blockRow(static_cast<size_t>(width));
+    int32_t* const blocks = blockRow.data();
     std::vector<const unsigned char*> rows;
     std::vector<unsigned char> copies;
     for (int i = 0; i < height; ++i) {
@@ -165,22 +233,22 @@ bool KbReduceGradientsByMaximum::run() {
         for (int y = first; y < rowEnd; y += step)
             for (const int r : {y - 1, y, y + 1})
                 rows.push_back(rowAt(r));
-        if (evenColumns) {
+        if (fourColumnBlocks) {
+            strongestColumnKeys(rows, starts[0], starts[1], columns);
+            strongestKeysOfFourColumnBlocks(rows, starts[1], inWidth - 1, width - 1, blocks + 1);
+        } else if (evenColumns) {
             strongestColumnKeys(rows, starts[0], starts[1], columns);
             strongestEvenColumnKeys(rows, starts[1], inWidth - 1, columns);
         } else {
             strongestColumnKeys(rows, 1, inWidth - 1, columns);
         }
-        auto* verticalRow = reinterpret_cast<int8_t*>(kbGrayRow(*gradientY_, i));
-        auto* horizontalRow = reinterpret_cast<int8_t*>(kbGrayRow(*gradientX_, i));
-        for (int j = 0; j < width; ++j) {
+        for (int j = 0; j < byColumns; ++j) {
             int32_t strongest = static_cast<int32_t>(kFlip);
             for (int x = starts[j]; x < starts[j + 1]; x += step)
                 strongest = std::max(strongest, columns[x]);
-            const auto key = static_cast<uint32_t>(strongest) ^ kFlip;
-            verticalRow[j] = static_cast<int8_t>(key >> 8 & 0xff);
-            horizontalRow[j] = static_cast<int8_t>(key & 0xff);
+            blocks[j] = strongest;
         }
+        splitKeys(blocks, width, kbGrayRow(*gradientY_, i), kbGrayRow(*gradientX_, i));
     }
     return true;
 }

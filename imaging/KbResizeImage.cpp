@@ -8,6 +8,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool isColourOrYuv(KbImageType type) {
@@ -76,6 +80,34 @@ int interpolate(const BilinearTap& tx, const BilinearTap& ty, int width, int hei
     return kbClampToByte(kbRoundToInt(value));
 }
 
+// Whether every destination index takes the source index four times its own, as a
+// quarter-size copy of a frame does.
+bool takesEveryFourth(const std::vector<int>& indices) {
+    for (size_t j = 0; j < indices.size(); ++j)
+        if (indices[j] != 4 * static_cast<int>(j))
+            return false;
+    return true;
+}
+
+// out[j] = in[4 * j] for j < width, where the row in holds inWidth bytes.
+void copyEveryFourth(const unsigned char* in, int inWidth, unsigned char* out, int width) {
+    int j = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time: the low byte of each 32-bit lane, packed twice.
+    const __m128i lowByte = _mm_set1_epi32(0xff);
+    const auto lows = [&](int at) {
+        return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at)), lowByte);
+    };
+    for (; j + 16 <= width && 4 * j + 64 <= inWidth; j += 16) {
+        const __m128i first = _mm_packs_epi32(lows(4 * j), lows(4 * j + 16));
+        const __m128i second = _mm_packs_epi32(lows(4 * j + 32), lows(4 * j + 48));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(first, second));
+    }
+#endif
+    for (; j < width; ++j)
+        out[j] = in[4 * j];
+}
+
 template <typename T>
 void nearestChannels(const KbIImage& source, KbIImage& destination, int mode) {
     const std::vector<int> columns = nearestIndices(source.width(), destination.width(), mode);
@@ -140,9 +172,14 @@ bool KbResizeImage::nearestToGray() {
     const std::vector<int> columns = nearestIndices(source_->width(), destination_->width(), mode_);
     const std::vector<int> rows = nearestIndices(source_->height(), destination_->height(), mode_);
     if (kbIsPlainGray(*source_)) {
+        const bool everyFourth = takesEveryFourth(columns);
         for (int i = 0; i < destination_->height(); ++i) {
             const unsigned char* in = kbGrayRow(*source_, rows[size_t(i)]);
             unsigned char* out = kbGrayRow(*destination_, i);
+            if (everyFourth) {
+                copyEveryFourth(in, source_->width(), out, destination_->width());
+                continue;
+            }
             for (int j = 0; j < destination_->width(); ++j)
                 out[j] = in[columns[size_t(j)]];
         }

@@ -74,7 +74,9 @@ bool BcSharpDataBar14Reader::run() {
     }
     if (pairVotes_.empty())
         return true;
-    if (!collectedAny && !shiftSearch(collected))
+    // A partial collection is read alone: the search of the rows beyond is left to the
+    // whole collection.
+    if (!collectedAny && (binarizedScanlines_->partial || !shiftSearch(collected)))
         return true;
     if (!decodeFromPairs(collected))
         return true;

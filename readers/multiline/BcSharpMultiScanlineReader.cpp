@@ -6,6 +6,7 @@
 #include "readers/multiline/BcSharpDataBarExpandedReader.h"
 #include "readers/multiline/BcSharpMicroPDF417Reader.h"
 #include "readers/multiline/BcSharpPDF417Reader.h"
+#include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 
 #include <utility>
 
@@ -49,7 +50,10 @@ void BcSharpMultiScanlineReader::setupSymbologies() {
 
 bool BcSharpMultiScanlineReader::run() {
     results_.clear();
+    const bool partial = binarizedScanlines_ && binarizedScanlines_->partial;
     for (const std::shared_ptr<BcISharpMultiScanlineSymbologyReader>& reader : subReaders_) {
+        if (partial && (reader->supportedSymbologies() & kPartialScanlineSymbologies) == 0)
+            continue;
         reader->setImage(image_);
         reader->setLocation(location_);
         reader->setDirection(direction_);

@@ -17,6 +17,10 @@ public:
     // over only when one of these is enabled, so PDF417 must be among them to be read
     // when it is enabled alone.
     static constexpr uint32_t kSymbologies = 0x403400;
+    // databar | databar-expanded: the sub-readers that read a partial collection. A DataBar
+    // code's pairs read from the first binarizer's runs at a fraction of the cost of the
+    // 1D passes that fail on its bars; the stacked codes' readers cost more than those.
+    static constexpr uint32_t kPartialScanlineSymbologies = 0x3000;
 
     // One sub-reader: made while its symbology is enabled.
     struct SubReaderRow {

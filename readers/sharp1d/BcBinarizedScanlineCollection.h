@@ -19,6 +19,10 @@ struct BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection {
     };
 
     std::vector<Entry> entries;
+    // The first binarizer's scanlines alone, handed over before the 1D reading tries the
+    // others: only readers that read codes from these runs at little cost look at them,
+    // and only at them; the whole collection follows where nothing is read.
+    bool partial = false;
     // The direction the rows of a stacked code run in over the location, once a reader
     // looked for it (empty inside where the image shows none): each stacked reader that
     // reads along the image's rows needs it, and it takes a pass over the location.

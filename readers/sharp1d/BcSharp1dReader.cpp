@@ -30,6 +30,8 @@ namespace {
 using S = BcSymbology;
 
 constexpr std::size_t kMinimumRuns = 10;
+// Scanlines in a row that read a location's one code show it clean.
+constexpr int kCleanCodeRun = 4;
 
 uint32_t bits(std::initializer_list<BcSymbology> symbologies) {
     uint32_t mask = 0;
@@ -167,30 +169,37 @@ void BcSharp1dReader::collectScanlines(const std::shared_ptr<KbIImage>& image,
 }
 
 bool BcSharp1dReader::run() {
-    readLocation();
+    readLocation(true);
     results_ = buildResults(frameContext_, location_);
     // A code read on the location's scanlines is what its bars are: the stacked readers
     // would only take the same bars for rows, at several times the cost of reading them.
     if (!frameContext_.codes.empty())
         return true;
-    return runStackedReader();
+    if (stackedReading_ == StackedReading::nothingRead)
+        stackedReading_ = readStackedCodes(false);
+    if (stackedReading_ == StackedReading::failed)
+        return false;
+    if (stackedReading_ == StackedReading::read)
+        results_.insert(results_.end(), multiScanlineReader_->results().begin(), multiScanlineReader_->results().end());
+    return true;
 }
 
 void BcSharp1dReader::readWithoutStackedCodes() {
-    readLocation();
+    readLocation(false);
     results_ = buildResults(frameContext_, location_);
 }
 
-void BcSharp1dReader::readLocation() {
+void BcSharp1dReader::readLocation(bool withStackedCodes) {
     for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_)
         binarizer->reset();
     frameContext_.clear();
+    stackedReading_ = StackedReading::nothingRead;
     if (!hasValidInput() || location_->kind() != BcBarcodeLocation::kKind1d)
         return;
     if (entries_.empty() && !hasStackedReading())
         return;
     collectScanlines(image_, location_, frameContext_);
-    if (readMainPass(frameContext_))
+    if (readMainPass(frameContext_, withStackedCodes) || stackedReading_ != StackedReading::nothingRead)
         return;
     if (options_.glareCompensationEnabled && readBoundaryPass(frameContext_, false))
         return;
@@ -200,17 +209,18 @@ void BcSharp1dReader::readLocation() {
         readBoundaryPass(frameContext_, true);
 }
 
-bool BcSharp1dReader::runStackedReader() {
+BcSharp1dReader::StackedReading BcSharp1dReader::readStackedCodes(bool partial) {
     if (!hasValidInput() || !hasStackedReading())
-        return true;
+        return StackedReading::nothingRead;
     auto binarized = std::make_shared<BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection>();
+    binarized->partial = partial;
     if (location_->kind() == BcBarcodeLocation::kKind1d) {
         for (const ScanlineRecord& record : frameContext_.records)
             if (record.primary)
                 binarized->entries.push_back({record.runs, record.scanline});
     } else {
         if (location_->score() < FLT_EPSILON)
-            return true;
+            return StackedReading::nothingRead;
         updateScanlineCollection(image_, location_, direction_);
         const std::vector<const BcScanline*> scanlines = scanlineCollection_->everyOtherScanline();
         for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
@@ -227,10 +237,8 @@ bool BcSharp1dReader::runStackedReader() {
     multiScanlineReader_->setScanlineCollection(scanlineCollection_);
     multiScanlineReader_->setBinarizedScanlines(std::move(binarized));
     if (!multiScanlineReader_->run())
-        return false;
-    if (anyResultRecognized(multiScanlineReader_->results()))
-        results_.insert(results_.end(), multiScanlineReader_->results().begin(), multiScanlineReader_->results().end());
-    return true;
+        return StackedReading::failed;
+    return anyResultRecognized(multiScanlineReader_->results()) ? StackedReading::read : StackedReading::nothingRead;
 }
 
 bool BcSharp1dReader::hasAddOns(BcSymbology symbology) {
@@ -238,20 +246,22 @@ bool BcSharp1dReader::hasAddOns(BcSymbology symbology) {
     return entry != nullptr && !entry->addOns.empty();
 }
 
-bool BcSharp1dReader::readMainPass(FrameContext& context) {
+bool BcSharp1dReader::readMainPass(FrameContext& context, bool withStackedCodes) {
     bool found = false;
     for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
         // A code that one binarizer's runs read is the location's: the next binarizer would
         // read the same bars again. Add-ons are looked for on every binarizer's runs.
         if (found && !hasAddOns(context.codes.front().barcode->symbology()))
             break;
-        for (const BcScanline* scanline : context.scanlines) {
-            BcBinarizedWaveform runs;
-            if (!binarizeEnough(*binarizer, scanline->samples(), runs))
-                continue;
-            const ScanlineRecord* record = context.addRecord(scanline, runs, true);
-            found = readScanlineWithEntries(*record, context) || found;
+        // Where the first binarizer's runs read no 1D code, the location's bars may be a
+        // DataBar code's, which no 1D symbology reads: every further pass would fail on them
+        // at several times the cost of the DataBar readers on these runs.
+        if (!found && withStackedCodes && binarizer == binarizers_[1]) {
+            stackedReading_ = readStackedCodes(true);
+            if (stackedReading_ != StackedReading::nothingRead)
+                return false;
         }
+        found = readScanlinesBinarizedBy(*binarizer, context) || found;
     }
     bool fromReversed = false;
     if (!found) {
@@ -274,6 +284,38 @@ bool BcSharp1dReader::readMainPass(FrameContext& context) {
         }
     }
     return addOnFound;
+}
+
+bool BcSharp1dReader::readScanlinesBinarizedBy(BcIBinarizeWaveform& binarizer, FrameContext& context) {
+    const std::vector<const BcScanline*> scanlines(context.scanlines.begin(), context.scanlines.end());
+    bool found = false;
+    // True where the scanline read a code and the location holds that one code alone.
+    const auto readsOneCode = [&](const BcScanline* scanline) {
+        BcBinarizedWaveform runs;
+        if (!binarizeEnough(binarizer, scanline->samples(), runs))
+            return false;
+        const bool read = readScanlineWithEntries(*context.addRecord(scanline, runs, true), context);
+        found = read || found;
+        return read && context.codes.size() == 1;
+    };
+    // A clean code reads on scanline after scanline, top to bottom: the scanlines after a run
+    // of such reads would only repeat them. Its location's fit needs reads at both ends of the
+    // code's height, so the rest are read from the last one up until as many read it again.
+    // Another code read on the way, or add-ons to look for, have every scanline read.
+    std::size_t next = 0;
+    int run = 0;
+    while (next < scanlines.size() && run < kCleanCodeRun)
+        run = readsOneCode(scanlines[next++]) ? run + 1 : 0;
+    if (run < kCleanCodeRun || hasAddOns(context.codes.front().barcode->symbology())) {
+        while (next < scanlines.size())
+            readsOneCode(scanlines[next++]);
+        return found;
+    }
+    int below = 0;
+    for (std::size_t last = scanlines.size(); last > next && (below < kCleanCodeRun || context.codes.size() > 1);
+         --last)
+        below += readsOneCode(scanlines[last - 1]) ? 1 : 0;
+    return found;
 }
 
 bool BcSharp1dReader::readHalfPixelPass(FrameContext& context) {

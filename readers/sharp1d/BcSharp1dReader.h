@@ -68,8 +68,12 @@ public:
     static BcSymbology entrySymbology(BcSymbology symbology);
 
 private:
-    void readLocation();
-    bool readMainPass(FrameContext& context);
+    // `withStackedCodes`: the stacked-code reader may read the first binarizer's runs early.
+    void readLocation(bool withStackedCodes);
+    bool readMainPass(FrameContext& context, bool withStackedCodes);
+    // The main pass's scanlines binarized by one binarizer and read, all of them unless a
+    // clean code leaves most unread; true where any read a code.
+    bool readScanlinesBinarizedBy(BcIBinarizeWaveform& binarizer, FrameContext& context);
     // Reads the scanlines again at half-pixel steps for the symbologies whose start or
     // end patterns were found at under two pixels per module.
     bool readHalfPixelPass(FrameContext& context);
@@ -91,7 +95,11 @@ private:
     std::vector<std::shared_ptr<BcReaderResult>> buildResults(const FrameContext& context,
                                                               const std::shared_ptr<BcBarcodeLocation>& location) const;
     bool hasStackedReading() const;
-    bool runStackedReader();
+    // What the stacked-code reader made of a location; its results stay with it.
+    enum class StackedReading { nothingRead, read, failed };
+    // The stacked-code reader on the location's binarized scanlines; `partial`: those read
+    // so far, handed over before the 1D reading's further passes.
+    StackedReading readStackedCodes(bool partial);
 
     std::vector<SymbologyEntry> entries_;
     std::map<BcSymbology, const BcISymbologyDescription*> descriptions_;
@@ -100,5 +108,7 @@ private:
     bool anyColorInverted_ = false;
     FrameContext frameContext_;
     std::unique_ptr<BcISharpMultiScanlineSymbologyReader> multiScanlineReader_;
+    // The stacked-code reader's reading of the first binarizer's runs, during the 1D reading.
+    StackedReading stackedReading_ = StackedReading::nothingRead;
     int32_t minimumLocationExtent_ = 6;
 };

@@ -60,31 +60,32 @@ bool BcSharpSymbologyDetectorMicroPDF417::run() {
     reversedWaveform_ = waveform_;
     reversedWaveform_.reverse();
 
-    std::vector<Candidate> candidates;
+    rowStarts_.clear();
     if (columnIndex_ < 1) {
-        findRowStarts(waveform_, false, candidates);
+        findRowStarts(waveform_, false);
         if (searchReversed_)
-            findRowStarts(reversedWaveform_, true, candidates);
+            findRowStarts(reversedWaveform_, true);
     } else if (knownReversed_ && searchReversed_) {
-        findRowStarts(reversedWaveform_, true, candidates);
+        findRowStarts(reversedWaveform_, true);
     } else {
-        findRowStarts(waveform_, false, candidates);
+        findRowStarts(waveform_, false);
     }
 
     const auto runCount = static_cast<int32_t>(waveform_.runCount());
-    for (Candidate& candidate : candidates) {
-        const BcBinarizedWaveform& waveform = candidate.reversed ? reversedWaveform_ : waveform_;
-        const BcMicroPdf417RowEntry& start = candidate.row.entries.front();
+    for (const BcMicroPdf417RowEntry& start : rowStarts_) {
+        const BcBinarizedWaveform& waveform = start.reversed ? reversedWaveform_ : waveform_;
         if (start.kind == BcMicroPdf417RowEntry::leftRowAddress)
-            addSidePattern(waveform, start.kind, start.value, start.run, candidate.reversed);
+            addSidePattern(waveform, start.kind, start.value, start.run, start.reversed);
         if (columnIndex_ < 1) {
-            explore(waveform, candidate.row);
+            explore(waveform, start);
             continue;
         }
-        if (!readRowWithLayout(waveform, candidate.row))
+        BcMicroPdf417Row row;
+        row.entries.push_back(start);
+        row.leftRun = start.run;
+        if (!readRowWithLayout(waveform, row))
             continue;
-        BcMicroPdf417Row& row = candidate.row;
-        if (candidate.reversed) {
+        if (start.reversed) {
             for (BcMicroPdf417RowEntry& entry : row.entries)
                 mirrorRun(entry.run, runCount);
             mirrorRun(row.leftRun, runCount);
@@ -100,8 +101,7 @@ bool BcSharpSymbologyDetectorMicroPDF417::run() {
     return true;
 }
 
-void BcSharpSymbologyDetectorMicroPDF417::findRowStarts(const BcBinarizedWaveform& waveform, bool reversed,
-                                                        std::vector<Candidate>& candidates) {
+void BcSharpSymbologyDetectorMicroPDF417::findRowStarts(const BcBinarizedWaveform& waveform, bool reversed) {
     const auto runCount = static_cast<int64_t>(waveform.runCount());
     const float ratio = kRowAddressModules / kCodewordModules;
     // Every run starts a window here: the sums of the runs before each, kept modulo
@@ -138,11 +138,7 @@ void BcSharpSymbologyDetectorMicroPDF417::findRowStarts(const BcBinarizedWavefor
         const auto shortestCode = static_cast<int64_t>(description_.minimumWidth() * moduleWidth);
         if (runsBefore_[run] + shortestCode * 3 / 4 > waveform.totalWidth())
             return;
-        Candidate candidate;
-        candidate.reversed = reversed;
-        candidate.row.entries.push_back(entry);
-        candidate.row.leftRun = static_cast<int32_t>(e);
-        candidates.push_back(std::move(candidate));
+        rowStarts_.push_back(entry);
     }
 }
 
@@ -239,19 +235,23 @@ bool BcSharpSymbologyDetectorMicroPDF417::readRowWithLayout(const BcBinarizedWav
     return false;
 }
 
-void BcSharpSymbologyDetectorMicroPDF417::explore(const BcBinarizedWaveform& waveform, const BcMicroPdf417Row& candidate) {
-    Exploration state;
+void BcSharpSymbologyDetectorMicroPDF417::explore(const BcBinarizedWaveform& waveform, const BcMicroPdf417RowEntry& start) {
+    Exploration& state = exploration_;
     state.waveform = &waveform;
-    state.path = candidate;
-    const BcMicroPdf417RowEntry& first = candidate.entries.front();
-    const int64_t next = first.run + kRowAddressElements;
-    if (first.kind == BcMicroPdf417RowEntry::centreRowAddress) {
-        state.centreIndex = first.value;
-        state.path.centreRun = first.run;
+    state.path.entries.assign(1, start);
+    state.path.leftRun = start.run;
+    state.path.centreRun = -1;
+    state.path.endRun = -1;
+    state.startIndex = -1;
+    state.centreIndex = -1;
+    const int64_t next = start.run + kRowAddressElements;
+    if (start.kind == BcMicroPdf417RowEntry::centreRowAddress) {
+        state.centreIndex = start.value;
+        state.path.centreRun = start.run;
         exploreStep(state, next, 3, true, 0);
         return;
     }
-    state.startIndex = first.value;
+    state.startIndex = start.value;
     exploreStep(state, next, 1, false, 0);
 }
 

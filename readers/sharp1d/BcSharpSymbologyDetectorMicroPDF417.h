@@ -47,10 +47,6 @@ public:
     const std::vector<BcMicroPdf417SidePattern>& sidePatterns() const { return sidePatterns_; }
 
 private:
-    struct Candidate {
-        BcMicroPdf417Row row;
-        bool reversed = false;
-    };
     // The state of one step of the exploration.
     struct Exploration {
         const BcBinarizedWaveform* waveform = nullptr;
@@ -59,9 +55,10 @@ private:
         int centreIndex = -1;
     };
 
-    void findRowStarts(const BcBinarizedWaveform& waveform, bool reversed, std::vector<Candidate>& candidates);
+    // Appends the row address patterns that may open a row to rowStarts_.
+    void findRowStarts(const BcBinarizedWaveform& waveform, bool reversed);
     bool readRowWithLayout(const BcBinarizedWaveform& waveform, BcMicroPdf417Row& row);
-    void explore(const BcBinarizedWaveform& waveform, const BcMicroPdf417Row& candidate);
+    void explore(const BcBinarizedWaveform& waveform, const BcMicroPdf417RowEntry& start);
     bool exploreStep(Exploration& state, int64_t position, int elementsRead, bool centreRead, int codewordsAfterCentre);
     // Keeps the pattern when it lies outermost of its kind in its reading direction so far.
     void addSidePattern(const BcBinarizedWaveform& waveform, int32_t kind, int value, int64_t outerEdgeRun,
@@ -90,6 +87,10 @@ private:
         int32_t edge = -1;
     };
     std::array<OuterPattern, 4> outerPatterns_;
-    // Work area of findRowStarts: the width of the runs before each run.
+    // Work areas, kept between scanlines: a texture holds row address look-alikes by the
+    // thousand, and each would take its own allocations. The width of the runs before each
+    // run, the patterns that may open a row, and the path of the exploration.
     std::vector<uint16_t> runsBefore_;
+    std::vector<BcMicroPdf417RowEntry> rowStarts_;
+    Exploration exploration_;
 };

@@ -96,7 +96,7 @@ TEST(ReduceGradientsByMaximum, EveryBlockHoldsItsStrongestDifferenceOnRandomImag
     };
     std::mt19937 random(7);
     for (const Size size : {Size{1280, 720, 320, 180, 2}, Size{203, 117, 50, 29, 2}, Size{37, 23, 9, 5, 1},
-                            Size{64, 48, 16, 12, 4}, Size{19, 9, 19, 9, 1}}) {
+                            Size{64, 48, 16, 12, 4}, Size{19, 9, 19, 9, 1}, Size{321, 40, 80, 10, 2}}) {
         KbImageGray8U input(size.inWidth, size.inHeight);
         // Extremes as well as mid greys, so that differences reach -255 and 255.
         std::uniform_int_distribution<int> level(0, 5);

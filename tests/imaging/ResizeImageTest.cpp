@@ -93,7 +93,8 @@ TEST(ResizeImage, GrayAgreesWithTheReferenceInEveryMode) {
     struct Case {
         int sw, sh, dw, dh;
     };
-    const Case cases[] = {{64, 48, 32, 24}, {37, 23, 15, 11}, {13, 9, 40, 31}, {20, 20, 20, 20}, {1, 7, 5, 3}};
+    const Case cases[] = {{64, 48, 32, 24}, {37, 23, 15, 11}, {13, 9, 40, 31}, {20, 20, 20, 20}, {1, 7, 5, 3},
+                          {204, 8, 51, 2}};
     unsigned seed = 40;
     for (const Case& c : cases) {
         const KbImageGray8U source = randomGray(c.sw, c.sh, seed++);

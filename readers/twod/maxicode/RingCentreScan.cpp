@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zxing::maxicode {
 
 namespace {
@@ -56,15 +60,13 @@ inline bool centreIsWidestLight(const int* edges) {
     return narrower(ringRuns - 2) && narrower(ringRuns + 2) && narrower(ringRuns - 4) && narrower(ringRuns + 4);
 }
 
-// Whether the runs between the edges make a crossing of the rings. The outermost dark
-// ring may run into dark modules beyond it: only its start counts. Every light run of
-// a row is asked, so the tests that cost least and refuse most come first, in whole
-// numbers: with s the inner runs' sum, a run r is b ring widths wide when
-// r * innerRuns = b * s.
-bool isCrossing(const int* edges, Crossing& crossing) {
+// Whether the runs between the edges, whose centre is the widest light run, make a
+// crossing of the rings. The outermost dark ring may run into dark modules beyond it:
+// only its start counts. Most light runs of a row that pass the first test are asked,
+// so the tests that cost least and refuse most come first, in whole numbers: with s
+// the inner runs' sum, a run r is b ring widths wide when r * innerRuns = b * s.
+inline bool widestCentreIsCrossing(const int* edges, Crossing& crossing) {
     constexpr int innerRuns = 2 * (ringRuns - 1);
-    if (!centreIsWidestLight(edges))
-        return false;
     const int centre = edges[ringRuns + 1] - edges[ringRuns];
     const int left = edges[ringRuns] - edges[1];
     const int right = edges[2 * ringRuns] - edges[ringRuns + 1];
@@ -93,6 +95,45 @@ bool isCrossing(const int* edges, Crossing& crossing) {
     crossing.ringWidth = float(sum) / float(innerRuns);
     crossing.radius = float(centre) / 2 + float(sum) / 2;
     return true;
+}
+
+bool isCrossing(const int* edges, Crossing& crossing) {
+    return centreIsWidestLight(edges) && widestCentreIsCrossing(edges, crossing);
+}
+
+// The light runs from `first` on (every other run) with ringRuns runs on either side
+// that centreIsWidestLight passes, in order, from the row's edges (runCount + 1 of
+// them). It is asked of every light run of every row: four runs at a time where the
+// vectors allow, over the runs' widths (kept in `widths` from call to call).
+void widestLightRuns(const std::vector<int>& edges, int first, int runCount, [[maybe_unused]] std::vector<int>& widths,
+                     std::vector<int>& out) {
+    out.clear();
+    const int end = runCount - ringRuns;
+#if defined(__SSE2__)
+    // The last group reads two widths past the last run, for lanes it ignores.
+    widths.resize(std::max(widths.size(), size_t(runCount) + 2));
+    for (int k = 0; k < runCount; ++k)
+        widths[size_t(k)] = edges[size_t(k + 1)] - edges[size_t(k)];
+    // From an even run on, the light runs take the same two of every four lanes.
+    const int lightLanes = first % 2 == 0 ? 0b0101 : 0b1010;
+    const auto at = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(widths.data() + k)); };
+    for (int base = first & ~1; base < end; base += 4) {
+        const __m128i centre = at(base);
+        __m128i wider = _mm_cmpgt_epi32(at(base - 4), centre);
+        wider = _mm_or_si128(wider, _mm_cmpgt_epi32(at(base - 2), centre));
+        wider = _mm_or_si128(wider, _mm_cmpgt_epi32(at(base + 2), centre));
+        wider = _mm_or_si128(wider, _mm_cmpgt_epi32(at(base + 4), centre));
+        for (int lanes = ~_mm_movemask_ps(_mm_castsi128_ps(wider)) & lightLanes; lanes != 0; lanes &= lanes - 1) {
+            const int k = base + std::countr_zero(unsigned(lanes));
+            if (k < end)
+                out.push_back(k);
+        }
+    }
+#else
+    for (int k = first; k < end; k += 2)
+        if (centreIsWidestLight(&edges[size_t(k - ringRuns)]))
+            out.push_back(k);
+#endif
 }
 
 // Whether the walks along the four diagonals from the centre meet the outermost dark
@@ -134,11 +175,13 @@ bool columnLooksAlike(const BitMatrix& image, int x, int y, const int* edges) {
     constexpr int inner = ringRuns - 1;
     constexpr int outerMisses = 1;
     const bool ringDark = !image.get(x, y);
-    const auto middle = [&](int run) { return float(edges[run] + edges[run + 1] - 1) * 0.5f; };
+    // Twice a run's middle, so that the half distances between middles round in whole numbers.
+    const auto twiceMiddle = [&](int run) { return edges[run] + edges[run + 1]; };
     const auto darkAt = [&](int row) { return row >= 0 && row < image.getHeight() && image.get(x, row); };
     int misses = 0;
     for (int ring = 1; ring <= inner; ++ring) {
-        const int distance = int(std::lround((middle(ringRuns + ring) - middle(ringRuns - ring)) / 2));
+        // Half the distance between the ring's two middles, halves rounded up.
+        const int distance = (twiceMiddle(ringRuns + ring) - twiceMiddle(ringRuns - ring) + 2) / 4;
         const bool dark = ringDark == (ring % 2 == 1);
         for (const int row : {y - distance, y + distance}) {
             if (darkAt(row) == dark || darkAt(row - 1) == dark || darkAt(row + 1) == dark)
@@ -195,6 +238,10 @@ std::vector<KbVector2<float>> findRingCentres(const BitMatrix& image, std::size_
     // call to call.
     thread_local std::vector<int> edges;
     edges.resize(size_t(width) + 2);
+    // The light runs that may be centres and the work area that finds them; kept as the
+    // edges are.
+    thread_local std::vector<int> widths;
+    thread_local std::vector<int> candidates;
     std::vector<Cluster> clusters;
     for (int y = 0; y < height; ++y) {
         // Where the colour changes along the row, read a word at a time.
@@ -216,10 +263,11 @@ std::vector<KbVector2<float>> findRingCentres(const BitMatrix& image, std::size_
         const bool firstDark = row[0] & 1u;
         // Light runs with five runs on either side: the runs alternate in colour from
         // the first one's.
-        for (int k = firstDark ? ringRuns : ringRuns + 1; k + ringRuns < runCount; k += 2) {
+        widestLightRuns(edges, firstDark ? ringRuns : ringRuns + 1, runCount, widths, candidates);
+        for (const int k : candidates) {
             Crossing across;
             const int* around = &edges[size_t(k - ringRuns)];
-            if (!centreIsWidestLight(around) || !isCrossing(around, across))
+            if (!widestCentreIsCrossing(around, across))
                 continue;
             const int x = (edges[size_t(k)] + edges[size_t(k + 1)] - 1) / 2;
             if (!columnLooksAlike(image, x, y, around))

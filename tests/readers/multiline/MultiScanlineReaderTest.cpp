@@ -7,6 +7,7 @@
 #include "readers/multiline/BcSharpDataBar14Reader.h"
 #include "readers/multiline/BcSharpDataBarExpandedReader.h"
 #include "readers/multiline/BcSharpMultiScanlineReader.h"
+#include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,7 @@ private:
 
 // The sub-readers run in their order until one recognizes a code; one that only locates
 // a code lets the next one run and its result is not reported; one that fails ends the run.
+// A partial collection goes to the DataBar readers alone.
 TEST(MultiScanlineReader, TheFirstSubReaderToRecognizeACodeIsReported) {
     struct Case {
         const char* name;
@@ -107,6 +109,8 @@ TEST(MultiScanlineReader, TheFirstSubReaderToRecognizeACodeIsReported) {
         bool succeeds;
         std::vector<std::string> ran;
         const char* reported;  // the symbology of the one result reported, or none
+        // The first binarizer's scanlines alone: only the DataBar readers look at them.
+        bool partial = false;
     };
     const std::vector<Case> cases = {
         {"both recognize", Answer::recognized, Answer::recognized, true, {"databar"}, "databar"},
@@ -114,6 +118,8 @@ TEST(MultiScanlineReader, TheFirstSubReaderToRecognizeACodeIsReported) {
         {"neither recognizes", Answer::locatedOnly, Answer::nothing, true, {"databar", "pdf417"}, nullptr},
         {"the first finds nothing", Answer::nothing, Answer::recognized, true, {"databar", "pdf417"}, "pdf417"},
         {"the first fails", Answer::fails, Answer::recognized, false, {"databar"}, nullptr},
+        {"a partial collection", Answer::nothing, Answer::recognized, true, {"databar"}, nullptr, true},
+        {"a partial collection read", Answer::recognized, Answer::recognized, true, {"databar"}, "databar", true},
     };
     for (const Case& c : cases) {
         BcActiveSymbologyManager manager;
@@ -131,6 +137,9 @@ TEST(MultiScanlineReader, TheFirstSubReaderToRecognizeACodeIsReported) {
         auto location = std::make_shared<BcBarcodeLocation>(
             std::vector<KbVector2<int>>{{0, 0}, {63, 0}, {63, 63}, {0, 63}});
         reader.setLocation(location);
+        auto scanlines = std::make_shared<BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection>();
+        scanlines->partial = c.partial;
+        reader.setBinarizedScanlines(scanlines);
 
         EXPECT_EQ(reader.run(), c.succeeds) << c.name;
         EXPECT_EQ(ran, c.ran) << c.name;

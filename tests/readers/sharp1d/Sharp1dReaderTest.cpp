@@ -230,6 +230,25 @@ TEST_F(Sharp1dReaderTest, TheCodeMostScanlinesReadOutvotesAnEarlierMisread) {
     EXPECT_GT(misreadFirst, 0);
 }
 
+// A clean code reads on a run of scanlines from the top of its bars and on as many from the
+// bottom up; the scanlines between are left unread. The reads at both ends keep what the
+// location's fit sees spanning the bars' whole height (280 to 440).
+TEST_F(Sharp1dReaderTest, ACleanCodeIsReadAtBothEndsOfItsBarsAndNotOnEveryScanline) {
+    const codeframe::Gray frame = codeframe::frameWith(dumpOf("Code128Text"), Placement{.barHeight = 160.0f});
+    read(frame);
+    ASSERT_TRUE(reader.results().front()->isRecognized());
+    const BcSharp1dFrameContext& context = reader.frameContext();
+    EXPECT_LT(context.records.size(), context.scanlines.size() / 2);
+    int top = frame.height;
+    int bottom = 0;
+    for (const BcSharp1dSegmentObservation& o : context.decodedSegments) {
+        top = std::min(top, o.start.y);
+        bottom = std::max(bottom, o.start.y);
+    }
+    EXPECT_LT(top, 300);
+    EXPECT_GT(bottom, 420);
+}
+
 TEST_F(Sharp1dReaderTest, InactiveSymbolCountIsNeverDecoded) {
     // The default Code 128 counts are 7 to 20 values; the GS1-128 code has 30.
     const codeframe::Gray frame = codeframe::frameWith(dumpOf("Gs1128"));

@@ -28,16 +28,23 @@ public:
     bool run() override {
         ++runs;
         handed = binarizedScanlines() ? binarizedScanlines()->size() : 0;
+        partial.push_back(binarizedScanlines() && binarizedScanlines()->partial);
         collection = scanlineCollection().get();
-        results_ = {std::make_shared<BcReaderResult>(BcIResult::kKindSharp1d, location(),
-                                                     std::make_shared<BcIBarcode>(BcSymbology::databar, "0101"))};
+        results_.clear();
+        if (!partial.back() || readsPartial)
+            results_ = {std::make_shared<BcReaderResult>(BcIResult::kKindSharp1d, location(),
+                                                         std::make_shared<BcIBarcode>(BcSymbology::databar, "0101"))};
         return succeed;
     }
 
     int runs = 0;
     size_t handed = 0;
+    // Per run: whether the collection was partial.
+    std::vector<bool> partial;
     const BcScanlineCollectionDefault* collection = nullptr;
     bool succeed = true;
+    // Whether a partial collection reads as the code.
+    bool readsPartial = true;
 };
 
 class StackedReaderSeamTest : public ::testing::Test {
@@ -81,6 +88,42 @@ TEST_F(StackedReaderSeamTest, ALocationForThe1dReadersHandsOverTheMainPassScanli
     ASSERT_EQ(reader->results().size(), 2u);
     EXPECT_FALSE(reader->results()[0]->isRecognized());
     EXPECT_EQ(reader->results()[1]->barcode()->symbology(), BcSymbology::databar);
+}
+
+// Where the first binarizer's runs read no 1D code, the stacked reader sees them before
+// the other passes; what it reads there ends the location's reading, and where it reads
+// nothing the whole collection follows them.
+TEST_F(StackedReaderSeamTest, TheFirstBinarizersScanlinesGoToTheStackedReaderFirst) {
+    struct Case {
+        const char* name;
+        bool readsPartial;
+        bool succeeds;
+        std::vector<bool> partial;  // per run of the stacked reader
+    };
+    const std::vector<Case> cases = {
+        {"read from the first binarizer's runs", true, true, {true}},
+        {"read from the whole collection", false, true, {true, false}},
+        {"failing", true, false, {true}},
+    };
+    settings->setSymbologyEnabled(BcSymbology::ean13, false);
+    for (const Case& c : cases) {
+        recorder->runs = 0;
+        recorder->partial.clear();
+        recorder->readsPartial = c.readsPartial;
+        recorder->succeed = c.succeeds;
+        reader->setLocation(area(BcBarcodeLocation::kKind1d, 0.0f));
+        EXPECT_EQ(reader->run(), c.succeeds) << c.name;
+        EXPECT_EQ(recorder->partial, c.partial) << c.name;
+        size_t primary = 0;
+        for (const BcSharp1dScanlineRecord& record : reader->frameContext().records)
+            primary += record.primary ? 1 : 0;
+        // Only the last handing over holds every scanline binarized.
+        EXPECT_EQ(recorder->handed, primary) << c.name;
+        if (!c.succeeds)
+            continue;
+        ASSERT_EQ(reader->results().size(), 2u) << c.name;
+        EXPECT_EQ(reader->results()[1]->barcode()->symbology(), BcSymbology::databar) << c.name;
+    }
 }
 
 TEST_F(StackedReaderSeamTest, ALocationWhoseBarsReadAsA1dCodeIsLeftToThatCode) {

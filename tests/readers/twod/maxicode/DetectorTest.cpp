@@ -122,8 +122,9 @@ TEST_F(MaxiCodeDetectorTest, ConcentricRingsOnlyWhereTheRingWasFitted) {
     EXPECT_FALSE(zxing::maxicode::ringsAreConcentric(*frame, grown));
 }
 
-// The rows' scan finds bull's-eyes anywhere in a frame, both of two symbols, and
-// nothing where there are no rings.
+// The rows' scan finds bull's-eyes anywhere in a frame, in rows that start light or
+// dark (the light runs then lie at the other parity), both of two symbols, and nothing
+// where there are no rings.
 TEST_F(MaxiCodeDetectorTest, RingCentreScanFindsBullsEyesAnywhere) {
     const auto near = [](const std::vector<KbVector2<float>>& found, KbVector2<float> at, float within) {
         for (const KbVector2<float> f : found)
@@ -132,12 +133,15 @@ TEST_F(MaxiCodeDetectorTest, RingCentreScanFindsBullsEyesAnywhere) {
         return false;
     };
     for (const float pixelsPerModule : {3.0f, 4.0f, 6.0f})
-        for (const float degrees : {0.0f, 35.0f, 160.0f}) {
-            const KbVector2<float> at{300, 130};
-            const auto frame = binarized(frameWith(*drawing_, {420, 300}, {pixelsPerModule, degrees, at}));
-            EXPECT_TRUE(near(zxing::maxicode::findRingCentres(*frame, 1), at, pixelsPerModule))
-                << pixelsPerModule << " px at " << degrees;
-        }
+        for (const float degrees : {0.0f, 35.0f, 160.0f})
+            for (const bool darkFirstColumn : {false, true}) {
+                const KbVector2<float> at{300, 130};
+                const auto frame = binarized(frameWith(*drawing_, {420, 300}, {pixelsPerModule, degrees, at}));
+                if (darkFirstColumn)
+                    frame->setRegion(0, 0, 1, frame->getHeight());
+                EXPECT_TRUE(near(zxing::maxicode::findRingCentres(*frame, 1), at, pixelsPerModule))
+                    << pixelsPerModule << " px at " << degrees << (darkFirstColumn ? ", rows starting dark" : "");
+            }
     // Two symbols side by side.
     auto two = frameWith(*drawing_, {500, 240}, {4, 10, {120, 120}});
     const auto second = frameWith(*drawing_, {500, 240}, {4, 250, {380, 120}});
