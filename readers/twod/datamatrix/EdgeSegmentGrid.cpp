@@ -5,14 +5,6 @@
 #include <limits>
 
 namespace zxing::datamatrix {
-namespace {
-
-bool finite(const EdgeSegment& segment) {
-    return std::isfinite(segment.start.x) && std::isfinite(segment.start.y) && std::isfinite(segment.end.x) &&
-           std::isfinite(segment.end.y);
-}
-
-} // namespace
 
 EdgeSegmentGrid::EdgeSegmentGrid(const std::vector<EdgeSegment>& segments,
                                  const std::function<float(const EdgeSegment&)>& reach)
@@ -23,7 +15,7 @@ EdgeSegmentGrid::EdgeSegmentGrid(const std::vector<EdgeSegment>& segments,
     for (size_t i = 0; i < segments.size(); ++i) {
         const EdgeSegment& s = segments[i];
         reaches[i] = std::max(reach(s), 0.0f);
-        if (!finite(s) || !std::isfinite(reaches[i]))
+        if (!hasFiniteEnds(s) || !std::isfinite(reaches[i]))
             continue;
         minX = std::min({minX, s.start.x - reaches[i], s.end.x - reaches[i]});
         minY = std::min({minY, s.start.y - reaches[i], s.end.y - reaches[i]});
@@ -39,7 +31,7 @@ EdgeSegmentGrid::EdgeSegmentGrid(const std::vector<EdgeSegment>& segments,
     rows_ = int(std::min((maxY - minY) / cellSize, 1e4f)) + 1;
     std::vector<uint32_t> counts(size_t(columns_) * size_t(rows_) + 1, 0);
     auto forEachCell = [&](size_t i, auto&& visit) {
-        if (!finite(segments[i]) || !std::isfinite(reaches[i]))
+        if (!hasFiniteEnds(segments[i]) || !std::isfinite(reaches[i]))
             return;
         const CellRange r = cellsOf(segments[i], reaches[i]);
         for (int y = r.top; y <= r.bottom; ++y)
@@ -66,31 +58,9 @@ EdgeSegmentGrid::CellRange EdgeSegmentGrid::cellsOf(const EdgeSegment& segment, 
             cell(std::max(segment.start.y, segment.end.y) + reach, originY_, rows_)};
 }
 
-const std::vector<size_t>& EdgeSegmentGrid::near(const EdgeSegment& segment, float reach, size_t first,
-                                                 const std::function<bool(size_t)>& accept) const {
-    std::vector<size_t>& indices = found_;
-    indices.clear();
-    if (columns_ == 0 || !finite(segment) || !std::isfinite(reach))
-        return indices;
-    if (++lookUp_ == 0) {
-        std::fill(seen_.begin(), seen_.end(), 0);
-        lookUp_ = 1;
-    }
-    const CellRange r = cellsOf(segment, reach);
-    for (int y = r.top; y <= r.bottom; ++y)
-        for (int x = r.left; x <= r.right; ++x) {
-            const size_t cell = size_t(y) * size_t(columns_) + size_t(x);
-            for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-                const uint32_t index = cellSegments_[k];
-                if (index >= first && seen_[index] != lookUp_) {
-                    seen_[index] = lookUp_;
-                    if (!accept || accept(index))
-                        indices.push_back(index);
-                }
-            }
-        }
-    std::sort(indices.begin(), indices.end());
-    return indices;
+bool EdgeSegmentGrid::hasFiniteEnds(const EdgeSegment& segment) {
+    return std::isfinite(segment.start.x) && std::isfinite(segment.start.y) && std::isfinite(segment.end.x) &&
+           std::isfinite(segment.end.y);
 }
 
 } // namespace zxing::datamatrix

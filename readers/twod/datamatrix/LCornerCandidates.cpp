@@ -525,13 +525,20 @@ std::vector<LCornerCandidate> pairSegmentsIntoCorners(const LCornerParameters& p
     return candidates;
 }
 
+// A segment that runs along one of a corner's arms, and whether it has lengthened it.
+struct ArmSegment {
+    const EdgeSegment* segment;
+    bool alongA;
+    bool used;
+};
+
+// `alongArms` is scratch space.
 void extendArmsBySegments(const LCornerParameters& parameters, const std::vector<EdgeSegment>& segments,
-                          LCornerCandidate& candidate) {
+                          LCornerCandidate& candidate, std::vector<ArmSegment>& alongArms) {
     const Vec eA = unit(candidate.a - candidate.p);
     const Vec eB = unit(candidate.b - candidate.p);
     const float r = (norm(candidate.a - candidate.p) + norm(candidate.b - candidate.p)) * parameters.armReachFactor;
     const float tolerance = std::min(0.1f * r, 6.0f);
-    std::vector<bool> used(segments.size(), false);
     auto tryExtend = [&](const EdgeSegment& m, Vec e, Vec& end) {
         const bool forward = dot(e, m.direction) >= 0;
         const Vec nearEnd = forward ? m.start : m.end;
@@ -545,21 +552,22 @@ void extendArmsBySegments(const LCornerParameters& parameters, const std::vector
         end = farEnd;
         return true;
     };
+    // Only a segment along an arm can lengthen it, and the arms' directions stay: the
+    // passes, which repeat while an arm grows, go over those segments alone.
+    alongArms.clear();
+    for (const EdgeSegment& m : segments) {
+        if (std::fabs(dot(eA, m.direction)) > 0.98f)
+            alongArms.push_back({&m, true, false});
+        else if (std::fabs(dot(eB, m.direction)) > 0.98f)
+            alongArms.push_back({&m, false, false});
+    }
     for (bool changed = true; changed;) {
         changed = false;
-        for (size_t i = 0; i < segments.size(); ++i) {
-            if (used[i])
+        for (ArmSegment& arm : alongArms) {
+            if (arm.used)
                 continue;
-            const EdgeSegment& m = segments[i];
-            bool extended = false;
-            if (std::fabs(dot(eA, m.direction)) > 0.98f)
-                extended = tryExtend(m, eA, candidate.a);
-            else if (std::fabs(dot(eB, m.direction)) > 0.98f)
-                extended = tryExtend(m, eB, candidate.b);
-            if (extended) {
-                used[i] = true;
-                changed = true;
-            }
+            arm.used = arm.alongA ? tryExtend(*arm.segment, eA, candidate.a) : tryExtend(*arm.segment, eB, candidate.b);
+            changed = changed || arm.used;
         }
     }
 }
@@ -617,8 +625,9 @@ std::vector<LCornerCandidate> findLCornerCandidates(const LCornerParameters& par
     }
     mergeCollinearSegments(all, parameters);
     std::vector<LCornerCandidate> candidates = pairSegmentsIntoCorners(parameters, all);
+    std::vector<ArmSegment> alongArms;
     for (LCornerCandidate& candidate : candidates)
-        extendArmsBySegments(parameters, all, candidate);
+        extendArmsBySegments(parameters, all, candidate, alongArms);
     return candidates;
 }
 
