@@ -54,6 +54,10 @@ const float sameDirection = std::cos(2.0f * 3.14159265f / 180.0f);
 // The ends of a 4-state code's bars, as many as the bars and as sharp, take the
 // coherence of its gradients down to about 0.4.
 constexpr float refitCoherence = 0.3f;
+// Every this many blocks across and down, a block shows whether the area is mostly
+// smooth; under this share of smooth ones it is taken as busy.
+constexpr int probeStep = 8;
+constexpr double probedSmoothShare = 0.4;
 // The largest squared frequency response of the two gradients together, a little rounded
 // up: (2 - 2 cos a)(2 + 2 cos b) + (2 - 2 cos b)(2 + 2 cos a) peaks at 16.
 constexpr double largestGradientResponse = 16.5;
@@ -202,6 +206,11 @@ bool quietBlocks(const BcTileMoments& moments, int columns, int rows, std::vecto
     constexpr int reachTiles = tilesPerBlock + 1;
     // A block sets no threshold above the least one where its bound stays below this.
     constexpr double quietBound = minimumEnergy * blockSize * blockSize / energyOverTypical;
+    // Where a look at a few blocks finds most of them busy, as in a noisy frame, the
+    // typical block is too; bounding every block would be work for nothing.
+    if (moments.smoothShare(reachTiles, reachTiles, probeStep * tilesPerBlock, quietBound / largestGradientResponse) <
+        probedSmoothShare)
+        return false;
     bounds.assign(size_t(columns) * size_t(rows), std::numeric_limits<double>::infinity());
     // The tiles of three blocks in a row or column lie in a window of eight tiles: its
     // deviation bounds theirs, and it alone is taken where it is small.
