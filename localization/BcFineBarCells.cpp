@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int cellSize = kFineBarCellSize;
@@ -17,10 +21,7 @@ constexpr size_t vertical = BcFineBarCell::vertical;
 constexpr size_t falling = BcFineBarCell::falling;
 constexpr size_t rising = BcFineBarCell::rising;
 constexpr size_t slopes = BcFineBarCell::slopes;
-// The largest squared frequency response of the four smoothed second differences
-// together, a little rounded up: (2 - 2 cos a)^2 (2 + 2 cos b)^2 summed over the four
-// pairs of directions peaks at 288, where both frequencies are a quarter turn.
-constexpr double largestResponse = 290.0;
+constexpr double largestResponse = kFineBarLargestResponse;
 // How far a cell's sums reach beyond the pixels they sum.
 constexpr int reach = 2;
 
@@ -68,73 +69,123 @@ struct DifferenceRow {
     }
 };
 
-// A row's sums of the cells' energies, column by column.
+// A cell row's sums, pixel by pixel: the energies of each two neighbouring pixels
+// together, counted in pairs from the area's left edge (a cell is two pairs), and each
+// pixel's sum of the squares of its second-difference energy.
 struct RowSums {
-    std::array<std::vector<int32_t>, 5> energy;
+    std::array<std::vector<int32_t>, 5> pairs;
     std::vector<float> peaks;
-    // The last row's energy of each pixel, summed over the four directions.
-    std::vector<int32_t> total;
 
-    explicit RowSums(size_t width) : peaks(width, 0.0f), total(width, 0) {
-        for (auto& line : energy)
-            line.assign(width, 0);
+    explicit RowSums(size_t width) : peaks(width, 0.0f) {
+        for (auto& line : pairs)
+            line.assign(width / 2 + 1, 0);
     }
-    void clear(size_t from, size_t to) {
-        for (auto& line : energy)
-            std::fill(line.begin() + std::ptrdiff_t(from), line.begin() + std::ptrdiff_t(to), 0);
+    // Pixels [from, to) of an area whose left edge is at origin.
+    void clear(size_t from, size_t to, size_t origin) {
+        for (auto& line : pairs)
+            std::fill(line.begin() + std::ptrdiff_t((from - origin) / 2),
+                      line.begin() + std::ptrdiff_t((to - origin + 1) / 2), 0);
         std::fill(peaks.begin() + std::ptrdiff_t(from), peaks.begin() + std::ptrdiff_t(to), 0.0f);
     }
+};
+
+// The rows one pixel's sums read, pointed at the pixel.
+struct PixelRows {
+    const int16_t* h[3];
+    const int16_t* v;
+    const int16_t* f[3];
+    const int16_t* r[3];
+    const unsigned char* row;
+    const unsigned char* next;
 };
 
 // Adds one row of pixels to the sums: the four directions' second differences, each
 // smoothed (1 2 1) along the bars it answers to, squared; the square of their sum; and
 // the squared first differences across columns and rows. The differences of the rows
-// above and below give the smoothing across rows.
+// above and below give the smoothing across rows. Pixels [from, to) of an area whose
+// left edge is at origin.
 void addRow(const DifferenceRow& above, const DifferenceRow& here, const DifferenceRow& below,
-            const unsigned char* __restrict row, const unsigned char* __restrict next, size_t from, size_t to,
+            const unsigned char* row, const unsigned char* next, size_t from, size_t to, size_t origin,
             RowSums& sums) {
-    const int16_t* __restrict hUp = above.along[horizontal].data();
-    const int16_t* __restrict hHere = here.along[horizontal].data();
-    const int16_t* __restrict hDown = below.along[horizontal].data();
-    const int16_t* __restrict vHere = here.along[vertical].data();
-    const int16_t* __restrict fUp = above.along[falling].data();
-    const int16_t* __restrict fHere = here.along[falling].data();
-    const int16_t* __restrict fDown = below.along[falling].data();
-    const int16_t* __restrict rUp = above.along[rising].data();
-    const int16_t* __restrict rHere = here.along[rising].data();
-    const int16_t* __restrict rDown = below.along[rising].data();
-    int32_t* __restrict hSum = sums.energy[horizontal].data();
-    int32_t* __restrict vSum = sums.energy[vertical].data();
-    int32_t* __restrict fSum = sums.energy[falling].data();
-    int32_t* __restrict rSum = sums.energy[rising].data();
-    int32_t* __restrict slopeSum = sums.energy[slopes].data();
-    float* __restrict peakSum = sums.peaks.data();
-    int32_t* __restrict total = sums.total.data();
-    // Sixteen bits hold a smoothed difference (at most 2040), and their products widen
-    // to 32 bits in a vector unit without a 32-bit multiply. Integers and floats apart,
-    // and the first differences apart, keep each loop to one kind of vector work.
-    for (size_t x = from; x < to; ++x) {
-        const int16_t h = int16_t(hUp[x] + 2 * hHere[x] + hDown[x]);
-        const int16_t v = int16_t(vHere[x - 1] + 2 * vHere[x] + vHere[x + 1]);
+    const auto at = [&](size_t x) {
+        return PixelRows{{above.along[horizontal].data() + x, here.along[horizontal].data() + x,
+                          below.along[horizontal].data() + x},
+                         here.along[vertical].data() + x,
+                         {above.along[falling].data() + x, here.along[falling].data() + x,
+                          below.along[falling].data() + x},
+                         {above.along[rising].data() + x, here.along[rising].data() + x,
+                          below.along[rising].data() + x},
+                         row + x,
+                         next + x};
+    };
+    // Sixteen bits hold a smoothed difference (at most 2040); their squares and the sum
+    // of the four squares (below 2^24, exact in a float) need 32.
+    const auto addPixel = [&](size_t x) {
+        const PixelRows p = at(x);
+        const int16_t h = int16_t(p.h[0][0] + 2 * p.h[1][0] + p.h[2][0]);
+        const int16_t v = int16_t(p.v[-1] + 2 * p.v[0] + p.v[1]);
         // Along the bars of the falling diagonal: up and to the right, down and to the left.
-        const int16_t f = int16_t(fUp[x + 1] + 2 * fHere[x] + fDown[x - 1]);
-        const int16_t r = int16_t(rUp[x - 1] + 2 * rHere[x] + rDown[x + 1]);
+        const int16_t f = int16_t(p.f[0][1] + 2 * p.f[1][0] + p.f[2][-1]);
+        const int16_t r = int16_t(p.r[0][-1] + 2 * p.r[1][0] + p.r[2][1]);
         const int32_t hh = int32_t(h) * h, vv = int32_t(v) * v, ff = int32_t(f) * f, rr = int32_t(r) * r;
-        hSum[x] += hh;
-        vSum[x] += vv;
-        fSum[x] += ff;
-        rSum[x] += rr;
-        total[x] = hh + vv + ff + rr;
+        const size_t pair = (x - origin) / 2;
+        sums.pairs[horizontal][pair] += hh;
+        sums.pairs[vertical][pair] += vv;
+        sums.pairs[falling][pair] += ff;
+        sums.pairs[rising][pair] += rr;
+        const float energy = float(hh + vv + ff + rr);
+        sums.peaks[x] += energy * energy;
+        const int32_t across = p.row[1] - p.row[0];
+        const int32_t down = p.next[0] - p.row[0];
+        sums.pairs[slopes][pair] += across * across + down * down;
+    };
+    size_t x = from;
+    if ((x - origin) % 2 != 0)
+        addPixel(x++);
+#if defined(__SSE2__)
+    // Eight pixels, four pairs, at a time: multiplying sixteen-bit lanes and adding
+    // neighbours gives the pairs' squares, and interleaving two directions first gives
+    // each pixel's.
+    const auto load = [](const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const auto smooth = [&](const int16_t* a, const int16_t* b, const int16_t* c) {
+        return _mm_add_epi16(_mm_add_epi16(load(a), load(c)), _mm_slli_epi16(load(b), 1));
+    };
+    const auto addTo = [](int32_t* sum, __m128i value) {
+        auto* lanes = reinterpret_cast<__m128i*>(sum);
+        _mm_storeu_si128(lanes, _mm_add_epi32(_mm_loadu_si128(lanes), value));
+    };
+    const auto addSquaresTo = [](float* sum, __m128i energy) {
+        const __m128 e = _mm_cvtepi32_ps(energy);
+        _mm_storeu_ps(sum, _mm_add_ps(_mm_loadu_ps(sum), _mm_mul_ps(e, e)));
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const auto bytes = [&](const unsigned char* p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    };
+    for (; x + 8 <= to; x += 8) {
+        const PixelRows p = at(x);
+        const __m128i h = smooth(p.h[0], p.h[1], p.h[2]);
+        const __m128i v = smooth(p.v - 1, p.v, p.v + 1);
+        const __m128i f = smooth(p.f[0] + 1, p.f[1], p.f[2] - 1);
+        const __m128i r = smooth(p.r[0] - 1, p.r[1], p.r[2] + 1);
+        const size_t pair = (x - origin) / 2;
+        addTo(sums.pairs[horizontal].data() + pair, _mm_madd_epi16(h, h));
+        addTo(sums.pairs[vertical].data() + pair, _mm_madd_epi16(v, v));
+        addTo(sums.pairs[falling].data() + pair, _mm_madd_epi16(f, f));
+        addTo(sums.pairs[rising].data() + pair, _mm_madd_epi16(r, r));
+        const auto squares = [](__m128i pairsOfTwo) { return _mm_madd_epi16(pairsOfTwo, pairsOfTwo); };
+        addSquaresTo(sums.peaks.data() + x, _mm_add_epi32(squares(_mm_unpacklo_epi16(h, v)),
+                                                          squares(_mm_unpacklo_epi16(f, r))));
+        addSquaresTo(sums.peaks.data() + x + 4, _mm_add_epi32(squares(_mm_unpackhi_epi16(h, v)),
+                                                              squares(_mm_unpackhi_epi16(f, r))));
+        const __m128i pixel = bytes(p.row);
+        const __m128i across = _mm_sub_epi16(bytes(p.row + 1), pixel);
+        const __m128i down = _mm_sub_epi16(bytes(p.next), pixel);
+        addTo(sums.pairs[slopes].data() + pair, _mm_add_epi32(_mm_madd_epi16(across, across), _mm_madd_epi16(down, down)));
     }
-    for (size_t x = from; x < to; ++x) {
-        const float energy = float(total[x]);
-        peakSum[x] += energy * energy;
-    }
-    for (size_t x = from; x < to; ++x) {
-        const int16_t across = int16_t(row[x + 1] - row[x]);
-        const int16_t down = int16_t(next[x] - row[x]);
-        slopeSum[x] += int32_t(across) * across + int32_t(down) * down;
-    }
+#endif
+    for (; x < to; ++x)
+        addPixel(x);
 }
 
 } // namespace
@@ -205,14 +256,14 @@ void bcFineBarCellSums(const KbIImage& image, const KbRectangle<int>& area, int 
                     std::rotate(differences.begin(), differences.begin() + 1, differences.end());
                     load(y + 1, differences[2], from - 1, to + 1);
                     // pixels holds rows y, y + 1 and y + 2 now.
-                    addRow(differences[0], differences[1], differences[2], pixels[0], pixels[1], from, to, sums);
+                    addRow(differences[0], differences[1], differences[2], pixels[0], pixels[1], from, to,
+                           size_t(area.x), sums);
                 }
                 // Sums outside [left, right) stay zero.
-                for (size_t d = 0; d < sums.energy.size(); ++d) {
-                    const int32_t* sum = sums.energy[d].data() + area.x;
+                for (size_t d = 0; d < sums.pairs.size(); ++d) {
+                    const int32_t* pair = sums.pairs[d].data();
                     for (int column = first; column < end; ++column)
-                        row[column].energy[d] += sum[column * cellSize] + sum[column * cellSize + 1] +
-                                                 sum[column * cellSize + 2] + sum[column * cellSize + 3];
+                        row[column].energy[d] += pair[2 * column] + pair[2 * column + 1];
                 }
                 for (int column = first; column < end; ++column)
                     row[column].total = row[column].energy[horizontal] + row[column].energy[vertical] +
@@ -221,7 +272,7 @@ void bcFineBarCellSums(const KbIImage& image, const KbRectangle<int>& area, int 
                 for (int column = first; column < end; ++column)
                     row[column].peaks += peak[column * cellSize] + peak[column * cellSize + 1] +
                                          peak[column * cellSize + 2] + peak[column * cellSize + 3];
-                sums.clear(from, to);
+                sums.clear(from, to, size_t(area.x));
             }
             first = end;
         }

@@ -11,6 +11,11 @@ class KbIImage;
 
 // The fine bar finder's cells: squares of 4 x 4 pixels from the area's corner.
 constexpr int kFineBarCellSize = 4;
+// The largest squared frequency response of the four smoothed second differences
+// together, a little rounded up: (2 - 2 cos a)^2 (2 + 2 cos b)^2 summed over the four
+// pairs of directions peaks at 288, where both frequencies are a quarter turn. A cell's
+// total is at most this times the squared deviation of the pixels its sums reach.
+constexpr double kFineBarLargestResponse = 290.0;
 
 // What a cell sums over its pixels: the squared second differences along four
 // directions, each smoothed (1 2 1) along the bars it answers to, and the squared first

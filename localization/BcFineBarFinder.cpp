@@ -209,6 +209,11 @@ std::optional<BcBarChain> chainRectangle(const std::vector<Point>& orientations,
     return BcBarChain{centre, along, length, coreHeight};
 }
 
+// Every this many cells across and down, a block shows whether the area is mostly
+// smooth; under this share of smooth ones it is taken as busy.
+constexpr int probeStep = 8;
+constexpr double probedSmoothShare = 0.4;
+
 // Blocks whose typical energy is at most this leave every block that reaches
 // minimumEnergy above the energies that the anisotropy rules compare with.
 constexpr float quietTypical = minimumEnergy / clearOverTypical;
@@ -227,6 +232,11 @@ bool neededCells(const BcTileMoments& moments, const KbIImage& image, const KbRe
         return false;
     // A block is quiet where each of its four cells' totals stays below this.
     constexpr double quietCell = quietTypical * blockSize * blockSize / 4.0;
+    // Where a look at a few blocks finds most of them busy, as in a noisy frame, the
+    // typical block is too; bounding every cell would be work for nothing. The tiles a
+    // block's cells reach over bound each cell's deviation.
+    if (moments.smoothShare(4, 4, probeStep, quietCell / kFineBarLargestResponse) < probedSmoothShare)
+        return false;
     std::vector<double> cellBounds;
     bcFineBarCellBounds(moments, area, image.width(), image.height(), quietCell, cellBounds);
     if (std::all_of(cellBounds.begin(), cellBounds.end(), [](double bound) { return bound < quietCell; })) {

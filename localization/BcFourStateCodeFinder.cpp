@@ -54,6 +54,10 @@ const float sameDirection = std::cos(2.0f * 3.14159265f / 180.0f);
 // The ends of a 4-state code's bars, as many as the bars and as sharp, take the
 // coherence of its gradients down to about 0.4.
 constexpr float refitCoherence = 0.3f;
+// Every this many blocks across and down, a block shows whether the area is mostly
+// smooth; under this share of smooth ones it is taken as busy.
+constexpr int probeStep = 8;
+constexpr double probedSmoothShare = 0.4;
 // The largest squared frequency response of the two gradients together, a little rounded
 // up: (2 - 2 cos a)(2 + 2 cos b) + (2 - 2 cos b)(2 + 2 cos a) peaks at 16.
 constexpr double largestGradientResponse = 16.5;
@@ -167,21 +171,48 @@ void accumulateEnergies(const KbIImage& image, const KbRectangle<int>& area, int
     }
 }
 
-// All the sums of one block, its energy among them.
-void accumulateBlock(const KbIImage& image, const KbRectangle<int>& area, int bx, int by, Block& block) {
-    const KbGrayPixels gray(image);
-    // The block's pixels and one more column and row, the image's last standing in for
-    // those beyond it.
-    std::array<std::array<unsigned char, blockSize + 1>, blockSize + 1> pixels{};
-    for (int dy = 0; dy <= blockSize; ++dy)
-        for (int dx = 0; dx <= blockSize; ++dx)
-            pixels[size_t(dy)][size_t(dx)] = gray(std::min(area.x + bx * blockSize + dx, image.width() - 1),
-                                                  std::min(area.y + by * blockSize + dy, image.height() - 1));
-    block = Block{};
-    for (size_t dy = 0; dy < blockSize; ++dy)
+// Adds the sums of a block's gradients, from its pixels and one more column and row
+// (rows[0] to rows[blockSize]), to the block.
+void addBlockSums(const std::array<const unsigned char*, blockSize + 1>& rows, Block& block) {
+    size_t dy = 0;
+#if defined(__SSE2__)
+    // A row of eight gradients at a time; the sixteen-bit sums of a column hold eight rows.
+    const __m128i zero = _mm_setzero_si128();
+    const auto pixels = [&](const unsigned char* p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    };
+    const auto absolute = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+    __m128i xx = zero, yy = zero, xy = zero, sumX = zero, sumY = zero, sumAbsolute = zero;
+    static_assert(blockSize == 8, "a row of a block is one vector");
+    for (; dy < blockSize; ++dy) {
+        const __m128i t0 = pixels(rows[dy]), t1 = pixels(rows[dy] + 1);
+        const __m128i b0 = pixels(rows[dy + 1]), b1 = pixels(rows[dy + 1] + 1);
+        const __m128i gx = _mm_add_epi16(_mm_sub_epi16(t1, t0), _mm_sub_epi16(b1, b0));
+        const __m128i gy = _mm_add_epi16(_mm_sub_epi16(b0, t0), _mm_sub_epi16(b1, t1));
+        xx = _mm_add_epi32(xx, _mm_madd_epi16(gx, gx));
+        yy = _mm_add_epi32(yy, _mm_madd_epi16(gy, gy));
+        xy = _mm_add_epi32(xy, _mm_madd_epi16(gx, gy));
+        sumX = _mm_add_epi16(sumX, gx);
+        sumY = _mm_add_epi16(sumY, gy);
+        sumAbsolute = _mm_add_epi16(sumAbsolute, _mm_add_epi16(absolute(gx), absolute(gy)));
+    }
+    const __m128i ones = _mm_set1_epi16(1);
+    const auto total = [](__m128i lanes) {
+        std::array<int32_t, 4> values{};
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(values.data()), lanes);
+        return int64_t(values[0]) + values[1] + values[2] + values[3];
+    };
+    block.xx += total(xx);
+    block.yy += total(yy);
+    block.xy += total(xy);
+    block.sumX += total(_mm_madd_epi16(sumX, ones));
+    block.sumY += total(_mm_madd_epi16(sumY, ones));
+    block.absolute += total(_mm_madd_epi16(sumAbsolute, ones));
+#endif
+    for (; dy < blockSize; ++dy)
         for (size_t dx = 0; dx < blockSize; ++dx) {
-            const int16_t gx = gradientX(pixels[dy].data(), pixels[dy + 1].data(), dx);
-            const int16_t gy = gradientY(pixels[dy].data(), pixels[dy + 1].data(), dx);
+            const int16_t gx = gradientX(rows[dy], rows[dy + 1], dx);
+            const int16_t gy = gradientY(rows[dy], rows[dy + 1], dx);
             block.xx += int32_t(gx) * gx;
             block.yy += int32_t(gy) * gy;
             block.xy += int32_t(gx) * gy;
@@ -189,6 +220,30 @@ void accumulateBlock(const KbIImage& image, const KbRectangle<int>& area, int bx
             block.sumY += gy;
             block.absolute += std::abs(gx) + std::abs(gy);
         }
+}
+
+// All the sums of one block, its energy among them.
+void accumulateBlock(const KbIImage& image, const KbRectangle<int>& area, int bx, int by, Block& block) {
+    const int left = area.x + bx * blockSize;
+    const int top = area.y + by * blockSize;
+    std::array<const unsigned char*, blockSize + 1> rows{};
+    // The block's pixels and one more column and row, the image's last standing in for
+    // those beyond it.
+    std::array<std::array<unsigned char, blockSize + 1>, blockSize + 1> pixels{};
+    if (kbIsPlainGray(image) && left + blockSize < image.width() && top + blockSize < image.height()) {
+        for (int dy = 0; dy <= blockSize; ++dy)
+            rows[size_t(dy)] = kbGrayRow(image, top + dy) + left;
+    } else {
+        const KbGrayPixels gray(image);
+        for (int dy = 0; dy <= blockSize; ++dy) {
+            for (int dx = 0; dx <= blockSize; ++dx)
+                pixels[size_t(dy)][size_t(dx)] =
+                    gray(std::min(left + dx, image.width() - 1), std::min(top + dy, image.height() - 1));
+            rows[size_t(dy)] = pixels[size_t(dy)].data();
+        }
+    }
+    block = Block{};
+    addBlockSums(rows, block);
     block.energySum = block.xx + block.yy;
 }
 
@@ -202,6 +257,11 @@ bool quietBlocks(const BcTileMoments& moments, int columns, int rows, std::vecto
     constexpr int reachTiles = tilesPerBlock + 1;
     // A block sets no threshold above the least one where its bound stays below this.
     constexpr double quietBound = minimumEnergy * blockSize * blockSize / energyOverTypical;
+    // Where a look at a few blocks finds most of them busy, as in a noisy frame, the
+    // typical block is too; bounding every block would be work for nothing.
+    if (moments.smoothShare(reachTiles, reachTiles, probeStep * tilesPerBlock, quietBound / largestGradientResponse) <
+        probedSmoothShare)
+        return false;
     bounds.assign(size_t(columns) * size_t(rows), std::numeric_limits<double>::infinity());
     // The tiles of three blocks in a row or column lie in a window of eight tiles: its
     // deviation bounds theirs, and it alone is taken where it is small.

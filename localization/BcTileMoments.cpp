@@ -137,3 +137,14 @@ void BcTileMoments::squaredDeviations(int width, int height, std::vector<double>
         }
     }
 }
+
+double BcTileMoments::smoothShare(int width, int height, int step, double limit) const {
+    int windows = 0;
+    int smooth = 0;
+    for (int row = 0; row + height <= rows_; row += step)
+        for (int column = 0; column + width <= columns_; column += step) {
+            ++windows;
+            smooth += squaredDeviation(column, row, width, height) <= limit;
+        }
+    return windows > 0 ? double(smooth) / double(windows) : 0.0;
+}

@@ -29,6 +29,10 @@ public:
     // at the grid's corner ((columns - width + 1) x (rows - height + 1) of them), the sum
     // of the squared deviations of its pixels from their mean.
     void squaredDeviations(int width, int height, std::vector<double>& out) const;
+    // The share of the windows of width x height tiles placed every `step` tiles across
+    // and down from the grid's corner whose squared deviation is at most `limit`: a quick
+    // look at how much of the area is smooth. 0 without a window.
+    double smoothShare(int width, int height, int step, double limit) const;
 
 private:
     int columns_ = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -59,6 +60,75 @@ TEST(TileMoments, DeviationsOfWindowsAreThoseOfTheirPixels) {
         }
     // An area beyond the image has no tiles.
     EXPECT_EQ(BcTileMoments(image, {30, 0, 20, 20}).columns(), 0);
+}
+
+// Windows of a probe over a frame flat on its left half and busy on its right.
+TEST(TileMoments, SmoothShareIsThatOfTheProbedWindows) {
+    KbImageGray8U image(32, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            image.setPixel(x, y, x < 16 ? 100 : ((x + y) % 2 == 0 ? 40 : 200));
+    const BcTileMoments moments(image, {0, 0, 32, 16});
+    struct Case {
+        int size;
+        int step;
+        double limit;
+        double share;
+    };
+    // Windows of three tiles smooth only where they end by the middle: two of six across.
+    for (const Case& c : {Case{1, 1, 0.0, 0.5}, Case{2, 2, 0.0, 0.5}, Case{3, 1, 0.0, 1.0 / 3.0}, Case{3, 1, 1e9, 1.0},
+                          Case{5, 1, 0.0, 0.0}})
+        EXPECT_DOUBLE_EQ(moments.smoothShare(c.size, c.size, c.step, c.limit), c.share) << c.size << " " << c.step;
+    EXPECT_EQ(moments.smoothShare(9, 1, 1, 1e9), 0.0);
+}
+
+// Each cell's sums against the formulas written out pixel by pixel, over areas whose edges
+// fall at every offset to the image's and at odd columns, where the pixels' sums are paired.
+TEST(FineBarCells, SumsAreThoseOfTheirPixels) {
+    const KbImageGray8U image = testImage(53, 37, 4);
+    const auto p = [&](int x, int y) { return int(image.getPixel(x, y)); };
+    // The second differences across columns, across rows and along the two diagonals.
+    const auto dh = [&](int x, int y) { return 2 * p(x, y) - p(x - 1, y) - p(x + 1, y); };
+    const auto dv = [&](int x, int y) { return 2 * p(x, y) - p(x, y - 1) - p(x, y + 1); };
+    const auto df = [&](int x, int y) { return 2 * p(x, y) - p(x - 1, y - 1) - p(x + 1, y + 1); };
+    const auto dr = [&](int x, int y) { return 2 * p(x, y) - p(x + 1, y - 1) - p(x - 1, y + 1); };
+    for (const KbRectangle<int> area : {KbRectangle<int>{0, 0, 53, 37}, KbRectangle<int>{1, 3, 45, 30},
+                                        KbRectangle<int>{6, 2, 40, 32}, KbRectangle<int>{17, 9, 36, 28}}) {
+        const int columns = area.width / kFineBarCellSize;
+        const int rows = area.height / kFineBarCellSize;
+        std::vector<BcFineBarCell> cells;
+        bcFineBarCellSums(image, area, columns, rows, nullptr, cells);
+        ASSERT_EQ(cells.size(), size_t(columns * rows));
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                std::array<int64_t, 5> energy{};
+                double peaks = 0;
+                for (int y = area.y + row * kFineBarCellSize; y < area.y + (row + 1) * kFineBarCellSize; ++y)
+                    for (int x = area.x + column * kFineBarCellSize; x < area.x + (column + 1) * kFineBarCellSize;
+                         ++x) {
+                        // The differences reach two pixels: those nearer the image's edge add nothing.
+                        if (x < 2 || y < 2 || x >= image.width() - 2 || y >= image.height() - 2)
+                            continue;
+                        const int h = dh(x, y - 1) + 2 * dh(x, y) + dh(x, y + 1);
+                        const int v = dv(x - 1, y) + 2 * dv(x, y) + dv(x + 1, y);
+                        const int f = df(x + 1, y - 1) + 2 * df(x, y) + df(x - 1, y + 1);
+                        const int r = dr(x - 1, y - 1) + 2 * dr(x, y) + dr(x + 1, y + 1);
+                        const std::array<int64_t, 5> pixel{
+                            h * h, v * v, f * f, r * r,
+                            (p(x + 1, y) - p(x, y)) * (p(x + 1, y) - p(x, y)) +
+                                (p(x, y + 1) - p(x, y)) * (p(x, y + 1) - p(x, y))};
+                        for (size_t d = 0; d < energy.size(); ++d)
+                            energy[d] += pixel[d];
+                        const double total = double(pixel[0] + pixel[1] + pixel[2] + pixel[3]);
+                        peaks += total * total;
+                    }
+                const BcFineBarCell& cell = cells[size_t(row * columns + column)];
+                for (size_t d = 0; d < energy.size(); ++d)
+                    EXPECT_EQ(cell.energy[d], energy[d]) << area.x << " " << column << "," << row << " " << d;
+                EXPECT_EQ(cell.total, energy[0] + energy[1] + energy[2] + energy[3]);
+                EXPECT_NEAR(cell.peaks, peaks, 1e-6 * peaks + 1e-3) << area.x << " " << column << "," << row;
+            }
+    }
 }
 
 // The sums of a cell do not depend on which other cells are summed, and its bound is never
