@@ -389,10 +389,15 @@ bool BcSharpMicroPDF417Reader::detectShapeIn(const BinarizedScanlineCollection& 
     std::optional<int32_t> key;
     const std::vector<int32_t> repeats = repeatedEntries(scanlines);
     std::vector<std::vector<BcMicroPdf417Row>> rowsRead(scanlines.entries.size());
+    shapeStarts_.resize(scanlines.entries.size());
+    shapeStartsFound_.assign(scanlines.entries.size(), false);
     for (std::size_t i = 0; i < scanlines.entries.size(); ++i) {
         const int32_t repeat = repeats[i];
-        if (repeat < 0)
+        if (repeat < 0) {
             rowsRead[i] = rowsOfAnyShape(scanlines.entries[i].runs);
+            shapeStarts_[i] = detector_->rowStarts();
+            shapeStartsFound_[i] = true;
+        }
         for (const BcMicroPdf417Row& row : rowsRead[repeat < 0 ? i : static_cast<std::size_t>(repeat)]) {
             const std::size_t n = row.entries.size();
             if (n < 2)
@@ -432,7 +437,8 @@ bool BcSharpMicroPDF417Reader::detectShapeIn(const BinarizedScanlineCollection& 
     return true;
 }
 
-void BcSharpMicroPDF417Reader::readRows(const BinarizedScanlineCollection& scanlines, const Shape& shape) {
+void BcSharpMicroPDF417Reader::readRows(const BinarizedScanlineCollection& scanlines, const Shape& shape,
+                                        bool shapeScanned) {
     struct Reading {
         std::vector<BcMicroPdf417SidePattern> sides;
         std::vector<BcMicroPdf417Row> rows;
@@ -445,7 +451,8 @@ void BcSharpMicroPDF417Reader::readRows(const BinarizedScanlineCollection& scanl
             continue;
         const int32_t repeat = repeats[i];
         if (repeat < 0) {
-            detectRow(entry.runs, shape);
+            const bool startsFound = shapeScanned && i < shapeStartsFound_.size() && shapeStartsFound_[i];
+            detectRow(entry.runs, shape, startsFound ? &shapeStarts_[i] : nullptr);
             readings[i] = {detector_->sidePatterns(), detector_->rows()};
         }
         const Reading& reading = readings[repeat < 0 ? i : static_cast<std::size_t>(repeat)];
@@ -453,12 +460,16 @@ void BcSharpMicroPDF417Reader::readRows(const BinarizedScanlineCollection& scanl
     }
 }
 
-void BcSharpMicroPDF417Reader::detectRow(const BcBinarizedWaveform& runs, const Shape& shape) {
+void BcSharpMicroPDF417Reader::detectRow(const BcBinarizedWaveform& runs, const Shape& shape,
+                                         const std::vector<BcMicroPdf417RowEntry>* starts) {
     detector_->setWaveform(runs);
     detector_->setColumnIndex(shape.columns - 1);
     detector_->setRowHint(shape.distance);
     detector_->setKnownReversed(shape.reversed);
-    detector_->run();
+    if (starts != nullptr)
+        detector_->runFromRowStarts(*starts);
+    else
+        detector_->run();
 }
 
 void BcSharpMicroPDF417Reader::addRow(const std::vector<BcMicroPdf417SidePattern>& sides,
@@ -499,7 +510,7 @@ bool BcSharpMicroPDF417Reader::run() {
         return true;
     Shape shape;
     if (detectSymbolShape(shape)) {
-        readRows(*binarizedScanlines_, shape);
+        readRows(*binarizedScanlines_, shape, true);
     } else if (!readAlongImageRows(shape)) {
         return true;
     }
@@ -549,7 +560,7 @@ bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
         binarizedScanlinesAlong(image_, square, kRescanScanlineCount, bandWidth, binarizers_, kMinRunCount);
     if (!detectShapeIn(alongRows.binarized, shape))
         return false;
-    readRows(alongRows.binarized, shape);
+    readRows(alongRows.binarized, shape, true);
     return true;
 }
 
@@ -613,7 +624,7 @@ void BcSharpMicroPDF417Reader::rescanRows(const MicroPdf417Sides& sides, int32_t
                 binarized.entries.push_back(std::move(entry));
         }
     }
-    readRows(binarized, rescanShape);
+    readRows(binarized, rescanShape, false);
 }
 
 bool BcSharpMicroPDF417Reader::decodeGrid(const Shape& shape, bool fromSides, bool& decoded) {

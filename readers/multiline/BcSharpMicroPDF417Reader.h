@@ -147,9 +147,12 @@ private:
     std::shared_ptr<BcBarcodeLocation> gridQuadrilateral(int32_t& firstRow, int32_t& lastRow) const;
     // Reads the rows of the shape on every entry with a scanline, adding its side patterns
     // as sightings and its row's codewords to the grid; runs an entry repeats are read once.
-    void readRows(const BinarizedScanlineCollection& scanlines, const Shape& shape);
-    // Refills the detector's rows and side patterns from the runs.
-    void detectRow(const BcBinarizedWaveform& runs, const Shape& shape);
+    // `shapeScanned`: the shape was just detected on these scanlines, whose row starts
+    // are then taken as found rather than searched again.
+    void readRows(const BinarizedScanlineCollection& scanlines, const Shape& shape, bool shapeScanned);
+    // Refills the detector's rows and side patterns from the runs, from `starts` when
+    // they were found on these runs already.
+    void detectRow(const BcBinarizedWaveform& runs, const Shape& shape, const std::vector<BcMicroPdf417RowEntry>* starts);
     // Adds the side patterns as sightings and the first row's codewords to the grid.
     void addRow(const std::vector<BcMicroPdf417SidePattern>& sides, const std::vector<BcMicroPdf417Row>& rows,
                 const BcBinarizedWaveform& runs, const BcScanline& scanline, const Shape& shape);
@@ -159,4 +162,9 @@ private:
     std::vector<std::unique_ptr<BcIBinarizeWaveform>> binarizers_;
     MicroPdf417Grid grid_;
     std::vector<MicroPdf417SideSighting> sightings_;
+    // The row starts that the last shape detection found on each entry it scanned: the
+    // search for them costs most of a row's reading, and a texture holds them by the
+    // thousand.
+    std::vector<std::vector<BcMicroPdf417RowEntry>> shapeStarts_;
+    std::vector<bool> shapeStartsFound_;
 };

@@ -52,25 +52,43 @@ BcSharpSymbologyDetectorMicroPDF417::BcSharpSymbologyDetectorMicroPDF417() {
 }
 
 bool BcSharpSymbologyDetectorMicroPDF417::run() {
+    rowStarts_.clear();
+    if (waveform_.runCount() == 0)
+        return readFromRowStarts();
+    if (searches(false))
+        findRowStarts(waveform_, false);
+    if (searches(true)) {
+        reversedWaveform_ = waveform_;
+        reversedWaveform_.reverse();
+        findRowStarts(reversedWaveform_, true);
+    }
+    return readFromRowStarts();
+}
+
+bool BcSharpSymbologyDetectorMicroPDF417::runFromRowStarts(const std::vector<BcMicroPdf417RowEntry>& starts) {
+    rowStarts_.clear();
+    for (const BcMicroPdf417RowEntry& start : starts)
+        if (searches(start.reversed))
+            rowStarts_.push_back(start);
+    if (std::any_of(rowStarts_.begin(), rowStarts_.end(), [](const BcMicroPdf417RowEntry& s) { return s.reversed; })) {
+        reversedWaveform_ = waveform_;
+        reversedWaveform_.reverse();
+    }
+    return readFromRowStarts();
+}
+
+bool BcSharpSymbologyDetectorMicroPDF417::searches(bool reversed) const {
+    if (columnIndex_ < 1)
+        return !reversed || searchReversed_;
+    return reversed == (knownReversed_ && searchReversed_);
+}
+
+bool BcSharpSymbologyDetectorMicroPDF417::readFromRowStarts() {
     rows_.clear();
     sidePatterns_.clear();
     outerPatterns_ = {};
     if (waveform_.runCount() == 0)
         return true;
-    reversedWaveform_ = waveform_;
-    reversedWaveform_.reverse();
-
-    rowStarts_.clear();
-    if (columnIndex_ < 1) {
-        findRowStarts(waveform_, false);
-        if (searchReversed_)
-            findRowStarts(reversedWaveform_, true);
-    } else if (knownReversed_ && searchReversed_) {
-        findRowStarts(reversedWaveform_, true);
-    } else {
-        findRowStarts(waveform_, false);
-    }
-
     const auto runCount = static_cast<int32_t>(waveform_.runCount());
     for (const BcMicroPdf417RowEntry& start : rowStarts_) {
         const BcBinarizedWaveform& waveform = start.reversed ? reversedWaveform_ : waveform_;

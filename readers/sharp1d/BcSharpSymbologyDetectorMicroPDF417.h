@@ -26,6 +26,10 @@ public:
     bool hasValidParameters() const override { return true; }
     // Refills rows() from waveform(); always true.
     bool run() override;
+    // As run(), from the row starts an earlier run found on the same waveform in either
+    // direction rather than searching them again; those in a direction not searched now
+    // are left out.
+    bool runFromRowStarts(const std::vector<BcMicroPdf417RowEntry>& starts);
 
     const BcBinarizedWaveform& waveform() const { return waveform_; }
     void setWaveform(const BcBinarizedWaveform& waveform) { waveform_ = waveform; }
@@ -45,6 +49,8 @@ public:
     // With the column count known: the left row address patterns of every row start
     // found and the right ones of every row read up to its end.
     const std::vector<BcMicroPdf417SidePattern>& sidePatterns() const { return sidePatterns_; }
+    // The row address patterns that may open a row, found by the last run.
+    const std::vector<BcMicroPdf417RowEntry>& rowStarts() const { return rowStarts_; }
 
 private:
     // The state of one step of the exploration.
@@ -55,8 +61,12 @@ private:
         int centreIndex = -1;
     };
 
+    // Whether rows are searched in this direction with the settings as they stand.
+    bool searches(bool reversed) const;
     // Appends the row address patterns that may open a row to rowStarts_.
     void findRowStarts(const BcBinarizedWaveform& waveform, bool reversed);
+    // Refills rows() and sidePatterns() from rowStarts_.
+    bool readFromRowStarts();
     bool readRowWithLayout(const BcBinarizedWaveform& waveform, BcMicroPdf417Row& row);
     void explore(const BcBinarizedWaveform& waveform, const BcMicroPdf417RowEntry& start);
     bool exploreStep(Exploration& state, int64_t position, int elementsRead, bool centreRead, int codewordsAfterCentre);

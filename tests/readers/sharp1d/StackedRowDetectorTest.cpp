@@ -403,6 +403,53 @@ TEST(MicroPdf417RowDetectorTest, ReportsTheSidePatternsOfARowCrossedAtASlant) {
     }
 }
 
+// What a row read gives, as comparable values: each entry's kind, value and run, the
+// row's runs, then each side pattern's kind, value, position and direction.
+std::vector<int32_t> rowsAndSides(const BcSharpSymbologyDetectorMicroPDF417& detector) {
+    std::vector<int32_t> out;
+    for (const BcMicroPdf417Row& row : detector.rows()) {
+        for (const BcMicroPdf417RowEntry& e : row.entries)
+            out.insert(out.end(), {e.kind, e.value, e.run});
+        out.insert(out.end(), {row.leftRun, row.centreRun, row.endRun, -100});
+    }
+    for (const BcMicroPdf417SidePattern& side : detector.sidePatterns())
+        out.insert(out.end(), {side.kind, side.value, side.position, side.reversed ? 1 : 0});
+    return out;
+}
+
+TEST(MicroPdf417RowDetectorTest, RowStartsOfTheShapeSearchReadAsAFreshSearch) {
+    // The starts found with the shape unknown, both ways, are handed to a detector that
+    // knows it: it reads what its own search would, in the direction it knows only.
+    BcSharpSymbologyDetectorMicroPDF417 searching;
+    BcSharpSymbologyDetectorMicroPDF417 fresh;
+    BcSharpSymbologyDetectorMicroPDF417 handed;
+    for (BcSharpSymbologyDetectorMicroPDF417* detector : {&fresh, &handed}) {
+        detector->setColumnIndex(kMicroColumns - 1);
+        detector->setRowHint(0);
+    }
+    for (const bool reversed : {false, true})
+        for (size_t r = 0; r < kMicroPdf417.size(); r += 5) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " reversed " << reversed);
+            BcBinarizedWaveform runs = runsOfRow(zintdump::modules(kMicroPdf417[r]), 0.3f);
+            if (reversed)
+                runs.reverse();
+            searching.setWaveform(runs);
+            searching.run();
+            const std::vector<BcMicroPdf417RowEntry> starts = searching.rowStarts();
+            for (const bool known : {false, true}) {
+                fresh.setKnownReversed(known);
+                handed.setKnownReversed(known);
+                fresh.setWaveform(runs);
+                fresh.run();
+                handed.setWaveform(runs);
+                handed.runFromRowStarts(starts);
+                EXPECT_EQ(rowsAndSides(handed), rowsAndSides(fresh));
+                if (known == reversed)
+                    EXPECT_EQ(handed.rows().size(), 1u);
+            }
+        }
+}
+
 TEST(MicroPdf417RowDetectorTest, RowAddressNeighbours) {
     EXPECT_TRUE(microPdf417RapDistanceIsValid(0, 8));
     EXPECT_TRUE(microPdf417RapDistanceIsValid(50, 6));
