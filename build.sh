@@ -18,7 +18,7 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 packages=(cmake ninja-build g++ pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libjsoncpp-dev libdlib-dev libpolyclipping-dev libmbedtls-dev
           libpng-dev libjpeg-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri zint zbar-tools qrencode
-          dmtx-utils libzxing-dev libzbar-dev)
+          dmtx-utils libzxing-dev zxing-cpp-tools libzbar-dev)
 
 install_missing() {
   local missing=()
