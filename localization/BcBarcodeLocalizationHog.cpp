@@ -352,17 +352,19 @@ bool BcBarcodeLocalizationHog::run() {
     Locations found1d;
     Locations found2d;
     extractLevels(grids, found1d, found2d);
-    finishCandidates(found1d, found2d);
     // A subsampled copy aliases modules narrower than a working pixel into stripes of
     // another direction; the strongest differences within each working pixel keep them.
     // Where both roads found a code, the reduced road's location stands.
-    if (!highQualityGradients_ && !gpuPassApplies()) {
+    if (highQualityGradients_ || gpuPassApplies()) {
+        finishCandidates(found1d, found2d, {});
+    } else {
         if (!computeHogCpu(*searchImage, GradientRoad::Reduced, grids))
             return false;
         Locations reduced1d;
         Locations reduced2d;
         extractLevels(grids, reduced1d, reduced2d);
-        finishCandidates(reduced1d, reduced2d);
+        finishCandidates(reduced1d, reduced2d, {});
+        finishCandidates(found1d, found2d, reduced1d);
         appendApart(reduced1d, found1d);
         appendApart(reduced2d, found2d);
         found1d = std::move(reduced1d);
@@ -394,15 +396,19 @@ BcDebugImages BcBarcodeLocalizationHog::debugImages() const {
     return images;
 }
 
-void BcBarcodeLocalizationHog::finishCandidates(Locations& found1d, Locations& found2d) const {
+void BcBarcodeLocalizationHog::finishCandidates(Locations& found1d, Locations& found2d, const Locations& standing) const {
     mergeCandidates(found1d);
     capCandidates(found1d);
     if (relativePolarityFilter_)
         filterByRelativePolarityChanges(found1d);
-    // The working image blurs a code's angle and ends; the frame shows both.
+    // The working image blurs a code's angle and ends; the frame shows both. A candidate over
+    // a standing location gives way to it unrefitted: the refit only lengthens it.
     const BcLocationAxisRefiner axisRefiner(*image_, searchArea_);
     for (const std::shared_ptr<BcBarcodeLocation>& location : found1d)
-        axisRefiner.refine(*location);
+        if (std::none_of(standing.begin(), standing.end(), [&location](const std::shared_ptr<BcBarcodeLocation>& kept) {
+                return polygonsOverlap(*kept, *location);
+            }))
+            axisRefiner.refine(*location);
     // Refits can grow candidates found apart into one another, as a code and its
     // add-on across their gap: one location then reads both.
     mergeCandidates(found1d);

@@ -75,8 +75,9 @@ private:
     // Grows the candidates of every level of the grids, coarsest first, into the lists.
     void extractLevels(const std::vector<KbDescriptorHog>& grids, Locations& found1d, Locations& found2d);
     // One road's lists after all levels: merged, the 1D list capped, filtered and refitted
-    // to the frame, the 2D candidates turned to lie along their longer side.
-    void finishCandidates(Locations& found1d, Locations& found2d) const;
+    // to the frame (but for candidates over a standing location, which give way to it), the
+    // 2D candidates turned to lie along their longer side.
+    void finishCandidates(Locations& found1d, Locations& found2d, const Locations& standing) const;
     void capCandidates(Locations& found1d) const;
     void filter1dCandidates(Locations& locations) const;
     void filter2dCandidates(Locations& locations) const;

@@ -59,6 +59,7 @@ bool BcExtractLocationCandidates::setInput(const KbDescriptorGradient* gradients
                                            Locations* output) {
     gradients_ = gradients;
     output_ = output;
+    countedLines_.clear();
     if (!claimImage_)
         claimImage_ = std::make_shared<KbImageGray8U>(finestGridSize.x, finestGridSize.y);
     claimImage_->clear();
@@ -361,7 +362,7 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     location->setMaxResponse(strengthMax);
     location->setKind(locationKind_);
     if (checkPolarityChanges_) {
-        const uint64_t changes = countPolarityChanges(*location, codeAngle);
+        const uint64_t changes = polarityChanges(*location, codeAngle);
         if (changes < minPolarityChanges)
             return;
         location->setTransitionCount(changes);
@@ -392,6 +393,19 @@ float BcExtractLocationCandidates::extentAcross(const std::vector<Cell>& region,
         high = std::max(high, t);
     }
     return (high - low + 1.0f) * cellSizeInInput_;
+}
+
+uint64_t BcExtractLocationCandidates::polarityChanges(const BcBarcodeLocation& location, float codeAngle) {
+    const CountedLine line{location.getStartPoint(), location.getEndPoint(), codeAngle, 0};
+    const auto same = [&line](const CountedLine& counted) {
+        return counted.start == line.start && counted.end == line.end && counted.angle == line.angle;
+    };
+    const auto counted = std::find_if(countedLines_.begin(), countedLines_.end(), same);
+    if (counted != countedLines_.end())
+        return counted->changes;
+    countedLines_.push_back(line);
+    countedLines_.back().changes = countPolarityChanges(location, codeAngle);
+    return countedLines_.back().changes;
 }
 
 uint64_t BcExtractLocationCandidates::countPolarityChanges(const BcBarcodeLocation& location, float codeAngle) const {

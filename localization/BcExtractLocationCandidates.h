@@ -101,6 +101,9 @@ private:
     float extentAcross(const std::vector<Cell>& region, KbVector2<float> across) const;
     void claimRegion(const std::vector<Cell>& region);
     uint64_t countPolarityChanges(const BcBarcodeLocation& location, float codeAngle) const;
+    // The count for the location's middle line, counted once per frame's gradients: the seeds of
+    // one code mostly grow regions whose locations share that line.
+    uint64_t polarityChanges(const BcBarcodeLocation& location, float codeAngle);
     bool inGrid(Cell cell) const {
         return cell.x >= 0 && cell.y >= 0 && cell.x < candidateMask_->width() && cell.y < candidateMask_->height();
     }
@@ -139,6 +142,14 @@ private:
     // regions grown from the seeds of one patch judge its cells again and again.
     std::vector<CellDirection> cellDirections_;
     std::vector<float> histogram_;
+    struct CountedLine {
+        KbVector2<int> start;
+        KbVector2<int> end;
+        float angle;
+        uint64_t changes;
+    };
+    // The lines polarityChanges counted on the current gradients.
+    std::vector<CountedLine> countedLines_;
     uint32_t currentRegion_ = 0;
     // The current region's bounding box in cells, inclusive.
     mutable Cell regionMin_;

@@ -43,23 +43,27 @@ bool intersect(Point a, Point u, Point b, Point w, KbVector2<int>& at) {
     return true;
 }
 
-// Where one coordinate of a point moving one way stops rounding as it does: past the half
-// beyond its rounded value, or on that half itself where halves round away from it (away from
-// zero). A half step moves at most half a pixel, so the coordinate passes one bound at a time and
-// then rounds one pixel further. Comparing with the bound costs a fraction of rounding, which
-// profiles would do at every half step.
-class RoundingBound {
+// One coordinate of a point moving one way, measured along its motion (negated where it moves
+// towards smaller values: negating is exact, so the measure steps exactly as the coordinate does),
+// and where it stops rounding as it did: past the half beyond its rounded value, or on that half
+// itself where halves round away from it (away from zero). A half step moves at most half a pixel,
+// so the coordinate passes one bound at a time and then rounds one pixel further. Comparing with
+// the bound costs a fraction of rounding, which profiles would do at every half step.
+class RoundingCoordinate {
 public:
-    RoundingBound(float value, float step) : sign_(step < 0.0f ? -1.0f : 1.0f) {
-        if (step == 0.0f)
+    RoundingCoordinate(float value, float halfStep)
+        : sign_(halfStep < 0.0f ? -1.0f : 1.0f), measure_(value * sign_), halfStep_(halfStep * sign_) {
+        if (halfStep == 0.0f)
             return;
         limit_ = static_cast<float>(kbRoundHalfAway(value)) * sign_ + 0.5f;
         setThreshold();
     }
 
-    // True where value has passed the bound, which then lies beyond the next pixel.
-    bool pass(float value) {
-        if (!(value * sign_ > threshold_))
+    float value() const { return measure_ * sign_; }
+    // One half step; true where it passed the bound, which then lies beyond the next pixel.
+    bool step() {
+        measure_ += halfStep_;
+        if (!(measure_ > threshold_))
             return false;
         limit_ += 1.0f;
         setThreshold();
@@ -67,15 +71,17 @@ public:
     }
 
 private:
-    // One comparison per half step. Along the sign, the limit lies half a pixel past a whole
-    // one, and halves leave it away from zero: from a half on (a rounded value of 0 or more).
-    // Reaching such a limit is passing the float just below it, as no float lies between the
-    // two, and that float's bits count one less than the positive limit's.
+    // Along the sign, the limit lies half a pixel past a whole one, and halves leave it away from
+    // zero: from a half on (a rounded value of 0 or more). Reaching such a limit is passing the
+    // float just below it, as no float lies between the two, and that float's bits count one less
+    // than the positive limit's.
     void setThreshold() {
         threshold_ = limit_ >= 0.5f ? std::bit_cast<float>(std::bit_cast<uint32_t>(limit_) - 1u) : limit_;
     }
 
     float sign_;
+    float measure_;
+    float halfStep_;
     // Measured along the sign; none for a coordinate that does not move.
     float limit_ = INFINITY;
     float threshold_ = INFINITY;
@@ -84,28 +90,21 @@ private:
 // A point stepped by half steps of s from one position to the next whose rounded coordinates differ.
 class RoundedStepper {
 public:
-    RoundedStepper(Point p, Point s) : p_(p), half_(s * 0.5f), x_(p.x, half_.x), y_(p.y, half_.y) {}
+    RoundedStepper(Point p, Point s) : x_(p.x, s.x * 0.5f), y_(p.y, s.y * 0.5f) {}
 
-    Point position() const { return p_; }
+    Point position() const { return {x_.value(), y_.value()}; }
 
     void next(int times) {
         for (int i = 0; i < times; ++i) {
-            for (;;) {
-                p_ = p_ + half_;
-                // Both bounds look at every step: both coordinates may pass at once.
-                const bool passedX = x_.pass(p_.x);
-                const bool passedY = y_.pass(p_.y);
-                if (passedX || passedY)
-                    break;
-            }
+            // Both coordinates step every time: both may pass at once.
+            for (bool passed = false; !passed;)
+                passed = x_.step() | y_.step();
         }
     }
 
 private:
-    Point p_;
-    Point half_;
-    RoundingBound x_;
-    RoundingBound y_;
+    RoundingCoordinate x_;
+    RoundingCoordinate y_;
 };
 
 // Steps to the next position whose rounded coordinates differ, times over.

@@ -97,6 +97,9 @@ public:
         return found.size() - before;
     }
 
+    // The next frame: the gradients as they now are.
+    void nextFrame() { extractor.setInput(&gradients_, {width_ / kFinestCell, height_ / kFinestCell}, &found); }
+
     uint8_t claimAt(int finestX, int finestY) const { return extractor.claimImage()->getPixel(finestX, finestY); }
 
     BcExtractLocationCandidates extractor;
@@ -158,6 +161,20 @@ TEST(ExtractLocationCandidates, A1dCandidateNeedsSixPolarityChangesAlongItsMiddl
         for (const auto& location : extraction.found)
             EXPECT_EQ(location->transitionCount(), 6u);
     }
+}
+
+TEST(ExtractLocationCandidates, EachFrameCountsPolarityChangesOnItsOwnGradients) {
+    // The same region on two frames: six changes on the first, five on the second.
+    Extraction extraction(16, 8, {8});
+    extraction.setSign(0, 128, true);
+    for (const int x : {30, 50, 70})
+        extraction.setSign(x, x + 10, false);
+    Level finest(16, 8, 8);
+    finest.mark({2, 3, 14, 6});
+    EXPECT_GT(extraction.run(finest, 0), 0u);
+    extraction.setSign(80, 128, false);
+    extraction.nextFrame();
+    EXPECT_EQ(extraction.run(finest, 0), 0u);
 }
 
 }  // namespace
