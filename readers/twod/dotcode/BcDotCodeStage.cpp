@@ -138,10 +138,11 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
     gridFitter_.setPoints(maxNeighbourRadius, std::move(centres), &looseDots_, secondGrid);
     if (!gridFitter_.fitFirstGrid())
         return;
-    // A grid that finds as much ink on the other colour of the checkerboard lies over
-    // print or texture: no candidate there can decode, and the second grid and the
-    // candidate search cost most.
-    if (gridFitter_.offColourShare(checkerboardRadius) > maxOffColourShare)
+    // A grid that finds as much ink on the other colour of the checkerboard, or whose
+    // dots scatter over their cells, lies over print or texture: no candidate there can
+    // decode, and the second grid and the candidate search cost most.
+    if (gridFitter_.offColourShare(checkerboardRadius) > maxOffColourShare ||
+        gridFitter_.dotResidual(checkerboardRadius) > maxDotResidual)
         return;
     gridFitter_.fitSecondGrid();
     candidateFinder_.findCandidates(gridFitter_, maxCandidates);

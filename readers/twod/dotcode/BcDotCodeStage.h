@@ -82,6 +82,10 @@ private:
     // symbol's grid marks at most about a quarter as many cells on the other colour.
     static constexpr int checkerboardRadius = 10;
     static constexpr float maxOffColourShare = 0.5f;
+    // Cells from their centres: a symbol's dots stay within two fifths of a cell, cut at
+    // the frame's edge, blurred or noisy at two pixels a module; specks of texture lie
+    // about half a cell off.
+    static constexpr float maxDotResidual = 0.45f;
 };
 
 // Fills the DotCode slot of the sharp 2D reader.

@@ -224,6 +224,23 @@ float BcFitGridOnPoints::offColourShare(int radius) const {
     return on == 0 ? std::numeric_limits<float>::infinity() : float(off) / float(on);
 }
 
+float BcFitGridOnPoints::dotResidual(int radius) const {
+    float squares = 0;
+    int dots = 0;
+    const KbRectangle<int> square = squareAroundCentre(radius);
+    for (int r = square.y; r < square.y + square.height; ++r)
+        for (int c = square.x; c < square.x + square.width; ++c) {
+            const PointInfo& info = cells1_(size_t(r), size_t(c));
+            if (!info.assigned)
+                continue;
+            const KbVector2<float> d = pixelToGridOffset({info.pointX, info.pointY}) -
+                                       KbVector2<float>{float(c - centre), float(r - centre)};
+            squares += d.x * d.x + d.y * d.y;
+            ++dots;
+        }
+    return dots == 0 ? std::numeric_limits<float>::infinity() : std::sqrt(squares / float(dots));
+}
+
 void BcFitGridOnPoints::filterPoints() {
     const size_t n = inputPoints_.size();
     buckets_.assign(inputPoints_);

@@ -47,6 +47,10 @@ public:
     // other checkerboard colour per those on the anchor's (infinite without any): small
     // for DotCode, whose dots keep to one colour, about one for a grid laid over print.
     float offColourShare(int radius) const;
+    // The root mean square distance, in cells, of the first grid's dots within radius
+    // cells of the anchor from the centres of their cells (infinite without any): a
+    // symbol's dots sit near the centres, specks of print anywhere in their cells.
+    float dotResidual(int radius) const;
 
     // Whether the cell lies on the anchor's checkerboard colour.
     static bool isDotCell(int column, int row) { return (column + row - 2 * centre) % 2 == 0; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -101,6 +102,22 @@ TEST(FitGridOnPoints, SecondGridFollowsTheDotsAndRepeatsItsOuterRing) {
     }
     for (int c = 0; c < 151; ++c)
         EXPECT_EQ(cells(0, size_t(c)).predictedY, cells(1, size_t(c)).predictedY);
+}
+
+TEST(FitGridOnPoints, DotResidualIsHowFarTheDotsLieFromTheirCellCentres) {
+    // Every dot moved along both axes by up to a fraction of the pitch, evenly spread:
+    // the residual is that fraction times the square root of two thirds.
+    std::mt19937 random(3);
+    for (const float jitter : {0.0f, 0.15f, 0.3f, 0.45f}) {
+        std::uniform_real_distribution<float> shift(-jitter * 8, jitter * 8);
+        auto points = checkerboard(40, 21, 8, 25, {300, 300});
+        for (KbVector2<float>& p : points)
+            p = p + KbVector2<float>{shift(random), shift(random)};
+        BcFitGridOnPoints fitter;
+        fitter.setPoints(300, points, nullptr, false);
+        ASSERT_TRUE(fitter.fitFirstGrid()) << jitter;
+        EXPECT_NEAR(fitter.dotResidual(10), jitter * std::sqrt(2.0f / 3), 0.04f) << jitter;
+    }
 }
 
 TEST(FitGridOnPoints, RefusesPointsThatFormNoGrid) {
