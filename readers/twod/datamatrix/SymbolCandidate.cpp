@@ -21,12 +21,11 @@ constexpr float minimumArmLength = 30;
 // the other, as a bar's end and side make, is no finder even if the arms are measured roughly.
 constexpr float maximumArmRatio = 6;
 
-// Two looks at a region find most Ls alike, but on different scanlines: a corner found again
-// lies within a fraction of a pixel of where it was found first.
+// Two looks at a region find most Ls alike, on other scanlines; only an L found again exactly
+// is left out: one a fraction of a pixel off, as the second look's rougher traces give along a
+// ragged finder, may fit where the first did not.
 bool sameCorner(const LCornerCandidate& x, const LCornerCandidate& y) {
-    constexpr float tolerance = 0.25f;
-    auto near = [](Vec u, Vec v) { return std::fabs(u.x - v.x) <= tolerance && std::fabs(u.y - v.y) <= tolerance; };
-    return x.inverted == y.inverted && near(x.a, y.a) && near(x.p, y.p) && near(x.b, y.b);
+    return x.inverted == y.inverted && x.a == y.a && x.p == y.p && x.b == y.b;
 }
 
 // Corners far outside the frame saturate rather than overflow the int.
