@@ -307,7 +307,8 @@ std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParame
         candidate.a = candidate.a + offset;
         candidate.p = candidate.p + offset;
         candidate.b = candidate.b + offset;
-        if (std::any_of(tried.begin(), tried.end(), [&](const LCornerCandidate& t) { return sameCorner(t, candidate); }))
+        const auto triedBefore = [&](const LCornerCandidate& t) { return sameCorner(t, candidate); };
+        if (std::any_of(tried.begin(), tried.end(), triedBefore))
             continue;
         tried.push_back(candidate);
         extendCornerArms(image, candidate);

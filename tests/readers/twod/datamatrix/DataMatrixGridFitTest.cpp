@@ -357,16 +357,19 @@ TEST(DataMatrixGridFit, LooksFittingOnOneImageTryEachCornerOnce) {
         for (int x = 0; x < imageWidth; ++x)
             if (image->get(x, y))
                 padded.set(x + margin, y + margin);
-    const std::optional<DataMatrixCandidate> alone = detectDataMatrixCandidate(tightLCornerParameters(), *image, transposed);
+    const std::optional<DataMatrixCandidate> alone =
+        detectDataMatrixCandidate(tightLCornerParameters(), *image, transposed);
     ASSERT_TRUE(alone);
     std::vector<LCornerCandidate> tried;
     const LFinderLook look{*image, transposed, padded, margin};
-    const std::optional<DataMatrixCandidate> inMargin = detectDataMatrixCandidate(tightLCornerParameters(), look, tried);
+    const std::optional<DataMatrixCandidate> inMargin =
+        detectDataMatrixCandidate(tightLCornerParameters(), look, tried);
     ASSERT_TRUE(inMargin);
     for (size_t i = 0; i < 4; ++i) {
         const KbVector2<int> a = alone->corners[i];
         const KbVector2<int> b = inMargin->corners[i];
-        EXPECT_LE(distance({float(a.x + margin), float(a.y + margin)}, {float(b.x), float(b.y)}), 1.5f) << "corner " << i;
+        EXPECT_LE(distance({float(a.x + margin), float(a.y + margin)}, {float(b.x), float(b.y)}), 1.5f)
+            << "corner " << i;
     }
     const size_t triedOnce = tried.size();
     EXPECT_FALSE(detectDataMatrixCandidate(tightLCornerParameters(), look, tried));
