@@ -67,26 +67,31 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, bool mir
     // Both looks scan the columns along the rows of a transpose: the second pads the first's.
     BitMatrix transposed;
     image.transposeInto(transposed);
-    if (Ref<Result> result = decodeWithLFinder(image, transposed, mirrored, colorInverted, debugControlCharacters, 0);
+    // A region cut close around the symbol leaves its sides no quiet zone to be
+    // traced in: both looks fit their candidates inside a clear margin, so that a corner
+    // the second look finds again needs no second fit.
+    constexpr int margin = 8;
+    const BitMatrix padded = withMargin(image, margin);
+    std::vector<LCornerCandidate> tried;
+    if (Ref<Result> result = decodeWithLFinder({image, transposed, padded, margin}, mirrored, colorInverted,
+                                               debugControlCharacters, false, margin, tried);
         !result.empty())
         return result;
-    // A region cut close around the symbol leaves its sides no quiet zone to be
-    // traced in: read it again inside a clear margin. Such a region often holds the
-    // symbol off its centre, and its cut edges are ragged: this second look scans
-    // all of it and follows rougher boundaries.
-    constexpr int margin = 8;
-    return decodeWithLFinder(withMargin(image, margin), withMargin(transposed, margin), mirrored, colorInverted,
-                             debugControlCharacters, margin);
+    // Such a region often holds the symbol off its centre, and its cut edges are ragged:
+    // the second look scans all of it and follows rougher boundaries.
+    return decodeWithLFinder({padded, withMargin(transposed, margin), padded, 0}, mirrored, colorInverted,
+                             debugControlCharacters, true, margin, tried);
 }
 
-Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, const BitMatrix& transposed, bool mirrored,
-                                                bool colorInverted, bool debugControlCharacters, int margin) {
+Ref<Result> DataMatrixReader::decodeWithLFinder(const LFinderLook& look, bool mirrored, bool colorInverted,
+                                                bool debugControlCharacters, bool secondLook, int margin,
+                                                std::vector<LCornerCandidate>& tried) {
     LCornerParameters parameters = mode == 2 ? tightLCornerParameters() : tolerantLCornerParameters();
     parameters.mirrored = mirrored;
     parameters.colorInverted = colorInverted;
-    parameters.wholeImage = margin > 0;
-    parameters.twoPixelSteps = margin > 0;
-    const std::optional<DataMatrixCandidate> candidate = detectDataMatrixCandidate(parameters, image, transposed);
+    parameters.wholeImage = secondLook;
+    parameters.twoPixelSteps = secondLook;
+    const std::optional<DataMatrixCandidate> candidate = detectDataMatrixCandidate(parameters, look, tried);
     if (!candidate)
         return {};
     points_ = ArrayRef<Ref<ResultPoint>>(4);
@@ -104,7 +109,7 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, const Bi
     for (const Variant variant : {Variant{false, false}, Variant{true, false}, Variant{false, true}}) {
         if (variant.firstBlockOnly && candidate->blocks.size() == 1)
             continue;
-        sampleDataMatrixModules(*candidate, image, variant.boxSampling, variant.firstBlockOnly, bits);
+        sampleDataMatrixModules(*candidate, look.fitted, variant.boxSampling, variant.firstBlockOnly, bits);
         if (const Ref<DecoderResult> decoded = decoder_.decode(bits, debugControlCharacters); !decoded.empty()) {
             Ref<Result> result = makeResult(*decoded, corners);
             result->setColorInverted(candidate->inverted);

@@ -3,6 +3,9 @@
 #include "readers/twod/Reader.h"
 #include "readers/twod/ResultPoint.h"
 #include "readers/twod/datamatrix/Decoder.h"
+#include "readers/twod/datamatrix/SymbolCandidate.h"
+
+#include <vector>
 
 class BcActiveSymbologyManager;
 
@@ -31,10 +34,11 @@ public:
     int localizationMode = 1;
 
 private:
-    // Corners are reported `margin` pixels up and left of where they lie in `image`;
-    // `transposed` is the image's transpose.
-    Ref<Result> decodeWithLFinder(const BitMatrix& image, const BitMatrix& transposed, bool mirrored,
-                                  bool colorInverted, bool debugControlCharacters, int margin);
+    // Corners are reported `margin` pixels up and left of where they lie in the look's fitted
+    // image; the second look scans all of the image and follows rougher boundaries.
+    Ref<Result> decodeWithLFinder(const LFinderLook& look, bool mirrored, bool colorInverted,
+                                  bool debugControlCharacters, bool secondLook, int margin,
+                                  std::vector<LCornerCandidate>& tried);
 
     Decoder decoder_;
     ArrayRef<Ref<ResultPoint>> points_;

@@ -64,11 +64,12 @@ std::optional<std::vector<Vec>> traceSideFromArmEnd(const BitMatrix& image, Vec 
         const int first = n * n / 1000;
         const long long samples = std::max(n - first, 0);
         // A piece whose samples and the pixels beside them all lie a pixel or more inside the
-        // image is read without clamping each sample: most pieces are.
+        // image is read without clamping each sample: most pieces are. Its coordinates are
+        // positive, so truncation rounds them down.
         const Vec last = t + step * float(n);
         const bool clear = wellInside(t) && wellInside(last) && wellInside(t - q) && wellInside(last - q);
         const auto isSet = [&](Vec p) {
-            return clear ? image.get(int(std::floor(p.x)), int(std::floor(p.y))) : isSetAt(image, p);
+            return clear ? image.get(int(p.x), int(p.y)) : isSetAt(image, p);
         };
         int inside = 0;
         int crossings = 0;

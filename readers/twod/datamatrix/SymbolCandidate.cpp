@@ -21,6 +21,13 @@ constexpr float minimumArmLength = 30;
 // the other, as a bar's end and side make, is no finder even if the arms are measured roughly.
 constexpr float maximumArmRatio = 6;
 
+// Two looks at a region find most Ls alike, on other scanlines; only an L found again exactly
+// is left out: one a fraction of a pixel off, as the second look's rougher traces give along a
+// ragged finder, may fit where the first did not.
+bool sameCorner(const LCornerCandidate& x, const LCornerCandidate& y) {
+    return x.inverted == y.inverted && x.a == y.a && x.p == y.p && x.b == y.b;
+}
+
 // Corners far outside the frame saturate rather than overflow the int.
 KbVector2<int> roundedAwayFromZero(Vec p) {
     return {kbRoundToInt(p.x), kbRoundToInt(p.y)};
@@ -285,9 +292,25 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
 
 std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
                                                              const BitMatrix& image, const BitMatrix& transposed) {
-    for (LCornerCandidate candidate : findLCornerCandidates(parameters, image, transposed)) {
+    std::vector<LCornerCandidate> tried;
+    return detectDataMatrixCandidate(parameters, {image, transposed, image, 0}, tried);
+}
+
+std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
+                                                             const LFinderLook& look,
+                                                             std::vector<LCornerCandidate>& tried) {
+    const BitMatrix& image = look.fitted;
+    const Vec offset{float(look.offset), float(look.offset)};
+    for (LCornerCandidate candidate : findLCornerCandidates(parameters, look.searched, look.searchedTransposed)) {
         if (std::max(norm(candidate.a - candidate.p), norm(candidate.b - candidate.p)) < minimumArmLength)
             continue;
+        candidate.a = candidate.a + offset;
+        candidate.p = candidate.p + offset;
+        candidate.b = candidate.b + offset;
+        const auto triedBefore = [&](const LCornerCandidate& t) { return sameCorner(t, candidate); };
+        if (std::any_of(tried.begin(), tried.end(), triedBefore))
+            continue;
+        tried.push_back(candidate);
         extendCornerArms(image, candidate);
         const float armA = norm(candidate.a - candidate.p);
         const float armB = norm(candidate.b - candidate.p);

@@ -68,6 +68,21 @@ struct DataMatrixCandidate {
 // `transposed` is the image's transpose.
 std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
                                                              const BitMatrix& image, const BitMatrix& transposed);
+
+// Where one look at a region searches for L corners and where it fits them: `fitted` holds
+// `searched` with its top-left corner at (offset, offset).
+struct LFinderLook {
+    const BitMatrix& searched;
+    const BitMatrix& searchedTransposed;
+    const BitMatrix& fitted;
+    int offset = 0;
+};
+// As above, fitting each candidate on the look's fitted image. A fit depends on nothing but the
+// candidate and that image: candidates in `tried` (fitted-image coordinates) are skipped, and those
+// that fail are added, so that several looks fitting on one image try each corner once.
+std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
+                                                             const LFinderLook& look,
+                                                             std::vector<LCornerCandidate>& tried);
 // Whether the L can be a finder: both arms run solid in its colour just inside their edges
 // (an L over bars or texture changes colour all along one of them), and it does not enclose a
 // solid patch, as a bar's corner does.

@@ -3,6 +3,7 @@
 #include "readers/twod/datamatrix/ClampedPixel.h"
 #include "readers/twod/datamatrix/Version.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -64,12 +65,21 @@ bool mayHoldTimingModules(const BitMatrix& image, KbVector2<float> corner, const
         return false;
     const Vec inward = unit(corner - side.front());
     const int changesNeeded = timingRunParameters(false).minRuns - 1;
+    // Samples lie on the polyline's pieces: a polyline a pixel or more inside the image is read
+    // without clamping each sample, as most are; the many lines beside a side that is no timing
+    // edge are all read to their ends.
+    const auto wellInside = [&](Vec p) {
+        return p.x >= 1 && p.y >= 1 && p.x < float(image.getWidth() - 1) && p.y < float(image.getHeight() - 1);
+    };
     for (const float offset : timingProbeOffsets) {
+        const Vec shift = inward * offset;
+        const bool clear =
+            std::all_of(side.begin(), side.end(), [&](Vec vertex) { return wellInside(vertex + shift); });
         int changes = 0;
         bool first = true;
         bool previous = false;
-        walkSamples(side, inward * offset, [](const SegmentSamples&) {}, [&](Vec point) {
-            const bool set = isSetAt(image, point);
+        walkSamples(side, shift, [](const SegmentSamples&) {}, [&](Vec point) {
+            const bool set = clear ? image.get(int(point.x), int(point.y)) : isSetAt(image, point);
             changes += !first && set != previous;
             first = false;
             previous = set;

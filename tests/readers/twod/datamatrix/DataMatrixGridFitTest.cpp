@@ -341,3 +341,37 @@ TEST(DataMatrixGridFit, OnlyLsThatCanBeFindersGoToTheGridFit) {
     }
     EXPECT_GT(corners, 0);
 }
+
+// Looks that fit on one image fit each L corner once: a look fitting on the image inside a
+// margin finds the symbol where a look on the image alone does, moved by the margin, and a
+// second look skips every corner the first one tried, so it tries none and adds none.
+TEST(DataMatrixGridFit, LooksFittingOnOneImageTryEachCornerOnce) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("--vers=10 -d Grid");
+    const Ref<BitMatrix> image = dmtest::drawSymbol(*symbol, imageWidth, imageHeight, 4, 20);
+    const BitMatrix transposed = transposeOf(*image);
+    constexpr int margin = 8;
+    BitMatrix padded(imageWidth + 2 * margin, imageHeight + 2 * margin);
+    for (int y = 0; y < imageHeight; ++y)
+        for (int x = 0; x < imageWidth; ++x)
+            if (image->get(x, y))
+                padded.set(x + margin, y + margin);
+    const std::optional<DataMatrixCandidate> alone =
+        detectDataMatrixCandidate(tightLCornerParameters(), *image, transposed);
+    ASSERT_TRUE(alone);
+    std::vector<LCornerCandidate> tried;
+    const LFinderLook look{*image, transposed, padded, margin};
+    const std::optional<DataMatrixCandidate> inMargin =
+        detectDataMatrixCandidate(tightLCornerParameters(), look, tried);
+    ASSERT_TRUE(inMargin);
+    for (size_t i = 0; i < 4; ++i) {
+        const KbVector2<int> a = alone->corners[i];
+        const KbVector2<int> b = inMargin->corners[i];
+        EXPECT_LE(distance({float(a.x + margin), float(a.y + margin)}, {float(b.x), float(b.y)}), 1.5f)
+            << "corner " << i;
+    }
+    const size_t triedOnce = tried.size();
+    EXPECT_FALSE(detectDataMatrixCandidate(tightLCornerParameters(), look, tried));
+    EXPECT_EQ(tried.size(), triedOnce);
+}
