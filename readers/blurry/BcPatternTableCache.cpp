@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -23,6 +24,45 @@ std::mutex& tableFileMutex() {
 constexpr std::string_view retiredPrefix = "lutavorne";
 constexpr std::string_view legacyNames[] = {"lutavorne15", "lutavorne16",  "lutavorne17", "lutavorne18",
                                             "lutavorne19", "lutavorne119", "lutavorne20", "lutavorne21"};
+
+// The tables every cache of the process has read from or written to a file, by the file and
+// the kernel loading would give them: a second context (another camera's, or each set of
+// symbologies a test run enables) finds them here instead of reading and preparing the same
+// file again, which took each new context's set-up most of its time.
+class LoadedTables {
+public:
+    using Key = std::tuple<std::string, int32_t, std::vector<int32_t>>;
+
+    static Key keyOf(const std::string& path, uint32_t bit, const std::vector<int32_t>& kernel) {
+        return {path, patternTableModuleWidth(bit), kernel};
+    }
+
+    static std::shared_ptr<const BcPatternTable> find(const Key& key) {
+        const std::lock_guard lock(mutex());
+        const auto found = tables().find(key);
+        return found == tables().end() ? nullptr : found->second.lock();
+    }
+
+    static void remember(Key key, const std::shared_ptr<const BcPatternTable>& table) {
+        const std::lock_guard lock(mutex());
+        auto& all = tables();
+        // Entries of released tables go as new ones come, so the map stays as small as the
+        // set of files in use.
+        std::erase_if(all, [](const auto& entry) { return entry.second.expired(); });
+        all[std::move(key)] = table;
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex instance;
+        return instance;
+    }
+    static std::map<Key, std::weak_ptr<const BcPatternTable>>& tables() {
+        static std::map<Key, std::weak_ptr<const BcPatternTable>>& instance =
+            *new std::map<Key, std::weak_ptr<const BcPatternTable>>;
+        return instance;
+    }
+};
 
 bool isEanUpc(uint32_t bit) { return bit == 0x1 || bit == 0x2 || bit == 0x4 || bit == 0x8; }
 
@@ -100,15 +140,24 @@ bool BcPatternTableCache::loadTableFile(uint32_t bit, int32_t level) {
     if (!current || level < 0 || level >= current->levelCount() || patternTableFamily(bit) < 0)
         return false;
     const std::string path = filePath(*current, bit, level);
+    if (!kbFileExists(path))
+        return false;
+    const std::vector<int32_t>& kernel = current->kernels()[static_cast<size_t>(level)];
+    const LoadedTables::Key key = LoadedTables::keyOf(path, bit, kernel);
+    if (auto loaded = LoadedTables::find(key)) {
+        storeTable(current, bit, level, std::move(loaded));
+        return true;
+    }
     std::vector<uint8_t> bytes;
-    if (!kbFileExists(path) || !readFile(path, bytes))
+    if (!readFile(path, bytes))
         return false;
     auto table = std::make_shared<BcPatternTable>();
     std::string digest;
     if (!table->deserialize(bytes.data(), bytes.size(), &digest) || digest != current->tableDigest(bit, level))
         return false;
-    table->setKernel(patternTableKernel(bit, current->kernels()[static_cast<size_t>(level)]));
+    table->setKernel(patternTableKernel(bit, kernel));
     table->buildDerivativeCache();
+    LoadedTables::remember(key, table);
     storeTable(current, bit, level, std::move(table));
     return true;
 }
@@ -167,15 +216,23 @@ void BcPatternTableCache::storeTable(const SettingsPtr& madeFor, uint32_t bit, i
 
 bool BcPatternTableCache::writeTables() {
     std::map<int32_t, std::shared_ptr<const BcPatternTable>> tables;
+    SettingsPtr current;
     {
         const std::lock_guard lock(tablesMutex_);
         tables = tables_;
+        current = settings_;
     }
     for (const auto& [key, table] : tables) {
         if (!table)
             continue;
         const std::lock_guard fileLock(tableFileMutex());
-        writeTableFile(tableKeyBit(key), tableKeyLevel(key), *table);
+        const uint32_t bit = tableKeyBit(key);
+        const int32_t level = tableKeyLevel(key);
+        // A profile replaced meanwhile names other files.
+        if (writeTableFile(bit, level, *table) && current && current == settings())
+            LoadedTables::remember(
+                LoadedTables::keyOf(filePath(*current, bit, level), bit, current->kernels()[static_cast<size_t>(level)]),
+                table);
     }
     return true;
 }

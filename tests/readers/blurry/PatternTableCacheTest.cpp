@@ -94,11 +94,47 @@ TEST_F(PatternTableCacheTest, TablesAreGeneratedWrittenOnceAndLoadedNextTime) {
     EXPECT_EQ(second.tableCount(), 8u);
     const auto loaded = second.getTable(0x4, 1);
     EXPECT_EQ(*loaded, *first->getTable(0x1, 1));
+    // While the first cache holds its tables, the second shares them rather than reading them.
+    EXPECT_EQ(loaded, first->getTable(0x1, 1));
     EXPECT_EQ(loaded->kernel().unscaled.size(), 9u);
     ASSERT_TRUE(loaded->derivativeCache());
     EXPECT_EQ(loaded->derivativeCache()->size(), loaded->rows().size());
     EXPECT_EQ(loaded->derivativeCache()->derivative(0).size(), size_t(loaded->rows()[0].length - 1));
     EXPECT_FALSE(second.writeTableFile(0x1, 1, *loaded));
+}
+
+// Tables shared between the caches of the process are those the file would give: once no
+// cache holds them they are read again, and a profile that blurs with another kernel under
+// the same digest gets its own.
+TEST_F(PatternTableCacheTest, SharedTablesAreThoseTheFilesGive) {
+    auto first = preparedCache(profile);
+    const BcPatternTable written = *first->getTable(msi, 1);
+    first.reset();
+    BcPatternTableCache again(directory);
+    again.setSettings(profile);
+    again.setActiveSymbologies(msi);
+    ASSERT_TRUE(again.loadCachedTables());
+    const auto reread = again.getTable(msi, 1);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(*reread, written);
+    EXPECT_EQ(reread->kernel().unscaled.size(), written.kernel().unscaled.size());
+
+    // Level 0 blurs with another kernel than level 1 but names level 1's file.
+    auto otherKernel = std::make_shared<TwoLevelSettings>();
+    otherKernel->setTableDigest(msi, 0, profile->tableDigest(msi, 1));
+    BcPatternTableCache other(directory);
+    other.setSettings(otherKernel);
+    other.setActiveSymbologies(msi);
+    ASSERT_TRUE(other.loadTableFile(msi, 0));
+    const auto blurredOtherwise = other.getTable(msi, 0);
+    EXPECT_NE(blurredOtherwise, reread);
+    EXPECT_EQ(*blurredOtherwise, written);
+    EXPECT_EQ(blurredOtherwise->kernel().unscaled.size(), otherKernel->kernels()[0].size());
+    const auto taps = [](const BcPatternTable& table) {
+        const KbVector<int>& unscaled = table.kernel().unscaled;
+        return std::vector<int>(unscaled.data(), unscaled.data() + unscaled.size());
+    };
+    EXPECT_NE(taps(*blurredOtherwise), taps(*reread));
 }
 
 // The digest covers the payload only, so a damaged header must be caught by the reading
