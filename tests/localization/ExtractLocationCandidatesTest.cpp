@@ -177,4 +177,30 @@ TEST(ExtractLocationCandidates, EachFrameCountsPolarityChangesOnItsOwnGradients)
     EXPECT_EQ(extraction.run(finest, 0), 0u);
 }
 
+TEST(ExtractLocationCandidates, Every2dSeedSpansItsOwnFramesBlockWhole) {
+    // Blocks of 8 x 4 cells on two frames: each seed in a block, grown or taking a region
+    // measured before it, spans that block and nothing of the other frame's.
+    Extraction extraction(24, 16, {8});
+    extraction.extractor.initializeDefault2dSettings();
+    struct Case {
+        Cells block;
+        size_t seeds;  // every third cell of a row
+        KbVector2<int> corners[4];
+    };
+    const Case cases[] = {
+        {{2, 2, 10, 6}, 11, {{80, 48}, {16, 48}, {16, 16}, {80, 16}}},
+        {{12, 8, 20, 12}, 10, {{160, 96}, {96, 96}, {96, 64}, {160, 64}}},
+    };
+    for (const Case& c : cases) {
+        extraction.found.clear();
+        extraction.nextFrame();
+        Level finest(24, 16, 8);
+        finest.mark(c.block);
+        EXPECT_EQ(extraction.run(finest, 0), c.seeds);
+        for (const auto& location : extraction.found)
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_EQ(location->corner(i), c.corners[i]) << "corner " << i;
+    }
+}
+
 }  // namespace
