@@ -15,6 +15,10 @@ constexpr float kPi = 3.1415927f;
 constexpr float kAlignedTolerance = 0.17453292f;
 // Regions of this many cells survive the shape test whatever their shape.
 constexpr size_t kShapeExemptCells = 30;
+// 2D regions of this many cells lend themselves to the seeds inside them. Regrowing costs a
+// region's size for each of its seeds, which only the large regions of noise and texture make
+// dear; the smaller regions of codes are grown from each seed, whose own angle fits them best.
+constexpr size_t kSharedRegionCells = 256;
 
 using Vec = KbVector2<float>;
 
@@ -298,7 +302,7 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     const float meanProbability = probabilitySum / static_cast<float>(region.size());
     const bool probable = static_cast<float>(minMeanProbability) <= meanProbability && weightSum > 0.0f;
     const float codeAngle = probable ? angleSum / weightSum : 0.0f;
-    if (!growWithinSeedOrientation_)
+    if (!growWithinSeedOrientation_ && region.size() >= kSharedRegionCells)
         shareRegion(region, codeAngle, probable);
     if (probable)
         locateCandidate(seed, seedBin, region, codeAngle);

@@ -146,9 +146,9 @@ private:
     // regions grown from the seeds of one patch judge its cells again and again.
     std::vector<CellDirection> cellDirections_;
     std::vector<float> histogram_;
-    // A 2D region grows alike from any of its cells, as no orientation limits it: the seeds
-    // inside a measured region take its cells and code angle instead of growing it again,
-    // which on noise and texture cost a region's worth of work per seed.
+    // A 2D region grows much alike from any of its cells, as no orientation limits it: the
+    // seeds inside a large measured region take its cells and code angle instead of growing it
+    // again, which on noise and texture cost a region's worth of work per seed.
     struct SharedRegion {
         std::vector<Cell> cells;
         float codeAngle;

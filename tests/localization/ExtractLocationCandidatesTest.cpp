@@ -178,8 +178,9 @@ TEST(ExtractLocationCandidates, EachFrameCountsPolarityChangesOnItsOwnGradients)
 }
 
 TEST(ExtractLocationCandidates, Every2dSeedSpansItsOwnFramesBlockWhole) {
-    // Blocks of 8 x 4 cells on two frames: each seed in a block, grown or taking a region
-    // measured before it, spans that block and nothing of the other frame's.
+    // A block of 20 x 13 cells, large enough for its seeds to take the region the first one
+    // measured, then one of 8 x 4 cells inside it on the next frame, grown from each seed:
+    // every seed spans its own frame's block whole and nothing of the other frame's.
     Extraction extraction(24, 16, {8});
     extraction.extractor.initializeDefault2dSettings();
     struct Case {
@@ -188,7 +189,7 @@ TEST(ExtractLocationCandidates, Every2dSeedSpansItsOwnFramesBlockWhole) {
         KbVector2<int> corners[4];
     };
     const Case cases[] = {
-        {{2, 2, 10, 6}, 11, {{80, 48}, {16, 48}, {16, 16}, {80, 16}}},
+        {{2, 2, 22, 15}, 87, {{176, 120}, {16, 120}, {16, 16}, {176, 16}}},
         {{12, 8, 20, 12}, 10, {{160, 96}, {96, 96}, {96, 64}, {160, 64}}},
     };
     for (const Case& c : cases) {
