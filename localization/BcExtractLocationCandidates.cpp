@@ -15,6 +15,10 @@ constexpr float kPi = 3.1415927f;
 constexpr float kAlignedTolerance = 0.17453292f;
 // Regions of this many cells survive the shape test whatever their shape.
 constexpr size_t kShapeExemptCells = 30;
+// 2D regions of this many cells lend themselves to the seeds inside them. Regrowing costs a
+// region's size for each of its seeds, which only the large regions of noise and texture make
+// dear; the smaller regions of codes are grown from each seed, whose own angle fits them best.
+constexpr size_t kSharedRegionCells = 256;
 
 using Vec = KbVector2<float>;
 
@@ -80,6 +84,9 @@ void BcExtractLocationCandidates::setLevel(uint8_t level, const KbDescriptorHog&
     strength_ = &strength;
     regionStamp_.assign(static_cast<size_t>(candidateMask.width()) * static_cast<size_t>(candidateMask.height()), 0);
     cellDirections_.assign(regionStamp_.size(), {0.0f, 0.0f, -1});
+    sharedRegions_.clear();
+    if (!growWithinSeedOrientation_)
+        sharedRegionOf_.assign(regionStamp_.size(), -1);
     currentRegion_ = 0;
     averageGradients_.setInput(gradients_, &grid);
     averageGradients_.fold = static_cast<uint32_t>(angleFold_);
@@ -238,6 +245,15 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     if (!inGrid(seed) || valueAt(*candidateMask_, seed) == 0)
         return;
     const int seedBin = valueAt(*orientation_, seed);
+    if (!growWithinSeedOrientation_) {
+        const int32_t shared = sharedRegionOf_[cellIndex(seed)];
+        if (shared >= 0) {
+            const SharedRegion& known = sharedRegions_[static_cast<size_t>(shared)];
+            if (known.probable)
+                locateCandidate(seed, seedBin, known.cells, known.codeAngle);
+            return;
+        }
+    }
     float seedAngle = averageGradients_.averageGradientAt(static_cast<uint64_t>(seed.x), static_cast<uint64_t>(seed.y)).angle;
     if (seedAngle < 0.0f)
         seedAngle += kPi;
@@ -284,9 +300,23 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
         angleSum += direction.weight * direction.angle;
     }
     const float meanProbability = probabilitySum / static_cast<float>(region.size());
-    if (static_cast<float>(minMeanProbability) > meanProbability || weightSum <= 0.0f)
-        return;
-    const float codeAngle = angleSum / weightSum;
+    const bool probable = static_cast<float>(minMeanProbability) <= meanProbability && weightSum > 0.0f;
+    const float codeAngle = probable ? angleSum / weightSum : 0.0f;
+    if (!growWithinSeedOrientation_ && region.size() >= kSharedRegionCells)
+        shareRegion(region, codeAngle, probable);
+    if (probable)
+        locateCandidate(seed, seedBin, region, codeAngle);
+}
+
+void BcExtractLocationCandidates::shareRegion(const std::vector<Cell>& region, float codeAngle, bool probable) {
+    const int32_t index = static_cast<int32_t>(sharedRegions_.size());
+    sharedRegions_.push_back({region, codeAngle, probable});
+    for (const Cell& cell : region)
+        sharedRegionOf_[cellIndex(cell)] = index;
+}
+
+void BcExtractLocationCandidates::locateCandidate(Cell seed, int seedBin, const std::vector<Cell>& region,
+                                                  float codeAngle) {
     const Vec d{std::cos(codeAngle), std::sin(codeAngle)};
     const Vec e{std::cos(codeAngle + kPi / 2.0f), std::sin(codeAngle + kPi / 2.0f)};
 

@@ -72,6 +72,10 @@ private:
     };
 
     void extractCandidate(Cell seed);
+    // Builds, tests and records the location that the walks from the seed span over the region.
+    void locateCandidate(Cell seed, int seedBin, const std::vector<Cell>& region, float codeAngle);
+    // Keeps a measured 2D region for the later seeds that lie in it.
+    void shareRegion(const std::vector<Cell>& region, float codeAngle, bool probable);
     bool qualifies(int seedBin, Cell cell) const;
     void growRegion(Cell seed, int seedBin, float seedAngle, std::vector<Cell>& region) const;
     void growAlongLine(KbVector2<float> start, KbVector2<float> step, int seedBin, std::vector<Cell>& region) const;
@@ -142,6 +146,17 @@ private:
     // regions grown from the seeds of one patch judge its cells again and again.
     std::vector<CellDirection> cellDirections_;
     std::vector<float> histogram_;
+    // A 2D region grows much alike from any of its cells, as no orientation limits it: the
+    // seeds inside a large measured region take its cells and code angle instead of growing it
+    // again, which on noise and texture cost a region's worth of work per seed.
+    struct SharedRegion {
+        std::vector<Cell> cells;
+        float codeAngle;
+        bool probable;
+    };
+    std::vector<SharedRegion> sharedRegions_;
+    // Per cell of the level, the index of the shared region holding it, -1 for none.
+    std::vector<int32_t> sharedRegionOf_;
     struct CountedLine {
         KbVector2<int> start;
         KbVector2<int> end;

@@ -177,4 +177,31 @@ TEST(ExtractLocationCandidates, EachFrameCountsPolarityChangesOnItsOwnGradients)
     EXPECT_EQ(extraction.run(finest, 0), 0u);
 }
 
+TEST(ExtractLocationCandidates, Every2dSeedSpansItsOwnFramesBlockWhole) {
+    // A block of 20 x 13 cells, large enough for its seeds to take the region the first one
+    // measured, then one of 8 x 4 cells inside it on the next frame, grown from each seed:
+    // every seed spans its own frame's block whole and nothing of the other frame's.
+    Extraction extraction(24, 16, {8});
+    extraction.extractor.initializeDefault2dSettings();
+    struct Case {
+        Cells block;
+        size_t seeds;  // every third cell of a row
+        KbVector2<int> corners[4];
+    };
+    const Case cases[] = {
+        {{2, 2, 22, 15}, 87, {{176, 120}, {16, 120}, {16, 16}, {176, 16}}},
+        {{12, 8, 20, 12}, 10, {{160, 96}, {96, 96}, {96, 64}, {160, 64}}},
+    };
+    for (const Case& c : cases) {
+        extraction.found.clear();
+        extraction.nextFrame();
+        Level finest(24, 16, 8);
+        finest.mark(c.block);
+        EXPECT_EQ(extraction.run(finest, 0), c.seeds);
+        for (const auto& location : extraction.found)
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_EQ(location->corner(i), c.corners[i]) << "corner " << i;
+    }
+}
+
 }  // namespace
