@@ -35,6 +35,17 @@ size_t pairIndex(int8_t vertical, int8_t horizontal) {
     return static_cast<size_t>(static_cast<uint8_t>(vertical)) << 8 | static_cast<uint8_t>(horizontal);
 }
 
+// The angle of a gradient from the arctangent `base` of the smaller of |vertical| and
+// |horizontal| over the larger, as gradientFrom turns it.
+float angleFrom(float base, bool steep, bool leftward, bool downward) {
+    float angle;
+    if (steep)
+        angle = leftward ? base + kHalfPi : kHalfPi - base;
+    else
+        angle = leftward ? kPi - base : base;
+    return downward ? -angle : angle;
+}
+
 KbGradient gradientFrom(const std::array<float, 101>& table, int gy, int gx) {
     if (gy == 0 && gx == 0)
         return {};
@@ -42,25 +53,39 @@ KbGradient gradientFrom(const std::array<float, 101>& table, int gy, int gx) {
     const int b = std::abs(gx);
     const float ratio = a > b ? static_cast<float>(b) / static_cast<float>(a)
                               : static_cast<float>(a) / static_cast<float>(b);
-    const float base = tableAtan(table, ratio);
-    float angle;
-    if (a > b)
-        angle = gx >= 0 ? kHalfPi - base : base + kHalfPi;
-    else
-        angle = gx >= 0 ? base : kPi - base;
-    if (gy < 0)
-        angle = -angle;
+    const float angle = angleFrom(tableAtan(table, ratio), a > b, gx < 0, gy < 0);
     const float magnitude = std::sqrt(static_cast<float>(gx * gx + gy * gy)) * kMagnitudeScale;
     return {angle, magnitude};
 }
 
 // The gradient of every pair of signed bytes, index (vertical byte << 8) | horizontal byte.
+// The arctangent and the magnitude depend on the two sizes alone, and the arctangent on
+// their order neither: each is worked out once for the eight pairs of signs and order.
 std::vector<KbGradient> buildPairTable() {
     std::vector<KbGradient> pairs(1 << 16);
-    for (int gy = -128; gy < 128; ++gy)
-        for (int gx = -128; gx < 128; ++gx)
-            pairs[pairIndex(static_cast<int8_t>(gy), static_cast<int8_t>(gx))] =
-                gradientFrom(kbGradientAtanTable(), gy, gx);
+    const std::array<float, 101>& table = kbGradientAtanTable();
+    // Sizes a and b of vertical and horizontal with each sign that a signed byte holds.
+    const auto place = [&](int a, int b, float base, float magnitude) {
+        for (const int gy : {a, -a}) {
+            for (const int gx : {b, -b}) {
+                if (gx >= -128 && gx <= 127 && gy >= -128 && gy <= 127)
+                    pairs[pairIndex(static_cast<int8_t>(gy), static_cast<int8_t>(gx))] = {
+                        angleFrom(base, a > b, gx < 0, gy < 0), magnitude};
+                if (b == 0)
+                    break;
+            }
+            if (a == 0)
+                break;
+        }
+    };
+    for (int larger = 1; larger <= 128; ++larger)
+        for (int smaller = 0; smaller <= larger; ++smaller) {
+            const float base = tableAtan(table, static_cast<float>(smaller) / static_cast<float>(larger));
+            const float magnitude =
+                std::sqrt(static_cast<float>(larger * larger + smaller * smaller)) * kMagnitudeScale;
+            place(larger, smaller, base, magnitude);
+            place(smaller, larger, base, magnitude);
+        }
     return pairs;
 }
 

@@ -104,6 +104,27 @@ TEST(ComputeGradientAngles, WithinTheTableBoundOfTheArctangentForEveryPair) {
     EXPECT_LT(worstAngle, 1e-5f);
 }
 
+TEST(ComputeGradientAngles, RunGivesEveryPairExactlyAsWorkedOutAlone) {
+    // The run reads a table built by symmetry; every pair of bytes must match the direct form.
+    auto vertical = std::make_shared<KbImageGray8S>(256, 256);
+    auto horizontal = std::make_shared<KbImageGray8S>(256, 256);
+    for (int gy = -128; gy <= 127; ++gy)
+        for (int gx = -128; gx <= 127; ++gx) {
+            const int i = (gy + 128) * 256 + (gx + 128);
+            vertical->samples()[i] = static_cast<int8_t>(gy);
+            horizontal->samples()[i] = static_cast<int8_t>(gx);
+        }
+    KbDescriptorGradient grid;
+    ASSERT_TRUE(KbComputeGradientAngles(vertical, horizontal, &grid).run());
+    for (int gy = -128; gy <= 127; ++gy)
+        for (int gx = -128; gx <= 127; ++gx) {
+            const KbGradient expected = KbComputeGradientAngles::gradientOf(gy, gx);
+            const KbGradient& got = grid[size_t((gy + 128) * 256 + (gx + 128))];
+            ASSERT_EQ(got.angle, expected.angle) << gy << "," << gx;
+            ASSERT_EQ(got.magnitude, expected.magnitude) << gy << "," << gx;
+        }
+}
+
 TEST(ComputeGradientAngles, AxesAndDiagonalsAreExact) {
     struct Case { int gy, gx; float angle; };
     for (const Case c : {Case{0, 0, 0.0f}, {0, 5, 0.0f}, {5, 0, 1.5707964f}, {0, -5, kPi}, {-5, 0, -1.5707964f},
