@@ -165,12 +165,18 @@ void sweepFromRight(const unsigned char* colour, unsigned char* line, unsigned c
 }  // namespace
 
 bool KbComputeTransitionDepth::compute(const KbBitMatrix& bits, KbMatrix<unsigned char>& depth) const {
+    return computeUnlessShallow(bits, -1, depth) == Outcome::computed;
+}
+
+KbComputeTransitionDepth::Outcome KbComputeTransitionDepth::computeUnlessShallow(const KbBitMatrix& bits,
+                                                                                 int shallowLimit,
+                                                                                 KbMatrix<unsigned char>& depth) const {
     if (step_ < 1)
-        return false;
+        return Outcome::refused;
     const int columns = (bits.width + step_ - 1) / step_;
     const int rows = (bits.height + step_ - 1) / step_;
     if (columns <= 2 || rows <= 2)
-        return false;
+        return Outcome::refused;
     // The samples' colours, read from the bits once: the two passes read each row four times.
     // A row's last group may write past its end, into the next row or the padding.
     std::vector<unsigned char> samples(size_t(rows) * size_t(columns) + KbBitMatrix::bitsPerWord);
@@ -190,7 +196,12 @@ bool KbComputeTransitionDepth::compute(const KbBitMatrix& bits, KbMatrix<unsigne
         sweepFromRight<false>(sampleRow(r), line.data(), depthRow(r), columns);
     }
     if (singleDirection_)
-        return true;
+        return Outcome::computed;
+    if (shallowLimit >= 0) {
+        const unsigned char* const all = depthRow(0);
+        if (*std::max_element(all, all + size_t(rows) * size_t(columns)) <= shallowLimit)
+            return Outcome::shallow;
+    }
 
     line.assign(sampleRow(rows - 1), sampleRow(rows - 1) + columns);
     unsigned char* const bottom = depthRow(rows - 1);
@@ -200,5 +211,5 @@ bool KbComputeTransitionDepth::compute(const KbBitMatrix& bits, KbMatrix<unsigne
         sweepFromLeft(sampleRow(r), sampleRow(r + 1), line.data(), columns);
         sweepFromRight<true>(sampleRow(r), line.data(), depthRow(r), columns);
     }
-    return true;
+    return Outcome::computed;
 }

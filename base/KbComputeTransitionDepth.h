@@ -24,6 +24,13 @@ public:
     // or a step below 1.
     bool compute(const KbBitMatrix& bits, KbMatrix<unsigned char>& depth) const;
 
+    enum class Outcome { refused, shallow, computed };
+    // As compute, but when no depth of the top-down pass exceeds shallowLimit it stops there
+    // and says shallow: the bottom-up pass only lowers depths, so none exceeds the limit, and
+    // depth holds the top-down pass's values. Callers that look for deep samples only are
+    // spared the second pass on images without any.
+    Outcome computeUnlessShallow(const KbBitMatrix& bits, int shallowLimit, KbMatrix<unsigned char>& depth) const;
+
 private:
     bool singleDirection_ = false;
     int step_ = 1;

@@ -33,28 +33,41 @@ KbVector2<float> firstAndLast(const PixelLine& line, bool last) {
 std::optional<KbVector2<float>> findDeepestRingCentre(const BitMatrix& image, int step) {
     const int width = image.getWidth();
     const int height = image.getHeight();
+    // Bars, print and plain ground: no rings nest. An image sampled pixel by pixel is small
+    // enough to be the symbol itself, its rings blurred together; a larger one holds no centre.
+    const auto withoutRings = [&]() -> std::optional<KbVector2<float>> {
+        if (step > 1)
+            return std::nullopt;
+        return KbVector2<float>{float(width / 2), float(height / 2)};
+    };
     KbComputeTransitionDepth depthComputer;
     depthComputer.setStep(step);
     KbMatrix<unsigned char> depth;
-    if (!depthComputer.compute(image.storage(), depth))
+    switch (depthComputer.computeUnlessShallow(image.storage(), minimumCentreDepth, depth)) {
+    case KbComputeTransitionDepth::Outcome::refused:
         return std::nullopt;
+    case KbComputeTransitionDepth::Outcome::shallow:
+        return withoutRings();
+    case KbComputeTransitionDepth::Outcome::computed:
+        break;
+    }
     int maximum = minimumCentreDepth;
     for (size_t row = 0; row < depth.rows(); ++row) {
         const unsigned char* samples = &depth(row, 0);
         maximum = std::max<int>(maximum, *std::max_element(samples, samples + depth.cols()));
     }
-    // Clear bits mark the deepest samples; with none deeper than the minimum the
-    // whole image is that area. Kept from call to call, as the labels' work.
+    if (maximum == minimumCentreDepth)
+        return withoutRings();
+    // Clear bits mark the deepest samples. Kept from call to call, as the labels' work.
     thread_local KbBitMatrix marker;
     thread_local KbComponentLabels labels;
     if (marker.width != width || marker.height != height)
         marker = KbBitMatrix(width, height);
-    std::fill(marker.bits.begin(), marker.bits.end(), maximum > minimumCentreDepth ? ~0u : 0u);
-    if (maximum > minimumCentreDepth)
-        for (size_t row = 0; row < depth.rows(); ++row)
-            for (size_t col = 0; col < depth.cols(); ++col)
-                if (depth(row, col) == maximum)
-                    marker.unset(int(col), int(row));
+    std::fill(marker.bits.begin(), marker.bits.end(), ~0u);
+    for (size_t row = 0; row < depth.rows(); ++row)
+        for (size_t col = 0; col < depth.cols(); ++col)
+            if (depth(row, col) == maximum)
+                marker.unset(int(col), int(row));
     kbLabelComponentBoxes(marker, labels, centreLabelLimit);
     if (labels.boxes.empty())
         return std::nullopt;

@@ -16,8 +16,9 @@ std::vector<KbVector2<float>> pointsOnCircle(int count, KbVector2<float> centre,
 
 // The middle of the deepest nest of rings: the point the most changes of colour
 // separate from the image border, sampling every step-th pixel; the largest such
-// area when there are several. With no point deeper than four changes, the whole
-// image counts as that area and its middle comes back.
+// area when there are several. With no point deeper than four changes, the middle of
+// an image sampled at every pixel (one small enough to be the symbol itself), nothing
+// for a larger one.
 std::optional<KbVector2<float>> findDeepestRingCentre(const BitMatrix& image, int step);
 
 // The four corners of a quadrilateral fitted to the contour within two pixels; nothing otherwise.

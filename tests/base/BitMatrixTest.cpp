@@ -200,6 +200,56 @@ TEST(TransitionDepth, WideRowsCarryDepthsAcross) {
             ASSERT_EQ(result(y, x), light(x, y) ? 0 : 1) << x << "," << y;
 }
 
+// Stopping after the top-down pass is sound only when the full depths stay within the
+// limit as well; otherwise the depths are those compute gives. Blobs of every size, bars
+// and random pixels, with limits round their depths.
+TEST(TransitionDepth, StopsEarlyOnlyWhereNoDepthExceedsTheLimit) {
+    constexpr int width = 40, height = 30;
+    uint32_t state = 12345;
+    const auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 16; };
+    std::vector<KbBitMatrix> images;
+    for (const int blob : {1, 2, 3, 5, 8}) {
+        KbBitMatrix random(width, height);
+        for (int y = 0; y < height; y += blob)
+            for (int x = 0; x < width; x += blob)
+                if (next() % 2)
+                    for (int yy = y; yy < std::min(y + blob, height); ++yy)
+                        for (int xx = x; xx < std::min(x + blob, width); ++xx)
+                            random.set(xx, yy);
+        images.push_back(random);
+    }
+    KbBitMatrix bars(width, height);
+    for (int y = 5; y < height - 5; ++y)
+        for (int x = 4; x < width - 4; ++x)
+            if ((x / 3) % 2 == 0)
+                bars.set(x, y);
+    images.push_back(bars);
+
+    int shallow = 0, computed = 0;
+    for (const KbBitMatrix& image : images)
+        for (const int step : {1, 2}) {
+            KbComputeTransitionDepth depth;
+            depth.setStep(step);
+            KbMatrix<unsigned char> full;
+            ASSERT_TRUE(depth.compute(image, full));
+            const unsigned char deepest = *std::max_element(full.data(), full.data() + full.rows() * full.cols());
+            for (const int limit : {-1, 1, 2, 3, 4, 6, 8}) {
+                KbMatrix<unsigned char> result;
+                const auto outcome = depth.computeUnlessShallow(image, limit, result);
+                if (outcome == KbComputeTransitionDepth::Outcome::shallow) {
+                    ++shallow;
+                    EXPECT_LE(deepest, limit) << step << " " << limit;
+                    continue;
+                }
+                ASSERT_EQ(outcome, KbComputeTransitionDepth::Outcome::computed);
+                ++computed;
+                ASSERT_TRUE(std::equal(full.data(), full.data() + full.rows() * full.cols(), result.data()));
+            }
+        }
+    EXPECT_GT(shallow, 0);
+    EXPECT_GT(computed, 0);
+}
+
 TEST(TransitionDepth, RefusesTooFewSamples) {
     KbComputeTransitionDepth depth;
     KbMatrix<unsigned char> result(1, 1);

@@ -58,6 +58,17 @@ TEST(RingSamplingTest, FindsTheDeepestNestOfRingsAnywhere) {
     ASSERT_TRUE(middle);
     EXPECT_NEAR(middle->x, 80, 1);
     EXPECT_NEAR(middle->y, 60, 1);
+    // Sampled coarsely the image is too large to be the symbol itself: no centre, whether
+    // the top-down pass already shows it shallow or not.
+    EXPECT_FALSE(zxing::findDeepestRingCentre(image, 2));
+    BitMatrix bars(161, 121);
+    for (int x = 20; x < 140; x += 6)
+        bars.setRegion(x, 20, 3, 80);
+    EXPECT_FALSE(zxing::findDeepestRingCentre(bars, 2));
+    const auto barsMiddle = zxing::findDeepestRingCentre(bars, 1);
+    ASSERT_TRUE(barsMiddle);
+    EXPECT_EQ(barsMiddle->x, 80);
+    EXPECT_EQ(barsMiddle->y, 60);
 }
 
 TEST(RingSamplingTest, TransitionCostScoresInnerRunsOnly) {
