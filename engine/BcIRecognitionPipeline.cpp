@@ -272,12 +272,17 @@ bool BcIRecognitionPipeline::read1dCodes(const Localizations& localizations, BcF
     int32_t recognized = 0;
     float sharpSeconds = 0.0f;
     float blurrySeconds = 0.0f;
+    std::vector<const BcLocalizationResult*> readBySharp1d;
     for (const std::shared_ptr<BcLocalizationResult>& entry : localizations) {
         if (!entry)
             continue;
         const int32_t before = recognized;
+        if (takeEarlierReading(readBySharp1d, *entry, recognized))
+            continue;
         if (!readSharp1d(*entry, recognized, sharpSeconds))
             return false;
+        if (recognized != before)
+            readBySharp1d.push_back(entry.get());
         if (recognized != before)
             continue;
         if (before >= maxCodesPerFrame_)
@@ -289,6 +294,28 @@ bool BcIRecognitionPipeline::read1dCodes(const Localizations& localizations, BcF
     frame.sharp1dTime = sharpSeconds;
     frame.blurryTime = blurrySeconds;
     return true;
+}
+
+bool BcIRecognitionPipeline::takeEarlierReading(const std::vector<const BcLocalizationResult*>& readBySharp1d,
+                                                BcLocalizationResult& entry, int32_t& recognized) const {
+    if (!entry.hasLocation())
+        return false;
+    const BcBarcodeLocation& location = *entry.location();
+    for (const BcLocalizationResult* earlier : readBySharp1d) {
+        std::vector<std::shared_ptr<BcReaderResult>> reading;
+        for (const std::shared_ptr<BcIResult>& child : earlier->children())
+            if (auto result = std::dynamic_pointer_cast<BcReaderResult>(child); result && result->isRecognized())
+                reading.push_back(std::move(result));
+        // A code without a location of its own stands for the whole place it was read at,
+        // which may be a scan area holding other codes.
+        if (std::any_of(reading.begin(), reading.end(), [&](const auto& result) {
+                return result->hasRefinedLocation() && liesOverCodeRead(location, result);
+            })) {
+            appendResults(entry, reading, recognized);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool BcIRecognitionPipeline::readsAnEnabledSymbology(const BcIReader& reader) const {

@@ -66,6 +66,11 @@ private:
     // Whether a 2D code read in this frame covers the location's centre; waits for the 2D reader.
     using ReadIn2d = std::function<bool(const BcBarcodeLocation& location)>;
     bool read1dCodes(const Localizations& localizations, BcFrameRecord& frame, const ReadIn2d& readIn2d);
+    // Where the entry lies over a code the sharp 1D reader read at an earlier entry of this
+    // frame, the entry takes that entry's codes: reading the same bars again, every reader
+    // would cost as much for the same code (a stacked code's rows cost the most).
+    bool takeEarlierReading(const std::vector<const BcLocalizationResult*>& readBySharp1d,
+                            BcLocalizationResult& entry, int32_t& recognized) const;
     bool readSharp1d(BcLocalizationResult& entry, int32_t& recognized, float& seconds);
     bool readBlurry(BcLocalizationResult& entry, int32_t& recognized, float& seconds, const ReadIn2d& readIn2d);
     // Runs the reader at the entry and appends its results to the entry's children.

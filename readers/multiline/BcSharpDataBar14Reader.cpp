@@ -1,5 +1,6 @@
 #include "readers/multiline/BcSharpDataBar14Reader.h"
 
+#include "base/KbIImage.h"
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcReaderResult.h"
 #include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
@@ -143,10 +144,17 @@ bool BcSharpDataBar14Reader::shiftSearch(std::vector<BcDataBarSightedPair>& coll
     BcBarcodeLocation lower = base;
     int up = maxShiftSteps_;
     int down = maxShiftSteps_;
-    // Moves the copy one step and reads it; a step with few detections ends its direction.
+    // Moves the copy one step and reads it; a step with few detections ends its direction,
+    // and so does one that moves the copy's centre beyond the image: half its scanlines or
+    // more would sample the border row again, which gives no new votes.
     const auto advance = [&](BcBarcodeLocation& copy, KbVector2<int> by, int& remaining) {
         for (std::size_t corner = 0; corner < 4; ++corner)
             copy.setCorner(corner, copy.corner(corner) + by);
+        const KbVector2<int> centre = copy.getCenter();
+        if (centre.x < 0 || centre.y < 0 || centre.x >= image_->width() || centre.y >= image_->height()) {
+            remaining = 0;
+            return false;
+        }
         int found = 0;
         if (readShiftedLocation(copy, found, collected))
             return true;

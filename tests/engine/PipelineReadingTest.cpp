@@ -184,6 +184,37 @@ TEST_F(PipelineReading, BlurryReadsOnlyWhereTheSharpReaderFoundNothing) {
     EXPECT_EQ(results()[2]->status(), LOCATED_WITH_LOW_CONFIDENCE);
 }
 
+// A location whose centre lies in a code the sharp reader located at an earlier location
+// takes that reading; one beside the code, one far larger than it (a scan area), one before
+// it and one in a code read without a location of its own are read.
+TEST_F(PipelineReading, ALocationOverACodeReadEarlierInTheFrameTakesThatReading) {
+    settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
+    settings->setCodeLocationConstraint2d(BcCodeLocationConstraint::ignore);
+    buildWithSettings();
+    made.localizer->found = {rectangle(0, 100, 100, 20, 1),       rectangle(0, 0, 200, 40, 1),
+                             rectangle(20, 10, 150, 20, 1),       rectangle(40, 0, 100, 40, 2),
+                             rectangle(-400, -480, 1000, 1000, 1), rectangle(300, 0, 200, 40, 1),
+                             rectangle(320, 10, 150, 20, 1)};
+    made.sharp1d->produce = [](const BcBarcodeLocation& at) {
+        const int x = at.corner(0).x;
+        if (at.corner(0).y == 100)
+            return BcIReader::Results{};
+        auto read = code(BcIResult::kKindSharp1d, at, BcSymbology::code128, "c" + std::to_string(x));
+        if (x >= 0 && x < 300)
+            read->setRefinedLocation(std::make_shared<BcBarcodeLocation>(at));
+        return BcIReader::Results{read};
+    };
+    made.blurry->produce = [](const BcBarcodeLocation&) { return BcIReader::Results{}; };
+    frame();
+    const auto& found = made.localizer->found;
+    EXPECT_EQ(made.sharp1d->log.locations,
+              (std::vector<KbQuadrilateral<int>>{found[0]->quadrilateral(), found[1]->quadrilateral(),
+                                                 found[4]->quadrilateral(), found[5]->quadrilateral(),
+                                                 found[6]->quadrilateral()}));
+    EXPECT_EQ(made.blurry->log.runs(), 1u);
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"-", "c0", "c0", "c0", "c-400", "c300", "c320"}));
+}
+
 // A 1D location over a 2D code read in the frame is that code's modules; one over a 2D
 // location where nothing was read, or beside the code, is still read blurry.
 TEST_F(PipelineReading, BlurryLeavesTheLocationsInsideATwoDCodeReadInTheFrame) {
