@@ -281,10 +281,10 @@ bool BcIRecognitionPipeline::read1dCodes(const Localizations& localizations, BcF
             continue;
         if (!readSharp1d(*entry, recognized, sharpSeconds))
             return false;
-        if (recognized != before)
+        if (recognized != before) {
             readBySharp1d.push_back(entry.get());
-        if (recognized != before)
             continue;
+        }
         if (before >= maxCodesPerFrame_)
             break;
         const bool isFor1dReaders = entry->hasLocation() && entry->location()->kind() == BcBarcodeLocation::kKind1d;
