@@ -19,13 +19,10 @@ void LongBoundaryCrossings::assign(const BitMatrix& image, int reach) {
     const size_t rows = size_t(std::max(image.getHeight(), 0));
     darkLeft_.resize(rows);
     lightLeft_.resize(rows);
-    rowPixels_.resize(rows);
     made_.assign(rows, false);
     found_.resize(size_t(words_));
     work_.resize(size_t(words_));
     shifted_.resize(size_t(words_));
-    fromTwoLeft_.resize(size_t(words_));
-    fromTwoRight_.resize(size_t(words_));
 }
 
 // The row's pixels as 64-bit words, nothing past the width.
@@ -48,16 +45,15 @@ const std::vector<uint64_t>& LongBoundaryCrossings::transitions(int row, bool da
     const size_t r = size_t(std::clamp(row, 0, image_->getHeight() - 1));
     if (!made_[r]) {
         made_[r] = true;
-        std::vector<uint64_t>& pixels = rowPixels_[r];
-        readRow(int(r), pixels);
+        readRow(int(r), pixels_);
         const int width = image_->getWidth();
         std::vector<uint64_t>& dark = darkLeft_[r];
         std::vector<uint64_t>& light = lightLeft_[r];
         dark.resize(size_t(words_));
         light.resize(size_t(words_));
         for (int k = 0; k < words_; ++k) {
-            const uint64_t current = pixels[size_t(k)];
-            const uint64_t next = k + 1 < words_ ? pixels[size_t(k + 1)] : 0;
+            const uint64_t current = pixels_[size_t(k)];
+            const uint64_t next = k + 1 < words_ ? pixels_[size_t(k + 1)] : 0;
             const uint64_t right = (current >> 1) | (next << 63);
             // The last pixel has no right neighbour: reads past the width repeat it.
             dark[size_t(k)] = current & ~right & below(width - 1 - 64 * k);
@@ -89,56 +85,25 @@ const std::vector<uint64_t>& LongBoundaryCrossings::twoPixelRuns(int y) {
     return runs_;
 }
 
-// Every crossing of `bits`, on `row`, spreads to the places of the row before it in
-// the chain that a trace steps to it from: a pixel either way, and with a reach of two,
-// two pixels where the trace takes such a step, that is where the run it steps over is
-// two pixels wide.
-void LongBoundaryCrossings::stepBack(int row, bool darkLeft, std::vector<uint64_t>& bits) {
-    const bool twoPixelSteps = reach_ >= 2;
-    if (twoPixelSteps) {
-        const std::vector<uint64_t>& pixels = rowPixels_[size_t(std::clamp(row, 0, image_->getHeight() - 1))];
-        const int width = image_->getWidth();
-        uint64_t previous = 0;
+// Every set bit spreads to the `reach` bits beside it.
+void LongBoundaryCrossings::grow(std::vector<uint64_t>& bits) {
+    for (int step = 0; step < reach_; ++step) {
+        uint64_t carry = 0;
         for (int k = 0; k < words_; ++k) {
-            const uint64_t current = pixels[size_t(k)];
-            const uint64_t next = k + 1 < words_ ? pixels[size_t(k + 1)] : 0;
-            // Pixel x - 1 and pixel x + 2 of each x, as clamped reads see them; past the
-            // width a crossing's pixel x + 2 is its right neighbour.
-            const uint64_t left = (current << 1) | (previous >> 63) | (k == 0 ? current & 1u : 0);
-            const uint64_t twoRight = (current >> 2) | (next << 62);
-            const uint64_t pastWidth = ~below(width - 2 - 64 * k);
-            const uint64_t ownLeft = darkLeft ? left : ~left;
-            const uint64_t otherTwoRight = (darkLeft ? ~twoRight : twoRight) | pastWidth;
-            // A step two to the right ends on a crossing whose left side is two pixels wide;
-            // one two to the left, on a crossing whose right side is.
-            fromTwoLeft_[size_t(k)] = bits[size_t(k)] & ownLeft;
-            fromTwoRight_[size_t(k)] = bits[size_t(k)] & otherTwoRight;
-            previous = current;
+            const uint64_t next = k + 1 < words_ ? bits[size_t(k + 1)] : 0;
+            const uint64_t word = bits[size_t(k)];
+            shifted_[size_t(k)] = word | (word << 1) | carry | (word >> 1) | (next << 63);
+            carry = word >> 63;
         }
+        bits.swap(shifted_);
     }
-    uint64_t carry = 0;
-    uint64_t carryTwo = 0;
-    for (int k = 0; k < words_; ++k) {
-        const uint64_t next = k + 1 < words_ ? bits[size_t(k + 1)] : 0;
-        const uint64_t word = bits[size_t(k)];
-        uint64_t spread = word | (word << 1) | carry | (word >> 1) | (next << 63);
-        if (twoPixelSteps) {
-            const uint64_t nextLeft = k + 1 < words_ ? fromTwoLeft_[size_t(k + 1)] : 0;
-            spread |= (fromTwoLeft_[size_t(k)] >> 2) | (nextLeft << 62);
-            spread |= (fromTwoRight_[size_t(k)] << 2) | carryTwo;
-            carryTwo = fromTwoRight_[size_t(k)] >> 62;
-        }
-        shifted_[size_t(k)] = spread;
-        carry = word >> 63;
-    }
-    bits.swap(shifted_);
 }
 
 void LongBoundaryCrossings::chain(int y, int dy, int rows, bool darkLeft, std::vector<uint64_t>& out) {
     // From the far row back: the crossings of each row that a chain reaches the far row from.
     out = transitions(y + dy * rows, darkLeft);
     for (int i = rows - 1; i >= 0; --i) {
-        stepBack(y + dy * (i + 1), darkLeft, out);
+        grow(out);
         const std::vector<uint64_t>& here = transitions(y + dy * i, darkLeft);
         for (int k = 0; k < words_; ++k)
             out[size_t(k)] &= here[size_t(k)];

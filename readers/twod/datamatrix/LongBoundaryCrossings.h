@@ -9,10 +9,8 @@ namespace zxing::datamatrix {
 
 // The crossings of a row of a bit matrix (a pixel whose right neighbour has the other
 // colour) where a boundary goes on for some rows: a chain of crossings of the same
-// colours, one per row, each at most `reach` pixels beside the one before; two pixels
-// beside only where the run between the two is two pixels wide, as a trace's step by two
-// needs. Rows past the top and the bottom repeat the first and the last row, as clamped
-// reads see them.
+// colours, one per row, each at most `reach` pixels beside the one before. Rows past the
+// top and the bottom repeat the first and the last row, as clamped reads see them.
 //
 // A boundary trace that steps a row at a time and keeps its colours can only follow such
 // a chain, so a crossing left out here is one whose trace would stop as early: noise
@@ -35,7 +33,7 @@ private:
     const std::vector<uint64_t>& twoPixelRuns(int y);
     // The crossings of row y from which a chain goes on for `rows` rows in direction dy.
     void chain(int y, int dy, int rows, bool darkLeft, std::vector<uint64_t>& out);
-    void stepBack(int row, bool darkLeft, std::vector<uint64_t>& bits);
+    void grow(std::vector<uint64_t>& bits);
 
     const BitMatrix* image_ = nullptr;
     int reach_ = 1;
@@ -43,13 +41,10 @@ private:
     // Per row and colour order, the crossings, made when first asked for.
     std::vector<std::vector<uint64_t>> darkLeft_;
     std::vector<std::vector<uint64_t>> lightLeft_;
-    std::vector<std::vector<uint64_t>> rowPixels_;
     std::vector<bool> made_;
     std::vector<uint64_t> found_;
     std::vector<uint64_t> work_;
     std::vector<uint64_t> shifted_;
-    std::vector<uint64_t> fromTwoLeft_;
-    std::vector<uint64_t> fromTwoRight_;
     std::vector<uint64_t> pixels_;
     std::vector<uint64_t> runs_;
 };

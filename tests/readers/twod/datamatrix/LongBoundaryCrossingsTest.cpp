@@ -20,16 +20,6 @@ bool crossing(const BitMatrix& image, int x, int y, bool darkLeft) {
     return x + 1 < image.getWidth() && pixel(image, x, y) == darkLeft && pixel(image, x + 1, y) != darkLeft;
 }
 
-// Whether a boundary trace steps from the crossing at x to the one `shift` pixels along
-// in the next row: a step by two needs the run it steps over two pixels wide.
-bool traceSteps(const BitMatrix& image, int x, int nextY, int shift, bool darkLeft) {
-    if (shift == -2)
-        return pixel(image, x, nextY) != darkLeft;
-    if (shift == 2)
-        return pixel(image, x + 1, nextY) == darkLeft;
-    return true;
-}
-
 // The longest run of rows, up to `limit`, over which a chain of crossings goes on from
 // (x, y) in direction dy, searched crossing by crossing.
 int longestChain(const BitMatrix& image, int x, int y, int dy, bool darkLeft, int reach, int limit) {
@@ -37,7 +27,7 @@ int longestChain(const BitMatrix& image, int x, int y, int dy, bool darkLeft, in
         return 0;
     int longest = 0;
     for (int shift = -reach; shift <= reach; ++shift)
-        if (crossing(image, x + shift, y + dy, darkLeft) && traceSteps(image, x, y + dy, shift, darkLeft))
+        if (crossing(image, x + shift, y + dy, darkLeft))
             longest = std::max(longest, 1 + longestChain(image, x + shift, y + dy, dy, darkLeft, reach, limit - 1));
     return longest;
 }
