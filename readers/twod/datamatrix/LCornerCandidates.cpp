@@ -539,27 +539,31 @@ void extendArmsBySegments(const LCornerParameters& parameters, const std::vector
     const Vec eB = unit(candidate.b - candidate.p);
     const float r = (norm(candidate.a - candidate.p) + norm(candidate.b - candidate.p)) * parameters.armReachFactor;
     const float tolerance = std::min(0.1f * r, 6.0f);
+    auto farEnd = [](const EdgeSegment& m, Vec e) { return dot(e, m.direction) >= 0 ? m.end : m.start; };
+    // The arm takes a segment's far end only where that lies straight out from the corner.
+    auto aheadOfCorner = [&](const EdgeSegment& m, Vec e) { return !(dot(unit(farEnd(m, e) - candidate.p), e) < 0.999f); };
     auto tryExtend = [&](const EdgeSegment& m, Vec e, Vec& end) {
-        const bool forward = dot(e, m.direction) >= 0;
-        const Vec nearEnd = forward ? m.start : m.end;
-        const Vec farEnd = forward ? m.end : m.start;
+        const Vec nearEnd = dot(e, m.direction) >= 0 ? m.start : m.end;
         if (std::fabs(dot(m.normal, end) - m.offset) > tolerance)
             return false;
         if (dot(nearEnd - end, nearEnd - end) > r * r || dot(nearEnd - end, e) < 0)
             return false;
-        if (dot(unit(farEnd - candidate.p), e) < 0.999f)
-            return false;
-        end = farEnd;
+        end = farEnd(m, e);
         return true;
     };
-    // Only a segment along an arm can lengthen it, and the arms' directions stay: the
-    // passes, which repeat while an arm grows, go over those segments alone.
+    // Only a segment along an arm and straight out from the corner can lengthen it, and
+    // the corner and the arms' directions stay: the passes, which repeat while an arm
+    // grows, go over those segments alone. Beside a run of bars every bar's edge runs
+    // along one arm, but hardly one lies in line with it.
     alongArms.clear();
     for (const EdgeSegment& m : segments) {
-        if (std::fabs(dot(eA, m.direction)) > 0.98f)
-            alongArms.push_back({&m, true, false});
-        else if (std::fabs(dot(eB, m.direction)) > 0.98f)
-            alongArms.push_back({&m, false, false});
+        if (std::fabs(dot(eA, m.direction)) > 0.98f) {
+            if (aheadOfCorner(m, eA))
+                alongArms.push_back({&m, true, false});
+        } else if (std::fabs(dot(eB, m.direction)) > 0.98f) {
+            if (aheadOfCorner(m, eB))
+                alongArms.push_back({&m, false, false});
+        }
     }
     for (bool changed = true; changed;) {
         changed = false;
