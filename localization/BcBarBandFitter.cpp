@@ -82,14 +82,16 @@ BcBarBandFitter::BcBarBandFitter(const KbIImage& image, const KbRectangle<int>& 
 }
 
 std::optional<BcBarChain> BcBarBandFitter::fit(BcBarChain chain) const {
+    // One block each for the windows and their ripples, however often the band is refitted.
     std::vector<Sample> samples;
+    std::vector<float> ripples;
     float lastLength = 0.0f;
     for (int refit = 0; refit < refits || (refit < mostRefits && chain.length > lastLength + growth); ++refit) {
         lastLength = chain.length;
-        samples = window(chain);
+        window(chain, samples);
         if (samples.size() < size_t(minimumWindowLength * bandReach))
             return std::nullopt;
-        std::vector<float> ripples;
+        ripples.clear();
         for (const Sample& s : samples)
             ripples.push_back(s.ripple);
         const float floor = bandOverMedian * kbPartialPercentile(ripples, 50);
@@ -172,17 +174,23 @@ float BcBarBandFitter::rippleAt(int x, int y, const RippleKernel& kernel) const 
 }
 
 // The pixels within bandReach of the chain's centre line and a block beyond its ends.
-std::vector<BcBarBandFitter::Sample> BcBarBandFitter::window(const BcBarChain& chain) const {
+void BcBarBandFitter::window(const BcBarChain& chain, std::vector<Sample>& samples) const {
     const Point across{-chain.along.y, chain.along.x};
     const float halfLength = 0.5f * chain.length + windowMargin;
     const float reachX = std::fabs(chain.along.x) * halfLength + std::fabs(across.x) * bandReach;
     const float reachY = std::fabs(chain.along.y) * halfLength + std::fabs(across.y) * bandReach;
     const RippleKernel kernel = rippleKernel(chain.along);
-    std::vector<Sample> samples;
     const int x0 = std::max(left_, int(std::floor(chain.centre.x - reachX)));
     const int x1 = std::min(right_, int(std::ceil(chain.centre.x + reachX)));
     const int y0 = std::max(top_, int(std::floor(chain.centre.y - reachY)));
     const int y1 = std::min(bottom_, int(std::ceil(chain.centre.y + reachY)));
+    samples.clear();
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    // About as many as the pixels of the rectangle, or of the area around it: grown at
+    // once rather than doubling.
+    const double rectangle = (2.0 * halfLength + 2.0) * (2.0 * bandReach + 2.0);
+    samples.reserve(size_t(std::min(rectangle, double(x1 - x0) * double(y1 - y0))));
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const Point offset = Point{float(x), float(y)} - chain.centre;
@@ -191,7 +199,6 @@ std::vector<BcBarBandFitter::Sample> BcBarBandFitter::window(const BcBarChain& c
             if (std::fabs(a) <= halfLength && std::fabs(c) <= bandReach)
                 samples.push_back({a, c, float(x), float(y), rippleAt(x, y, kernel)});
         }
-    return samples;
 }
 
 // The chain cut to where the ripple of its band, above that beside it, runs without a

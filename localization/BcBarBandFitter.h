@@ -50,7 +50,8 @@ private:
 
     static RippleKernel rippleKernel(Point along);
     float rippleAt(int x, int y, const RippleKernel& kernel) const;
-    std::vector<Sample> window(const BcBarChain& chain) const;
+    // The window's samples go to `samples`.
+    void window(const BcBarChain& chain, std::vector<Sample>& samples) const;
     std::optional<BcBarChain> withEnds(BcBarChain chain, const std::vector<Sample>& samples) const;
 
     KbGrayPixels gray_;

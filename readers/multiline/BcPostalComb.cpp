@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <span>
 
 namespace {
 
@@ -21,9 +22,24 @@ constexpr float combContrast = 4.0f;
 // overlapping the next.
 constexpr float stretchPitches = 6.0f;
 
+// Kept from call to call by each thread: a patch and the comb's waves take up to a few
+// megabytes, and fresh memory costs a page fault per page on every call; under a memory
+// checker so does every small block, as of the sums and spectra at each leaning.
+struct CombWork {
+    std::vector<float> patch;
+    std::vector<float> cosines;
+    std::vector<float> sines;
+    std::vector<Phasor> coefficients;
+    std::vector<float> sums;
+    std::vector<float> bends;
+    std::vector<float> strengths;
+    std::vector<float> ordered;
+};
+thread_local CombWork combWork;
+
 // The samples of a rectangle of the frame, row by row across, bcPostalSampleStep apart.
 struct Patch {
-    std::vector<float> values;
+    std::span<const float> values;
     int columns = 0;
     int rows = 0;
     float firstAlong = 0.0f;
@@ -34,17 +50,20 @@ struct Patch {
     float across(int j) const { return firstAcross + float(j) * bcPostalSampleStep; }
 };
 
-Patch samplePatch(const BcPostalGray& gray, const BcPostalFrame& frame, float halfLength, float halfHeight) {
+// The patch's samples go to `storage`, which must outlive it.
+Patch samplePatch(const BcPostalGray& gray, const BcPostalFrame& frame, float halfLength, float halfHeight,
+                  std::vector<float>& storage) {
     Patch patch;
     patch.columns = int(2.0f * halfLength / bcPostalSampleStep) + 1;
     patch.rows = int(2.0f * halfHeight / bcPostalSampleStep) + 1;
     patch.firstAlong = -halfLength;
     patch.firstAcross = -halfHeight;
-    patch.values.resize(size_t(patch.columns) * size_t(patch.rows));
+    storage.resize(size_t(patch.columns) * size_t(patch.rows));
     for (int j = 0; j < patch.rows; ++j)
         for (int i = 0; i < patch.columns; ++i)
-            patch.values[size_t(j) * size_t(patch.columns) + size_t(i)] =
+            storage[size_t(j) * size_t(patch.columns) + size_t(i)] =
                 gray(frame.pointAt(patch.along(i), patch.across(j)));
+    patch.values = storage;
     return patch;
 }
 
@@ -92,8 +111,9 @@ struct CombGuess {
 
 // The sums down the patch's columns over rows [fromRow, toRow), each column leaning by
 // `lean` samples along per row about the middle row, so that bars leaning as much add up.
-std::vector<float> leaningColumnSums(const Patch& patch, float lean, int fromRow, int toRow) {
-    std::vector<float> sums(size_t(patch.columns), 0.0f);
+const std::vector<float>& leaningColumnSums(const Patch& patch, float lean, int fromRow, int toRow,
+                                            std::vector<float>& sums) {
+    sums.assign(size_t(patch.columns), 0.0f);
     for (int j = fromRow; j < toRow; ++j) {
         const float shift = lean * float(j - patch.rows / 2);
         const int whole = int(std::floor(shift));
@@ -114,30 +134,33 @@ std::vector<float> leaningColumnSums(const Patch& patch, float lean, int fromRow
 // to leave out. The waves are tabled once for all leanings.
 class CombSpectrum {
 public:
-    explicit CombSpectrum(const Patch& patch) : count_(patch.columns - 2) {
+    // The waves and the spectra go to `work`, which must outlive the spectrum.
+    CombSpectrum(const Patch& patch, CombWork& work) : count_(patch.columns - 2), work_(work) {
         resolution_ = 1.0f / (2.0f * float(count_) * bcPostalSampleStep);
         for (float f = 1.0f / longestPitch; f <= 1.0f / shortestPitch; f += resolution_)
             frequencies_.push_back(f);
-        cosines_.resize(frequencies_.size() * size_t(count_));
-        sines_.resize(cosines_.size());
+        work_.cosines.resize(frequencies_.size() * size_t(count_));
+        work_.sines.resize(work_.cosines.size());
         for (size_t n = 0; n < frequencies_.size(); ++n)
             for (int i = 0; i < count_; ++i) {
                 const float angle = twoPi * frequencies_[n] * patch.along(i + 1);
-                cosines_[n * size_t(count_) + size_t(i)] = std::cos(angle);
-                sines_[n * size_t(count_) + size_t(i)] = std::sin(angle);
+                work_.cosines[n * size_t(count_) + size_t(i)] = std::cos(angle);
+                work_.sines[n * size_t(count_) + size_t(i)] = std::sin(angle);
             }
     }
 
     // The strongest comb in the sums, its frequency to a fraction of the resolution; no
     // frequency when its peak lies at the end of the range.
     CombGuess strongest(const std::vector<float>& sums) const {
-        std::vector<float> bends(static_cast<size_t>(count_));
+        std::vector<float>& bends = work_.bends;
+        bends.resize(static_cast<size_t>(count_));
         for (size_t i = 0; i < bends.size(); ++i)
             bends[i] = sums[i] - 2.0f * sums[i + 1] + sums[i + 2];
-        std::vector<float> strengths(frequencies_.size());
+        std::vector<float>& strengths = work_.strengths;
+        strengths.resize(frequencies_.size());
         for (size_t n = 0; n < frequencies_.size(); ++n) {
-            const float* cosine = &cosines_[n * size_t(count_)];
-            const float* sine = &sines_[n * size_t(count_)];
+            const float* cosine = &work_.cosines[n * size_t(count_)];
+            const float* sine = &work_.sines[n * size_t(count_)];
             float real = 0.0f;
             float imaginary = 0.0f;
             for (int i = 0; i < count_; ++i) {
@@ -149,7 +172,8 @@ public:
         if (strengths.size() < 3)
             return {};
         const size_t best = size_t(std::max_element(strengths.begin(), strengths.end()) - strengths.begin());
-        const float median = kbPercentile(strengths, 50);
+        work_.ordered.assign(strengths.begin(), strengths.end());
+        const float median = kbPartialPercentile(work_.ordered, 50);
         if (best == 0 || best + 1 == strengths.size() || !(median > 0.0f))
             return {};
         const float offset = peakOffset(strengths[best - 1], strengths[best], strengths[best + 1]);
@@ -159,10 +183,9 @@ public:
 
 private:
     int count_;
+    CombWork& work_;
     float resolution_ = 0.0f;
     std::vector<float> frequencies_;
-    std::vector<float> cosines_;
-    std::vector<float> sines_;
 };
 
 // The comb of the bars however a finder turned the location against them: bars
@@ -173,7 +196,8 @@ CombGuess combAtAnyLeaning(const Patch& patch, const CombSpectrum& spectrum, int
     constexpr float turnStep = 0.07f;
     CombGuess best;
     for (float turn = -widestTurn; turn <= widestTurn + 0.5f * turnStep; turn += turnStep) {
-        const CombGuess guess = spectrum.strongest(leaningColumnSums(patch, -std::tan(turn), fromRow, toRow));
+        const CombGuess guess =
+            spectrum.strongest(leaningColumnSums(patch, -std::tan(turn), fromRow, toRow, combWork.sums));
         if (guess.frequency > 0.0f && guess.contrast > best.contrast)
             best = guess;
     }
@@ -218,7 +242,8 @@ std::vector<BcPostalLine> bandLines(const Patch& patch, float frequency) {
     constexpr int stretch = 8;
     constexpr int chunk = 4;
     const int stretches = patch.columns / stretch;
-    std::vector<Phasor> coefficients(size_t(patch.rows) * size_t(stretches));
+    std::vector<Phasor>& coefficients = combWork.coefficients;
+    coefficients.resize(size_t(patch.rows) * size_t(stretches));
     for (int j = 0; j < patch.rows; ++j)
         for (int k = 0; k < stretches; ++k)
             coefficients[size_t(j) * size_t(stretches) + size_t(k)] =
@@ -329,8 +354,9 @@ std::optional<BcPostalLine> bcFitLine(const std::vector<BcWeightedPoint>& points
 std::optional<BcPostalBandLines> bcFindPostalBandLines(const BcPostalGray& gray, const BcPostalFrame& frame,
                                                        float halfLength, float halfHeight) {
     // The band drifts across the rows by the slope of the location's turn against the code.
-    const Patch patch = samplePatch(gray, frame, halfLength, halfHeight + 0.2f * halfLength);
-    const CombSpectrum spectrum(patch);
+    CombWork& work = combWork;
+    const Patch patch = samplePatch(gray, frame, halfLength, halfHeight + 0.2f * halfLength, work.patch);
+    const CombSpectrum spectrum(patch, work);
     CombGuess guess = combAtAnyLeaning(patch, spectrum, 0, patch.rows);
     if (guess.contrast < combContrast)
         guess = combInRowBands(patch, spectrum, int(2.0f * halfHeight / bcPostalSampleStep));

@@ -405,6 +405,16 @@ float rowCorrelation(const std::vector<int16_t>& a, const std::vector<int16_t>& 
     return aa > 0 && bb > 0 ? float(double(ab) / std::sqrt(double(aa) * double(bb))) : 0.0f;
 }
 
+// Whether the second row, shifted by up to `widest` samples either way, correlates with
+// the first at least `enough`. The shifts nearest none come first: rows along a code
+// match there, and one match settles it.
+bool matchesWithinShift(const std::vector<int16_t>& a, const std::vector<int16_t>& b, int widest, float enough) {
+    for (int distance = 0; distance <= widest; ++distance)
+        if (rowCorrelation(a, b, distance) >= enough || (distance > 0 && rowCorrelation(a, b, -distance) >= enough))
+            return true;
+    return false;
+}
+
 // Rows across a location looked at for bars repeating at one pitch, at most, and how
 // strongly the differences along one of them must repeat at a pitch against their own
 // energy (a normalized autocorrelation). Rows along a 4-state code repeat at 0.6 to 0.95,
@@ -475,10 +485,7 @@ bool BcCodeAlignedBinarizer::barsRunTheWholeHeight(const KbIImage& image, int co
     for (size_t k = 0; k < lines.size(); ++k) {
         if (k == reference || ripples[k] < enough)
             continue;
-        float best = -1.0f;
-        for (int shift = -likenessShift; shift <= likenessShift; ++shift)
-            best = std::max(best, rowCorrelation(lines[reference], lines[k], shift));
-        if (best < sameRows)
+        if (!matchesWithinShift(lines[reference], lines[k], likenessShift, sameRows))
             return false;
         ++alike;
     }
@@ -508,15 +515,10 @@ bool BcCodeAlignedBinarizer::barsRepeat(const KbIImage& image, int columns, floa
         // A 4-state code's bars run on across its rows: the same comb shows a little
         // above and below, where a row of a matrix code's modules has other modules.
         const float offset = combDepth * float(repeated.lag) * float(scale_) / float(perPixel);
-        float alike = 1.0f;
-        for (const float side : {row - offset, row + offset}) {
-            const std::vector<int16_t> beside = differencesAt(side);
-            float best = -1.0f;
-            for (int shift = -perPixel; shift <= perPixel; ++shift)
-                best = std::max(best, rowCorrelation(differences, beside, shift));
-            alike = std::min(alike, best);
-        }
-        if (alike >= combAlikeAtLeast)
+        const auto alike = [&](float side) {
+            return matchesWithinShift(differences, differencesAt(side), perPixel, combAlikeAtLeast);
+        };
+        if (alike(row - offset) && alike(row + offset))
             return true;
     }
     return false;

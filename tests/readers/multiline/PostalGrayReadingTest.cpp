@@ -219,6 +219,26 @@ TEST(PostalGrayReading, ReadsCodesOfTwoPixelPitchOnANoisyGround) {
     EXPECT_GE(read, frames * 19 / 20) << read << " of " << frames;
 }
 
+// The reader keeps its buffers from one location to the next: a short code reads the same
+// after a long one as before it.
+TEST(PostalGrayReading, ReadsACodeAlikeBeforeAndAfterALongerOne) {
+    Postal postal;
+    BcSharpRM4SCCReader reader(postal.manager);
+    std::mt19937 random(13);
+    const Layout layout{2.0, 10.0};
+    const std::vector<BcBarState> shortStates = barStates(zintcodes::kRm4scc[0]);
+    const std::vector<BcBarState> longStates = barStates(zintcodes::kRm4scc[2]);
+    const std::vector<uint8_t> shortFrame = drawFrame(shortStates, layout, random);
+    const BcBarcodeLocation shortLocation = locationOf(shortStates.size(), layout, 2.0, 1.0, 1.0);
+    const Reading before = readGray(reader, shortFrame, shortLocation);
+    ASSERT_EQ(before.text, zintcodes::kRm4scc[0].text);
+    readGray(reader, drawFrame(longStates, layout, random), locationOf(longStates.size(), layout, 2.0, 1.0, 1.0));
+    const Reading after = readGray(reader, shortFrame, shortLocation);
+    EXPECT_EQ(after.text, before.text);
+    EXPECT_EQ(after.centre.x, before.centre.x);
+    EXPECT_EQ(after.centre.y, before.centre.y);
+}
+
 // A character of three ascenders is no character: taking its two darkest would make one up.
 // Nor is a label without bars, or bars that all reach both ways, any code.
 TEST(PostalGrayReading, ReadsNoTextFromGarbledBarsOrNone) {
