@@ -208,6 +208,13 @@ std::optional<int32_t> errorCorrectionCount(int32_t rows, int32_t columns, int32
 
 } // namespace
 
+bool microPdf417ShapeHasSizes(int32_t columns, int32_t distance) {
+    for (int32_t rows = 1; rows <= kRowAddresses; ++rows)
+        if (errorCorrectionCount(rows, columns, distance))
+            return true;
+    return false;
+}
+
 std::vector<MicroPdf417RowRange> microPdf417RowRanges(const MicroPdf417Grid& grid, int32_t columns, int32_t distance) {
     std::array<bool, kRowAddresses> read{};
     std::array<bool, kRowAddresses> readAgain{};
@@ -510,6 +517,9 @@ bool BcSharpMicroPDF417Reader::run() {
         return true;
     Shape shape;
     if (detectSymbolShape(shape)) {
+        // Rows of a shape no symbol has never make a size to decode, however many are read.
+        if (!microPdf417ShapeHasSizes(shape.columns, shape.distance))
+            return true;
         readRows(*binarizedScanlines_, shape, true);
     } else if (!readAlongImageRows(shape)) {
         return true;
@@ -558,7 +568,7 @@ bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
         return false;
     const BinarizedScanlinesAlong alongRows =
         binarizedScanlinesAlong(image_, square, kRescanScanlineCount, bandWidth, binarizers_, kMinRunCount);
-    if (!detectShapeIn(alongRows.binarized, shape))
+    if (!detectShapeIn(alongRows.binarized, shape) || !microPdf417ShapeHasSizes(shape.columns, shape.distance))
         return false;
     readRows(alongRows.binarized, shape, true);
     return true;

@@ -42,6 +42,9 @@ int32_t microPdf417RowIndexFromRap(const BcMicroPdf417RowEntry& entry, int32_t c
 // Votes for the codewords of a row next to its row address patterns.
 void microPdf417AddRowToGrid(MicroPdf417Grid& grid, const BcMicroPdf417Row& row, int32_t columns, int32_t distance,
                              const MicroPdf417RowPoints& points);
+// Whether any symbol size has this many columns (of the composite layout when the
+// distance is 32): the rows of a shape without one never decode.
+bool microPdf417ShapeHasSizes(int32_t columns, int32_t distance);
 // Rows from the row address index `first` to `last`.
 struct MicroPdf417RowRange {
     int32_t first = 0;
@@ -133,7 +136,7 @@ public:
 private:
     bool detectShapeIn(const BinarizedScanlineCollection& scanlines, Shape& shape);
     // Reads the rows on scanlines over the location laid along the rows the image
-    // shows there; false when those scanlines show no shape either.
+    // shows there; false when those scanlines show no shape of a symbol size either.
     bool readAlongImageRows(Shape& shape);
     // Whether any scanline holds a row with row address patterns a valid distance apart.
     bool anyRow(const BinarizedScanlineCollection& scanlines);

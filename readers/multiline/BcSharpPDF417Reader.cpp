@@ -74,18 +74,17 @@ void voteShape(const BcPdf417Row& row, ShapeVotes& votes) {
         votes.columns.vote(v + 1);
 }
 
-// The samples stretched to `factor` times their count, interpolated linearly.
+// The samples stretched to `factor` times their count, interpolated linearly and
+// rounded half up, in whole numbers.
 Waveform<unsigned char> upsampled(const Waveform<unsigned char>& samples, std::size_t factor) {
     Waveform<unsigned char> out;
     const std::size_t n = samples.size();
     out.resize(n * factor);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const float position = static_cast<float>(i) / static_cast<float>(factor);
-        const auto left = std::min(static_cast<std::size_t>(position), n - 1);
-        const std::size_t right = std::min(left + 1, n - 1);
-        const float t = position - static_cast<float>(left);
-        out[i] = static_cast<unsigned char>(
-            std::lround(static_cast<float>(samples[left]) * (1.0f - t) + static_cast<float>(samples[right]) * t));
+    for (std::size_t left = 0; left < n; ++left) {
+        const std::size_t a = samples[left];
+        const std::size_t b = samples[std::min(left + 1, n - 1)];
+        for (std::size_t j = 0; j < factor; ++j)
+            out[left * factor + j] = static_cast<unsigned char>((a * (factor - j) + b * j + factor / 2) / factor);
     }
     return out;
 }

@@ -25,6 +25,10 @@ constexpr double kMinCoherence = 0.05;
 constexpr int64_t kSampleBudget = 250000;
 constexpr double kGoldenFraction = 0.6180339887;
 
+// Pixels whose squared gradients a 32-bit sum holds: a Scharr gradient reaches 16 x 255.
+constexpr int kStretch = 128;
+static_assert(int64_t{kStretch} * (16 * 255) * (16 * 255) <= std::numeric_limits<int32_t>::max());
+
 // Scanlines along a location reach a tenth of its length beyond either end.
 constexpr float kScanlineExtension = 1.2f;
 
@@ -53,10 +57,11 @@ std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const
     const double spacing =
         pixels <= kSampleBudget ? 1.0 : double((pixels + kSampleBudget - 1) / kSampleBudget) + kGoldenFraction;
     // Whole numbers throughout: the sums stay exact, and the rows' loop is plain
-    // arithmetic over three rows of bytes.
-    int64_t cos2 = 0;
-    int64_t sin2 = 0;
-    int64_t energy = 0;
+    // arithmetic over three rows of bytes. A gradient fits 16 bits, so each stretch of a
+    // row sums its squares and products in 32 bits, which packs many pixels per step.
+    int64_t sumXX = 0;
+    int64_t sumYY = 0;
+    int64_t sumXY = 0;
     const KbGrayPixels gray(image);
     thread_local std::vector<unsigned char> rows;
     const auto width = static_cast<size_t>(image.width());
@@ -71,23 +76,29 @@ std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const
         gray.copyRow(y - 1, above);
         gray.copyRow(y, middle);
         gray.copyRow(y + 1, below);
-        int64_t rowCos2 = 0;
-        int64_t rowSin2 = 0;
-        int64_t rowEnergy = 0;
-        for (int x = x0; x < x1; ++x) {
-            // Scharr's weights: the least bias toward the pixel axes among 3 x 3 kernels.
-            const int gx = 3 * (above[x + 1] - above[x - 1] + below[x + 1] - below[x - 1]) +
-                           10 * (middle[x + 1] - middle[x - 1]);
-            const int gy = 3 * (below[x - 1] - above[x - 1] + below[x + 1] - above[x + 1]) +
-                           10 * (below[x] - above[x]);
-            rowCos2 += gx * gx - gy * gy;
-            rowSin2 += 2 * gx * gy;
-            rowEnergy += gx * gx + gy * gy;
+        for (int stretch = x0; stretch < x1; stretch += kStretch) {
+            const int end = std::min(x1, stretch + kStretch);
+            int32_t xx = 0;
+            int32_t yy = 0;
+            int32_t xy = 0;
+            for (int x = stretch; x < end; ++x) {
+                // Scharr's weights: the least bias toward the pixel axes among 3 x 3 kernels.
+                const auto gx = static_cast<int16_t>(3 * (above[x + 1] - above[x - 1] + below[x + 1] - below[x - 1]) +
+                                                     10 * (middle[x + 1] - middle[x - 1]));
+                const auto gy = static_cast<int16_t>(3 * (below[x - 1] - above[x - 1] + below[x + 1] - above[x + 1]) +
+                                                     10 * (below[x] - above[x]));
+                xx += gx * gx;
+                yy += gy * gy;
+                xy += gx * gy;
+            }
+            sumXX += xx;
+            sumYY += yy;
+            sumXY += xy;
         }
-        cos2 += rowCos2;
-        sin2 += rowSin2;
-        energy += rowEnergy;
     }
+    const int64_t cos2 = sumXX - sumYY;
+    const int64_t sin2 = 2 * sumXY;
+    const int64_t energy = sumXX + sumYY;
     const double aligned = std::hypot(double(cos2), double(sin2));
     if (energy <= 0 || aligned < kMinCoherence * double(energy))
         return std::nullopt;

@@ -117,6 +117,22 @@ TEST(MicroPdf417Grid, ChoosesTheRowsOfASymbolSize) {
     }
 }
 
+// A row of a left and a right row address alone votes for no columns, and a composite
+// has no single column: their rows could never be decoded.
+TEST(MicroPdf417Grid, KnowsTheShapesThatHaveSizes) {
+    struct Case {
+        int32_t columns;
+        int32_t distance;
+        bool hasSizes;
+    };
+    const Case cases[] = {
+        {0, 0, false}, {0, 16, false}, {1, 0, true},   {4, 24, true},  {5, 8, false},
+        {1, 32, false}, {2, 32, true},  {4, 32, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(microPdf417ShapeHasSizes(c.columns, c.distance), c.hasSizes) << c.columns << " x " << c.distance;
+}
+
 // A byte per vote count: a codeword seen 300 times must still beat one seen 100 times.
 TEST(MicroPdf417Grid, VoteCountersSaturateInsteadOfWrapping) {
     MicroPdf417Grid grid;

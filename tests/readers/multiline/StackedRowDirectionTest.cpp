@@ -69,6 +69,24 @@ TEST(StackedRowDirection, RunsAlongTheRowsAtEveryTurn) {
     }
 }
 
+// Stripes two pixels wide of black and white give every pixel the largest gradient
+// there is, along a whole row of 1024 pixels: the sums must hold them without wrapping.
+TEST(StackedRowDirection, HoldsTheStrongestGradientsAcrossWideRows) {
+    constexpr int kWidth = 1026;
+    constexpr int kHeight = 40;
+    for (const bool upright : {true, false}) {
+        std::vector<uint8_t> pixels(kWidth * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels[static_cast<std::size_t>(y * kWidth + x)] = (upright ? x : y) % 4 < 2 ? 0 : 255;
+        const KbImageGray8U image(pixels.data(), kWidth, kHeight, false);
+        const std::optional<KbVector2<float>> rows = stackedRowDirection(image, {0, 0, kWidth, kHeight});
+        ASSERT_TRUE(rows.has_value()) << upright;
+        const KbVector2<float> expected = upright ? KbVector2<float>{1, 0} : KbVector2<float>{0, 1};
+        EXPECT_LT(lineAngleBetween(*rows, expected), 0.1f) << upright;
+    }
+}
+
 TEST(StackedRowDirection, GivesNoneWithoutEdges) {
     codeframe::Gray frame;
     const KbImageGray8U image(frame.pixels.data(), frame.width, frame.height, false);
