@@ -59,31 +59,29 @@ public:
     QuietZoneBound(std::size_t elements, float patternModules, float quietModules)
         : elements_(elements),
           perPatternPixel_(patternModules > 0.0f ? quietModules * kNominalModuleMargin / patternModules : 0.0f),
-          leastEver_(at(static_cast<unsigned>(elements))) {}
+          leastEver_(at(static_cast<uint32_t>(elements))) {}
 
-    // False when the runs at quietRun cannot hold the quiet zone of the pattern from
-    // run first on, whatever the matcher makes of it: on noise most windows fail
-    // here, before they are classified. Every run is a pixel wide at least, so most
-    // fail before the window is summed.
-    bool mayHold(const BcQuietZoneOptions& options, const BcBinarizedWaveform& waveform, std::size_t first,
-                 int quietRun, int outerRun) const {
-        bool full = false;
-        if (!checkQuietZone(options, waveform, leastEver_, quietRun, outerRun, full))
+    // False when a quiet zone of at most `widest` pixels (widestAcceptedQuietZone)
+    // cannot be that of the pattern from run first on, whatever the matcher makes of
+    // it: on noise most windows fail here, before they are classified. Every run is
+    // a pixel wide at least, so most fail on the first bound. Both bounds lie far
+    // below kUnboundedQuietZoneWidth.
+    bool mayHold(int32_t widest, const std::vector<uint32_t>& runStarts, std::size_t first) const {
+        if (widest < leastEver_)
             return false;
-        if (first + elements_ > waveform.runCount())
+        if (first + elements_ >= runStarts.size())
             return true;
-        return checkQuietZone(options, waveform, at(sumOfRunWidths(waveform, first, elements_)), quietRun, outerRun,
-                              full);
+        return widest >= at(runStarts[first + elements_] - runStarts[first]);
     }
 
 private:
-    std::size_t at(unsigned patternPixels) const {
-        return static_cast<std::size_t>(perPatternPixel_ * static_cast<float>(patternPixels));
+    int64_t at(uint32_t patternPixels) const {
+        return static_cast<int64_t>(perPatternPixel_ * static_cast<float>(patternPixels));
     }
 
     std::size_t elements_;
     float perPatternPixel_;
-    std::size_t leastEver_;
+    int64_t leastEver_;
 };
 
 } // namespace
@@ -101,8 +99,8 @@ std::size_t minimumCodeRuns(const BcISymbologyDescription& d) {
 
 void collectPatternCandidates(const BcISymbologyDescription& description, BcIPatternMatchingStrategy& startMatcher,
                               BcIPatternMatchingStrategy& endMatcher, const BcQuietZoneOptions& options,
-                              const BcBinarizedWaveform& waveform, std::vector<BcPatternCandidate>& starts,
-                              std::vector<BcPatternCandidate>& ends) {
+                              const BcBinarizedWaveform& waveform, BcScanlineSearchTables& searchTables,
+                              std::vector<BcPatternCandidate>& starts, std::vector<BcPatternCandidate>& ends) {
     starts.clear();
     ends.clear();
     const std::size_t n = waveform.runCount();
@@ -115,10 +113,13 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
         return;
 
     RunsBefore startsBefore(waveform);
+    const std::vector<uint32_t>& runStarts = searchTables.runStarts(waveform);
+    const std::vector<int32_t>& widestBefore =
+        searchTables.quietZoneWidths(waveform, options, BcScanlineSearchTables::Side::before);
     const QuietZoneBound quietBefore(startElements, description.startWidth(), description.quietZoneBefore());
     for (std::size_t i = waveform.isWhite(0) ? 1 : 0; i < n - minRuns; i += 2) {
         const int run = static_cast<int>(i);
-        if (!quietBefore.mayHold(options, waveform, i, run - 1, run - 2))
+        if (i == 0 || !quietBefore.mayHold(widestBefore[i - 1], runStarts, i))
             continue;
         if (startMatcher.match(waveform, i) < 0)
             continue;
@@ -139,11 +140,13 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
     // The run after the pattern must be white: an odd pattern starts on a black run.
     const bool wantWhite = stopElements % 2 == 0;
     RunsBefore endsAfter(waveform);
+    const std::vector<int32_t>& widestAfter =
+        searchTables.quietZoneWidths(waveform, options, BcScanlineSearchTables::Side::after);
     const QuietZoneBound quietAfter(stopElements, description.stopWidth(), description.quietZoneAfter());
     std::size_t i = waveform.isWhite(minRuns - 2) == wantWhite ? minRuns - 2 : minRuns - 1;
     for (; i < n; i += 2) {
         const int after = static_cast<int>(i + stopElements);
-        if (!quietAfter.mayHold(options, waveform, i, after, after + 1))
+        if (i + stopElements >= n || !quietAfter.mayHold(widestAfter[i + stopElements], runStarts, i))
             continue;
         if (endMatcher.match(waveform, i) < 0)
             continue;

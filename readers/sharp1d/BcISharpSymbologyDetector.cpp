@@ -60,7 +60,7 @@ bool BcISharpSymbologyDetector::detect(const BcBinarizedWaveform& waveform, int6
     return true;
 }
 
-void BcISharpSymbologyDetector::collectCandidates(const BcBinarizedWaveform& waveform,
+void BcISharpSymbologyDetector::collectCandidates(const BcBinarizedWaveform& waveform, BcScanlineSearchTables& searchTables,
                                                   std::vector<BcPatternCandidate>& starts,
                                                   std::vector<BcPatternCandidate>& ends) {
     if (!startMatcher_ || !endMatcher_) {
@@ -68,7 +68,8 @@ void BcISharpSymbologyDetector::collectCandidates(const BcBinarizedWaveform& wav
         ends.clear();
         return;
     }
-    collectPatternCandidates(*description_, *startMatcher_, *endMatcher_, quietZone_, waveform, starts, ends);
+    collectPatternCandidates(*description_, *startMatcher_, *endMatcher_, quietZone_, waveform, searchTables, starts,
+                             ends);
 }
 
 int32_t BcISharpSymbologyDetector::findStartPattern(const BcBinarizedWaveform& waveform, int64_t from,

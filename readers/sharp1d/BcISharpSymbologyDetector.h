@@ -7,6 +7,7 @@
 #include "readers/sharp1d/BcIPatternMatchingStrategy.h"
 #include "readers/sharp1d/BcPatternCandidate.h"
 #include "readers/sharp1d/BcQuietZoneOptions.h"
+#include "readers/sharp1d/BcScanlineSearchTables.h"
 #include "readers/sharp1d/BcSharpDetectionResult.h"
 #include "readers/sharp1d/BcSymbolPattern.h"
 #include "readers/sharp1d/BcWidthClass.h"
@@ -37,8 +38,9 @@ public:
     // result(); always true.
     virtual bool detect(const BcBinarizedWaveform& waveform, int64_t startIndex);
     // Every start and end pattern of the scanline; both lists are replaced.
-    virtual void collectCandidates(const BcBinarizedWaveform& waveform, std::vector<BcPatternCandidate>& starts,
-                                   std::vector<BcPatternCandidate>& ends);
+    // `searchTables` belongs to the waveform and is shared by the detectors.
+    virtual void collectCandidates(const BcBinarizedWaveform& waveform, BcScanlineSearchTables& searchTables,
+                                   std::vector<BcPatternCandidate>& starts, std::vector<BcPatternCandidate>& ends);
     // Run of the first element of the next accepted start pattern at or after
     // `from`, or -1. `values` is replaced: the accepted start value where the
     // symbology reports it, else nothing.

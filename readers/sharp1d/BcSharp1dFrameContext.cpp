@@ -18,12 +18,12 @@ void BcSharp1dFrameContext::clear() {
 
 BcSharp1dScanlineRecord* BcSharp1dFrameContext::addRecord(const BcScanline* scanline, const BcBinarizedWaveform& runs,
                                                           bool primary) {
-    records.push_back({scanline, runs, false, primary});
+    records.push_back({scanline, runs, false, primary, {}});
     return &records.back();
 }
 
 BcSharp1dScanlineRecord* BcSharp1dFrameContext::addReversedRecord(const BcSharp1dScanlineRecord& record) {
-    BcSharp1dScanlineRecord copy{record.scanline, record.runs, true, true};
+    BcSharp1dScanlineRecord copy{record.scanline, record.runs, true, true, {}};
     copy.runs.reverse();
     reversedRecords.push_back(std::move(copy));
     return &reversedRecords.back();

@@ -5,6 +5,7 @@
 #include "imaging/BcScanline.h"
 #include "readers/sharp1d/BcBinarizedWaveform.h"
 #include "readers/sharp1d/BcPatternCandidate.h"
+#include "readers/sharp1d/BcScanlineSearchTables.h"
 #include "readers/sharp1d/BcSharpDetectionResult.h"
 #include "readers/sharp1d/Waveform.h"
 
@@ -25,6 +26,8 @@ struct BcSharp1dScanlineRecord {
     bool reversed = false;
     // Made by the main pass, or a reversed copy.
     bool primary = false;
+    // Of `runs`, filled as the detectors search them.
+    mutable BcScanlineSearchTables searchTables;
 };
 
 // One place where a reading was seen.

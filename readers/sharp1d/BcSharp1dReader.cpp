@@ -458,7 +458,7 @@ bool BcSharp1dReader::readScanlineWithEntry(const SymbologyEntry& entry, const S
     const BcSymbology symbology = detector.symbology();
     std::vector<BcPatternCandidate> starts;
     std::vector<BcPatternCandidate> ends;
-    detector.collectCandidates(record.runs, starts, ends);
+    detector.collectCandidates(record.runs, record.searchTables, starts, ends);
     if (starts.empty() && ends.empty())
         return false;
     context.addCandidates(&record, symbology, starts, ends);

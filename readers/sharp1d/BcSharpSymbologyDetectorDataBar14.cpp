@@ -109,7 +109,7 @@ BcDataBarPair BcSharpSymbologyDetectorDataBar14::newPair(int32_t finderValue, fl
     return pair;
 }
 
-void BcSharpSymbologyDetectorDataBar14::collectCandidates(const BcBinarizedWaveform& waveform,
+void BcSharpSymbologyDetectorDataBar14::collectCandidates(const BcBinarizedWaveform& waveform, BcScanlineSearchTables&,
                                                           std::vector<BcPatternCandidate>& starts,
                                                           std::vector<BcPatternCandidate>& ends) {
     collectWholeScanlineCandidates(waveform, starts, ends);

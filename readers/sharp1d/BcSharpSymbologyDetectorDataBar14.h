@@ -16,8 +16,8 @@ public:
     // startIndex is ignored: every finder of the scanline is tried.
     bool detect(const BcBinarizedWaveform& waveform, int64_t startIndex) override;
     // The whole scanline as one start and one end candidate.
-    void collectCandidates(const BcBinarizedWaveform& waveform, std::vector<BcPatternCandidate>& starts,
-                           std::vector<BcPatternCandidate>& ends) override;
+    void collectCandidates(const BcBinarizedWaveform& waveform, BcScanlineSearchTables& searchTables,
+                           std::vector<BcPatternCandidate>& starts, std::vector<BcPatternCandidate>& ends) override;
 
     // Reads the two characters beside the finder whose first run is `finderRun`.
     virtual bool readPair(const BcBinarizedWaveform& waveform, int64_t finderRun, bool forward, BcDataBarPair& pair);

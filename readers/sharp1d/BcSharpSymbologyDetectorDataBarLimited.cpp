@@ -64,7 +64,7 @@ BcSharpSymbologyDetectorDataBarLimited::BcSharpSymbologyDetectorDataBarLimited()
             symbolPatternOf(static_cast<int32_t>(value), patternWidths<14>(dataBarLimitedCheckPatterns[value])));
 }
 
-void BcSharpSymbologyDetectorDataBarLimited::collectCandidates(const BcBinarizedWaveform& waveform,
+void BcSharpSymbologyDetectorDataBarLimited::collectCandidates(const BcBinarizedWaveform& waveform, BcScanlineSearchTables&,
                                                                std::vector<BcPatternCandidate>& starts,
                                                                std::vector<BcPatternCandidate>& ends) {
     collectWholeScanlineCandidates(waveform, starts, ends);

@@ -12,8 +12,8 @@ public:
     // startIndex is ignored; the first symbol that reads ends the search.
     bool detect(const BcBinarizedWaveform& waveform, int64_t startIndex) override;
     // The whole scanline as one start and one end candidate.
-    void collectCandidates(const BcBinarizedWaveform& waveform, std::vector<BcPatternCandidate>& starts,
-                           std::vector<BcPatternCandidate>& ends) override;
+    void collectCandidates(const BcBinarizedWaveform& waveform, BcScanlineSearchTables& searchTables,
+                           std::vector<BcPatternCandidate>& starts, std::vector<BcPatternCandidate>& ends) override;
 
     // The first run, at or after `from`, of fourteen runs in the proportions of
     // a check character between two data characters; -1 when there is none.

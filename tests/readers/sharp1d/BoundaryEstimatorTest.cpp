@@ -35,7 +35,7 @@ protected:
             const BcSharp1dScanlineRecord* record = context_.addRecord(&scanlines_.back(), BcBinarizedWaveform(binary), true);
             std::vector<BcPatternCandidate> starts;
             std::vector<BcPatternCandidate> ends;
-            detector_.collectCandidates(record->runs, starts, ends);
+            detector_.collectCandidates(record->runs, record->searchTables, starts, ends);
             context_.addCandidates(record, detector_.symbology(), starts, ends);
         }
     }

@@ -126,7 +126,8 @@ TEST(DataBarDetectorTest, LimitedReadsTheWholeSymbolOnOneScanline) {
             const BcBinarizedWaveform runs = rowRuns(rowOf(code.dump), d.pixelsPerModule, 10, d.inkSpread, d.jitter);
             std::vector<BcPatternCandidate> starts;
             std::vector<BcPatternCandidate> ends;
-            detector.collectCandidates(runs, starts, ends);
+            BcScanlineSearchTables searchTables;
+            detector.collectCandidates(runs, searchTables, starts, ends);
             ASSERT_EQ(starts.size(), 1u);
             ASSERT_EQ(ends.size(), 1u);
             EXPECT_EQ(ends[0].endRun, runs.runCount() - 1);

@@ -321,7 +321,8 @@ TEST(SharpDetectorTest, CandidatesOfAZintCode) {
     std::vector<BcPatternCandidate> starts;
     std::vector<BcPatternCandidate> ends;
     const BcBinarizedWaveform runs = rowRuns(zintdump::modules(fixture("Ean13").dump), 3, 10);
-    detector.collectCandidates(runs, starts, ends);
+    BcScanlineSearchTables searchTables;
+    detector.collectCandidates(runs, searchTables, starts, ends);
     ASSERT_FALSE(starts.empty());
     ASSERT_FALSE(ends.empty());
     EXPECT_EQ(starts.front().firstRun, 1);

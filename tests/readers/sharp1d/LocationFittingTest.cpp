@@ -41,7 +41,7 @@ TEST(LocationFittingTest, SidesFitTheEdgePointsOfTheScanlines) {
 }
 
 TEST(LocationFittingTest, FallbackTakesTheMajorityDirectionAndTheMostCentralPoints) {
-    const BcSharp1dScanlineRecord record{nullptr, {}, false, true};
+    const BcSharp1dScanlineRecord record{nullptr, {}, false, true, {}};
     const auto seen = [&record](KbVector2<int> start, KbVector2<int> end) {
         return BcSharp1dSegmentObservation{&record, start, end, BcSymbology::ean13, {}};
     };
@@ -62,7 +62,7 @@ TEST(LocationFittingTest, FallbackTakesTheMajorityDirectionAndTheMostCentralPoin
 }
 
 TEST(LocationFittingTest, WithoutSideFittingTheLocationIsABandAlongTheCode) {
-    const BcSharp1dScanlineRecord record{nullptr, {}, false, true};
+    const BcSharp1dScanlineRecord record{nullptr, {}, false, true, {}};
     const std::list<BcSharp1dSegmentObservation> segments{
         {&record, {400, 330}, {700, 330}, BcSymbology::ean13, {1, 2}},
         {&record, {400, 340}, {700, 340}, BcSymbology::ean13, {1, 2}}};

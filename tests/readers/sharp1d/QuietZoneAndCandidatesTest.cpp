@@ -25,27 +25,30 @@ TEST(QuietZone, Cases) {
         int outerRun;
         bool result;
         bool full;
+        int32_t widest;
     };
     for (const Case& c : std::vector<Case>{
-             {"wide enough alone", kDefault, false, {25, 20, 3}, 1, 0, true, true},
-             {"wide outer run", kDefault, false, {25, 19, 3}, 1, 0, true, false},
-             {"narrow outer run", kDefault, false, {5, 19, 3}, 1, 0, false, false},
-             {"black quiet run", kDefault, true, {25, 20, 3}, 1, 0, false, false},
-             {"black run ignoring colours", {true, false, true, true}, true, {25, 20, 3}, 1, 0, true, true},
-             {"white outer run", kDefault, true, {20, 3, 30}, 0, -1, true, true},
-             {"at the border", kDefault, true, {5, 3}, 0, -1, true, true},
-             {"at the border, strict", kStrict, true, {5, 3}, 0, -1, false, false},
-             {"outside the runs", kDefault, true, {5, 3}, 2, 3, false, false},
-             {"relaxed, too short", kRelaxed, false, {3, 12, 2, 5}, 1, 2, false, false},
-             {"relaxed over two runs", kRelaxed, true, {10, 2, 12, 3}, 2, 1, true, false},
-             {"relaxed over one run", kRelaxed, true, {10, 8, 12, 3}, 2, 1, true, false},
-             {"relaxed, second run missing", kRelaxed, false, {2, 12, 3}, 1, 0, false, false},
-             {"relaxed after the code", kRelaxed, false, {3, 12, 2, 10}, 1, 2, true, false},
+             {"wide enough alone", kDefault, false, {25, 20, 3}, 1, 0, true, true, 25},
+             {"wide outer run", kDefault, false, {25, 19, 3}, 1, 0, true, false, 25},
+             {"narrow outer run", kDefault, false, {5, 19, 3}, 1, 0, false, false, 19},
+             {"black quiet run", kDefault, true, {25, 20, 3}, 1, 0, false, false, kNoQuietZoneWidth},
+             {"black run ignoring colours", {true, false, true, true}, true, {25, 20, 3}, 1, 0, true, true, 25},
+             {"white outer run", kDefault, true, {20, 3, 30}, 0, -1, true, true, kUnboundedQuietZoneWidth},
+             {"at the border", kDefault, true, {5, 3}, 0, -1, true, true, kUnboundedQuietZoneWidth},
+             {"at the border, strict", kStrict, true, {5, 3}, 0, -1, false, false, 5},
+             {"outside the runs", kDefault, true, {5, 3}, 2, 3, false, false, kNoQuietZoneWidth},
+             {"relaxed, too short", kRelaxed, false, {3, 12, 2, 5}, 1, 2, false, false, 19},
+             {"relaxed over two runs", kRelaxed, true, {10, 2, 12, 3}, 2, 1, true, false, 24},
+             {"relaxed over one run", kRelaxed, true, {10, 8, 12, 3}, 2, 1, true, false, 30},
+             {"relaxed, second run missing", kRelaxed, false, {2, 12, 3}, 1, 0, false, false, 14},
+             {"relaxed after the code", kRelaxed, false, {3, 12, 2, 10}, 1, 2, true, false, 24},
          }) {
         bool full = !c.full;
         EXPECT_EQ(checkQuietZone(c.options, runsOf(c.firstWhite, c.runs), 20, c.quietRun, c.outerRun, full), c.result)
             << c.name;
         EXPECT_EQ(full, c.full) << c.name;
+        EXPECT_EQ(widestAcceptedQuietZone(c.options, runsOf(c.firstWhite, c.runs), c.quietRun, c.outerRun), c.widest)
+            << c.name;
     }
 }
 
@@ -74,13 +77,21 @@ BcBinarizedWaveform drawnRow(const char* dump, int pixelsPerModule, uint16_t qui
     return runsOf(true, widths);
 }
 
+// One search on a scanline of its own.
+void collect(const BcISymbologyDescription& description, Code128Matchers& matchers, const BcQuietZoneOptions& options,
+             const BcBinarizedWaveform& row, std::vector<BcPatternCandidate>& starts,
+             std::vector<BcPatternCandidate>& ends) {
+    BcScanlineSearchTables searchTables;
+    collectPatternCandidates(description, matchers.start, matchers.stop, options, row, searchTables, starts, ends);
+}
+
 TEST(PatternCandidates, FindTheStartAndStopOfACode) {
     const BcSymbologyDescriptionCode128 description;
     Code128Matchers matchers;
     std::vector<BcPatternCandidate> starts;
     std::vector<BcPatternCandidate> ends;
     const BcBinarizedWaveform row = drawnRow(zintcodes::kRows[0], 3, 30, 30);
-    collectPatternCandidates(description, matchers.start, matchers.stop, kDefault, row, starts, ends);
+    collect(description, matchers, kDefault, row, starts, ends);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].firstRun, 1);
     EXPECT_EQ(starts[0].endRun, 7);
@@ -100,11 +111,11 @@ TEST(PatternCandidates, QuietZonesDecide) {
     std::vector<BcPatternCandidate> ends;
     // 10 modules are 30 pixels: 20 pixels before and after are too few, unless
     // the quiet zone is the border of the scanline.
-    collectPatternCandidates(description, matchers.start, matchers.stop, kStrict, drawnRow(zintcodes::kRows[0], 3, 20, 20),
+    collect(description, matchers, kStrict, drawnRow(zintcodes::kRows[0], 3, 20, 20),
                              starts, ends);
     EXPECT_TRUE(starts.empty());
     EXPECT_TRUE(ends.empty());
-    collectPatternCandidates(description, matchers.start, matchers.stop, kDefault,
+    collect(description, matchers, kDefault,
                              drawnRow(zintcodes::kRows[0], 3, 20, 20), starts, ends);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_TRUE(starts[0].fullQuietZone);
@@ -123,7 +134,7 @@ TEST(PatternCandidates, QuietZonesOfExactlyTheRequiredWidthPass) {
             row.setRun(i, static_cast<uint16_t>(row.run(i) + (row.isWhite(i) ? -spread : spread)));
         std::vector<BcPatternCandidate> starts;
         std::vector<BcPatternCandidate> ends;
-        collectPatternCandidates(description, matchers.start, matchers.stop, kStrict, row, starts, ends);
+        collect(description, matchers, kStrict, row, starts, ends);
         EXPECT_EQ(starts.size(), 1u) << spread;
         EXPECT_EQ(ends.size(), 1u) << spread;
     }
@@ -136,17 +147,17 @@ TEST(PatternCandidates, TooFewRunsGiveNone) {
     std::vector<BcPatternCandidate> ends{{}};
     // Three quarters of the shortest code's runs are 18; a start pattern is
     // sought only where more than that many runs remain from it on.
-    collectPatternCandidates(description, matchers.start, matchers.stop, kDefault,
+    collect(description, matchers, kDefault,
                              drawnRow(zintcodes::kRows[0], 3, 30, 30, 17), starts, ends);
     EXPECT_TRUE(starts.empty());
-    collectPatternCandidates(description, matchers.start, matchers.stop, kDefault,
+    collect(description, matchers, kDefault,
                              drawnRow(zintcodes::kRows[0], 3, 30, 30, 18), starts, ends);
     EXPECT_EQ(starts.size(), 1u);
-    collectPatternCandidates(description, matchers.start, matchers.stop, kDefault,
+    collect(description, matchers, kDefault,
                              drawnRow(zintcodes::kRows[0], 3, 30, 30, 6), starts, ends);
     EXPECT_TRUE(starts.empty());
     EXPECT_TRUE(ends.empty());
-    collectPatternCandidates(description, matchers.start, matchers.stop, kDefault, BcBinarizedWaveform(), starts, ends);
+    collect(description, matchers, kDefault, BcBinarizedWaveform(), starts, ends);
     EXPECT_TRUE(starts.empty());
 }
 

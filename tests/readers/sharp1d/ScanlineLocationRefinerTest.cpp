@@ -25,7 +25,7 @@ struct Records {
         BcBinarizedWaveform runs(widths.size());
         for (size_t i = 0; i < widths.size(); ++i)
             runs.setRun(i, widths[i]);
-        records.push_back({&scanlines.back(), runs, false, true});
+        records.push_back({&scanlines.back(), runs, false, true, {}});
     }
 };
 
