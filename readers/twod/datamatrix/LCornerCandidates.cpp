@@ -573,17 +573,19 @@ void extendArmsBySegments(const LCornerParameters& parameters, const std::vector
             return false;
         if (dot(nearEnd - end, nearEnd - end) > r * r || dot(nearEnd - end, e) < 0)
             return false;
+        if (!aheadOfCorner(m, e))
+            return false;
         end = farEnd(m, e);
         return true;
     };
     auto alongA = [&](const EdgeSegment& m) { return std::fabs(dot(eA, m.direction)) > 0.98f; };
-    // Only a segment along an arm and straight out from the corner can lengthen it, and
-    // the corner and the arms' directions stay; a segment that runs along both arms counts
-    // for A. The arms grow apart: each repeats passes over its own segments in list order
-    // until a pass takes none. A pass only takes a segment whose near end lies within r of
-    // the arm's end, so it goes over the segments filed near that end, looked up again
-    // after each one taken. Beside a run of bars every bar's edge runs along one arm, but
-    // hardly one lies near its end.
+    // Only a segment along an arm and straight out from the corner can lengthen it (the
+    // last test, being the dearest), and the corner and the arms' directions stay; a
+    // segment that runs along both arms counts for A. The arms grow apart: each repeats
+    // passes over its own segments in list order until a pass takes none. A pass only
+    // takes a segment whose near end lies within r of the arm's end, so it goes over the
+    // segments filed near that end, looked up again after each one taken. Beside a run of
+    // bars every bar's edge runs along one arm, but hardly one lies near its end.
     used.clear();
     auto lengthen = [&](bool armA, Vec& end) {
         const Vec e = armA ? eA : eB;
@@ -591,7 +593,7 @@ void extendArmsBySegments(const LCornerParameters& parameters, const std::vector
             const EdgeSegment& m = segments[index];
             if (armA ? !alongA(m) : (alongA(m) || !(std::fabs(dot(eB, m.direction)) > 0.98f)))
                 return false;
-            return aheadOfCorner(m, e) && std::find(used.begin(), used.end(), index) == used.end();
+            return std::find(used.begin(), used.end(), index) == used.end();
         };
         for (bool changed = true; changed;) {
             changed = false;
