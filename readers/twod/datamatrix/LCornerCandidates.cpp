@@ -502,25 +502,25 @@ bool intersect(Vec p, Vec u, Vec q, Vec v, Vec& out) {
     return true;
 }
 
-// Paired ends lie less than 2 reach apart (reach of pairSegmentsIntoCorners), which is at
-// most 2 min(limit, max(2, f li, li / 4)) + 2 min(limit, f lj) for the gap factor f: each
-// segment is filed with its own share, and looks up the other's. Noise gives short
-// segments, whose ends pair only a few pixels apart.
-EdgeSegmentGrid cornerGrid(const LCornerParameters& parameters, const std::vector<EdgeSegment>& segments) {
-    return EdgeSegmentGrid(segments, [&](const EdgeSegment& s) {
-        return 2 * std::min(parameters.cornerGapLimit, parameters.cornerGapFactor * s.length);
-    });
-}
-
-// `grid` is the cornerGrid of the segments.
+// `grid` files the segments without any reach around them.
 std::vector<LCornerCandidate> pairSegmentsIntoCorners(const LCornerParameters& parameters,
                                                       const std::vector<EdgeSegment>& segments,
                                                       const EdgeSegmentGrid& grid) {
     std::vector<LCornerCandidate> candidates;
+    // Paired ends lie less than 2 reach apart (reach below), which is at most
+    // 2 min(limit, max(2, f li, li / 4)) + 2 min(limit, f lj) for the gap factor f, and never
+    // more than twice the limit: with lj the longest segment's length, each segment looks up
+    // its neighbours that near. Noise gives short segments, whose ends pair only a few
+    // pixels apart.
     const float f = parameters.cornerGapFactor;
     const float limit = parameters.cornerGapLimit;
+    float longest = 0;
+    for (const EdgeSegment& s : segments)
+        longest = std::max(longest, s.length);
+    const float longestShare = 2 * std::min(limit, f * longest);
     auto lookUpReach = [&](const EdgeSegment& s) {
-        return 2 * std::min(limit, std::max({2.0f, f * s.length, 0.25f * s.length})) + 1;
+        return std::min(2 * limit, 2 * std::min(limit, std::max({2.0f, f * s.length, 0.25f * s.length})) + longestShare) +
+               1;
     };
     auto across = [&](size_t i, size_t j) {
         return !(std::fabs(dot(segments[i].direction, segments[j].direction)) > 0.15f);
@@ -668,7 +668,7 @@ std::vector<LCornerCandidate> findLCornerCandidates(const LCornerParameters& par
         all.insert(all.end(), bin.begin(), bin.end());
     }
     mergeCollinearSegments(all, parameters);
-    const EdgeSegmentGrid grid = cornerGrid(parameters, all);
+    const EdgeSegmentGrid grid(all, [](const EdgeSegment&) { return 0.0f; });
     std::vector<LCornerCandidate> candidates = pairSegmentsIntoCorners(parameters, all, grid);
     std::vector<size_t> used;
     for (LCornerCandidate& candidate : candidates)
