@@ -152,48 +152,31 @@ constexpr std::array<std::array<int8_t, 64>, 2> firstSteps = [] {
     return table;
 }();
 
-// The rows a boundary trace follows a crossing each way.
-constexpr int traceRows = 20;
-
 // Follows a boundary from `start` (of colour a, its right neighbour of the other) a row
-// at a time in direction dy for up to traceRows rows, keeping the boundary pixel of the
+// at a time in direction dy for up to `count` rows, keeping the boundary pixel of the
 // other colour in each step; returns where it stopped.
-KbVector2<int> traceBoundary(const ScanView& view, bool colour, KbVector2<int> start, int dy, bool twoPixelSteps,
-                             std::vector<Vec>& points) {
+KbVector2<int> traceBoundary(const ScanView& view, bool colour, KbVector2<int> start, int dy, int count,
+                             bool twoPixelSteps, std::vector<Vec>& points) {
     const std::array<int8_t, 64>& first = firstSteps[twoPixelSteps ? 1 : 0];
     const uint32_t flip = colour ? 0u : 63u;
     KbVector2<int> z = start;
-    // Most traces cannot leave the view: they read the rows directly, keep the columns
-    // they step to and make points of them afterwards. Noise sends tens of thousands
-    // of traces a frame through here.
-    const int drift = (twoPixelSteps ? 2 : 1) * traceRows;
-    const int lastRow = start.y + dy * traceRows;
+    // Most traces cannot leave the view in `count` steps: they read the rows directly.
+    const int drift = (twoPixelSteps ? 2 : 1) * count;
+    const int lastRow = start.y + dy * count;
     if (start.x - 2 - drift >= 0 && start.x + 3 + drift < view.width() && lastRow >= 0 && lastRow < view.height()) {
         const uint32_t* row = view.row(start.y);
         const ptrdiff_t rowStep = ptrdiff_t(dy) * view.rowSize();
-        std::array<int, traceRows> columns;
-        int x = start.x;
-        int steps = 0;
-        for (; steps < traceRows; ++steps) {
+        for (int i = 0; i < count; ++i) {
             row += rowStep;
-            const int j = first[ScanView::sixPixelsInside(row, x - 2) ^ flip];
+            const int j = first[ScanView::sixPixelsInside(row, z.x - 2) ^ flip];
             if (j < 0)
                 break;
-            x += j - 2;
-            columns[size_t(steps)] = x + 1;
+            z = {z.x + j - 2, z.y + dy};
+            points.push_back(toFloat(view.toImage({z.x + 1, z.y})));
         }
-        const size_t base = points.size();
-        points.resize(base + size_t(steps));
-        Vec* out = points.data() + base;
-        if (view.transposed())
-            for (int i = 0; i < steps; ++i)
-                out[i] = {float(start.y + dy * (i + 1)), float(columns[size_t(i)])};
-        else
-            for (int i = 0; i < steps; ++i)
-                out[i] = {float(columns[size_t(i)]), float(start.y + dy * (i + 1))};
-        return {x, start.y + dy * steps};
+        return z;
     }
-    for (int i = 0; i < traceRows; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int y = z.y + dy;
         const int j = first[view.sixPixels(z.x - 2, y) ^ flip];
         if (j < 0)
@@ -316,8 +299,8 @@ void collectSegmentsOnScanline(const ScanView& view, int y, const std::vector<ui
                 continue;
             const bool colour = view.at(x, y);
             points.assign(1, toFloat(view.toImage({x + 1, y})));
-            const KbVector2<int> end1 = traceBoundary(view, colour, r, first, steps, points);
-            const KbVector2<int> end2 = traceBoundary(view, colour, r, -first, steps, points);
+            const KbVector2<int> end1 = traceBoundary(view, colour, r, first, 20, steps, points);
+            const KbVector2<int> end2 = traceBoundary(view, colour, r, -first, 20, steps, points);
             if (points.size() < 10)
                 continue;
             const KbVector2<int> imageEnd1 = view.toImage(end1);
