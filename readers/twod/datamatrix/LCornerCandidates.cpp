@@ -485,16 +485,31 @@ bool intersect(Vec p, Vec u, Vec q, Vec v, Vec& out) {
     return true;
 }
 
+// `grid` files the segments without any reach around them.
 std::vector<LCornerCandidate> pairSegmentsIntoCorners(const LCornerParameters& parameters,
-                                                      const std::vector<EdgeSegment>& segments) {
+                                                      const std::vector<EdgeSegment>& segments,
+                                                      const EdgeSegmentGrid& grid) {
     std::vector<LCornerCandidate> candidates;
-    // Paired ends lie less than twice the corner gap limit apart.
-    const EdgeSegmentGrid grid(segments, [](const EdgeSegment&) { return 0.0f; });
+    // Paired ends lie less than 2 reach apart (reach below), which is at most
+    // 2 min(limit, max(2, f li, li / 4)) + 2 min(limit, f lj) for the gap factor f, and never
+    // more than twice the limit: with lj the longest segment's length, each segment looks up
+    // its neighbours that near. Noise gives short segments, whose ends pair only a few
+    // pixels apart.
+    const float f = parameters.cornerGapFactor;
+    const float limit = parameters.cornerGapLimit;
+    float longest = 0;
+    for (const EdgeSegment& s : segments)
+        longest = std::max(longest, s.length);
+    const float longestShare = 2 * std::min(limit, f * longest);
+    auto lookUpReach = [&](const EdgeSegment& s) {
+        return std::min(2 * limit, 2 * std::min(limit, std::max({2.0f, f * s.length, 0.25f * s.length})) + longestShare) +
+               1;
+    };
     auto across = [&](size_t i, size_t j) {
         return !(std::fabs(dot(segments[i].direction, segments[j].direction)) > 0.15f);
     };
     for (size_t i = 0; i < segments.size(); ++i)
-        for (const size_t j : grid.near(segments[i], 2 * parameters.cornerGapLimit + 1, i + 1,
+        for (const size_t j : grid.near(segments[i], lookUpReach(segments[i]), i + 1,
                                         [&](size_t j) { return across(i, j); })) {
             const EdgeSegment& si = segments[i];
             const EdgeSegment& sj = segments[j];
@@ -525,16 +540,9 @@ std::vector<LCornerCandidate> pairSegmentsIntoCorners(const LCornerParameters& p
     return candidates;
 }
 
-// A segment that runs along one of a corner's arms, and whether it has lengthened it.
-struct ArmSegment {
-    const EdgeSegment* segment;
-    bool alongA;
-    bool used;
-};
-
-// `alongArms` is scratch space.
+// `used` is scratch space.
 void extendArmsBySegments(const LCornerParameters& parameters, const std::vector<EdgeSegment>& segments,
-                          LCornerCandidate& candidate, std::vector<ArmSegment>& alongArms) {
+                          const EdgeSegmentGrid& grid, LCornerCandidate& candidate, std::vector<size_t>& used) {
     const Vec eA = unit(candidate.a - candidate.p);
     const Vec eB = unit(candidate.b - candidate.p);
     const float r = (norm(candidate.a - candidate.p) + norm(candidate.b - candidate.p)) * parameters.armReachFactor;
@@ -548,32 +556,47 @@ void extendArmsBySegments(const LCornerParameters& parameters, const std::vector
             return false;
         if (dot(nearEnd - end, nearEnd - end) > r * r || dot(nearEnd - end, e) < 0)
             return false;
+        if (!aheadOfCorner(m, e))
+            return false;
         end = farEnd(m, e);
         return true;
     };
-    // Only a segment along an arm and straight out from the corner can lengthen it, and
-    // the corner and the arms' directions stay: the passes, which repeat while an arm
-    // grows, go over those segments alone. Beside a run of bars every bar's edge runs
-    // along one arm, but hardly one lies in line with it.
-    alongArms.clear();
-    for (const EdgeSegment& m : segments) {
-        if (std::fabs(dot(eA, m.direction)) > 0.98f) {
-            if (aheadOfCorner(m, eA))
-                alongArms.push_back({&m, true, false});
-        } else if (std::fabs(dot(eB, m.direction)) > 0.98f) {
-            if (aheadOfCorner(m, eB))
-                alongArms.push_back({&m, false, false});
+    auto alongA = [&](const EdgeSegment& m) { return std::fabs(dot(eA, m.direction)) > 0.98f; };
+    // Only a segment along an arm and straight out from the corner can lengthen it (the
+    // last test, being the dearest), and the corner and the arms' directions stay; a
+    // segment that runs along both arms counts for A. The arms grow apart: each repeats
+    // passes over its own segments in list order until a pass takes none. A pass only
+    // takes a segment whose near end lies within r of the arm's end, so it goes over the
+    // segments filed near that end, looked up again after each one taken. Beside a run of
+    // bars every bar's edge runs along one arm, but hardly one lies near its end.
+    used.clear();
+    auto lengthen = [&](bool armA, Vec& end) {
+        const Vec e = armA ? eA : eB;
+        auto belongs = [&](size_t index) {
+            const EdgeSegment& m = segments[index];
+            if (armA ? !alongA(m) : (alongA(m) || !(std::fabs(dot(eB, m.direction)) > 0.98f)))
+                return false;
+            return std::find(used.begin(), used.end(), index) == used.end();
+        };
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (size_t next = 0;;) {
+                EdgeSegment at;
+                at.start = end;
+                at.end = end;
+                const std::vector<size_t>& nearby = grid.near(at, r + 1, next, belongs);
+                const auto taken = std::find_if(nearby.begin(), nearby.end(),
+                                                [&](size_t index) { return tryExtend(segments[index], e, end); });
+                if (taken == nearby.end())
+                    break;
+                used.push_back(*taken);
+                changed = true;
+                next = *taken + 1;
+            }
         }
-    }
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (ArmSegment& arm : alongArms) {
-            if (arm.used)
-                continue;
-            arm.used = arm.alongA ? tryExtend(*arm.segment, eA, candidate.a) : tryExtend(*arm.segment, eB, candidate.b);
-            changed = changed || arm.used;
-        }
-    }
+    };
+    lengthen(true, candidate.a);
+    lengthen(false, candidate.b);
 }
 
 } // namespace
@@ -628,10 +651,11 @@ std::vector<LCornerCandidate> findLCornerCandidates(const LCornerParameters& par
         all.insert(all.end(), bin.begin(), bin.end());
     }
     mergeCollinearSegments(all, parameters);
-    std::vector<LCornerCandidate> candidates = pairSegmentsIntoCorners(parameters, all);
-    std::vector<ArmSegment> alongArms;
+    const EdgeSegmentGrid grid(all, [](const EdgeSegment&) { return 0.0f; });
+    std::vector<LCornerCandidate> candidates = pairSegmentsIntoCorners(parameters, all, grid);
+    std::vector<size_t> used;
     for (LCornerCandidate& candidate : candidates)
-        extendArmsBySegments(parameters, all, candidate, alongArms);
+        extendArmsBySegments(parameters, all, grid, candidate, used);
     return candidates;
 }
 
