@@ -39,6 +39,26 @@ bool centroidNearCentre(const std::vector<KbVector2<float>>& points, int cx, int
     return kbSquaredLength(offset) <= float(centreRun * centreRun / 4);
 }
 
+// A walk along a line of the image, one pixel a step.
+struct LineWalk {
+    const uint32_t* words;
+    ptrdiff_t rowOffset;  // of the current pixel's row, in words
+    ptrdiff_t rowStep;
+    int x;
+    int dx;
+    int left;  // pixels still inside the image, the current one included
+
+    // Counts the pixels of the colour from the current one on, at most cap, and stops on
+    // the first pixel past them.
+    int count(bool black, int cap) {
+        int n = 0;
+        for (; left > 0 && n < cap; ++n, rowOffset += rowStep, x += dx, --left)
+            if ((((words[rowOffset + (x >> BitMatrix::wordShift)] >> (x & BitMatrix::bitMask)) & 1u) != 0) != black)
+                break;
+        return n;
+    }
+};
+
 }  // namespace
 
 // Runs counted along one line through a candidate centre.
@@ -241,63 +261,40 @@ std::optional<FinderPatternFinder::CrossRun> FinderPatternFinder::crossRun(int x
     const int height = image->getHeight();
     if (x < 0 || x >= width || y < 0 || y >= height)
         return std::nullopt;
-    // The steps along the line that stay inside the image: k from -behind to ahead.
+    // The steps along the line that stay inside the image.
     auto stepsTo = [](int position, int step, int size) {
         return step > 0 ? size - 1 - position : step < 0 ? position : std::numeric_limits<int>::max();
     };
     const int ahead = std::min(stepsTo(x, dx, width), stepsTo(y, dy, height));
     const int behind = std::min(stepsTo(x, -dx, width), stepsTo(y, -dy, height));
-    auto inside = [&](int k) { return -behind <= k && k <= ahead; };
-    const uint32_t* words = image->words().data();
-    const size_t rowSize = size_t(image->getRowSize());
-    auto black = [&](int k) {
-        const int px = x + k * dx;
-        return (words[size_t(y + k * dy) * rowSize + size_t(px >> BitMatrix::wordShift)] >> (px & BitMatrix::bitMask)) &
-               1u;
-    };
+    const auto rowStep = ptrdiff_t(dy) * ptrdiff_t(image->getRowSize());
+    const ptrdiff_t startRow = ptrdiff_t(y) * ptrdiff_t(image->getRowSize());
+    // Walks the line from (x, y) backwards (the start included) and from the pixel after
+    // it forwards, stepping word offsets rather than computing each pixel's address.
+    LineWalk back{image->words().data(), startRow, -rowStep, x, -dx, behind + 1};
+    LineWalk forward{image->words().data(), startRow + rowStep, rowStep, x + dx, dx, ahead};
 
     CrossRun run;
     RunCounts& c = run.counts;
-    int k = 0;
-    while (inside(k) && black(k)) {
-        ++c[2];
-        --k;
-    }
-    if (!inside(k) || (limitBackCentre && c[2] > maxCount))
+    constexpr int unbounded = std::numeric_limits<int>::max();
+    c[2] = back.count(true, unbounded);
+    if (back.left == 0 || (limitBackCentre && c[2] > maxCount))
         return std::nullopt;
     run.backCentre = c[2];
-    while (inside(k) && !black(k)) {
-        if (++c[1] > maxCount)
-            return std::nullopt;
-        --k;
-    }
-    if (!inside(k))
+    c[1] = back.count(false, maxCount + 1);
+    if (c[1] > maxCount || back.left == 0)
         return std::nullopt;
-    while (inside(k) && black(k) && c[0] < backOuterCap) {
-        ++c[0];
-        --k;
-    }
+    c[0] = back.count(true, backOuterCap);
 
-    k = 1;
-    while (inside(k) && black(k)) {
-        ++c[2];
-        ++k;
-    }
-    if (!inside(k))
+    c[2] += forward.count(true, unbounded);
+    if (forward.left == 0)
         return std::nullopt;
     run.forwardCentre = c[2] - run.backCentre;
-    while (inside(k) && !black(k)) {
-        if (++c[3] >= maxCount)
-            return std::nullopt;
-        ++k;
-    }
-    if (!inside(k))
+    c[3] = forward.count(false, maxCount);
+    if (c[3] >= maxCount || forward.left == 0)
         return std::nullopt;
-    while (inside(k) && black(k) && c[4] < maxCount) {
-        ++c[4];
-        ++k;
-    }
-    run.end = k;
+    c[4] = forward.count(true, maxCount);
+    run.end = 1 + ahead - forward.left;
     return run;
 }
 

@@ -11,14 +11,16 @@ using zxing::BitMatrix;
 using zxing::Ref;
 using zxing::qrcode::FinderPatternFinder;
 
-// A finder pattern of 7 x 7 modules whose outer top-left corner is at (x, y).
-void drawFinder(BitMatrix& image, int x, int y, int moduleSize) {
+// A finder pattern of 7 x 7 modules whose outer top-left corner is at (x, y), its dark
+// modules grown by `spread` pixels on every side as ink spreads.
+void drawFinder(BitMatrix& image, int x, int y, int moduleSize, int spread = 0) {
     for (int row = 0; row < 7; ++row)
         for (int column = 0; column < 7; ++column) {
             const bool ring = row == 0 || row == 6 || column == 0 || column == 6;
             const bool centre = row >= 2 && row <= 4 && column >= 2 && column <= 4;
             if (ring || centre)
-                image.setRegion(x + column * moduleSize, y + row * moduleSize, moduleSize, moduleSize);
+                image.setRegion(x + column * moduleSize - spread, y + row * moduleSize - spread,
+                                moduleSize + 2 * spread, moduleSize + 2 * spread);
         }
 }
 
@@ -56,6 +58,23 @@ TEST(FinderPatternFinder, FindsPatternsTouchingTheTopLeftBorderButNotCutOnes) {
     Ref<BitMatrix> cut(new BitMatrix(60, 60));
     drawFinder(*cut, -4, 10, 4);
     EXPECT_FALSE(FinderPatternFinder(*cut).findLargestPattern());
+}
+
+TEST(FinderPatternFinder, FindsLargeAndInkSpreadFinders) {
+    struct Case {
+        int moduleSize;
+        int spread;
+    };
+    for (const Case c : {Case{3, 0}, Case{12, 0}, Case{40, 0}, Case{12, 2}, Case{30, 6}}) {
+        const int margin = 2 * c.moduleSize;
+        Ref<BitMatrix> image(new BitMatrix(7 * c.moduleSize + 2 * margin, 7 * c.moduleSize + 2 * margin));
+        drawFinder(*image, margin, margin, c.moduleSize, c.spread);
+        const auto found = FinderPatternFinder(*image).findLargestPattern();
+        ASSERT_TRUE(found) << c.moduleSize << " " << c.spread;
+        const float middle = float(margin) + 3.5f * float(c.moduleSize);
+        EXPECT_NEAR((*found)->getX(), middle, 1) << c.moduleSize << " " << c.spread;
+        EXPECT_NEAR((*found)->getY(), middle, 1) << c.moduleSize << " " << c.spread;
+    }
 }
 
 TEST(FinderPatternFinder, SmallImagesGiveNothing) {
