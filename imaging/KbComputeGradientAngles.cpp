@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr float kPi = 3.1415927f;
@@ -131,7 +135,21 @@ bool KbComputeGradientAngles::run() {
         const int8_t* verticalRow = vertical + gradientY_->pixelOffset(0, y);
         const int8_t* horizontalRow = horizontal + gradientX_->pixelOffset(0, y);
         KbGradient* outRow = out + static_cast<ptrdiff_t>(y) * width;
-        for (int x = 0; x < width; ++x)
+        int x = 0;
+#if defined(__SSE2__)
+        // The bytes of sixteen pixels interleaved, horizontal first, are their sixteen
+        // pair indices as little-endian 16-bit lanes.
+        alignas(16) uint16_t indices[16];
+        for (; x + 16 <= width; x += 16) {
+            const __m128i verticalBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(verticalRow + x));
+            const __m128i horizontalBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(horizontalRow + x));
+            _mm_store_si128(reinterpret_cast<__m128i*>(indices), _mm_unpacklo_epi8(horizontalBytes, verticalBytes));
+            _mm_store_si128(reinterpret_cast<__m128i*>(indices + 8), _mm_unpackhi_epi8(horizontalBytes, verticalBytes));
+            for (int k = 0; k < 16; ++k)
+                outRow[x + k] = pairs[indices[k]];
+        }
+#endif
+        for (; x < width; ++x)
             outRow[x] = pairs[pairIndex(verticalRow[x], horizontalRow[x])];
     }
     return true;

@@ -4,6 +4,7 @@
 #include "engine/BcBarcodeLocation.h"
 #include "imaging/KbRoundHalfAway.h"
 #include "localization/BcLocationArea.h"
+#include "localization/BcRegionBand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,7 +251,8 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
         if (shared >= 0) {
             const SharedRegion& known = sharedRegions_[static_cast<size_t>(shared)];
             if (known.probable)
-                locateCandidate(seed, seedBin, known.cells, known.codeAngle);
+                locateCandidate(seed, seedBin, known.cells, known.probability.data(), known.strength.data(),
+                                known.codeAngle);
             return;
         }
     }
@@ -302,21 +304,33 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     const float meanProbability = probabilitySum / static_cast<float>(region.size());
     const bool probable = static_cast<float>(minMeanProbability) <= meanProbability && weightSum > 0.0f;
     const float codeAngle = probable ? angleSum / weightSum : 0.0f;
+    if (probable)
+        gatherCellValues(region);
     if (!growWithinSeedOrientation_ && region.size() >= kSharedRegionCells)
         shareRegion(region, codeAngle, probable);
     if (probable)
-        locateCandidate(seed, seedBin, region, codeAngle);
+        locateCandidate(seed, seedBin, region, regionProbability_.data(), regionStrength_.data(), codeAngle);
+}
+
+void BcExtractLocationCandidates::gatherCellValues(const std::vector<Cell>& region) {
+    regionProbability_.clear();
+    regionStrength_.clear();
+    for (const Cell& cell : region) {
+        regionProbability_.push_back(valueAt(*probability_, cell));
+        regionStrength_.push_back(strength_->at(cell.x, cell.y));
+    }
 }
 
 void BcExtractLocationCandidates::shareRegion(const std::vector<Cell>& region, float codeAngle, bool probable) {
     const int32_t index = static_cast<int32_t>(sharedRegions_.size());
-    sharedRegions_.push_back({region, codeAngle, probable});
+    sharedRegions_.push_back({region, probable ? regionProbability_ : std::vector<int32_t>{},
+                              probable ? regionStrength_ : std::vector<int32_t>{}, codeAngle, probable});
     for (const Cell& cell : region)
         sharedRegionOf_[cellIndex(cell)] = index;
 }
 
 void BcExtractLocationCandidates::locateCandidate(Cell seed, int seedBin, const std::vector<Cell>& region,
-                                                  float codeAngle) {
+                                                  const int32_t* probability, const int32_t* strength, float codeAngle) {
     const Vec d{std::cos(codeAngle), std::sin(codeAngle)};
     const Vec e{std::cos(codeAngle + kPi / 2.0f), std::sin(codeAngle + kPi / 2.0f)};
 
@@ -361,35 +375,19 @@ void BcExtractLocationCandidates::locateCandidate(Cell seed, int seedBin, const 
         centre.y >= imageRect.y + imageRect.height)
         return;
 
-    // The band: region cells at most one cell outside both strips between the walk ends.
-    float bandProbability = 0.0f;
-    int bandCount = 0;
-    int strengthSum = 0;
-    int strengthMax = 0;
-    for (const Cell& cell : region) {
-        const Vec p = toFloat(cell);
-        const float t1 = dot(p - acrossMinus, d);
-        const float t2 = dot(acrossPlus - p, d);
-        const float t3 = dot(p - alongMinus, e);
-        const float t4 = dot(alongPlus - p, e);
-        if ((t1 >= -1.0f) != (t2 >= -1.0f) || (t3 >= -1.0f) != (t4 >= -1.0f))
-            continue;
-        bandProbability += static_cast<float>(valueAt(*probability_, cell));
-        ++bandCount;
-        const int s = strength_->at(cell.x, cell.y);
-        strengthSum += s;
-        strengthMax = std::max(strengthMax, s);
-    }
-    if (bandCount == 0 || bcLocationArea(*location) == 0.0f)
+    const BcRegionBand::Totals band = BcRegionBand{acrossMinus, acrossPlus, alongMinus, alongPlus, d, e}.measure(
+        region, probability, strength);
+    if (band.cells == 0 || bcLocationArea(*location) == 0.0f)
         return;
-    const float bandMean = bandProbability / static_cast<float>(bandCount);
+    // A sum of at most a few thousand bytes: the float holds it exactly, as it would each partial sum.
+    const float bandMean = static_cast<float>(band.probability) / static_cast<float>(band.cells);
     if (static_cast<float>(minMeanProbability) > bandMean)
         return;
-    const int meanStrength = strengthSum / bandCount;
+    const int meanStrength = band.strength / band.cells;
     location->setScore(bandMean / 255.0f);
     location->setLevel(meanStrength <= 0 ? 0 : meanStrength <= weakStrengthLimit ? 1 : meanStrength > mediumStrengthLimit ? 3 : 2);
     location->setMeanResponse(meanStrength);
-    location->setMaxResponse(strengthMax);
+    location->setMaxResponse(band.strongest);
     location->setKind(locationKind_);
     if (checkPolarityChanges_) {
         const uint64_t changes = polarityChanges(*location, codeAngle);

@@ -72,8 +72,12 @@ private:
     };
 
     void extractCandidate(Cell seed);
-    // Builds, tests and records the location that the walks from the seed span over the region.
-    void locateCandidate(Cell seed, int seedBin, const std::vector<Cell>& region, float codeAngle);
+    // Builds, tests and records the location that the walks from the seed span over the region,
+    // given each of its cells' probability and strength.
+    void locateCandidate(Cell seed, int seedBin, const std::vector<Cell>& region, const int32_t* probability,
+                         const int32_t* strength, float codeAngle);
+    // Each cell's probability and strength into regionProbability_ and regionStrength_.
+    void gatherCellValues(const std::vector<Cell>& region);
     // Keeps a measured 2D region for the later seeds that lie in it.
     void shareRegion(const std::vector<Cell>& region, float codeAngle, bool probable);
     bool qualifies(int seedBin, Cell cell) const;
@@ -146,11 +150,17 @@ private:
     // regions grown from the seeds of one patch judge its cells again and again.
     std::vector<CellDirection> cellDirections_;
     std::vector<float> histogram_;
+    // The probability and strength of each cell of the region being located, in its order.
+    std::vector<int32_t> regionProbability_;
+    std::vector<int32_t> regionStrength_;
     // A 2D region grows much alike from any of its cells, as no orientation limits it: the
     // seeds inside a large measured region take its cells and code angle instead of growing it
     // again, which on noise and texture cost a region's worth of work per seed.
     struct SharedRegion {
         std::vector<Cell> cells;
+        // Each cell's probability and strength where the region is probable, else empty.
+        std::vector<int32_t> probability;
+        std::vector<int32_t> strength;
         float codeAngle;
         bool probable;
     };

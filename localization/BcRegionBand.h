@@ -1,0 +1,33 @@
+#pragma once
+
+#include "base/KbVector2.h"
+
+#include <cstdint>
+#include <vector>
+
+// The band of a region that walks from a seed span: cells at most one cell outside both
+// the strip between the ends of the walks across the bars (along across) and the strip
+// between those along them (along along). Positions are in cells.
+struct BcRegionBand {
+    KbVector2<float> acrossMinus;
+    KbVector2<float> acrossPlus;
+    KbVector2<float> alongMinus;
+    KbVector2<float> alongPlus;
+    KbVector2<float> across;
+    KbVector2<float> along;
+
+    struct Totals {
+        int cells = 0;
+        int probability = 0;
+        int strength = 0;
+        // The largest strength, 0 for no cell.
+        int strongest = 0;
+    };
+
+    bool holds(KbVector2<int> cell) const;
+    // The totals over the cells the band holds of each cell's probability and strength
+    // (given in the cells' order, 0..255 each). The regions of noise hold thousands of cells
+    // and are measured once for each of their seeds: four cells are judged at a time, with
+    // the same arithmetic as holds.
+    Totals measure(const std::vector<KbVector2<int>>& cells, const int32_t* probability, const int32_t* strength) const;
+};

@@ -1,0 +1,69 @@
+#include "localization/BcRegionBand.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Cell = KbVector2<int>;
+
+}  // namespace
+
+TEST(RegionBand, TakesCellsUpToOneCellPastEachWalkEnd) {
+    // Across runs along x from 2 to 6, along along y from 3 to 7, both through (4, 5).
+    const BcRegionBand band{{2, 5}, {6, 5}, {4, 3}, {4, 7}, {1, 0}, {0, 1}};
+    const std::vector<Cell> cells{{0, 5}, {1, 5}, {7, 5}, {8, 5}, {4, 1}, {4, 2}, {4, 8}, {4, 9}, {4, 5}};
+    // Held: (1, 5), (7, 5), (4, 2), (4, 8) and (4, 5).
+    const std::vector<int32_t> probability{1, 2, 4, 8, 16, 32, 64, 128, 255};
+    const std::vector<int32_t> strength{200, 3, 5, 250, 240, 7, 9, 230, 6};
+    const BcRegionBand::Totals totals = band.measure(cells, probability.data(), strength.data());
+    EXPECT_EQ(totals.cells, 5);
+    EXPECT_EQ(totals.probability, 2 + 4 + 32 + 64 + 255);
+    EXPECT_EQ(totals.strength, 3 + 5 + 7 + 9 + 6);
+    EXPECT_EQ(totals.strongest, 9);
+}
+
+TEST(RegionBand, MeasuresExactlyTheCellsHoldsTakesInEveryLaneAndTheTail) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(-3, 40);
+    std::uniform_int_distribution<int> value(0, 255);
+    std::uniform_real_distribution<float> position(-2.0f, 42.0f);
+    std::uniform_real_distribution<float> angle(0.0f, 3.1415927f);
+    for (int trial = 0; trial < 400; ++trial) {
+        const float a = angle(random);
+        const KbVector2<float> across{std::cos(a), std::sin(a)};
+        // Whole-cell ends on the axes put many cells exactly one cell past an end.
+        const bool onAxes = trial % 4 == 0;
+        const auto end = [&] {
+            return onAxes ? KbVector2<float>{static_cast<float>(coordinate(random)), static_cast<float>(coordinate(random))}
+                          : KbVector2<float>{position(random), position(random)};
+        };
+        const BcRegionBand band{end(), end(), end(), end(), onAxes ? KbVector2<float>{1, 0} : across,
+                                onAxes ? KbVector2<float>{0, 1} : KbVector2<float>{-across.y, across.x}};
+        const size_t count = static_cast<size_t>(trial % 23);
+        std::vector<Cell> cells(count);
+        std::vector<int32_t> probability(count);
+        std::vector<int32_t> strength(count);
+        BcRegionBand::Totals expected;
+        for (size_t i = 0; i < count; ++i) {
+            cells[i] = {coordinate(random), coordinate(random)};
+            probability[i] = value(random);
+            strength[i] = value(random);
+            if (!band.holds(cells[i]))
+                continue;
+            ++expected.cells;
+            expected.probability += probability[i];
+            expected.strength += strength[i];
+            expected.strongest = std::max(expected.strongest, strength[i]);
+        }
+        const BcRegionBand::Totals got = band.measure(cells, probability.data(), strength.data());
+        ASSERT_EQ(got.cells, expected.cells) << "trial " << trial;
+        ASSERT_EQ(got.probability, expected.probability) << "trial " << trial;
+        ASSERT_EQ(got.strength, expected.strength) << "trial " << trial;
+        ASSERT_EQ(got.strongest, expected.strongest) << "trial " << trial;
+    }
+}
