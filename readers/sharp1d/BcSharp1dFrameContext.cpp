@@ -61,6 +61,16 @@ BcSharp1dFrameContext::Readings& BcSharp1dFrameContext::addObservation(BcSymbolo
     return ofSymbology;
 }
 
+std::size_t BcSharp1dFrameContext::sourceScanlineCount(const Observations& observations) const {
+    std::vector<const BcScanline*> sources;
+    for (const BcSharp1dSegmentObservation& o : observations) {
+        const BcScanline* source = sourceOf(o.record->scanline);
+        if (std::find(sources.begin(), sources.end(), source) == sources.end())
+            sources.push_back(source);
+    }
+    return sources.size();
+}
+
 void BcSharp1dFrameContext::addDecodedSegment(BcSymbology symbology, const BcSharp1dScanlineRecord* record,
                                               KbVector2<int> start, KbVector2<int> end,
                                               const std::vector<int32_t>& values) {

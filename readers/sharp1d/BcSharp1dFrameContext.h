@@ -49,7 +49,7 @@ struct BcSharp1dCandidateRecord {
     std::vector<BcPatternCandidate> ends;
 };
 
-// A decoded code and how often it was read.
+// A decoded code and how many scanlines read it.
 struct BcSharp1dCodeVote {
     std::shared_ptr<BcIBarcode> barcode;
     int32_t votes = 0;
@@ -80,6 +80,9 @@ public:
     // Files the observation under the reading and returns the symbology's readings.
     Readings& addObservation(BcSymbology symbology, const BcSharpDetectionResult& reading,
                              const BcSharp1dScanlineRecord* record, KbVector2<int> start, KbVector2<int> end);
+    // The scanlines the observations were made on, each counted once however many of its
+    // copies (binarized twice, at half-pixel steps, reversed, extended) saw the reading.
+    std::size_t sourceScanlineCount(const Observations& observations) const;
     // Keeps each distinct segment once.
     void addDecodedSegment(BcSymbology symbology, const BcSharp1dScanlineRecord* record, KbVector2<int> start,
                            KbVector2<int> end, const std::vector<int32_t>& values);

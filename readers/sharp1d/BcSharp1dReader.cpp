@@ -73,7 +73,7 @@ bool isConfirmed(const BcSharp1dFrameContext& context, BcSymbology symbology, co
         return false;
     const auto seen = ofSymbology->second.find(reading);
     return seen != ofSymbology->second.end() &&
-           seen->second.size() >= static_cast<std::size_t>(std::max(agreementCount, 1));
+           context.sourceScanlineCount(seen->second) >= static_cast<std::size_t>(std::max(agreementCount, 1));
 }
 
 // The scanline, or where it leaves the picture its copy extended beyond the edge.
@@ -498,12 +498,13 @@ bool BcSharp1dReader::readScanlineWithEntry(const SymbologyEntry& entry, const S
             continue;
         }
         barcode->setColorInverted(inverted);
+        const auto votes = static_cast<int32_t>(context.sourceScanlineCount(readings.at(reading)));
         const auto known = std::find_if(context.codes.begin(), context.codes.end(),
                                         [&barcode](const CodeVote& vote) { return vote.barcode == barcode; });
         if (known != context.codes.end())
-            ++known->votes;
+            known->votes = std::max(known->votes, votes);
         else
-            context.codes.push_back({barcode, 1});
+            context.codes.push_back({barcode, votes});
         return true;
     }
     return false;
@@ -516,7 +517,8 @@ std::shared_ptr<BcIBarcode> BcSharp1dReader::voteAndDecode(const SymbologyEntry&
     for (const auto& [seen, observations] : readings) {
         if (seen.values != reading.values)
             continue;
-        if (observations.size() < static_cast<std::size_t>(std::max(entry.agreementCount, 0)))
+        // Only other scanlines confirm a reading: one scanline read again would repeat its misread.
+        if (context.sourceScanlineCount(observations) < static_cast<std::size_t>(std::max(entry.agreementCount, 0)))
             continue;
         if (seen.values.empty())
             return nullptr;

@@ -2,6 +2,7 @@
 
 #include "readers/sharp1d/BcSymbolPatternOf.h"
 #include "readers/sharp1d/Code11PatternMatcher.h"
+#include "readers/sharp1d/Code11StartStopMatcher.h"
 #include "symbologies/descriptions/BcSymbologyDescriptionCode11.h"
 
 #include <span>
@@ -22,8 +23,12 @@ BcSharpSymbologyDetectorCode11::BcSharpSymbologyDetectorCode11() : BcISharpSymbo
     for (std::size_t value = 0; value < data.size(); ++value)
         addSymbolPattern(symbolPatternOf(static_cast<int32_t>(value), data[value]));
 
-    startMatcher_ = std::make_shared<Code11PatternMatcher>(startPatterns_, widthClasses_);
-    endMatcher_ = std::make_shared<Code11PatternMatcher>(endPatterns_, widthClasses_);
+    // Below two samples per module a binarizer's threshold moves every edge by as much as
+    // half a module; the start and stop characters measure it.
+    startMatcher_ = std::make_shared<Code11StartStopMatcher>(startPatterns_, widthClasses_);
+    startMatcher_->setEstimateInkSpread(true);
+    endMatcher_ = std::make_shared<Code11StartStopMatcher>(endPatterns_, widthClasses_);
+    endMatcher_->setEstimateInkSpread(true);
     symbolMatcher_ = std::make_shared<Code11PatternMatcher>(symbolPatterns_, widthClasses_);
     quietZone_ = {false, false, false, false};
 }

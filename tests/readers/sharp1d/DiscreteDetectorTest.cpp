@@ -7,6 +7,7 @@
 #include "readers/sharp1d/BcSharpSymbologyDetectorMSIPlessey.h"
 #include "readers/sharp1d/CodabarEndMatcher.h"
 #include "readers/sharp1d/CodabarStartMatcher.h"
+#include "readers/sharp1d/Code11StartStopMatcher.h"
 #include "readers/sharp1d/Code39StartMatcher.h"
 #include "readers/sharp1d/ITFEndMatcher.h"
 #include "readers/sharp1d/ITFStartMatcher.h"
@@ -192,6 +193,11 @@ TEST(DiscreteDetectorTest, StartAndStopMatchersMeasureTheInkSpread) {
     // A at 1.5 pixels per module: narrow elements of 1 or 2 pixels are the edges'
     // rounding to whole pixels, not ink.
     EXPECT_FLOAT_EQ(codabarStart.computeInkSpread(runsOf(false, {2, 1, 3, 3, 2, 3, 1}), 0), 0.0f);
+    // Code 11 start/stop (1 1 2 2 1) at two pixels per module with bars a pixel wider and
+    // narrower, and at 1.5 pixels per module, where its narrow elements of 1 and 2 are rounding.
+    for (const Case& c : {Case{{3, 1, 5, 3, 3}, 1.0f}, Case{{1, 3, 3, 5, 1}, -1.0f}, Case{{2, 2, 4, 4, 2}, 0.0f},
+                          Case{{2, 1, 3, 3, 1}, 0.0f}, Case{{2, 2, 4}, 0.0f}})
+        EXPECT_FLOAT_EQ(code11StartStopInkSpread(runsOf(false, c.runs), 0), c.inkSpread);
 }
 
 // At 1.5 pixels per module the narrow elements alternate between 1 and 2 pixels
@@ -211,7 +217,7 @@ TEST(DiscreteDetectorTest, ReadsCodabarAndCode11AtOneAndAHalfPixelsPerModule) {
 // narrow bar as wide as a wide space; the symbologies whose start and stop
 // characters measure it take it off every element.
 TEST(DiscreteDetectorTest, ReadsCodesWithHalfAModuleOfInkSpreadAtTwoPixelsPerModule) {
-    for (const char* name : {"Code39", "Itf8", "Codabar", "CodabarCD"}) {
+    for (const char* name : {"Code39", "Itf8", "Codabar", "CodabarCD", "Code11", "Code11Check"}) {
         const zintdiscrete::Code& code = fixture(name);
         const auto detector = detectorFor(code.symbology);
         for (const float inkSpread : {-1.0f, 1.0f}) {

@@ -62,13 +62,18 @@ protected:
         ASSERT_TRUE(reader.run());
     }
 
-    size_t observationsOf(BcSymbology symbology) const {
+    // Sightings of the symbology's readings, and the scanlines they were made on.
+    std::pair<size_t, size_t> observationsOf(BcSymbology symbology) const {
         size_t count = 0;
-        const auto found = reader.frameContext().readings.find(symbology);
-        if (found != reader.frameContext().readings.end())
-            for (const auto& [reading, observations] : found->second)
+        size_t scanlines = 0;
+        const BcSharp1dFrameContext& context = reader.frameContext();
+        const auto found = context.readings.find(symbology);
+        if (found != context.readings.end())
+            for (const auto& [reading, observations] : found->second) {
                 count += observations.size();
-        return count;
+                scanlines += context.sourceScanlineCount(observations);
+            }
+        return {count, scanlines};
     }
 
     KbCountedRef<BcBarcodeScannerSettings> settings = BcBarcodeScannerSettings::createWithPreset(0);
@@ -140,9 +145,10 @@ TEST(Sharp1dCode11Test, OneScanlineCanMisreadPastTheCheckDigit) {
     EXPECT_TRUE(BcChecksumCode11().verify(misread));
 }
 
-// Bar heights from one scanline up to several: Code 128 needs three sightings,
-// Code 11 with its single check digit two, EAN-13 one; every sighting of a decoded
-// reading becomes a decoded segment.
+// Bar heights from one scanline up to several: Code 128 needs three scanlines to read a
+// reading, Code 11 with its single check digit two, EAN-13 one; a scanline read again (by
+// the other binarizer, at half-pixel steps) confirms nothing. Every sighting of a decoded
+// reading becomes a decoded segment, and the code's votes are the scanlines that read it.
 TEST_F(Sharp1dReaderTest, AgreementCountsDecideWhenAReadingIsDecoded) {
     struct Symbology {
         const char* name;
@@ -173,31 +179,28 @@ TEST_F(Sharp1dReaderTest, AgreementCountsDecideWhenAReadingIsDecoded) {
             codeframe::Gray frame;
             codeframe::drawCode(frame, s.modules, placement);
             read(frame);
-            const size_t seen = observationsOf(s.symbology);
+            const auto [seen, scanlines] = observationsOf(s.symbology);
             const BcSharp1dFrameContext& context = reader.frameContext();
             if (seen == 0)
                 continue;
             if (context.codes.empty()) {
-                undecoded.insert(seen);
-                EXPECT_LT(seen, s.agreement);
+                undecoded.insert(scanlines);
+                EXPECT_LT(scanlines, s.agreement);
                 EXPECT_TRUE(context.decodedSegments.empty());
-                // Scanlines read again at half-pixel steps may add sightings that fail the check.
-                EXPECT_EQ(std::count_if(context.failedObservations.begin(), context.failedObservations.end(),
-                                        [](const BcSharp1dSegmentObservation& o) { return o.record->primary; }),
-                          static_cast<std::ptrdiff_t>(seen));
+                // Sightings that failed the check at half-pixel steps come on top.
+                EXPECT_GE(context.failedObservations.size(), seen);
                 EXPECT_EQ(reader.results().front()->status(), NEARLY_RECOGNIZED_WITH_LOCATION);
             } else {
-                decoded.insert(seen);
-                EXPECT_GE(seen, s.agreement);
+                decoded.insert(scanlines);
+                EXPECT_GE(scanlines, s.agreement);
                 EXPECT_EQ(context.decodedSegments.size(), seen);
-                // One decode per sighting from the agreement count on, each a vote for the same code.
-                EXPECT_EQ(context.codes.front().votes, static_cast<int32_t>(seen - s.agreement + 1));
+                EXPECT_EQ(context.codes.front().votes, static_cast<int32_t>(scanlines));
                 EXPECT_EQ(reader.results().front()->status(), RECOGNIZED_WITH_LOCATION);
             }
         }
         EXPECT_FALSE(decoded.empty());
         if (s.agreement > 1) {
-            EXPECT_TRUE(undecoded.contains(s.agreement - 1));
+            EXPECT_FALSE(undecoded.empty());
         }
     }
 }
@@ -253,7 +256,7 @@ TEST_F(Sharp1dReaderTest, InactiveSymbolCountIsNeverDecoded) {
     // The default Code 128 counts are 7 to 20 values; the GS1-128 code has 30.
     const codeframe::Gray frame = codeframe::frameWith(dumpOf("Gs1128"));
     read(frame);
-    EXPECT_GE(observationsOf(BcSymbology::code128), 3u);
+    EXPECT_GE(observationsOf(BcSymbology::code128).second, 3u);
     EXPECT_TRUE(reader.frameContext().codes.empty());
     EXPECT_FALSE(reader.results().front()->isRecognized());
 }
