@@ -295,14 +295,13 @@ TEST_F(PipelineReading, TwoDLeavesTheLocationsOverACodeTheSharpReaderRead) {
 }
 
 // Locations holding a read EAN-13 and more are still read by the 2D reader: one holding a QR
-// Code beside it, and a scan area.
+// Code as large beside it, and a scan area.
 TEST_F(PipelineReading, TwoDReadsALocationHoldingAOneDCodeReadAndMore) {
     settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
     settings->setCodeLocationConstraint2d(BcCodeLocationConstraint::ignore);
     buildWithSettings();
-    // Two pixels a module: the EAN-13's bars, ten modules of space, a version 1 QR Code.
-    const auto beside = rectangle(210, 40, 42, 42, 2);
-    made.localizer->found = {rectangle(0, 0, 190, 130, 1), rectangle(0, 0, 256, 130, 2),
+    const auto beside = rectangle(210, 0, 200, 200, 2);
+    made.localizer->found = {rectangle(0, 0, 190, 130, 1), rectangle(0, 0, 410, 200, 2),
                              rectangle(-100, -100, 1000, 800, 2, 0.0f)};
     made.sharp1d->produce = [](const BcBarcodeLocation& at) {
         if (at.kind() != BcBarcodeLocation::kKind1d)
