@@ -4,11 +4,13 @@
 #include "base/KbTimer.h"
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcBarcodeLocation.h"
+#include "engine/BcCodeReadOver.h"
 #include "engine/BcIBlurry1dReader.h"
 #include "engine/BcIRecognitionResultFilter.h"
 #include "engine/BcISharp1dReader.h"
 #include "engine/BcISharp2dReader.h"
 #include "engine/BcLocalizationResult.h"
+#include "engine/BcSharp1dReadings.h"
 
 #include <algorithm>
 #include <functional>
@@ -25,24 +27,6 @@ struct AsyncResult {
     float seconds = 0.0f;
     std::vector<std::pair<std::shared_ptr<BcLocalizationResult>, std::shared_ptr<BcReaderResult>>> results;
 };
-
-// Whether a 2D reader's result is a code read over the point.
-bool codeReadOver(const std::shared_ptr<BcReaderResult>& result, KbVector2<int> point) {
-    return result && result->isRecognized() && result->getLocation() &&
-           result->getLocation()->quadrilateral().containsConvex(point);
-}
-
-// Whether a 1D location lies over a code that a 2D reader read: its centre lies in the code,
-// and it is no larger than about the code, as a scan area of the whole frame is. Such a
-// location is that code's modules: a 1D reading there finds nothing, or a wrong text.
-bool liesOverCodeRead(const BcBarcodeLocation& location, const std::shared_ptr<BcReaderResult>& result) {
-    if (!codeReadOver(result, location.getCenter()))
-        return false;
-    const BcBarcodeLocation& code = *result->getLocation();
-    constexpr int64_t largerThanCode = 2;
-    return int64_t(location.getLength()) * location.getHeight() <=
-           largerThanCode * int64_t(code.getLength()) * code.getHeight();
-}
 
 // The 2D reader's results at each of a frame's entries, read once, when first asked for.
 class ReadsOnce {
@@ -78,8 +62,12 @@ private:
 // list's order, so the same codes are reported. A scan area (a location without a score)
 // holds every centre; it is read in its turn, where the cap may have ended the reading
 // before.
+// The 2D reader leaves an entry lying over a code the sharp 1D reader read there or at an
+// earlier entry: that is the code's bars or rows, which the 2D readers cost most on to find
+// nothing.
 AsyncResult readCodes2d(const std::shared_ptr<BcISharp2dReader>& reader, const std::shared_ptr<KbIImage>& image,
-                        const BcIRecognitionPipeline::Localizations& localizations, int32_t maxCodes) {
+                        const BcIRecognitionPipeline::Localizations& localizations, int32_t maxCodes,
+                        BcSharp1dReadings& readings1d) {
     AsyncResult gathered;
     if (!reader || (reader->supportedSymbologies() & reader->symbologyManager().getEnabledSymbologies()) == 0)
         return gathered;
@@ -87,6 +75,7 @@ AsyncResult readCodes2d(const std::shared_ptr<BcISharp2dReader>& reader, const s
     const auto readable = [&](size_t i) {
         return localizations[i] && localizations[i]->hasLocation() && !localizations[i]->readIn2dScanArea();
     };
+    const auto readBy1d = [&](size_t i) { return readings1d.liesOverCodeReadBy(i, *localizations[i]->location()); };
     const auto overACodeRead = [&](size_t i) {
         const BcBarcodeLocation& location = *localizations[i]->location();
         if (location.kind() != BcBarcodeLocation::kKind1d)
@@ -96,11 +85,11 @@ AsyncResult readCodes2d(const std::shared_ptr<BcISharp2dReader>& reader, const s
                 continue;
             const BcBarcodeLocation& around = *localizations[j]->location();
             if (around.kind() != BcBarcodeLocation::kKind2d || around.score() <= 0.0f ||
-                !around.quadrilateral().containsConvex(location.getCenter()))
+                !around.quadrilateral().containsConvex(location.getCenter()) || readBy1d(j))
                 continue;
             const std::optional<BcISharp2dReader::Results>& results = reads.at(j);
             if (results && std::any_of(results->begin(), results->end(),
-                                       [&](const auto& result) { return liesOverCodeRead(location, result); }))
+                                       [&](const auto& result) { return bcLiesOverCodeRead(location, result); }))
                 return true;
         }
         return false;
@@ -110,7 +99,7 @@ AsyncResult readCodes2d(const std::shared_ptr<BcISharp2dReader>& reader, const s
         const std::shared_ptr<BcLocalizationResult>& entry = localizations[i];
         if (!entry || !entry->hasLocation())
             continue;
-        if (!readable(i) || overACodeRead(i)) {
+        if (!readable(i) || readBy1d(i) || overACodeRead(i)) {
             gathered.results.emplace_back(entry, BcReaderResult::nothingAt(BcIResult::kKindSharp2d, *entry->location()));
             continue;
         }
@@ -132,20 +121,33 @@ AsyncResult readCodes2d(const std::shared_ptr<BcISharp2dReader>& reader, const s
 }
 
 // Waits for the 2D task however the 1D reading ends: the task reads the frame's image,
-// which may be a camera buffer that is only valid during the frame.
+// which may be a camera buffer that is only valid during the frame. It first lets the task
+// go on without the 1D readings still to come.
 class JoinOnExit {
 public:
-    explicit JoinOnExit(const std::future<AsyncResult>& task) : task_(task) {}
+    JoinOnExit(const std::future<AsyncResult>& task, BcSharp1dReadings& readings1d)
+        : task_(task), readings1d_(readings1d) {}
     JoinOnExit(const JoinOnExit&) = delete;
     JoinOnExit& operator=(const JoinOnExit&) = delete;
     ~JoinOnExit() {
+        readings1d_.close();
         if (task_.valid())
             task_.wait();
     }
 
 private:
     const std::future<AsyncResult>& task_;
+    BcSharp1dReadings& readings1d_;
 };
+
+// The codes the reader recognized at the entry.
+BcSharp1dReadings::Reading codesRecognized(const BcLocalizationResult& entry) {
+    BcSharp1dReadings::Reading codes;
+    for (const std::shared_ptr<BcIResult>& child : entry.children())
+        if (auto result = std::dynamic_pointer_cast<BcReaderResult>(child); result && result->isRecognized())
+            codes.push_back(std::move(result));
+    return codes;
+}
 
 int32_t sourceOfKind(int32_t kind) {
     switch (kind) {
@@ -245,22 +247,29 @@ bool BcIRecognitionPipeline::run() {
 }
 
 bool BcIRecognitionPipeline::read(const Localizations& localizations, BcFrameRecord& frame) {
-    std::future<AsyncResult> task2d =
-        workers_.enqueue(readCodes2d, sharp2dReader_, image_, std::cref(localizations), maxCodesPerFrame_);
-    const JoinOnExit join(task2d);
+    BcSharp1dReadings readings1d;
+    std::future<AsyncResult> task2d = workers_.enqueue(readCodes2d, sharp2dReader_, image_, std::cref(localizations),
+                                                       maxCodesPerFrame_, std::ref(readings1d));
+    const JoinOnExit join(task2d, readings1d);
     std::optional<AsyncResult> read2d;
+    // The 2D task may wait for the 1D readings; closing them first, this thread never waits
+    // for a task that waits for it.
+    const auto await2d = [&] {
+        if (read2d)
+            return;
+        readings1d.close();
+        read2d = task2d.get();
+    };
     // Asked only where the blurry reader would run, so the 1D readers overlap the 2D task
     // until then.
     const auto readIn2d = [&](const BcBarcodeLocation& location) {
-        if (!read2d)
-            read2d = task2d.get();
+        await2d();
         return std::any_of(read2d->results.begin(), read2d->results.end(),
-                           [&](const auto& read) { return codeReadOver(read.second, location.getCenter()); });
+                           [&](const auto& read) { return bcCodeReadOver(read.second, location.getCenter()); });
     };
-    if (!read1dCodes(localizations, frame, readIn2d))
+    if (!read1dCodes(localizations, frame, readings1d, readIn2d))
         return false;
-    if (!read2d)
-        read2d = task2d.get();
+    await2d();
     for (auto& [entry, result] : read2d->results)
         entry->children().push_back(std::move(result));
     frame.sharp2dTime = read2d->seconds;
@@ -268,23 +277,22 @@ bool BcIRecognitionPipeline::read(const Localizations& localizations, BcFrameRec
 }
 
 bool BcIRecognitionPipeline::read1dCodes(const Localizations& localizations, BcFrameRecord& frame,
-                                         const ReadIn2d& readIn2d) {
+                                         BcSharp1dReadings& readings, const ReadIn2d& readIn2d) {
     int32_t recognized = 0;
     float sharpSeconds = 0.0f;
     float blurrySeconds = 0.0f;
-    std::vector<const BcLocalizationResult*> readBySharp1d;
-    for (const std::shared_ptr<BcLocalizationResult>& entry : localizations) {
+    for (size_t i = 0; i < localizations.size(); ++i) {
+        const std::shared_ptr<BcLocalizationResult>& entry = localizations[i];
         if (!entry)
             continue;
         const int32_t before = recognized;
-        if (takeEarlierReading(readBySharp1d, *entry, recognized))
-            continue;
-        if (!readSharp1d(*entry, recognized, sharpSeconds))
+        const bool tookEarlier = takeEarlierReading(readings, *entry, recognized);
+        if (!tookEarlier && !readSharp1d(*entry, recognized, sharpSeconds))
             return false;
-        if (recognized != before) {
-            readBySharp1d.push_back(entry.get());
+        // A reading taken is among the readings already.
+        readings.settle(i, tookEarlier ? BcSharp1dReadings::Reading() : codesRecognized(*entry));
+        if (recognized != before)
             continue;
-        }
         if (before >= maxCodesPerFrame_)
             break;
         const bool isFor1dReaders = entry->hasLocation() && entry->location()->kind() == BcBarcodeLocation::kKind1d;
@@ -296,26 +304,15 @@ bool BcIRecognitionPipeline::read1dCodes(const Localizations& localizations, BcF
     return true;
 }
 
-bool BcIRecognitionPipeline::takeEarlierReading(const std::vector<const BcLocalizationResult*>& readBySharp1d,
-                                                BcLocalizationResult& entry, int32_t& recognized) const {
+bool BcIRecognitionPipeline::takeEarlierReading(const BcSharp1dReadings& readings, BcLocalizationResult& entry,
+                                                int32_t& recognized) const {
     if (!entry.hasLocation())
         return false;
-    const BcBarcodeLocation& location = *entry.location();
-    for (const BcLocalizationResult* earlier : readBySharp1d) {
-        std::vector<std::shared_ptr<BcReaderResult>> reading;
-        for (const std::shared_ptr<BcIResult>& child : earlier->children())
-            if (auto result = std::dynamic_pointer_cast<BcReaderResult>(child); result && result->isRecognized())
-                reading.push_back(std::move(result));
-        // A code without a location of its own stands for the whole place it was read at,
-        // which may be a scan area holding other codes.
-        if (std::any_of(reading.begin(), reading.end(), [&](const auto& result) {
-                return result->hasRefinedLocation() && liesOverCodeRead(location, result);
-            })) {
-            appendResults(entry, reading, recognized);
-            return true;
-        }
-    }
-    return false;
+    const BcSharp1dReadings::Reading reading = readings.readingUnder(*entry.location());
+    if (reading.empty())
+        return false;
+    appendResults(entry, reading, recognized);
+    return true;
 }
 
 bool BcIRecognitionPipeline::readsAnEnabledSymbology(const BcIReader& reader) const {

@@ -20,6 +20,7 @@ class BcISharp1dReader;
 class BcISharp2dReader;
 class BcLocalizationResult;
 class BcReaderResult;
+class BcSharp1dReadings;
 class KbIImage;
 
 // Runs the readers of one frame: decides where to look, reads every place with the 1D
@@ -65,12 +66,14 @@ protected:
 private:
     // Whether a 2D code read in this frame covers the location's centre; waits for the 2D reader.
     using ReadIn2d = std::function<bool(const BcBarcodeLocation& location)>;
-    bool read1dCodes(const Localizations& localizations, BcFrameRecord& frame, const ReadIn2d& readIn2d);
+    // Settles each entry's sharp reading in the readings as it goes.
+    bool read1dCodes(const Localizations& localizations, BcFrameRecord& frame, BcSharp1dReadings& readings,
+                     const ReadIn2d& readIn2d);
     // Where the entry lies over a code the sharp 1D reader read at an earlier entry of this
     // frame, the entry takes that entry's codes: reading the same bars again, every reader
     // would cost as much for the same code (a stacked code's rows cost the most).
-    bool takeEarlierReading(const std::vector<const BcLocalizationResult*>& readBySharp1d,
-                            BcLocalizationResult& entry, int32_t& recognized) const;
+    bool takeEarlierReading(const BcSharp1dReadings& readings, BcLocalizationResult& entry,
+                            int32_t& recognized) const;
     bool readSharp1d(BcLocalizationResult& entry, int32_t& recognized, float& seconds);
     bool readBlurry(BcLocalizationResult& entry, int32_t& recognized, float& seconds, const ReadIn2d& readIn2d);
     // Runs the reader at the entry and appends its results to the entry's children.

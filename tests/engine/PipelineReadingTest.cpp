@@ -265,6 +265,89 @@ TEST_F(PipelineReading, TwoDLeavesTheOneDLocationsOverACodeItReadsAroundThem) {
     EXPECT_EQ(reportedData(), (std::vector<std::string>{"postal"}));
 }
 
+// The sharp reader reads an EAN-13 at the 1D location (slowly, so that the 2D task would get
+// there first) and a stacked code at a 2D location, each with its own outline. The 2D reader
+// leaves the locations lying over them: the EAN-13's own, a 2D location around it read after
+// it and the stacked code's. It reads the 2D location around the EAN-13 that comes before it
+// in the frame, and one elsewhere.
+TEST_F(PipelineReading, TwoDLeavesTheLocationsOverACodeTheSharpReaderRead) {
+    settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
+    settings->setCodeLocationConstraint2d(BcCodeLocationConstraint::ignore);
+    buildWithSettings();
+    made.localizer->found = {rectangle(0, 0, 200, 100, 2), rectangle(0, 10, 200, 80, 1), rectangle(5, 5, 190, 90, 2),
+                             rectangle(400, 0, 200, 200, 2), rectangle(700, 0, 200, 200, 2)};
+    made.sharp1d->produce = [](const BcBarcodeLocation& at) {
+        const bool ean = at.kind() == BcBarcodeLocation::kKind1d;
+        if (!ean && at.corner(0).x != 400)
+            return BcIReader::Results{};
+        if (ean)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        auto read = code(BcIResult::kKindSharp1d, at, ean ? BcSymbology::ean13 : BcSymbology::pdf417,
+                         ean ? "ean" : "stacked");
+        read->setRefinedLocation(std::make_shared<BcBarcodeLocation>(at));
+        return BcIReader::Results{read};
+    };
+    frame();
+    const auto& found = made.localizer->found;
+    EXPECT_EQ(made.sharp2d->log.locations,
+              (std::vector<KbQuadrilateral<int>>{found[0]->quadrilateral(), found[4]->quadrilateral()}));
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"-", "ean", "ean", "stacked", "-"}));
+}
+
+// Locations holding a read EAN-13 and more are still read by the 2D reader: one holding a QR
+// Code as large beside it, and a scan area.
+TEST_F(PipelineReading, TwoDReadsALocationHoldingAOneDCodeReadAndMore) {
+    settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
+    settings->setCodeLocationConstraint2d(BcCodeLocationConstraint::ignore);
+    buildWithSettings();
+    const auto beside = rectangle(210, 0, 200, 200, 2);
+    made.localizer->found = {rectangle(0, 0, 190, 130, 1), rectangle(0, 0, 410, 200, 2),
+                             rectangle(-100, -100, 1000, 800, 2, 0.0f)};
+    made.sharp1d->produce = [](const BcBarcodeLocation& at) {
+        if (at.kind() != BcBarcodeLocation::kKind1d)
+            return BcIReader::Results{};
+        auto read = code(BcIResult::kKindSharp1d, at, BcSymbology::ean13, "ean");
+        read->setRefinedLocation(std::make_shared<BcBarcodeLocation>(at));
+        return BcIReader::Results{read};
+    };
+    made.sharp2d->produce = [&](const BcBarcodeLocation& at) {
+        if (!at.quadrilateral().containsConvex(beside->getCenter()))
+            return BcIReader::Results{};
+        return BcIReader::Results{code(BcIResult::kKindSharp2d, *beside, BcSymbology::qr, "qr")};
+    };
+    frame();
+    const auto& found = made.localizer->found;
+    EXPECT_EQ(made.sharp2d->log.locations,
+              (std::vector<KbQuadrilateral<int>>{found[1]->quadrilateral(), found[2]->quadrilateral()}));
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"ean", "qr", "qr"}));
+}
+
+// The blurry reader waits for the 2D task at the first location, before the EAN-13 is read:
+// the 2D task goes on without that reading and reads the 2D location around the code (first,
+// as it holds the EAN-13's 1D location). The 1D task still takes its own readings.
+TEST_F(PipelineReading, TwoDDoesNotWaitForAReadingAfterTheBlurryReaderWaitedForIt) {
+    settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
+    settings->setCodeLocationConstraint2d(BcCodeLocationConstraint::ignore);
+    buildWithSettings();
+    made.localizer->found = {rectangle(0, 300, 100, 20, 1), rectangle(0, 10, 200, 80, 1),
+                             rectangle(0, 0, 200, 100, 2)};
+    made.sharp1d->produce = [](const BcBarcodeLocation& at) {
+        if (at.corner(0).y != 10)
+            return BcIReader::Results{};
+        auto read = code(BcIResult::kKindSharp1d, at, BcSymbology::ean13, "ean");
+        read->setRefinedLocation(std::make_shared<BcBarcodeLocation>(at));
+        return BcIReader::Results{read};
+    };
+    made.blurry->produce = [](const BcBarcodeLocation&) { return BcIReader::Results{}; };
+    EXPECT_EQ(frame(), BcRecognitionPipelineManager::kStatusSuccess);
+    EXPECT_EQ(made.blurry->log.runs(), 1u);
+    const auto& found = made.localizer->found;
+    EXPECT_EQ(made.sharp2d->log.locations,
+              (std::vector<KbQuadrilateral<int>>{found[0]->quadrilateral(), found[2]->quadrilateral(),
+                                                 found[1]->quadrilateral()}));
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"-", "ean", "ean"}));
+}
+
 TEST_F(PipelineReading, ALocationWithoutCodeEndsForTheBlurryReaderLeavesTheOthersRead) {
     settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
     buildWithSettings();
