@@ -10,4 +10,6 @@ struct BcQuietZoneOptions {
     bool acceptWideOuterRun = false;
     // The colours of the runs are not checked.
     bool ignoreColours = false;
+
+    bool operator==(const BcQuietZoneOptions&) const = default;
 };

@@ -5,10 +5,7 @@
 const std::vector<int32_t>& BcScanlineSearchTables::quietZoneWidths(const BcBinarizedWaveform& waveform,
                                                                     const BcQuietZoneOptions& options, Side side) {
     for (const QuietZoneTable& table : quietZoneTables_)
-        if (table.side == side && table.options.acceptAtBorder == options.acceptAtBorder &&
-            table.options.relaxed == options.relaxed &&
-            table.options.acceptWideOuterRun == options.acceptWideOuterRun &&
-            table.options.ignoreColours == options.ignoreColours)
+        if (table.side == side && table.options == options)
             return table.widths;
     const int runs = static_cast<int>(waveform.runCount());
     const int outward = side == Side::before ? -1 : 1;
