@@ -60,13 +60,6 @@ public:
 
 private:
     Entry compute(uint64_t cellX, uint64_t cellY) const;
-#if defined(__SSE2__)
-    // Four gradients' shares of compute's sums, with its arithmetic lane by lane: each one's
-    // magnitude and angle times magnitude, zeros where its bin lies too far from the peak.
-    // False where a bin falls outside 0..binCount, which compute then takes one at a time.
-    bool weighFour(const KbGradient* gradients, int peak, int binCount, bool peakNearWrap, float* weights,
-                   float* moments) const;
-#endif
 
     const KbDescriptorGradient* gradients_ = nullptr;
     const KbDescriptorHog* hog_ = nullptr;

@@ -47,13 +47,6 @@ public:
 
 private:
     uint64_t cellsAlong(uint64_t pixels) const;
-#if defined(__SSE2__)
-    enum class FourBins { Binned, Flat, Outside };
-    // binOf of four gradients with its arithmetic lane by lane, bin 0 for flat ones, and their
-    // magnitudes. Flat where all four are flat; Outside, with nothing written, where an angle
-    // gives a bin past binCount, which binOf folds one gradient at a time.
-    static FourBins binsOfFour(const KbGradient* gradients, int binCount, int32_t* bins, float* magnitudes);
-#endif
 
     const KbDescriptorGradient* gradients_;
     uint16_t binCount_;
