@@ -252,7 +252,7 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
             const SharedRegion& known = sharedRegions_[static_cast<size_t>(shared)];
             if (known.probable)
                 locateCandidate(seed, seedBin, known.cells, known.probability.data(), known.strength.data(),
-                                known.codeAngle);
+                                &known.columns, known.codeAngle);
             return;
         }
     }
@@ -306,10 +306,12 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     const float codeAngle = probable ? angleSum / weightSum : 0.0f;
     if (probable)
         gatherCellValues(region);
-    if (!growWithinSeedOrientation_ && region.size() >= kSharedRegionCells)
+    const bool shared = !growWithinSeedOrientation_ && region.size() >= kSharedRegionCells;
+    if (shared)
         shareRegion(region, codeAngle, probable);
     if (probable)
-        locateCandidate(seed, seedBin, region, regionProbability_.data(), regionStrength_.data(), codeAngle);
+        locateCandidate(seed, seedBin, region, regionProbability_.data(), regionStrength_.data(),
+                        shared ? &sharedRegions_.back().columns : nullptr, codeAngle);
 }
 
 void BcExtractLocationCandidates::gatherCellValues(const std::vector<Cell>& region) {
@@ -324,13 +326,17 @@ void BcExtractLocationCandidates::gatherCellValues(const std::vector<Cell>& regi
 void BcExtractLocationCandidates::shareRegion(const std::vector<Cell>& region, float codeAngle, bool probable) {
     const int32_t index = static_cast<int32_t>(sharedRegions_.size());
     sharedRegions_.push_back({region, probable ? regionProbability_ : std::vector<int32_t>{},
-                              probable ? regionStrength_ : std::vector<int32_t>{}, codeAngle, probable});
+                              probable ? regionStrength_ : std::vector<int32_t>{},
+                              probable ? BcRegionColumns::of(region, regionProbability_.data(), regionStrength_.data())
+                                       : BcRegionColumns{},
+                              codeAngle, probable});
     for (const Cell& cell : region)
         sharedRegionOf_[cellIndex(cell)] = index;
 }
 
 void BcExtractLocationCandidates::locateCandidate(Cell seed, int seedBin, const std::vector<Cell>& region,
-                                                  const int32_t* probability, const int32_t* strength, float codeAngle) {
+                                                  const int32_t* probability, const int32_t* strength,
+                                                  const BcRegionColumns* columns, float codeAngle) {
     const Vec d{std::cos(codeAngle), std::sin(codeAngle)};
     const Vec e{std::cos(codeAngle + kPi / 2.0f), std::sin(codeAngle + kPi / 2.0f)};
 
@@ -375,8 +381,9 @@ void BcExtractLocationCandidates::locateCandidate(Cell seed, int seedBin, const 
         centre.y >= imageRect.y + imageRect.height)
         return;
 
-    const BcRegionBand::Totals band = BcRegionBand{acrossMinus, acrossPlus, alongMinus, alongPlus, d, e}.measure(
-        region, probability, strength);
+    const BcRegionBand bandOfWalks{acrossMinus, acrossPlus, alongMinus, alongPlus, d, e};
+    const BcRegionBand::Totals band = columns ? bandOfWalks.measure(region, probability, strength, *columns)
+                                              : bandOfWalks.measure(region, probability, strength);
     if (band.cells == 0 || bcLocationArea(*location) == 0.0f)
         return;
     // A sum of at most a few thousand bytes: the float holds it exactly, as it would each partial sum.

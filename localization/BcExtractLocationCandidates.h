@@ -8,6 +8,7 @@
 #include "imaging/KbDescriptorGradient.h"
 #include "imaging/KbDescriptorHog.h"
 #include "localization/BcHogProbabilityImages.h"
+#include "localization/BcRegionColumns.h"
 
 #include <cstdint>
 #include <functional>
@@ -73,9 +74,9 @@ private:
 
     void extractCandidate(Cell seed);
     // Builds, tests and records the location that the walks from the seed span over the region,
-    // given each of its cells' probability and strength.
+    // given each of its cells' probability and strength, and for a shared region its columns.
     void locateCandidate(Cell seed, int seedBin, const std::vector<Cell>& region, const int32_t* probability,
-                         const int32_t* strength, float codeAngle);
+                         const int32_t* strength, const BcRegionColumns* columns, float codeAngle);
     // Each cell's probability and strength into regionProbability_ and regionStrength_.
     void gatherCellValues(const std::vector<Cell>& region);
     // Keeps a measured 2D region for the later seeds that lie in it.
@@ -161,6 +162,8 @@ private:
         // Each cell's probability and strength where the region is probable, else empty.
         std::vector<int32_t> probability;
         std::vector<int32_t> strength;
+        // Empty where the region is not probable.
+        BcRegionColumns columns;
         float codeAngle;
         bool probable;
     };

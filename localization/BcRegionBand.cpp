@@ -1,5 +1,7 @@
 #include "localization/BcRegionBand.h"
 
+#include "localization/BcRegionColumns.h"
+
 #include <algorithm>
 
 #if defined(__SSE2__)
@@ -21,15 +23,6 @@ int sumOfLanes(__m128i v) {
 #endif
 
 }  // namespace
-
-bool BcRegionBand::holds(KbVector2<int> cell) const {
-    const Vec p{static_cast<float>(cell.x), static_cast<float>(cell.y)};
-    const float t1 = dot(p - acrossMinus, across);
-    const float t2 = dot(acrossPlus - p, across);
-    const float t3 = dot(p - alongMinus, along);
-    const float t4 = dot(alongPlus - p, along);
-    return (t1 >= -1.0f) == (t2 >= -1.0f) && (t3 >= -1.0f) == (t4 >= -1.0f);
-}
 
 BcRegionBand::Totals BcRegionBand::measure(const std::vector<KbVector2<int>>& cells, const int32_t* probability,
                                            const int32_t* strength) const {
@@ -93,6 +86,36 @@ BcRegionBand::Totals BcRegionBand::measure(const std::vector<KbVector2<int>>& ce
         totals.probability += probability[i];
         totals.strength += strength[i];
         totals.strongest = std::max(totals.strongest, strength[i]);
+    }
+    return totals;
+}
+
+BcRegionBand::Totals BcRegionBand::measure(const std::vector<KbVector2<int>>& cells, const int32_t* probability,
+                                           const int32_t* strength, const BcRegionColumns& columns) const {
+    // Each of holds' four tests is monotonic in the row along a column. Where an end lies no
+    // more than a cell behind its start, no cell fails both tests of a pair (their sums stay
+    // above -2), so holds is the conjunction of all four and takes a run of each column.
+    if (dot(acrossPlus - acrossMinus, across) < -1.0f || dot(alongPlus - alongMinus, along) < -1.0f)
+        return measure(cells, probability, strength);
+    Totals totals;
+    for (const BcRegionColumns::Column& column : columns.columns) {
+        uint32_t begin = column.begin;
+        uint32_t end = column.end;
+        while (begin < end && !holds(cells[begin]))
+            ++begin;
+        while (end > begin && !holds(cells[end - 1]))
+            --end;
+        if (begin == end)
+            continue;
+        totals.cells += static_cast<int>(end - begin);
+        totals.probability += columns.probabilityBefore[end] - columns.probabilityBefore[begin];
+        totals.strength += columns.strengthBefore[end] - columns.strengthBefore[begin];
+        if (column.strongestAt >= begin && column.strongestAt < end) {
+            totals.strongest = std::max(totals.strongest, strength[column.strongestAt]);
+            continue;
+        }
+        for (uint32_t i = begin; i < end; ++i)
+            totals.strongest = std::max(totals.strongest, strength[i]);
     }
     return totals;
 }

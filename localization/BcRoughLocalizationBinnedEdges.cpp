@@ -185,6 +185,21 @@ std::vector<BcRoughLocalizationBinnedEdges::EdgeColumn> BcRoughLocalizationBinne
         for (int32_t c = 0; c < width; ++c)
             if (row[static_cast<size_t>(c)] != 0)
                 anyEdge[static_cast<size_t>(c)] = true;
+    // Entry c * widestWindow + d - 1: the rows whose first edge at or past column c lies before
+    // c + d. A window's rows with an edge are read off here instead of searched at every window.
+    std::vector<int32_t> rowsReaching(static_cast<size_t>(width) * widestWindow, 0);
+    for (const auto& row : edges) {
+        int32_t next = width + widestWindow;
+        for (int32_t c = width - 1; c >= 0; --c) {
+            if (row[static_cast<size_t>(c)] != 0)
+                next = c;
+            if (next - c < widestWindow)
+                ++rowsReaching[static_cast<size_t>(c) * widestWindow + static_cast<size_t>(next - c)];
+        }
+    }
+    for (size_t c = 0; c < static_cast<size_t>(width); ++c)
+        for (size_t d = 1; d < widestWindow; ++d)
+            rowsReaching[c * widestWindow + d] += rowsReaching[c * widestWindow + d - 1];
     const auto bandRows = static_cast<float>(edges.size());
     for (int32_t a = 1; a <= widestWindow; ++a) {
         const int32_t h = (a + 1) / 2;
@@ -198,10 +213,7 @@ std::vector<BcRoughLocalizationBinnedEdges::EdgeColumn> BcRoughLocalizationBinne
                 taken = columns[static_cast<size_t>(k)].marked;
             if (taken)
                 continue;
-            int32_t rows = 0;
-            for (const auto& row : edges)
-                if (std::any_of(row.begin() + from, row.begin() + to, [](uint8_t v) { return v != 0; }))
-                    ++rows;
+            const int32_t rows = rowsReaching[static_cast<size_t>(from) * widestWindow + static_cast<size_t>(a - 1)];
             if (static_cast<float>(rows) > markedShare * bandRows && rows > 0)
                 columns[static_cast<size_t>(i)] = {rows, a, i, true};
         }

@@ -246,3 +246,91 @@ TEST(ComputeAverageGradients, MeanDirectionAcrossTheWrapAndFolding) {
     average.wrapBorderAngle(angle, 2, 4, 1);
     EXPECT_EQ(angle, 1.0f);
 }
+
+namespace {
+
+// Gradients of every direction, a few flat, a few past half a turn, on a grid whose cells end
+// on every offset of four.
+KbDescriptorGradient mixedGrid(uint64_t width, uint64_t height) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> angle(-kPi, kPi);
+    std::uniform_real_distribution<float> magnitude(0.0f, 255.0f);
+    KbDescriptorGradient grid = uniformGrid(width, height, {});
+    for (size_t i = 0; i < grid.size(); ++i) {
+        grid[i] = {angle(random), i % 7 == 3 ? 0.0f : magnitude(random)};
+        if (i % 29 == 5)
+            grid[i].angle = i % 2 ? 4.0f : -4.0f;
+    }
+    return grid;
+}
+
+}  // namespace
+
+TEST(ExtractHOGLight, SumsEachCellsMagnitudesIntoTheBinsOfBinOfInPixelOrder) {
+    for (const uint16_t cellSize : {8, 6, 5}) {
+        const KbDescriptorGradient grid = mixedGrid(38, 21);
+        const KbDescriptorHog hog = extract(grid, 10, cellSize, 0);
+        for (uint64_t cy = 0; cy < hog.cellsY; ++cy)
+            for (uint64_t cx = 0; cx < hog.cellsX; ++cx) {
+                float bins[10] = {};
+                for (uint64_t y = cy * cellSize; y < std::min<uint64_t>(grid.height, (cy + 1) * cellSize); ++y)
+                    for (uint64_t x = cx * cellSize; x < std::min<uint64_t>(grid.width, (cx + 1) * cellSize); ++x)
+                        if (grid.at(x, y).magnitude != 0.0f)
+                            bins[KbExtractHOGLight::binOf(grid.at(x, y).angle, 10)] += grid.at(x, y).magnitude;
+                KbVector<float> cell;
+                hog.getCell(cx, cy, cell);
+                for (size_t k = 0; k < 10; ++k)
+                    ASSERT_EQ(cell[k], bins[k]) << "cell size " << cellSize << ", cell " << cx << "," << cy << " bin " << k;
+            }
+    }
+}
+
+TEST(ComputeAverageGradients, MeansEqualThePixelByPixelSumsOfEveryCell) {
+    // The mean of each cell, summed one pixel at a time in row order after the definition.
+    for (const uint32_t fold : {1u, 2u})
+        for (const uint16_t cellSize : {8, 6}) {
+            KbDescriptorGradient grid = mixedGrid(38, 21);
+            for (KbGradient& g : grid)
+                g.angle = std::fmod(g.angle, kPi);  // averaging takes angles in (-pi, pi] only
+            const KbDescriptorHog hog = extract(grid, 16, cellSize);
+            KbComputeAverageGradients average;
+            average.fold = fold;
+            average.period = kPi / static_cast<float>(fold);
+            average.setInput(&grid, &hog);
+            const int folded = 16 / static_cast<int>(fold);
+            for (uint64_t cy = 0; cy < hog.cellsY; ++cy)
+                for (uint64_t cx = 0; cx < hog.cellsX; ++cx) {
+                    KbVector<float> cell;
+                    hog.getCell(cx, cy, cell);
+                    for (int i = folded; i < 16; ++i)
+                        cell[static_cast<size_t>(i % folded)] += cell[static_cast<size_t>(i)];
+                    int peak = 0;
+                    for (int i = 1; i < folded; ++i)
+                        if (cell[static_cast<size_t>(i)] >= cell[static_cast<size_t>(peak)])
+                            peak = i;
+                    float weight = 0.0f;
+                    float sum = 0.0f;
+                    for (uint64_t y = cy * cellSize; y < std::min<uint64_t>(grid.height, (cy + 1) * cellSize); ++y)
+                        for (uint64_t x = cx * cellSize; x < std::min<uint64_t>(grid.width, (cx + 1) * cellSize); ++x) {
+                            const KbGradient& g = grid.at(x, y);
+                            float theta = g.angle < 0.0f ? g.angle + kPi : g.angle;
+                            while (theta > average.period)
+                                theta -= average.period;
+                            const int bin = kbRoundHalfAway(static_cast<float>(folded) * theta / average.period) % folded;
+                            const int apart = std::abs(bin - peak);
+                            if (std::min(apart, folded - apart) >= 3)
+                                continue;
+                            if (theta > average.period / 2 && (peak <= 1 || peak >= folded - 2))
+                                theta -= average.period;
+                            weight += g.magnitude;
+                            sum += theta * g.magnitude;
+                        }
+                    ASSERT_EQ(average.averageGradientAt(cx, cy).weight, weight) << fold << " " << cellSize << " " << cx << "," << cy;
+                    float mean = weight != 0.0f ? sum / weight : 0.0f;
+                    if (mean < 0.0f)
+                        mean += average.period;
+                    ASSERT_EQ(average.averageGradientAt(cx, cy).angle, mean == average.period ? 0.0f : mean)
+                        << fold << " " << cellSize << " " << cx << "," << cy;
+                }
+        }
+}

@@ -1,5 +1,7 @@
 #include "localization/BcRegionBand.h"
 
+#include "localization/BcRegionColumns.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,5 +67,48 @@ TEST(RegionBand, MeasuresExactlyTheCellsHoldsTakesInEveryLaneAndTheTail) {
         ASSERT_EQ(got.probability, expected.probability) << "trial " << trial;
         ASSERT_EQ(got.strength, expected.strength) << "trial " << trial;
         ASSERT_EQ(got.strongest, expected.strongest) << "trial " << trial;
+    }
+}
+
+TEST(RegionBand, ColumnRunsMeasureWhatTheCellScanMeasures) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> value(0, 255);
+    std::uniform_real_distribution<float> angle(0.0f, 3.1415927f);
+    std::uniform_int_distribution<int> reach(0, 12);
+    // A region: a blob of cells with holes, ordered by column then row as regions are.
+    std::vector<Cell> cells;
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 24; ++y)
+            if ((x * 7 + y * 3) % 11 != 0 && (x - 15) * (x - 15) + (y - 12) * (y - 12) < 170)
+                cells.push_back({x, y});
+    std::vector<int32_t> probability(cells.size());
+    std::vector<int32_t> strength(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        probability[i] = value(random);
+        strength[i] = value(random);
+    }
+    const BcRegionColumns columns = BcRegionColumns::of(cells, probability.data(), strength.data());
+    for (int trial = 0; trial < 300; ++trial) {
+        const float a = angle(random);
+        const KbVector2<float> across{std::cos(a), std::sin(a)};
+        const KbVector2<float> along{-across.y, across.x};
+        const KbVector2<float> seed{static_cast<float>(cells[static_cast<size_t>(trial * 37) % cells.size()].x),
+                                    static_cast<float>(cells[static_cast<size_t>(trial * 37) % cells.size()].y)};
+        const auto walk = [&](KbVector2<float> step) {
+            const float t = static_cast<float>(reach(random));
+            return KbVector2<float>{std::round(seed.x + step.x * t), std::round(seed.y + step.y * t)};
+        };
+        // Every fifth band has its across ends swapped, an end far behind its start.
+        const bool swapped = trial % 5 == 4;
+        const KbVector2<float> acrossMinus = walk(across * -1.0f);
+        const KbVector2<float> acrossPlus = walk(across);
+        const BcRegionBand band{swapped ? acrossPlus : acrossMinus, swapped ? acrossMinus : acrossPlus,
+                                walk(along * -1.0f), walk(along), across, along};
+        const BcRegionBand::Totals scanned = band.measure(cells, probability.data(), strength.data());
+        const BcRegionBand::Totals byColumns = band.measure(cells, probability.data(), strength.data(), columns);
+        ASSERT_EQ(byColumns.cells, scanned.cells) << "trial " << trial;
+        ASSERT_EQ(byColumns.probability, scanned.probability) << "trial " << trial;
+        ASSERT_EQ(byColumns.strength, scanned.strength) << "trial " << trial;
+        ASSERT_EQ(byColumns.strongest, scanned.strongest) << "trial " << trial;
     }
 }
