@@ -30,10 +30,13 @@ EdgeSegmentGrid::EdgeSegmentGrid(const std::vector<EdgeSegment>& segments,
     columns_ = int(std::min((maxX - minX) / cellSize, 1e4f)) + 1;
     rows_ = int(std::min((maxY - minY) / cellSize, 1e4f)) + 1;
     std::vector<uint32_t> counts(size_t(columns_) * size_t(rows_) + 1, 0);
+    // Worked out once for both the count and the filing; a segment left out covers none.
+    std::vector<CellRange> ranges(segments.size(), CellRange{0, 0, -1, -1});
+    for (size_t i = 0; i < segments.size(); ++i)
+        if (hasFiniteEnds(segments[i]) && std::isfinite(reaches[i]))
+            ranges[i] = cellsOf(segments[i], reaches[i]);
     auto forEachCell = [&](size_t i, auto&& visit) {
-        if (!hasFiniteEnds(segments[i]) || !std::isfinite(reaches[i]))
-            return;
-        const CellRange r = cellsOf(segments[i], reaches[i]);
+        const CellRange& r = ranges[i];
         for (int y = r.top; y <= r.bottom; ++y)
             for (int x = r.left; x <= r.right; ++x)
                 visit(size_t(y) * size_t(columns_) + size_t(x));
@@ -49,18 +52,14 @@ EdgeSegmentGrid::EdgeSegmentGrid(const std::vector<EdgeSegment>& segments,
 }
 
 EdgeSegmentGrid::CellRange EdgeSegmentGrid::cellsOf(const EdgeSegment& segment, float reach) const {
+    // Clamped first, the cell is never negative: truncation floors it.
     auto cell = [](float value, float origin, int count) {
-        return int(std::clamp(std::floor((value - origin) / cellSize), 0.0f, float(count - 1)));
+        return int(std::clamp((value - origin) / cellSize, 0.0f, float(count - 1)));
     };
     return {cell(std::min(segment.start.x, segment.end.x) - reach, originX_, columns_),
             cell(std::min(segment.start.y, segment.end.y) - reach, originY_, rows_),
             cell(std::max(segment.start.x, segment.end.x) + reach, originX_, columns_),
             cell(std::max(segment.start.y, segment.end.y) + reach, originY_, rows_)};
-}
-
-bool EdgeSegmentGrid::hasFiniteEnds(const EdgeSegment& segment) {
-    return std::isfinite(segment.start.x) && std::isfinite(segment.start.y) && std::isfinite(segment.end.x) &&
-           std::isfinite(segment.end.y);
 }
 
 } // namespace zxing::datamatrix

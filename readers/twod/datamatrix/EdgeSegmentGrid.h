@@ -39,7 +39,10 @@ private:
         int bottom;
     };
     CellRange cellsOf(const EdgeSegment& segment, float reach) const;
-    static bool hasFiniteEnds(const EdgeSegment& segment);
+    static bool hasFiniteEnds(const EdgeSegment& segment) {
+        return std::isfinite(segment.start.x) && std::isfinite(segment.start.y) && std::isfinite(segment.end.x) &&
+               std::isfinite(segment.end.y);
+    }
 
     static constexpr float cellSize = 32;
     float originX_ = 0;

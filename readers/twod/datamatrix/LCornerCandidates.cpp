@@ -152,53 +152,79 @@ constexpr std::array<std::array<int8_t, 64>, 2> firstSteps = [] {
     return table;
 }();
 
+// The view columns a short trace passed, one per row stepped, of the pixel of the other
+// colour beside the boundary. Most traces on noise and texture are dropped as too short
+// or not straight: they are checked on these before any point is made of them.
+struct TracedColumns {
+    static constexpr int capacity = 20;
+    std::array<int, capacity> columns;
+    int steps = 0;
+};
+
 // Follows a boundary from `start` (of colour a, its right neighbour of the other) a row
-// at a time in direction dy for up to `count` rows, keeping the boundary pixel of the
-// other colour in each step; returns where it stopped.
+// at a time in direction dy for up to `count` rows (at most the capacity), keeping the
+// boundary pixel of the other colour in each step; returns where it stopped.
 KbVector2<int> traceBoundary(const ScanView& view, bool colour, KbVector2<int> start, int dy, int count,
-                             bool twoPixelSteps, std::vector<Vec>& points) {
+                             bool twoPixelSteps, TracedColumns& traced) {
     const std::array<int8_t, 64>& first = firstSteps[twoPixelSteps ? 1 : 0];
     const uint32_t flip = colour ? 0u : 63u;
-    KbVector2<int> z = start;
+    count = std::min(count, TracedColumns::capacity);
+    int x = start.x;
+    int i = 0;
     // Most traces cannot leave the view in `count` steps: they read the rows directly.
     const int drift = (twoPixelSteps ? 2 : 1) * count;
     const int lastRow = start.y + dy * count;
     if (start.x - 2 - drift >= 0 && start.x + 3 + drift < view.width() && lastRow >= 0 && lastRow < view.height()) {
         const uint32_t* row = view.row(start.y);
         const ptrdiff_t rowStep = ptrdiff_t(dy) * view.rowSize();
-        for (int i = 0; i < count; ++i) {
+        for (; i < count; ++i) {
             row += rowStep;
-            const int j = first[ScanView::sixPixelsInside(row, z.x - 2) ^ flip];
+            const int j = first[ScanView::sixPixelsInside(row, x - 2) ^ flip];
             if (j < 0)
                 break;
-            z = {z.x + j - 2, z.y + dy};
-            points.push_back(toFloat(view.toImage({z.x + 1, z.y})));
+            x += j - 2;
+            traced.columns[size_t(i)] = x + 1;
         }
-        return z;
+    } else {
+        for (; i < count; ++i) {
+            const int j = first[view.sixPixels(x - 2, start.y + dy * (i + 1)) ^ flip];
+            if (j < 0)
+                break;
+            x += j - 2;
+            traced.columns[size_t(i)] = x + 1;
+        }
     }
-    for (int i = 0; i < count; ++i) {
-        const int y = z.y + dy;
-        const int j = first[view.sixPixels(z.x - 2, y) ^ flip];
-        if (j < 0)
-            break;
-        z = {z.x + j - 2, y};
-        points.push_back(toFloat(view.toImage({z.x + 1, y})));
-    }
-    return z;
+    traced.steps = i;
+    return {x, start.y + dy * i};
 }
 
-// The offset of view pixel (x, y) from a reference line in the image, (p - o) x d, in two
-// parts: the row's, worked out once per row, and the pixel's.
-float rowTermOf(const ScanView& view, int y, const ReferenceLine& reference) {
-    const Vec d = reference.direction;
-    const Vec o = reference.origin;
-    return view.transposed() ? (float(y) - o.x) * d.y : (float(y) - o.y) * d.x;
-}
-float offsetFromLine(const ScanView& view, int x, float rowTerm, const ReferenceLine& reference) {
-    const Vec d = reference.direction;
-    const Vec o = reference.origin;
-    return view.transposed() ? (float(x) - o.y) * d.x - rowTerm : rowTerm - (float(x) - o.x) * d.y;
-}
+// The distance of view pixels from a reference line in the image, |(p - o) x d|, as a row's
+// term less a column's: the row's is worked out once per row.
+class LineDistance {
+public:
+    LineDistance(const ScanView& view, const ReferenceLine& reference)
+        : rowOrigin_(view.transposed() ? reference.origin.x : reference.origin.y),
+          rowFactor_(view.transposed() ? reference.direction.y : reference.direction.x),
+          columnOrigin_(view.transposed() ? reference.origin.y : reference.origin.x),
+          columnFactor_(view.transposed() ? reference.direction.x : reference.direction.y) {}
+
+    float rowTerm(int y) const { return (float(y) - rowOrigin_) * rowFactor_; }
+    float of(int x, float rowTerm) const { return std::fabs(rowTerm - (float(x) - columnOrigin_) * columnFactor_); }
+
+private:
+    float rowOrigin_;
+    float rowFactor_;
+    float columnOrigin_;
+    float columnFactor_;
+};
+
+// Per window of pixels, the places the boundary continues at (boundariesIn).
+constexpr std::array<uint8_t, 64> boundaryTable = [] {
+    std::array<uint8_t, 64> table{};
+    for (uint32_t own = 0; own < 64; ++own)
+        table[own] = uint8_t(boundariesIn(own));
+    return table;
+}();
 
 // The steps an extension took, and whether the band refused a boundary it would have taken.
 struct Extension {
@@ -212,22 +238,25 @@ struct Extension {
 Extension extendBoundary(const ScanView& view, bool colour, KbVector2<int> start, int dy,
                          const ReferenceLine& reference, float tolerance, bool twoPixelSteps, std::vector<Vec>& points,
                          FollowedPixels& followed) {
-    const int tried = twoPixelSteps ? 5 : 3;
+    const uint32_t tried = twoPixelSteps ? 31u : 14u;
     const uint32_t flip = colour ? 0u : 63u;
+    const LineDistance distance(view, reference);
     Extension extension;
     for (KbVector2<int> z = start; view.inside(z);) {
         const int y = z.y + dy;
-        const uint32_t boundaries = boundariesIn(view.sixPixels(z.x - 2, y) ^ flip);
-        const float rowTerm = rowTermOf(view, y, reference);
+        const uint32_t boundaries = boundaryTable[view.sixPixels(z.x - 2, y) ^ flip] & tried;
+        if (boundaries == 0)
+            break;
+        const float rowTerm = distance.rowTerm(y);
         int taken = -1;
-        for (int n = 0; n < tried && taken < 0; ++n) {
-            const int j = stepOrder[n];
+        for (const int j : stepOrder) {
             if (!(boundaries & (1u << j)))
                 continue;
-            if (std::fabs(offsetFromLine(view, z.x + j - 2, rowTerm, reference)) <= tolerance)
+            if (distance.of(z.x + j - 2, rowTerm) <= tolerance) {
                 taken = j;
-            else
-                extension.refused = true;
+                break;
+            }
+            extension.refused = true;
         }
         if (taken < 0)
             break;
@@ -244,10 +273,11 @@ Extension extendBoundary(const ScanView& view, bool colour, KbVector2<int> start
 // Whether every point lies within `tolerance` of the reference line as extendBoundary
 // measures it: points are the view pixels right of the boundary, in image coordinates.
 bool withinBand(const ScanView& view, std::span<const Vec> points, const ReferenceLine& reference, float tolerance) {
+    const LineDistance distance(view, reference);
     for (const Vec& p : points) {
         const KbVector2<int> pixel = view.transposed() ? KbVector2<int>{int(p.y) - 1, int(p.x)}
                                                        : KbVector2<int>{int(p.x) - 1, int(p.y)};
-        if (!(std::fabs(offsetFromLine(view, pixel.x, rowTermOf(view, pixel.y, reference), reference)) <= tolerance))
+        if (!(distance.of(pixel.x, distance.rowTerm(pixel.y)) <= tolerance))
             return false;
     }
     return true;
@@ -262,13 +292,15 @@ bool fitSegment(std::span<const Vec> points, Vec u, KbFitLine::Segment<float>& s
 }
 
 // Whether every traced point lies within two pixels of the chord between the trace's
-// ends. The points are whole pixels; most lie clearly inside or outside, and only those
-// near the limit are measured exactly.
-bool tracedStraight(KbVector2<int> end1, KbVector2<int> end2, const std::vector<Vec>& points) {
+// ends, in view coordinates (the measure does not change when both axes swap). The
+// points are whole pixels; most lie clearly inside or outside, and only those near the
+// limit are measured exactly.
+bool tracedStraight(KbVector2<int> end1, KbVector2<int> end2, KbVector2<int> start, int firstStep,
+                    const TracedColumns& one, const TracedColumns& other) {
     const double dx = end2.x - end1.x;
     const double dy = end2.y - end1.y;
     const double lengthSquared = dx * dx + dy * dy;
-    for (const Vec& p : points) {
+    auto near = [&](KbVector2<int> p) {
         const double px = double(p.x) - end1.x;
         const double py = double(p.y) - end1.y;
         const double along = lengthSquared > 0 ? std::clamp((px * dx + py * dy) / lengthSquared, 0.0, 1.0) : 0.0;
@@ -276,10 +308,17 @@ bool tracedStraight(KbVector2<int> end1, KbVector2<int> end2, const std::vector<
         const double ey = py - along * dy;
         const double squared = ex * ex + ey * ey;
         if (squared < 3.99)
-            continue;
-        if (squared > 4.01 || distancePointToSegment(end1, end2, {int(p.x), int(p.y)}) > 2.0f)
+            return true;
+        return !(squared > 4.01 || distancePointToSegment(end1, end2, p) > 2.0f);
+    };
+    if (!near({start.x + 1, start.y}))
+        return false;
+    for (int i = 0; i < one.steps; ++i)
+        if (!near({one.columns[size_t(i)], start.y + firstStep * (i + 1)}))
             return false;
-    }
+    for (int i = 0; i < other.steps; ++i)
+        if (!near({other.columns[size_t(i)], start.y - firstStep * (i + 1)}))
+            return false;
     return true;
 }
 
@@ -291,6 +330,8 @@ void collectSegmentsOnScanline(const ScanView& view, int y, const std::vector<ui
     // The first trace runs along +t of the image: down for rows, to the left for columns.
     const int first = view.transposed() ? -1 : 1;
     const bool steps = parameters.twoPixelSteps;
+    TracedColumns one;
+    TracedColumns other;
     for (size_t word = 0; word < crossings.size(); ++word)
         for (uint64_t bits = crossings[word]; bits != 0; bits &= bits - 1) {
             const int x = int(word * 64) + std::countr_zero(bits);
@@ -298,15 +339,19 @@ void collectSegmentsOnScanline(const ScanView& view, int y, const std::vector<ui
             if (followed.marked(r))
                 continue;
             const bool colour = view.at(x, y);
-            points.assign(1, toFloat(view.toImage({x + 1, y})));
-            const KbVector2<int> end1 = traceBoundary(view, colour, r, first, 20, steps, points);
-            const KbVector2<int> end2 = traceBoundary(view, colour, r, -first, 20, steps, points);
-            if (points.size() < 10)
+            const KbVector2<int> end1 = traceBoundary(view, colour, r, first, 20, steps, one);
+            const KbVector2<int> end2 = traceBoundary(view, colour, r, -first, 20, steps, other);
+            if (1 + one.steps + other.steps < 10)
                 continue;
+            if (end1 == end2 || !tracedStraight(end1, end2, r, first, one, other))
+                continue;
+            points.assign(1, toFloat(view.toImage({x + 1, y})));
+            for (int i = 0; i < one.steps; ++i)
+                points.push_back(toFloat(view.toImage({one.columns[size_t(i)], y + first * (i + 1)})));
+            for (int i = 0; i < other.steps; ++i)
+                points.push_back(toFloat(view.toImage({other.columns[size_t(i)], y - first * (i + 1)})));
             const KbVector2<int> imageEnd1 = view.toImage(end1);
             const KbVector2<int> imageEnd2 = view.toImage(end2);
-            if (end1 == end2 || !tracedStraight(imageEnd1, imageEnd2, points))
-                continue;
             const Vec d0 = unit(toFloat(imageEnd2) - toFloat(imageEnd1));
             // Each boundary is followed to its ends once: the scanlines that cross it
             // further on skip it. The chord of the short traces guides a first extension
