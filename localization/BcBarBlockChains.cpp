@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <utility>
 
 namespace {
@@ -45,13 +44,12 @@ std::shared_ptr<BcBarcodeLocation> BcBarChain::location() const {
 
 std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>>& orientations, int columns, int rows,
                                               int reach) {
-    if (std::none_of(orientations.begin(), orientations.end(), holdsBars))
-        return {};
     // Kept from frame to frame by each thread: fresh memory for a frame's blocks costs a
-    // page fault per page on every frame, more than the joining itself.
+    // page fault per page on every frame, more than the joining itself. A block's parent
+    // is set when it is visited; only blocks visited before are looked up.
     thread_local std::vector<int> parent;
+    thread_local std::vector<int> chainOfRoot;
     parent.resize(orientations.size());
-    std::iota(parent.begin(), parent.end(), 0);
     std::vector<int> bars;
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
@@ -59,9 +57,10 @@ std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>
             if (!holdsBars(orientations[size_t(i)]))
                 continue;
             bars.push_back(i);
+            parent[size_t(i)] = i;
             // The root of this block's chain so far: a block of a row of bars meets many of
             // the same chain, and joins only those whose root differs.
-            int root = findRoot(parent, i);
+            int root = i;
             // Only the blocks already visited: rows above, and the left of this one. A
             // block without bars has a zero orientation, which no block's agrees with.
             const KbVector2<float> orientation = orientations[size_t(i)];
@@ -77,16 +76,19 @@ std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>
                 }
             }
         }
-    std::vector<std::pair<int, int>> byRoot;
-    byRoot.reserve(bars.size());
-    for (const int i : bars)
-        byRoot.emplace_back(findRoot(parent, i), i);
-    std::sort(byRoot.begin(), byRoot.end());
-    std::vector<std::vector<int>> chains;
-    for (size_t k = 0; k < byRoot.size(); ++k) {
-        if (k == 0 || byRoot[k].first != byRoot[k - 1].first)
-            chains.emplace_back();
-        chains.back().push_back(byRoot[k].second);
+    // The chains in the order of their roots, each one's blocks in theirs: the blocks are
+    // visited in order, and a chain's root is one of its blocks.
+    std::vector<int> roots;
+    roots.reserve(bars.size());
+    size_t count = 0;
+    chainOfRoot.resize(orientations.size());
+    for (const int i : bars) {
+        roots.push_back(findRoot(parent, i));
+        if (roots.back() == i)
+            chainOfRoot[size_t(i)] = int(count++);
     }
+    std::vector<std::vector<int>> chains(count);
+    for (size_t k = 0; k < bars.size(); ++k)
+        chains[size_t(chainOfRoot[size_t(roots[k])])].push_back(bars[k]);
     return chains;
 }

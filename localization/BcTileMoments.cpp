@@ -65,8 +65,11 @@ BcTileMoments::BcTileMoments(const KbIImage& image, const KbRectangle<int>& area
     columns_ = area.width / tileSize;
     rows_ = area.height / tileSize;
     const size_t stride = size_t(columns_) + 1;
-    sums_.assign(stride * (size_t(rows_) + 1), 0);
-    squares_.assign(sums_.size(), 0);
+    const size_t entries = stride * (size_t(rows_) + 1);
+    sums_.reset(new int64_t[entries]);
+    squares_.reset(new int64_t[entries]);
+    std::fill(sums_.get(), sums_.get() + stride, 0);
+    std::fill(squares_.get(), squares_.get() + stride, 0);
     const bool plain = kbIsPlainGray(image);
     const KbGrayPixels gray(image);
     std::array<std::vector<unsigned char>, tileSize> copies;
@@ -87,10 +90,12 @@ BcTileMoments::BcTileMoments(const KbIImage& image, const KbRectangle<int>& area
             }
         }
         tileRowMoments(pixels, columns_, sums.data(), squares.data());
-        const int64_t* sumAbove = sums_.data() + size_t(row) * stride;
-        const int64_t* squareAbove = squares_.data() + size_t(row) * stride;
-        int64_t* sumRow = sums_.data() + size_t(row + 1) * stride;
-        int64_t* squareRow = squares_.data() + size_t(row + 1) * stride;
+        const int64_t* sumAbove = sums_.get() + size_t(row) * stride;
+        const int64_t* squareAbove = squares_.get() + size_t(row) * stride;
+        int64_t* sumRow = sums_.get() + size_t(row + 1) * stride;
+        int64_t* squareRow = squares_.get() + size_t(row + 1) * stride;
+        sumRow[0] = 0;
+        squareRow[0] = 0;
         int64_t sumLeft = 0;
         int64_t squareLeft = 0;
         for (int column = 0; column < columns_; ++column) {
@@ -104,7 +109,7 @@ BcTileMoments::BcTileMoments(const KbIImage& image, const KbRectangle<int>& area
 
 double BcTileMoments::squaredDeviation(int column, int row, int width, int height) const {
     const size_t stride = size_t(columns_) + 1;
-    const auto window = [&](const std::vector<int64_t>& table) {
+    const auto window = [&](const std::unique_ptr<int64_t[]>& table) {
         const auto at = [&](int c, int r) { return table[size_t(r) * stride + size_t(c)]; };
         return double(at(column + width, row + height) - at(column, row + height) - at(column + width, row) +
                       at(column, row));
@@ -124,9 +129,9 @@ void BcTileMoments::squaredDeviations(int width, int height, std::vector<double>
     const size_t stride = size_t(columns_) + 1;
     const double count = double(width) * double(height) * double(tileSize) * double(tileSize);
     for (int row = 0; row < down; ++row) {
-        const int64_t* sumTop = sums_.data() + size_t(row) * stride;
+        const int64_t* sumTop = sums_.get() + size_t(row) * stride;
         const int64_t* sumBottom = sumTop + size_t(height) * stride;
-        const int64_t* squareTop = squares_.data() + size_t(row) * stride;
+        const int64_t* squareTop = squares_.get() + size_t(row) * stride;
         const int64_t* squareBottom = squareTop + size_t(height) * stride;
         double* deviations = out.data() + size_t(row) * size_t(across);
         for (int column = 0; column < across; ++column) {

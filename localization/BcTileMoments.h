@@ -3,6 +3,7 @@
 #include "base/KbRectangle.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class KbIImage;
@@ -38,7 +39,8 @@ private:
     int columns_ = 0;
     int rows_ = 0;
     // Each entry sums the tiles above and to the left of it, row by row over columns + 1
-    // entries.
-    std::vector<int64_t> sums_;
-    std::vector<int64_t> squares_;
+    // entries. Left unset when made, as every entry is written once: zeroing a frame's
+    // tables first costs a good part of filling them.
+    std::unique_ptr<int64_t[]> sums_;
+    std::unique_ptr<int64_t[]> squares_;
 };

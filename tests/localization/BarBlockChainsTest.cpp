@@ -45,6 +45,9 @@ TEST(BarBlockChains, JoinsAgreeingBlocksWithinReachOnly) {
         {"bars at right angles side by side", 6, 1, 1, {{1, 0, 0}, {2, 0, 90}}, {{1}, {2}}},
         {"bars 20 degrees apart side by side", 6, 1, 1, {{1, 0, 0}, {2, 0, 20}}, {{1, 2}}},
         {"two chains bridged by a later block", 5, 2, 1, {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}}, {{0, 2, 6}}},
+        // The bridged chain is listed by a block after its first, behind the other chain.
+        {"two chains bridged across another", 5, 2, 1, {{0, 0, 0}, {1, 0, 90}, {2, 0, 0}, {1, 1, 0}},
+         {{1}, {0, 2, 6}}},
     };
     for (const JoinCase& c : cases)
         EXPECT_EQ(bcJoinBarBlocks(orientations(c), c.columns, c.rows, c.reach), c.chains) << c.name;

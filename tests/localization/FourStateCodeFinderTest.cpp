@@ -214,6 +214,24 @@ TEST(FourStateCodeFinder, FindsCodesInNoiseButNotNoiseNorOtherCodes) {
     EXPECT_TRUE(find(code128.gray).empty());
 }
 
+// A linear code's bars run on far past a 4-state code's height and its chain is refused;
+// a 4-state code of bars as fine running the same way just beyond the join's reach of it
+// keeps its own chain.
+TEST(FourStateCodeFinder, LocatesCodesBesideTheBarsOfALinearCode) {
+    const stackedframe::Symbol symbol = fourState(zintcodes::kRm4scc[0]);
+    for (const float angle : {0.0f, 30.0f, 90.0f}) {
+        const KbVector2<float> centre{640.0f, 360.0f};
+        locfixture::Frame code128 = locfixture::codeFrame(angle, centre, 2.0f);
+        // Half the linear code's height (half its length), then a gap of 20 pixels.
+        const float radians = angle * std::numbers::pi_v<float> / 180.0f;
+        const KbVector2<float> across{std::sin(radians), std::cos(radians)};
+        Placed placed{std::move(code128.gray), centre + across * 120.0f};
+        stackedframe::drawSymbol(placed.frame, symbol, 1.0f, angle, placed.centre.x, placed.centre.y);
+        codeframe::degrade(placed.frame, {0.6f, 3.0f, 9});
+        EXPECT_TRUE(locatesCode(find(placed.frame), placed, angle, float(symbol.width()), 2.0f)) << angle;
+    }
+}
+
 TEST(FourStateCodeFinder, LooksOnlyInsideTheArea) {
     const stackedframe::Symbol symbol = fourState(zintcodes::kKix[1]);
     Placed placed = place(symbol, 2.0f, 0.0f, {300.0f, 200.0f});
