@@ -60,6 +60,10 @@ public:
     }
 
     float value() const { return measure_ * sign_; }
+    // The measure at which the coordinate leaves the pixels 0 .. size - 1 (a value past -1 or
+    // size): the measure only grows, so a coordinate that starts among them leaves through it alone.
+    float exitMeasure(int size) const { return sign_ > 0.0f ? static_cast<float>(size) : 1.0f; }
+    bool before(float exit) const { return measure_ < exit; }
     // One half step; true where it passed the bound, which then lies beyond the next pixel.
     bool step() {
         measure_ += halfStep_;
@@ -93,6 +97,11 @@ public:
     RoundedStepper(Point p, Point s) : x_(p.x, s.x * 0.5f), y_(p.y, s.y * 0.5f) {}
 
     Point position() const { return {x_.value(), y_.value()}; }
+    // The pixel the position falls in, truncating towards zero.
+    KbVector2<int> pixel() const { return {static_cast<int>(x_.value()), static_cast<int>(y_.value())}; }
+    // Where the position leaves a width x height image it started in, as measures: see before().
+    Point exitMeasures(int width, int height) const { return {x_.exitMeasure(width), y_.exitMeasure(height)}; }
+    bool before(Point exits) const { return x_.before(exits.x) && y_.before(exits.y); }
 
     void next(int times) {
         for (int i = 0; i < times; ++i) {
@@ -138,15 +147,16 @@ int BcLocationHeightRefiner::meanAlongSegment(KbVector2<int> a, KbVector2<int> b
 }
 
 int BcLocationHeightRefiner::profileMean(Point p, Point v) const {
+    if (!inside(p))
+        return 0;
     const int stride = std::max(1, static_cast<int>(1.0f / pixelStrideFactor_));
     int64_t sum = 0;
     int count = 0;
     RoundedStepper stepper(p, v);
-    for (int i = 0; i <= profileSamples_; ++i) {
-        const Point at = stepper.position();
-        if (!inside(at))
-            break;
-        sum += pixels_(static_cast<int>(at.x), static_cast<int>(at.y));
+    const Point exits = stepper.exitMeasures(width_, height_);
+    for (int i = 0; i <= profileSamples_ && stepper.before(exits); ++i) {
+        const KbVector2<int> at = stepper.pixel();
+        sum += pixels_(at.x, at.y);
         ++count;
         stepper.next(stride);
     }
@@ -231,6 +241,25 @@ BcLocationHeightRefiner::Point BcLocationHeightRefiner::refineSegment(Segment& s
 }
 
 bool BcLocationHeightRefiner::refineLocation(BcBarcodeLocation& location, uint32_t symbology, bool readerFlag) {
+    const auto cornersOf = [&location] {
+        return Corners{location.corner(0), location.corner(1), location.corner(2), location.corner(3)};
+    };
+    const Corners from = cornersOf();
+    const auto same = [&](const Refinement& r) {
+        return r.from == from && r.symbology == symbology && r.readerFlag == readerFlag;
+    };
+    const auto known = std::find_if(refinements_.begin(), refinements_.end(), same);
+    if (known != refinements_.end()) {
+        for (size_t i = 0; i < 4; ++i)
+            location.setCorner(i, known->to[i]);
+        return known->refined;
+    }
+    const bool refined = refineCorners(location, symbology, readerFlag);
+    refinements_.push_back({from, symbology, readerFlag, cornersOf(), refined});
+    return refined;
+}
+
+bool BcLocationHeightRefiner::refineCorners(BcBarcodeLocation& location, uint32_t symbology, bool readerFlag) {
     const bool pdf417 = symbology == static_cast<uint32_t>(BcSymbology::pdf417);
     const bool dataBarEnd = isDataBar(symbology) && readerFlag;
     agreementFactor_ = pdf417 ? 0.1f : 0.25f;

@@ -4,7 +4,9 @@
 #include "base/KbVector2.h"
 #include "engine/BcILocationHeightRefiner.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 class KbIImage;
 
@@ -23,6 +25,15 @@ public:
 
 private:
     using Point = KbVector2<float>;
+    using Corners = std::array<KbVector2<int>, 4>;
+    // A refinement made on this image: a frame's results often hold one code twice, at one location.
+    struct Refinement {
+        Corners from;
+        uint32_t symbology;
+        bool readerFlag;
+        Corners to;
+        bool refined;
+    };
     struct Segment {
         KbVector2<int> first;
         KbVector2<int> second;
@@ -41,6 +52,7 @@ private:
                              float maxDistance) const;
     // centreLine: the unit direction from the start side's middle to the end side's.
     Point refineSegment(Segment& segment, bool flip, KbVector2<int> anchor, Mode mode, Point centreLine) const;
+    bool refineCorners(BcBarcodeLocation& location, uint32_t symbology, bool readerFlag);
 
     // The image's pixels without a virtual call for each: profiles read thousands.
     KbGrayPixels pixels_;
@@ -54,4 +66,5 @@ private:
     float profileLengthFactor_ = 0.5f;
     float tolerance_ = 0.025f;
     float coarseDivisions_ = 30.0f;
+    std::vector<Refinement> refinements_;
 };

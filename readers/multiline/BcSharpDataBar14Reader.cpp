@@ -35,6 +35,10 @@ std::pair<KbVector2<int>, KbVector2<int>> extremes(std::vector<KbVector2<int>> p
     return {points.front(), points.back()};
 }
 
+BcSharpDataBar14Reader::PairKey keyOf(const BcDataBarPair& pair) {
+    return {pair.finderValue, pair.leftValue, pair.rightValue};
+}
+
 float distance(KbVector2<int> a, KbVector2<int> b) {
     return std::hypot(static_cast<float>(a.x - b.x), static_cast<float>(a.y - b.y));
 }
@@ -65,14 +69,34 @@ bool BcSharpDataBar14Reader::run() {
 
     std::vector<BcDataBarSightedPair> collected;
     bool collectedAny = false;
-    for (const BinarizedScanlineCollection::Entry& entry : binarizedScanlines_->entries) {
+    // True where the entry's scanline alone holds every pair of the collected set.
+    const auto readsWholeCode = [&](const BinarizedScanlineCollection::Entry& entry) {
         if (entry.scanline == nullptr)
-            continue;
+            return false;
         std::vector<BcDataBarSightedPair> found;
         detectOn(entry.runs, *entry.scanline, found);
         mergePairs(found, pairVotes_);
-        collectedAny = collectInto(collected) || collectedAny;
-    }
+        if (!collectInto(collected))
+            return false;
+        collectedAny = true;
+        return std::all_of(collected.begin(), collected.end(), [&](const BcDataBarSightedPair& pair) {
+            return std::any_of(found.begin(), found.end(), [&](const BcDataBarSightedPair& seen) {
+                return keyOf(seen.pair) == keyOf(pair.pair);
+            });
+        });
+    };
+    // A code of one row reads whole on scanline after scanline: the scanlines after a run of
+    // such reads would only add votes to the same pairs. The location's fit needs sightings at
+    // both ends of the code's height, so the rest are read from the last one up until as many
+    // read it again. Rows of a stacked code never read whole on one scanline: all are read.
+    const std::vector<BinarizedScanlineCollection::Entry>& entries = binarizedScanlines_->entries;
+    std::size_t next = 0;
+    int run = 0;
+    while (next < entries.size() && run < kWholeCodeRun)
+        run = readsWholeCode(entries[next++]) ? run + 1 : 0;
+    int below = 0;
+    for (std::size_t last = entries.size(); last > next && below < kWholeCodeRun; --last)
+        below = readsWholeCode(entries[last - 1]) ? below + 1 : 0;
     if (pairVotes_.empty())
         return true;
     // A partial collection is read alone: the search of the rows beyond is left to the
@@ -124,8 +148,7 @@ void BcSharpDataBar14Reader::mergePairs(const std::vector<BcDataBarSightedPair>&
         return false;
     };
     for (const BcDataBarSightedPair& detection : detections) {
-        const PairKey key{detection.pair.finderValue, detection.pair.leftValue, detection.pair.rightValue};
-        const auto [entry, inserted] = votes.try_emplace(key, detection);
+        const auto [entry, inserted] = votes.try_emplace(keyOf(detection.pair), detection);
         if (inserted || alreadySeen(entry->second, detection))
             continue;
         ++entry->second.pair.votes;

@@ -65,6 +65,8 @@ public:
     static constexpr int32_t kMinPairVotes = 2;
     static constexpr int kShiftScanlineCount = 25;
     static constexpr int kMinPairsPerShift = 5;
+    // Scanlines in a row that read a whole code of one row, at each end of its height.
+    static constexpr int kWholeCodeRun = 4;
 
 protected:
     BcSharpDataBar14Reader(const BcActiveSymbologyManager& manager, uint32_t symbology,

@@ -1,4 +1,5 @@
 #include "engine/BcBarcodeLocation.h"
+#include "engine/BcSymbology.h"
 #include "localization/BcFalsePositiveLocationDetector.h"
 #include "localization/BcLocationHeightRefiner.h"
 
@@ -11,18 +12,21 @@
 namespace {
 
 // The location of the fixture's code drawn upright at the frame's centre with
-// 3-pixel modules, cut to the middle third of its bar height.
-BcBarcodeLocation middleOfTheBars() {
+// 3-pixel modules, its top and bottom moved towards each other by a share of the bar
+// height (away for a negative share).
+BcBarcodeLocation acrossTheBars(float towards) {
     codeframe::Placement placement;
     const std::vector<bool> modules = zintdump::modules(locfixture::kCode128);
     const codeframe::Corners c = codeframe::cornersOf(modules, placement);
-    const auto at = [&c](int i, float towards) {
+    const auto at = [&c, towards](int i) {
         const int j = 3 - i;  // the corner across the bar height
         return KbVector2<int>{static_cast<int>(c.x[i] + (c.x[j] - c.x[i]) * towards),
                               static_cast<int>(c.y[i] + (c.y[j] - c.y[i]) * towards)};
     };
-    return BcBarcodeLocation(std::vector<KbVector2<int>>{at(0, 1.0f / 3), at(1, 1.0f / 3), at(2, 1.0f / 3), at(3, 1.0f / 3)});
+    return BcBarcodeLocation(std::vector<KbVector2<int>>{at(0), at(1), at(2), at(3)});
 }
+
+BcBarcodeLocation middleOfTheBars() { return acrossTheBars(1.0f / 3); }
 
 TEST(FalsePositiveDetector, ABarcodeShowsManyEdgeLinesAndAPlainPageNone) {
     const locfixture::Frame code = locfixture::codeFrame(0.0f, {640.0f, 360.0f});
@@ -96,6 +100,34 @@ TEST(HeightRefiner, GrowsABandOfAFewPixelsAcrossItsCentreLine) {
     // The sides reach the bars' ends.
     const KbVector2<int> startSide = location.corner(3) - location.corner(0);
     EXPECT_GT(std::hypot(startSide.x, startSide.y), 0.9f * std::sqrt(kbSquaredLength(startBottom - startTop)));
+}
+
+// One refiner serves a frame's results: a location it refined before, asked for again with another
+// symbology or reader flag, is refined as a new refiner would.
+TEST(HeightRefiner, ALocationAskedAgainIsRefinedForItsOwnSymbology) {
+    const locfixture::Frame code = locfixture::codeFrame(0.0f, {640.0f, 360.0f});
+    struct Case {
+        uint32_t symbology;
+        bool readerFlag;
+    };
+    const Case cases[] = {{0, false},
+                          {symbologyBit(BcSymbology::pdf417), false},
+                          {symbologyBit(BcSymbology::databarExpanded), true}};
+    const auto cornersOf = [](const BcBarcodeLocation& l) {
+        return std::vector<KbVector2<int>>{l.corner(0), l.corner(1), l.corner(2), l.corner(3)};
+    };
+    BcLocationHeightRefiner shared(*code.image);
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            BcLocationHeightRefiner fresh(*code.image);
+            // Taller than the bars: only some symbologies' refinements shrink it.
+            BcBarcodeLocation expected = acrossTheBars(-0.25f);
+            BcBarcodeLocation location = acrossTheBars(-0.25f);
+            EXPECT_EQ(shared.refineLocation(location, c.symbology, c.readerFlag),
+                      fresh.refineLocation(expected, c.symbology, c.readerFlag));
+            EXPECT_EQ(cornersOf(location), cornersOf(expected)) << c.symbology << " round " << round;
+        }
+    }
 }
 
 TEST(HeightRefiner, DegenerateLocationsAreClampedAndLeft) {

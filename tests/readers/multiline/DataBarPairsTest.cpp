@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 
 namespace {
@@ -83,6 +84,22 @@ TEST_F(DataBarPairs, KeepsTheLastCompleteSetWhenLaterScanlinesSpoilIt) {
     const auto barcode = read();
     ASSERT_TRUE(barcode);
     EXPECT_EQ(barcode->data(), "0101234567890128");
+}
+
+// A clean code reads whole on every scanline; however few of them are read, the location
+// fitted to the sightings spans the code's height from the first scanline to the last.
+TEST_F(DataBarPairs, TheFittedLocationSpansEveryScanlineOfACleanCode) {
+    add(zintdump::modules(zintcodes::kDataBarOmni[0].row), 15);
+    ASSERT_TRUE(read());
+    const BcBarcodeLocation& fitted = *reader.results().front()->refinedLocation();
+    int top = fitted.corner(0).y;
+    int bottom = top;
+    for (size_t i = 1; i < 4; ++i) {
+        top = std::min(top, fitted.corner(i).y);
+        bottom = std::max(bottom, fitted.corner(i).y);
+    }
+    EXPECT_EQ(top, 40);
+    EXPECT_EQ(bottom, 54);
 }
 
 } // namespace
