@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t dark = input.byte() % 128;
     const uint8_t light = 128 + input.byte() % 128;
     std::vector<uint8_t> row(kQuietZone, light);
+    row.reserve(kMaxWidth);
     bool bar = true;
     while (input.remaining() > 0 && row.size() + 8 * scale + kQuietZone <= kMaxWidth) {
         const uint32_t width = (1 + input.byte() % 8) * scale;
@@ -37,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     row.insert(row.end(), kQuietZone, light);
     const uint32_t width = uint32_t(row.size());
     std::vector<uint8_t> frame;
+    frame.reserve(size_t(width) * kRows);
     for (uint32_t y = 0; y < kRows; ++y)
         frame.insert(frame.end(), row.begin(), row.end());
 

@@ -9,11 +9,18 @@
 // byte only as often as any other, so the children of the corpus's inputs, which enable
 // every symbology, kept nearly all of them enabled and ran at their cost; a quarter of
 // the children here enable one family instead.
+// A child that kept every symbology still cost ten to twenty times a child with one family
+// (half a second to several under the sanitizers), and such inputs grow to half the
+// corpus, since every reader adds features: a third of all runs enabled every symbology
+// and took nine tenths of the time. Their children keep that choice once in four.
 extern "C" __attribute__((weak)) size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
     size = LLVMFuzzerMutate(data, size, maxSize);
-    if (size > 0 && seed % 4 == 0)
+    if (size == 0)
+        return size;
+    const bool replaced = data[0] == FuzzScanner::kEveryChoice ? seed % 4 != 0 : seed % 4 == 0;
+    if (replaced)
         data[0] = FuzzScanner::familyChoice(seed / 4);
     return size;
 }

@@ -43,6 +43,9 @@ public:
 
     bool enablesEverySymbology() const { return symbologies_ == kEverySymbology; }
 
+    // The choice byte that enables every symbology.
+    static constexpr uint8_t kEveryChoice = 255;
+
     // A choice byte that enables one family of symbologies.
     static uint8_t familyChoice(uint32_t random) { return uint8_t(random % kEveryChoice); }
 
@@ -64,7 +67,6 @@ public:
     }
 
 private:
-    static constexpr uint8_t kEveryChoice = 255;
     static constexpr uint32_t kEverySymbology = (1u << 27) - 1;
     // Each symbology alone, and the EAN/UPC family with its add-ons, which are read only
     // beside a main code. The four-state codes last, so that targets can leave them out.

@@ -56,11 +56,6 @@ SharedLists& sharedLists() {
     return lists;
 }
 
-void fillOnce(BcPatternRowList& list, BcPatternRowList rows) {
-    if (list.empty())
-        list = std::move(rows);
-}
-
 int32_t power(int32_t base, int32_t exponent) {
     int32_t result = 1;
     while (exponent-- > 0)
@@ -96,17 +91,20 @@ BcPatternTableAccessorEAN13UPCA::BcPatternTableAccessorEAN13UPCA(std::shared_ptr
         return;
     auto& lists = sharedLists();
     const std::lock_guard lock(lists.mutex);
-    fillOnce(lists.startRows, getPatternRow(startPairEntry));
-    fillOnce(lists.afterCentreRows, getPatternRow(rightPairEntry));
-    fillOnce(lists.endRows, getPatternRow(endPairEntry));
-    fillOnce(lists.upceEndRows, getPatternRow(upceEndPairEntry));
+    // Accessors are made for every frame; the lists are the same for every table.
+    if (!lists.startRows.empty())
+        return;
+    lists.startRows = getPatternRow(startPairEntry);
+    lists.afterCentreRows = getPatternRow(rightPairEntry);
+    lists.endRows = getPatternRow(endPairEntry);
+    lists.upceEndRows = getPatternRow(upceEndPairEntry);
     BcPatternRowList lCodeStarts;
-    for (const uint16_t row : getPatternRow(startPairEntry)) {
+    for (const uint16_t row : lists.startRows) {
         const auto& values = table_->rows()[row].values;
         if (std::all_of(values.begin(), values.end(), [](int16_t value) { return value < lCodeValues; }))
             lCodeStarts.push_back(row);
     }
-    fillOnce(lists.ean8StartRows, std::move(lCodeStarts));
+    lists.ean8StartRows = std::move(lCodeStarts);
 }
 
 const BcPatternRowList& BcPatternTableAccessorEAN13UPCA::startRows() const { return sharedLists().startRows; }
