@@ -74,6 +74,46 @@ unsigned bilinear(const Pixels& pixels, float x, float y) {
     return v >= 254.5f ? 255u : static_cast<unsigned>(kbRoundHalfAway(v));
 }
 
+#if defined(__SSE2__)
+// bilinear() at four points at once, all inside the image's last column and row: the
+// same operations in the same order on each lane, and so the same values.
+__m128i bilinearInside(const MemoryPixels& pixels, __m128 x, __m128 y) {
+    const __m128i ix = _mm_cvttps_epi32(x);
+    const __m128i iy = _mm_cvttps_epi32(y);
+    const __m128 fx = _mm_sub_ps(x, _mm_cvtepi32_ps(ix));
+    const __m128 fy = _mm_sub_ps(y, _mm_cvtepi32_ps(iy));
+    alignas(16) int32_t cellX[4];
+    alignas(16) int32_t cellY[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cellX), ix);
+    _mm_store_si128(reinterpret_cast<__m128i*>(cellY), iy);
+    alignas(16) int32_t corners[4][4];
+    for (int lane = 0; lane < 4; ++lane) {
+        corners[0][lane] = static_cast<int32_t>(pixels(cellX[lane], cellY[lane]));
+        corners[1][lane] = static_cast<int32_t>(pixels(cellX[lane] + 1, cellY[lane]));
+        corners[2][lane] = static_cast<int32_t>(pixels(cellX[lane], cellY[lane] + 1));
+        corners[3][lane] = static_cast<int32_t>(pixels(cellX[lane] + 1, cellY[lane] + 1));
+    }
+    const auto corner = [&corners](int k) {
+        return _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(corners[k])));
+    };
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 gx = _mm_sub_ps(one, fx);
+    const __m128 gy = _mm_sub_ps(one, fy);
+    __m128 v = _mm_mul_ps(_mm_mul_ps(corner(0), gx), gy);
+    v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(corner(1), fx), gy));
+    v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(corner(2), gx), fy));
+    v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(corner(3), fx), fy));
+    // The weights are not negative: halves rounded up as kbRoundHalfAway does, then
+    // anything from 254.5 on is 255.
+    const __m128i truncated = _mm_cvttps_epi32(v);
+    const __m128 rest = _mm_sub_ps(v, _mm_cvtepi32_ps(truncated));
+    const __m128i rounded = _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmpge_ps(rest, _mm_set1_ps(0.5f))));
+    const __m128i white = _mm_set1_epi32(255);
+    const __m128i over = _mm_cmpgt_epi32(rounded, white);
+    return _mm_or_si128(_mm_andnot_si128(over, rounded), _mm_and_si128(over, white));
+}
+#endif
+
 template <int Band, typename Pixels>
 void sampleOblique(const Pixels& pixels, const BcScanlineSegment& segment, Waveform<unsigned char>& out) {
     const auto dx = static_cast<float>(static_cast<long long>(segment.end.x) - segment.start.x);
@@ -91,14 +131,62 @@ void sampleOblique(const Pixels& pixels, const BcScanlineSegment& segment, Wavef
     float px = static_cast<float>(segment.start.x);
     float py = static_cast<float>(segment.start.y);
     constexpr int half = (Band - 1) / 2;
-    for (std::size_t i = 0; i <= n; ++i) {
+    // Sample i, stepping on to the next.
+    const auto sampleAt = [&](std::size_t i) {
         unsigned sum = 0;
         for (int k = -half; k <= half; ++k)
             sum += bilinear(pixels, px + static_cast<float>(k) * uy, py + static_cast<float>(k) * -ux);
         out[i] = static_cast<unsigned char>(sum / Band);
         px += ux;
         py += uy;
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Four samples at a time where their whole bands lie inside the image's last column
+    // and row, which is most of a scanline; the positions step on one by one as above.
+    if constexpr (std::is_same_v<Pixels, MemoryPixels>) {
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 lastX = _mm_set1_ps(static_cast<float>(pixels.width - 1));
+        const __m128 lastY = _mm_set1_ps(static_cast<float>(pixels.height - 1));
+        for (; i + 4 <= n + 1; i += 4) {
+            const float x1 = px + ux;
+            const float x2 = x1 + ux;
+            const float x3 = x2 + ux;
+            const float y1 = py + uy;
+            const float y2 = y1 + uy;
+            const float y3 = y2 + uy;
+            const __m128 x = _mm_setr_ps(px, x1, x2, x3);
+            const __m128 y = _mm_setr_ps(py, y1, y2, y3);
+            __m128 bandX[Band];
+            __m128 bandY[Band];
+            __m128 inside = _mm_castsi128_ps(_mm_set1_epi32(-1));
+            for (int k = -half; k <= half; ++k) {
+                const __m128 bx = _mm_add_ps(x, _mm_set1_ps(static_cast<float>(k) * uy));
+                const __m128 by = _mm_add_ps(y, _mm_set1_ps(static_cast<float>(k) * -ux));
+                inside = _mm_and_ps(inside, _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(bx, zero), _mm_cmpge_ps(by, zero)),
+                                                       _mm_and_ps(_mm_cmplt_ps(bx, lastX), _mm_cmplt_ps(by, lastY))));
+                bandX[k + half] = bx;
+                bandY[k + half] = by;
+            }
+            if (_mm_movemask_ps(inside) != 0xf) {
+                for (std::size_t j = i; j < i + 4; ++j)
+                    sampleAt(j);
+                continue;
+            }
+            __m128i sums = _mm_setzero_si128();
+            for (int k = 0; k < Band; ++k)
+                sums = _mm_add_epi32(sums, bilinearInside(pixels, bandX[k], bandY[k]));
+            alignas(16) int32_t laneSums[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(laneSums), sums);
+            for (std::size_t lane = 0; lane < 4; ++lane)
+                out[i + lane] = static_cast<unsigned char>(static_cast<unsigned>(laneSums[lane]) / Band);
+            px = x3 + ux;
+            py = y3 + uy;
+        }
     }
+#endif
+    for (; i <= n; ++i)
+        sampleAt(i);
 }
 
 // First and end (exclusive) of the band of Band lines around `line`, moved

@@ -27,6 +27,9 @@ public:
     // Per run r, and one past the last run: the sum of the runs before r, without
     // wrapping.
     const std::vector<uint32_t>& runStarts(const BcBinarizedWaveform& waveform);
+    // The tables of the same runs in reverse order: each quiet-zone table worked out so
+    // far, mirrored onto the other side, which is what it holds there.
+    BcScanlineSearchTables reversed() const;
 
 private:
     struct QuietZoneTable {

@@ -23,7 +23,7 @@ BcSharp1dScanlineRecord* BcSharp1dFrameContext::addRecord(const BcScanline* scan
 }
 
 BcSharp1dScanlineRecord* BcSharp1dFrameContext::addReversedRecord(const BcSharp1dScanlineRecord& record) {
-    BcSharp1dScanlineRecord copy{record.scanline, record.runs, true, true, {}};
+    BcSharp1dScanlineRecord copy{record.scanline, record.runs, true, true, record.searchTables.reversed()};
     copy.runs.reverse();
     reversedRecords.push_back(std::move(copy));
     return &reversedRecords.back();

@@ -1,5 +1,6 @@
 #include "readers/sharp1d/BcWaveformAverager.h"
 
+#include "imaging/KbRoundHalfAway.h"
 #include "symbologies/descriptions/BcISymbologyDescription.h"
 
 #include <algorithm>
@@ -28,6 +29,14 @@ float meanOver(const KbVector<unsigned char>& samples, std::size_t first, std::s
     for (std::size_t k = 0; k < length; ++k)
         sum += static_cast<float>(samples[first + k]);
     return sum / static_cast<float>(length);
+}
+
+// std::roundf as a whole number; without the library call, which took a third of the
+// resampling, wherever the value fits an int, as grid positions do.
+long long roundedHalfAway(float value) {
+    if (std::fabs(value) < 2147483648.0f)
+        return kbRoundHalfAway(value);
+    return static_cast<long long>(std::roundf(value));
 }
 
 } // namespace
@@ -104,8 +113,8 @@ std::pair<Waveform<unsigned char>, Waveform<unsigned char>> BcWaveformAverager::
     const long long lastSample = static_cast<long long>(sampleCount) - 1;
     const long long weightCount = static_cast<long long>(runWeights_.size());
     for (std::size_t i = 0; i < length_; ++i) {
-        const float offset = std::roundf(static_cast<float>(static_cast<long long>(i) - margin) * step);
-        const long long g = std::clamp(static_cast<long long>(offset) + start, 0LL, lastSample);
+        const long long offset = roundedHalfAway(static_cast<float>(static_cast<long long>(i) - margin) * step);
+        const long long g = std::clamp(offset + start, 0LL, lastSample);
         region.first[i] = samples[static_cast<std::size_t>(g)];
         const long long w = end < start ? weightCount - 1 - g : g;
         region.second[i] = w >= 0 && w < weightCount ? runWeights_[static_cast<std::size_t>(w)] : kNormalWeight;

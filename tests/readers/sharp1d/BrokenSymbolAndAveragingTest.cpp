@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 using sharp1dtest::runsOf;
 
 namespace {
@@ -109,6 +111,20 @@ TEST(WaveformAverager, ReadsBackwardsWhenTheEndComesFirst) {
     // Grid sample 10 stands at the start given, sample 52 (a space of the last bar pair).
     EXPECT_EQ(grid[10], line.samples[52]);
     EXPECT_EQ(grid[12], line.samples[51]);
+}
+
+// Grid positions that fall halfway between samples round away from the code's start, in
+// the margin before it as inside it: 2.5 samples per grid step from sample 10 on.
+TEST(WaveformAverager, GridPositionsRoundHalvesAwayFromTheStart) {
+    const BcSymbologyDescriptionCode128 description;
+    std::vector<int> ramp(30);
+    std::iota(ramp.begin(), ramp.end(), 0);
+    // Margin 2, 4 code units, 1 grid sample per unit.
+    BcWaveformAverager averager(&description, 2, 4, 1);
+    const auto [grid, weights] = averager.resampleCodeRegion(runsOf(true, {30}), sharp1dtest::samplesOf(ramp), 10, 20);
+    // Offsets -5, -2.5, 0, 2.5, 5, 7.5, 10, 12.5.
+    EXPECT_EQ(std::vector<unsigned char>(grid.begin(), grid.end()),
+              (std::vector<unsigned char>{5, 7, 10, 13, 15, 18, 20, 23}));
 }
 
 TEST(WaveformAverager, WideRunsInsideTheCodeWeighHalf) {
