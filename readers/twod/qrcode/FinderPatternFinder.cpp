@@ -71,22 +71,26 @@ struct FinderPatternFinder::CrossRun {
 
 FinderPatternFinder::FinderPatternFinder(const BitMatrix& image) : image(&image) {}
 
+// In whole numbers, as the row scan asks this of most runs: with t the middle total a module
+// is m = t / 5 wide and a run of k modules may be off by k v, v = m / 1.6 + 1 = t / 8 + 1;
+// times 40 the test of a run r is |8 k t - 40 r| < k (5 t + 40). These give the answers of
+// the same tests in single precision for every run up to 12000 pixels.
 bool FinderPatternFinder::checkStateRatios(const RunCounts& counts, bool lenient) {
+    // The white runs below 0.7 of the centre: the test that refuses most.
+    if (10 * counts[1] >= 7 * counts[2] || 10 * counts[3] >= 7 * counts[2])
+        return false;
     for (const int c : counts)
         if (c <= 0)
             return false;
     const int total = middleTotal(counts);
     if (total < 5)
         return false;
-    const float centre = float(counts[2]);
-    if (float(counts[1]) >= 0.7f * centre || float(counts[3]) >= 0.7f * centre)
+    const auto near = [total](int run, int modules) {
+        return std::abs(8 * modules * total - 40 * run) < modules * (5 * total + 40);
+    };
+    if (!near(counts[1], 1) || !near(counts[3], 1) || !near(counts[2], 3))
         return false;
-    const float m = total / 5.0f;
-    const float v = m / 1.6f + 1;
-    const bool goodOuter = std::abs(m - counts[0]) < v || std::abs(m - counts[4]) < v;
-    if (!goodOuter && !lenient)
-        return false;
-    return std::abs(m - counts[1]) < v && std::abs(3 * m - counts[2]) < 3 * v && std::abs(m - counts[3]) < v;
+    return lenient || near(counts[0], 1) || near(counts[4], 1);
 }
 
 // The first scan reads the rows and records every run that passed the ratio test; a rescan
@@ -281,18 +285,22 @@ std::optional<FinderPatternFinder::CrossRun> FinderPatternFinder::crossRun(int x
     if (back.left == 0 || (limitBackCentre && c[2] > maxCount))
         return std::nullopt;
     run.backCentre = c[2];
-    c[1] = back.count(false, maxCount + 1);
-    if (c[1] > maxCount || back.left == 0)
-        return std::nullopt;
-    c[0] = back.count(true, backOuterCap);
-
     c[2] += forward.count(true, unbounded);
     if (forward.left == 0)
         return std::nullopt;
     run.forwardCentre = c[2] - run.backCentre;
-    c[3] = forward.count(false, maxCount);
-    if (c[3] >= maxCount || forward.left == 0)
+    // Every caller refuses white runs not below 0.7 of the centre (the ratio test): the
+    // centre comes first so that the walk stops as soon as one is that long.
+    const int whiteLimit = (7 * c[2] + 9) / 10;
+    const int backWhiteCap = std::min(maxCount + 1, whiteLimit);
+    c[1] = back.count(false, backWhiteCap);
+    if (c[1] >= backWhiteCap || back.left == 0)
         return std::nullopt;
+    const int forwardWhiteCap = std::min(maxCount, whiteLimit);
+    c[3] = forward.count(false, forwardWhiteCap);
+    if (c[3] >= forwardWhiteCap || forward.left == 0)
+        return std::nullopt;
+    c[0] = back.count(true, backOuterCap);
     c[4] = forward.count(true, maxCount);
     run.end = 1 + ahead - forward.left;
     return run;

@@ -38,6 +38,9 @@ TEST(FinderPatternFinder, RatioTestNeedsFinderProportions) {
         {{2, 5, 6, 2, 2}, false, false},  // a white run not below 0.7 of the centre
         {{0, 2, 6, 2, 2}, false, false},
         {{1, 1, 2, 1, 1}, true, false},  // middle total below 5
+        {{2, 7, 10, 2, 2}, true, false},  // a white run of exactly 0.7 of the centre
+        {{8, 2, 28, 10, 8}, false, false},  // a white run off by exactly the allowance
+        {{8, 3, 28, 10, 8}, false, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FinderPatternFinder::checkStateRatios(c.counts, c.lenient), c.accepted)
