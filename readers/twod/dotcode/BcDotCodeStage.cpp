@@ -144,6 +144,7 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
     if (gridFitter_.offColourShare(checkerboardRadius) > maxOffColourShare ||
         gridFitter_.dotResidual(checkerboardRadius) > maxDotResidual)
         return;
+    gridFitter_.fitPerspective();
     gridFitter_.fitSecondGrid();
     candidateFinder_.findCandidates(gridFitter_, maxCandidates);
     auto& grids = normal ? candidates.normalGrids : candidates.invertedGrids;

@@ -1,5 +1,6 @@
 #include "readers/twod/dotcode/BcFitGridOnPoints.h"
 
+#include "base/KbFindHomography.h"
 #include "base/KbNumeric.h"
 #include "imaging/KbRoundHalfAway.h"
 
@@ -23,6 +24,12 @@ constexpr int refineStep = 5;
 constexpr int refineIterations = 1000;
 constexpr int seedSize = 4;
 constexpr int listRadius = 3;
+// A perspective has eight parameters: fitted only to this many dots round the anchor.
+constexpr size_t minPerspectiveMatches = 16;
+// The least share of the anchor's scale a perspective may give a corner of the lattice:
+// below it the lattice would near the horizon, where no symbol is read.
+constexpr float minHorizonDistance = 0.1f;
+constexpr float clearlyNearer = 0.75f;
 
 // n normalised weights of a normal density with standard deviation 0.3 n, centred
 // on tap n / 2.
@@ -130,6 +137,8 @@ float BcFitGridOnPoints::angle() const {
 }
 
 KbVector2<float> BcFitGridOnPoints::pixelToGridOffset(KbVector2<float> pixel) const {
+    if (inversePerspective_)
+        return inversePerspective_->mapPoint(pixel);
     const KbVector2<float> d = pixel - origin_;
     return {dot(d, axis1_) / pitch1_, dot(d, axis2_) / pitch2_};
 }
@@ -166,11 +175,13 @@ KbRectangle<int> BcFitGridOnPoints::squareAroundCentre(int halfSide) {
 bool BcFitGridOnPoints::fit() {
     if (!fitFirstGrid())
         return false;
+    fitPerspective();
     fitSecondGrid();
     return true;
 }
 
 bool BcFitGridOnPoints::fitFirstGrid() {
+    setPerspective(std::nullopt);
     if (inputPoints_.empty())
         return false;
     filterPoints();
@@ -200,6 +211,8 @@ void BcFitGridOnPoints::fitSecondGrid() {
     const KbVector2<float> refinedOrigin = origin_;
     const float refinedAngle = angle();
     const float refinedPitch1 = pitch1_, refinedPitch2 = pitch2_;
+    const std::optional<KbHomography> refinedPerspective = perspective_;
+    setPerspective(std::nullopt);
     origin_ = initialOrigin_;
     setPitches(initialPitch1_, initialPitch2_);
     setAngle(initialAngle_, true);
@@ -210,6 +223,7 @@ void BcFitGridOnPoints::fitSecondGrid() {
     origin_ = refinedOrigin;
     setPitches(refinedPitch1, refinedPitch2);
     setAngle(refinedAngle, true);
+    setPerspective(refinedPerspective);
     predictPositions(wholeGrid);
 }
 
@@ -420,6 +434,57 @@ void BcFitGridOnPoints::computeAxes() {
     origin_ = seedPoint_;
 }
 
+void BcFitGridOnPoints::fitPerspective() {
+    assignPoints(filteredPoints_, wholeGrid, matchTolerance);
+    const size_t firstMatches = matches_.size();
+    const float firstResidual = meanSquaredOffset();
+    const std::vector<KbVector2<float>> points = goodPointPositions();
+    for (int k = 1;; ++k) {
+        const int half = refineStep * k;
+        const bool last = 2 * half + 1 >= gridSize;
+        assignPoints(points, last ? wholeGrid : squareAroundCentre(half), matchTolerance);
+        KbHomography h;
+        if (matches_.size() >= minPerspectiveMatches && fitHomography(h))
+            setPerspective(h);
+        if (last)
+            break;
+    }
+    assignPoints(filteredPoints_, wholeGrid, matchTolerance);
+    // A perspective fits better than the first grid in all but a flat view: it must
+    // bring the dots clearly nearer their cells' centres and keep nearly all of them.
+    if (matches_.size() * 20 >= firstMatches * 19 && meanSquaredOffset() < clearlyNearer * firstResidual)
+        return;
+    setPerspective(std::nullopt);
+    assignPoints(filteredPoints_, wholeGrid, matchTolerance);
+}
+
+bool BcFitGridOnPoints::fitHomography(KbHomography& h) const {
+    std::vector<KbFindHomography::PointCorrespondence> pairs;
+    pairs.reserve(matches_.size());
+    for (const Match& m : matches_)
+        pairs.push_back({{float(m.column), float(m.row)}, m.dot});
+    std::vector<uint32_t> all(pairs.size());
+    std::iota(all.begin(), all.end(), 0u);
+    if (!kbHomographyLeastSquares(pairs, all, h))
+        return false;
+    // The scale at a lattice corner relative to the anchor's is the ratio of the
+    // denominators there; the lattice must stay on the anchor's side of the horizon.
+    const float reach = float(centre);
+    for (const float u : {-reach, reach})
+        for (const float v : {-reach, reach})
+            if (!((h[6] * u + h[7] * v + h[8]) / h[8] > minHorizonDistance))
+                return false;
+    return true;
+}
+
+void BcFitGridOnPoints::setPerspective(const std::optional<KbHomography>& h) {
+    perspective_ = h;
+    if (h)
+        inversePerspective_ = KbHomography::adjugate(*h);
+    else
+        inversePerspective_.reset();
+}
+
 std::vector<KbVector2<float>> BcFitGridOnPoints::goodPointPositions() const {
     std::vector<KbVector2<float>> positions;
     positions.reserve(goodPoints_.size());
@@ -616,6 +681,15 @@ bool BcFitGridOnPoints::fitAngle(float& newAngle) const {
     // An exactly horizontal axis (angle 0) is a valid result.
     newAngle = std::atan2(s, c) + float(delta);
     return true;
+}
+
+float BcFitGridOnPoints::meanSquaredOffset() const {
+    double sum = 0;
+    for (const Match& m : matches_) {
+        const KbVector2<float> d = m.offset - KbVector2<float>{float(m.column), float(m.row)};
+        sum += double(d.x) * d.x + double(d.y) * d.y;
+    }
+    return matches_.empty() ? 0.0f : float(sum / double(matches_.size()));
 }
 
 float BcFitGridOnPoints::meanSquaredResidual() const {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "base/KbBitMatrix.h"
+#include "base/KbHomography.h"
 #include "base/KbMatrix.h"
 #include "base/KbRectangle.h"
 #include "base/KbVector2.h"
 #include "readers/twod/dotcode/DotBuckets.h"
 
+#include <optional>
 #include <vector>
 
 // Fits a regular grid of square cells to the centres of the dots of a DotCode
@@ -40,9 +42,14 @@ public:
     bool fit();
     // The two halves of fit: the first grid, false when none fits, and after it the
     // first grid's cells placed and marked and the second grid, when setPoints asked for
-    // it. Between them only offColourShare may be asked.
+    // it. Between them only offColourShare, dotResidual and fitPerspective may be asked.
     bool fitFirstGrid();
     void fitSecondGrid();
+    // Refits the first grid as a perspective view of the lattice, on growing squares
+    // round the anchor as the first fit grew: a symbol seen obliquely shrinks towards
+    // its far side, which no single pitch per axis follows. The perspective is kept
+    // only when it brings the dots clearly nearer their cells and keeps nearly all.
+    void fitPerspective();
     // Of the first grid's marked cells within radius cells of the anchor, those on the
     // other checkerboard colour per those on the anchor's (infinite without any): small
     // for DotCode, whose dots keep to one colour, about one for a grid laid over print.
@@ -70,6 +77,8 @@ public:
 
     // Pixel position of grid offsets (cells from the anchor) under the current model.
     KbVector2<float> gridOffsetToPixel(KbVector2<float> offset) const {
+        if (perspective_)
+            return perspective_->mapPoint(offset);
         return origin_ + axis1_ * (offset.x * pitch1_) + axis2_ * (offset.y * pitch2_);
     }
     KbVector2<float> pixelToGridOffset(KbVector2<float> pixel) const;
@@ -106,8 +115,12 @@ private:
     void setPitches(float p1, float p2);
     void setAngle(float theta, bool normalise);
     float meanSquaredResidual() const;
+    // Of the matched dots, the mean squared distance in cells from their cells' centres.
+    float meanSquaredOffset() const;
     static KbRectangle<int> squareAroundCentre(int halfSide);
     std::vector<KbVector2<float>> goodPointPositions() const;
+    bool fitHomography(KbHomography& h) const;
+    void setPerspective(const std::optional<KbHomography>& h);
 
     float maxRadius_ = 0;
     KbVector2<float> seedPoint_;
@@ -121,6 +134,8 @@ private:
     KbVector2<float> origin_;
     KbVector2<float> axis1_{1, 0}, axis2_{0, 1};
     float pitch1_ = 0, pitch2_ = 0;
+    // When set, the first grid's model: grid offsets to pixels, and back.
+    std::optional<KbHomography> perspective_, inversePerspective_;
 
     static constexpr float matchTolerance = 0.9f;
     static constexpr int minNeighboursForScore = 4;

@@ -1,9 +1,12 @@
 #include "readers/twod/dotcode/BcFitGridOnPoints.h"
 
+#include "base/KbHomography.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -68,6 +71,45 @@ TEST(FitGridOnPoints, FitsTurnedAndAxisAlignedCheckerboards) {
         const float error = std::fabs(fitter.angle() - turned);
         EXPECT_LT(std::min(error, pi / 2 - error), 0.01f) << c.degrees;
         EXPECT_EQ(pointsOnDotCells(fitter, points, 0.2f * c.pitch), int(points.size())) << c.degrees;
+    }
+}
+
+// The dots of a columns x rows checkerboard seen obliquely from its left: its right edge
+// `narrowing` times the left edge's height and pitch pixels per cell along the left edge,
+// turned by degrees.
+std::vector<KbVector2<float>> keystoneCheckerboard(int columns, int rows, float pitch, float narrowing,
+                                                   float degrees) {
+    const float width = float(columns - 1) * pitch, height = float(rows - 1) * pitch;
+    const float inset = height * (1 - narrowing) / 2;
+    const float c = std::cos(degrees * pi / 180), s = std::sin(degrees * pi / 180);
+    const auto turned = [&](float x, float y) { return KbVector2<float>{300 + c * x - s * y, 300 + s * x + c * y}; };
+    const KbVector2<float> corners[4] = {turned(0, 0), turned(0.9f * width, inset),
+                                         turned(0.9f * width, height - inset), turned(0, height)};
+    const std::optional<KbHomography> view = kbSquareToQuadrilateral(
+        corners[0].x, corners[0].y, corners[1].x, corners[1].y, corners[2].x, corners[2].y, corners[3].x, corners[3].y);
+    std::vector<KbVector2<float>> points;
+    for (int r = 0; r < rows; ++r)
+        for (int k = r % 2; k < columns; k += 2) {
+            KbVector2<float> p{float(k) / float(columns - 1), float(r) / float(rows - 1)};
+            points.push_back(view->mapPoint(p));
+        }
+    return points;
+}
+
+TEST(FitGridOnPoints, FollowsASymbolSeenObliquely) {
+    struct Case {
+        float narrowing;
+        float degrees;
+    };
+    // Without narrowing the view is flat, and the fit must stay as exact as before.
+    for (const Case v : {Case{0.7f, 0}, Case{0.7f, 35}, Case{0.8f, 100}, Case{1.0f, 20}}) {
+        const auto points = keystoneCheckerboard(41, 20, 6, v.narrowing, v.degrees);
+        BcFitGridOnPoints fitter;
+        fitter.setPoints(300, points, nullptr, false);
+        ASSERT_TRUE(fitter.fit()) << v.narrowing << " at " << v.degrees;
+        // A fifth of the smallest cell, at the far side.
+        EXPECT_EQ(pointsOnDotCells(fitter, points, 0.2f * 6 * 0.6f), int(points.size()))
+            << v.narrowing << " at " << v.degrees;
     }
 }
 
