@@ -103,11 +103,8 @@ __m128i bilinearInside(const MemoryPixels& pixels, __m128 x, __m128 y) {
     v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(corner(1), fx), gy));
     v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(corner(2), gx), fy));
     v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(corner(3), fx), fy));
-    // The weights are not negative: halves rounded up as kbRoundHalfAway does, then
-    // anything from 254.5 on is 255.
-    const __m128i truncated = _mm_cvttps_epi32(v);
-    const __m128 rest = _mm_sub_ps(v, _mm_cvtepi32_ps(truncated));
-    const __m128i rounded = _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmpge_ps(rest, _mm_set1_ps(0.5f))));
+    // Rounded as bilinear() rounds; anything from 254.5 on is 255.
+    const __m128i rounded = kbRoundHalfAway4(v);
     const __m128i white = _mm_set1_epi32(255);
     const __m128i over = _mm_cmpgt_epi32(rounded, white);
     return _mm_or_si128(_mm_andnot_si128(over, rounded), _mm_and_si128(over, white));
