@@ -12,8 +12,6 @@ namespace {
 
 using Vec = KbVector2<float>;
 
-float dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
-
 #if defined(__SSE2__)
 int sumOfLanes(__m128i v) {
     alignas(16) int32_t lanes[4];

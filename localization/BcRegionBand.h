@@ -26,10 +26,10 @@ struct BcRegionBand {
         int strongest = 0;
     };
 
+    static float dot(KbVector2<float> a, KbVector2<float> b) { return a.x * b.x + a.y * b.y; }
     // Inline: measuring a large region asks it at both ends of every column.
     bool holds(KbVector2<int> cell) const {
         const KbVector2<float> p{static_cast<float>(cell.x), static_cast<float>(cell.y)};
-        const auto dot = [](KbVector2<float> a, KbVector2<float> b) { return a.x * b.x + a.y * b.y; };
         const float t1 = dot(p - acrossMinus, across);
         const float t2 = dot(acrossPlus - p, across);
         const float t3 = dot(p - alongMinus, along);
