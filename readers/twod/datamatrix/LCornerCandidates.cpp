@@ -125,6 +125,14 @@ private:
 // set bit being the traced colour) those it continues at.
 constexpr int stepOrder[] = {1, 2, 3, 4, 0};
 
+// The boundary places of the nearest `count` steps, as bits.
+constexpr uint32_t nearestSteps(int count) {
+    uint32_t steps = 0;
+    for (int n = 0; n < count; ++n)
+        steps |= 1u << stepOrder[n];
+    return steps;
+}
+
 constexpr uint32_t boundariesIn(uint32_t own) {
     uint32_t boundaries = own & ~(own >> 1) & 31u;
     // A shift by two pixels is taken only where the pixel it passes over continues its
@@ -238,7 +246,7 @@ struct Extension {
 Extension extendBoundary(const ScanView& view, bool colour, KbVector2<int> start, int dy,
                          const ReferenceLine& reference, float tolerance, bool twoPixelSteps, std::vector<Vec>& points,
                          FollowedPixels& followed) {
-    const uint32_t tried = twoPixelSteps ? 31u : 14u;
+    const uint32_t tried = nearestSteps(twoPixelSteps ? 5 : 3);
     const uint32_t flip = colour ? 0u : 63u;
     const LineDistance distance(view, reference);
     Extension extension;
