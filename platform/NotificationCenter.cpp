@@ -51,23 +51,20 @@ void NotificationCenter::post(const Notification& notification) {
     }
 }
 
-namespace {
-
-std::mutex defaultCenterMutex;
-std::unique_ptr<NotificationCenter>& theDefaultCenter = *new std::unique_ptr<NotificationCenter>;
-
-} // namespace
-
 NotificationCenter& NotificationCenter::defaultCenter() {
-    std::lock_guard lock(defaultCenterMutex);
-    if (!theDefaultCenter)
-        theDefaultCenter = std::make_unique<NotificationCenter>();
-    return *theDefaultCenter;
+    // Never destroyed: threads and queues may still post or remove observers at exit.
+    static auto* const center = new NotificationCenter;
+    return *center;
 }
 
 void NotificationCenter::resetDefaultForTests() {
-    std::lock_guard lock(defaultCenterMutex);
-    theDefaultCenter = std::make_unique<NotificationCenter>();
+    // The centre itself stays: an earlier test's object, released on one of its queues,
+    // may still be removing its observers from it. The handlers are destroyed outside
+    // the lock, since what they hold may remove observers as it goes.
+    NotificationCenter& center = defaultCenter();
+    std::map<ObserverId, Observer> forgotten;
+    std::lock_guard lock(center.mutex_);
+    forgotten.swap(center.observers_);
 }
 
 } // namespace korvane::platform

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +129,30 @@ TEST(NotificationCenterDefault, ResetForgetsEveryObserver) {
     NotificationCenter::resetDefaultForTests();
     NotificationCenter::defaultCenter().post({"x", nullptr, {}});
     EXPECT_EQ(heard, 0);
+}
+
+// An earlier test's picker may still be removing its observers on one of its queues
+// while the next test resets the centre; and a handler may hold what removes observers.
+TEST(NotificationCenterDefault, ResetLeavesTheCentreUsableByOtherThreadsAndByWhatHandlersHold) {
+    struct RemovesOnRelease {
+        NotificationCenter::ObserverId id = 0;
+        ~RemovesOnRelease() { NotificationCenter::defaultCenter().removeObserver(id); }
+    };
+    std::atomic<bool> done{false};
+    std::thread user([&] {
+        while (!done) {
+            NotificationCenter& center = NotificationCenter::defaultCenter();
+            center.removeObserver(center.addObserver("x", [](const Notification&) {}));
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        auto held = std::make_shared<RemovesOnRelease>();
+        held->id = NotificationCenter::defaultCenter().addObserver("y", [held](const Notification&) {});
+        held.reset();
+        NotificationCenter::resetDefaultForTests();
+    }
+    done = true;
+    user.join();
 }
 
 } // namespace
