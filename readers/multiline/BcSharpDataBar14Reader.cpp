@@ -67,14 +67,16 @@ bool BcSharpDataBar14Reader::run() {
     if (!hasValidInput() || !binarizedScanlines_)
         return true;
 
+    const bool partial = binarizedScanlines_->partial;
+    if (partial)
+        partialDetections_.clear();
     std::vector<BcDataBarSightedPair> collected;
     bool collectedAny = false;
     // True where the entry's scanline alone holds every pair of the collected set.
     const auto readsWholeCode = [&](const BinarizedScanlineCollection::Entry& entry) {
         if (entry.scanline == nullptr)
             return false;
-        std::vector<BcDataBarSightedPair> found;
-        detectOn(entry.runs, *entry.scanline, found);
+        const std::vector<BcDataBarSightedPair>& found = detectionsOn(entry.runs, *entry.scanline, partial);
         mergePairs(found, pairVotes_);
         if (!collectInto(collected))
             return false;
@@ -97,6 +99,8 @@ bool BcSharpDataBar14Reader::run() {
     int below = 0;
     for (std::size_t last = entries.size(); last > next && below < kWholeCodeRun; --last)
         below = readsWholeCode(entries[last - 1]) ? below + 1 : 0;
+    if (!partial)
+        partialDetections_.clear();
     if (pairVotes_.empty())
         return true;
     // A partial collection is read alone: the search of the rows beyond is left to the
@@ -134,6 +138,27 @@ void BcSharpDataBar14Reader::detectOn(const BcBinarizedWaveform& runs, const BcS
     detector_->detect(runs, -1);
     for (const BcDataBarPair& pair : detector_->result().pairs)
         found.push_back({pair, {rounded(scanline.pointAt(pair.startPixel)), rounded(scanline.pointAt(pair.endPixel))}});
+}
+
+const std::vector<BcDataBarSightedPair>&
+BcSharpDataBar14Reader::detectionsOn(const BcBinarizedWaveform& runs, const BcScanline& scanline, bool partial) {
+    // The detector reads the runs alone, and the sightings take the scanline's end points
+    // and length: entries equal in these have equal detections.
+    const auto sameEntry = [&](const EntryDetections& kept) {
+        return kept.start == scanline.start() && kept.end == scanline.end() && kept.size == scanline.size() &&
+               kept.runs.firstRunIsWhite() == runs.firstRunIsWhite() && kept.runs.runs() == runs.runs();
+    };
+    if (!partial) {
+        const auto kept = std::find_if(partialDetections_.begin(), partialDetections_.end(), sameEntry);
+        if (kept != partialDetections_.end())
+            return kept->found;
+    }
+    std::vector<BcDataBarSightedPair>& found =
+        partial ? partialDetections_.emplace_back(runs, scanline.start(), scanline.end(), scanline.size()).found
+                : detections_;
+    found.clear();
+    detectOn(runs, scanline, found);
+    return found;
 }
 
 void BcSharpDataBar14Reader::mergePairs(const std::vector<BcDataBarSightedPair>& detections, PairVotes& votes) {

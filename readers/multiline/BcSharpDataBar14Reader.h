@@ -2,6 +2,7 @@
 
 #include "base/KbVector2.h"
 #include "engine/BcISharpMultiScanlineSymbologyReader.h"
+#include "readers/sharp1d/BcBinarizedWaveform.h"
 #include "readers/sharp1d/BcDataBarPair.h"
 
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include <vector>
 
 class BcBarcodeLocation;
-class BcBinarizedWaveform;
 class BcIBinarizeWaveform;
 class BcISymbologyDecoder;
 class BcScanline;
@@ -76,9 +76,23 @@ protected:
     BcISymbologyDecoder& decoder() { return *decoder_; }
 
 private:
+    // The detections on one scanline of a partial collection, as detectOn finds them.
+    struct EntryDetections {
+        BcBinarizedWaveform runs;
+        KbVector2<int> start;
+        KbVector2<int> end;
+        std::size_t size = 0;
+        std::vector<BcDataBarSightedPair> found;
+    };
+
     // The detections on one scanline with their sightings; appended to `found`.
     void detectOn(const BcBinarizedWaveform& runs, const BcScanline& scanline,
                   std::vector<BcDataBarSightedPair>& found);
+    // What detectOn finds on an entry of the collection, valid until the next call. A partial
+    // collection's entries come again in the whole one that follows it: their detections are
+    // kept and given again there.
+    const std::vector<BcDataBarSightedPair>& detectionsOn(const BcBinarizedWaveform& runs, const BcScanline& scanline,
+                                                         bool partial);
     bool shiftSearch(std::vector<BcDataBarSightedPair>& collected);
     bool readShiftedLocation(const BcBarcodeLocation& shifted, int& found, std::vector<BcDataBarSightedPair>& collected);
     // The pair set of the latest successful collection, kept across later failing ones.
@@ -89,4 +103,6 @@ private:
     std::unique_ptr<BcSharpSymbologyDetectorDataBar14> detector_;
     std::unique_ptr<BcISymbologyDecoder> decoder_;
     std::vector<std::unique_ptr<BcIBinarizeWaveform>> binarizers_;
+    std::vector<EntryDetections> partialDetections_;
+    std::vector<BcDataBarSightedPair> detections_;
 };

@@ -102,4 +102,46 @@ TEST_F(DataBarPairs, TheFittedLocationSpansEveryScanlineOfACleanCode) {
     EXPECT_EQ(bottom, 54);
 }
 
+// The whole collection that follows a partial one holds the partial one's entries again; it
+// reads as it would alone, with the sightings of its own scanlines where equal runs lie on
+// other scanlines.
+TEST_F(DataBarPairs, AWholeCollectionAfterAPartialOneReadsAsAlone) {
+    using Collection = BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection;
+    const std::vector<bool> row = zintdump::modules(zintcodes::kDataBarOmni[0].row);
+    const auto linesFrom = [&](int y, int count, bool partial) {
+        auto lines = std::make_shared<Collection>();
+        lines->partial = partial;
+        for (int i = 0; i < count; ++i) {
+            scanlines.emplace_back(Waveform<unsigned char>{}, BcScanlineSegment{{0, y + i}, {399, y + i}});
+            lines->entries.push_back({runsOf(row), &scanlines.back()});
+        }
+        return lines;
+    };
+    const auto fittedRows = [](const BcSharpDataBar14Reader& r) {
+        const BcBarcodeLocation& fitted = *r.results().front()->refinedLocation();
+        return std::make_pair(std::min(fitted.corner(0).y, fitted.corner(1).y),
+                              std::max(fitted.corner(2).y, fitted.corner(3).y));
+    };
+    struct Case {
+        const char* name;
+        int partialFrom;
+        int wholeFrom;
+    };
+    const Case cases[] = {
+        {"the same scanlines and more", 40, 40},
+        {"equal runs on other scanlines", 40, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reader.setBinarizedScanlines(linesFrom(c.partialFrom, 1, true));
+        ASSERT_TRUE(reader.run());
+        EXPECT_TRUE(reader.results().empty());
+        reader.setBinarizedScanlines(linesFrom(c.wholeFrom, 15, false));
+        ASSERT_TRUE(reader.run());
+        ASSERT_FALSE(reader.results().empty());
+        EXPECT_EQ(reader.results().front()->barcode()->data(), "0101234567890128");
+        EXPECT_EQ(fittedRows(reader), std::make_pair(c.wholeFrom, c.wholeFrom + 14));
+    }
+}
+
 } // namespace
