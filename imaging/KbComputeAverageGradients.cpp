@@ -58,13 +58,16 @@ void KbComputeAverageGradients::setInput(const KbDescriptorGradient* gradients, 
     cache_.assign(hog->cellCount(), Entry{});
 }
 
-KbComputeAverageGradients::Entry KbComputeAverageGradients::compute(uint64_t cellX, uint64_t cellY) const {
-    KbVector<float> cell;
-    hog_->getCell(cellX, cellY, cell);
+KbComputeAverageGradients::Entry KbComputeAverageGradients::compute(uint64_t cellX, uint64_t cellY) {
     const int bins = static_cast<int>(orientationBinCount());
     const int folded = bins / static_cast<int>(fold);
     if (folded <= 0)
         return {true, 0.0f, 0.0f};
+    std::vector<float>& cell = cellBins_;
+    cell.resize(static_cast<size_t>(bins));
+    const uint64_t c = cellX + cellY * hog_->cellsX;
+    for (int i = 0; i < bins; ++i)
+        cell[static_cast<size_t>(i)] = hog_->value(c, static_cast<uint64_t>(i));
     for (int i = folded; i < bins; ++i)
         cell[static_cast<size_t>(i % folded)] += cell[static_cast<size_t>(i)];
     // Ties go to the higher bin, so an empty histogram peaks in its last bin.

@@ -59,9 +59,11 @@ public:
     float period = 3.1415927f;
 
 private:
-    Entry compute(uint64_t cellX, uint64_t cellY) const;
+    Entry compute(uint64_t cellX, uint64_t cellY);
 
     const KbDescriptorGradient* gradients_ = nullptr;
     const KbDescriptorHog* hog_ = nullptr;
     std::vector<Entry> cache_;
+    // The bins of the cell being computed: kept, so that a frame's thousands of cells allocate nothing.
+    std::vector<float> cellBins_;
 };

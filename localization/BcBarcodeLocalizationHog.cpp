@@ -477,25 +477,37 @@ void BcBarcodeLocalizationHog::mergeCandidates(Locations& locations) {
         return;
     const int32_t kind = locations.front()->kind();
     using Entry = std::shared_ptr<BcBarcodeLocation>;
-    std::sort(locations.begin(), locations.end(), [](const Entry& a, const Entry& b) {
-        const KbVector2<int> ca = a->getCenter();
-        const KbVector2<int> cb = b->getCenter();
-        if (ca.x != cb.x)
-            return ca.x < cb.x;
-        if (ca.y != cb.y)
-            return ca.y < cb.y;
-        const int da = a->getAngle().degrees();
-        const int db = b->getAngle().degrees();
-        if (da != db)
-            return da < db;
-        return a->score() > b->score();
+    // Each candidate's centre and angle, worked out once: the sort compares hundreds of a noisy
+    // frame's candidates, and the angle takes an arctangent.
+    struct Keyed {
+        KbVector2<int> centre;
+        int degrees;
+        Entry location;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(locations.size());
+    for (Entry& location : locations) {
+        const KbVector2<int> centre = location->getCenter();
+        const int degrees = location->getAngle().degrees();
+        keyed.push_back({centre, degrees, std::move(location)});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.centre.x != b.centre.x)
+            return a.centre.x < b.centre.x;
+        if (a.centre.y != b.centre.y)
+            return a.centre.y < b.centre.y;
+        if (a.degrees != b.degrees)
+            return a.degrees < b.degrees;
+        return a.location->score() > b.location->score();
     });
-    locations.erase(std::unique(locations.begin(), locations.end(),
-                                [](const Entry& kept, const Entry& next) {
-                                    return kept->getCenter() == next->getCenter() &&
-                                           kept->getAngle().degrees() == next->getAngle().degrees();
-                                }),
-                    locations.end());
+    keyed.erase(std::unique(keyed.begin(), keyed.end(),
+                            [](const Keyed& kept, const Keyed& next) {
+                                return kept.centre == next.centre && kept.degrees == next.degrees;
+                            }),
+                keyed.end());
+    locations.clear();
+    for (Keyed& entry : keyed)
+        locations.push_back(std::move(entry.location));
     std::sort(locations.begin(), locations.end(), [](const Entry& a, const Entry& b) { return a->score() > b->score(); });
     const auto size = [kind](const BcBarcodeLocation& location) {
         return kind == BcBarcodeLocation::kKind1d

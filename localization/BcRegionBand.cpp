@@ -88,6 +88,13 @@ BcRegionBand::Totals BcRegionBand::measure(const std::vector<KbVector2<int>>& ce
     return totals;
 }
 
+bool BcRegionBand::holdsWithMargin(KbVector2<int> cell) const {
+    constexpr float kAtLeast = -1.0f + 0.01f;
+    const Vec p{static_cast<float>(cell.x), static_cast<float>(cell.y)};
+    return dot(p - acrossMinus, across) >= kAtLeast && dot(acrossPlus - p, across) >= kAtLeast &&
+           dot(p - alongMinus, along) >= kAtLeast && dot(alongPlus - p, along) >= kAtLeast;
+}
+
 BcRegionBand::Totals BcRegionBand::measure(const std::vector<KbVector2<int>>& cells, const int32_t* probability,
                                            const int32_t* strength, const BcRegionColumns& columns) const {
     // Each of holds' four tests is monotonic in the row along a column. Where an end lies no
@@ -96,6 +103,13 @@ BcRegionBand::Totals BcRegionBand::measure(const std::vector<KbVector2<int>>& ce
     if (dot(acrossPlus - acrossMinus, across) < -1.0f || dot(alongPlus - alongMinus, along) < -1.0f)
         return measure(cells, probability, strength);
     Totals totals;
+    // The walks through a noisy frame's large regions mostly span them whole. The tests are affine:
+    // where they pass at the corners of the region's bounding box by more than any rounding, they pass
+    // at every cell, and the band holds the region.
+    if (!cells.empty() && holdsWithMargin(columns.low) && holdsWithMargin(columns.high) &&
+        holdsWithMargin({columns.low.x, columns.high.y}) && holdsWithMargin({columns.high.x, columns.low.y}))
+        return {static_cast<int>(cells.size()), columns.probabilityBefore.back(), columns.strengthBefore.back(),
+                columns.strongest};
     for (const BcRegionColumns::Column& column : columns.columns) {
         uint32_t begin = column.begin;
         uint32_t end = column.end;

@@ -46,4 +46,8 @@ struct BcRegionBand {
     // run's ends are judged.
     Totals measure(const std::vector<KbVector2<int>>& cells, const int32_t* probability, const int32_t* strength,
                    const BcRegionColumns& columns) const;
+
+private:
+    // Whether the cell passes each of holds' four tests by a margin.
+    bool holdsWithMargin(KbVector2<int> cell) const;
 };

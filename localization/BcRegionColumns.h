@@ -20,6 +20,10 @@ struct BcRegionColumns {
     // Entry i is the total over the region's first i cells.
     std::vector<int32_t> probabilityBefore;
     std::vector<int32_t> strengthBefore;
+    // The corners of the cells' bounding box and their largest strength (0 for no cell).
+    KbVector2<int> low;
+    KbVector2<int> high;
+    int32_t strongest = 0;
 
     static BcRegionColumns of(const std::vector<KbVector2<int>>& cells, const int32_t* probability,
                               const int32_t* strength);

@@ -13,6 +13,16 @@ namespace {
 
 using Cell = KbVector2<int>;
 
+// A region: a blob of cells with holes, ordered by column then row as regions are; x in 2..28, y in 0..23.
+std::vector<Cell> blobRegion() {
+    std::vector<Cell> cells;
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 24; ++y)
+            if ((x * 7 + y * 3) % 11 != 0 && (x - 15) * (x - 15) + (y - 12) * (y - 12) < 170)
+                cells.push_back({x, y});
+    return cells;
+}
+
 }  // namespace
 
 TEST(RegionBand, TakesCellsUpToOneCellPastEachWalkEnd) {
@@ -75,12 +85,7 @@ TEST(RegionBand, ColumnRunsMeasureWhatTheCellScanMeasures) {
     std::uniform_int_distribution<int> value(0, 255);
     std::uniform_real_distribution<float> angle(0.0f, 3.1415927f);
     std::uniform_int_distribution<int> reach(0, 12);
-    // A region: a blob of cells with holes, ordered by column then row as regions are.
-    std::vector<Cell> cells;
-    for (int x = 0; x < 30; ++x)
-        for (int y = 0; y < 24; ++y)
-            if ((x * 7 + y * 3) % 11 != 0 && (x - 15) * (x - 15) + (y - 12) * (y - 12) < 170)
-                cells.push_back({x, y});
+    const std::vector<Cell> cells = blobRegion();
     std::vector<int32_t> probability(cells.size());
     std::vector<int32_t> strength(cells.size());
     for (size_t i = 0; i < cells.size(); ++i) {
@@ -111,4 +116,37 @@ TEST(RegionBand, ColumnRunsMeasureWhatTheCellScanMeasures) {
         ASSERT_EQ(byColumns.strength, scanned.strength) << "trial " << trial;
         ASSERT_EQ(byColumns.strongest, scanned.strongest) << "trial " << trial;
     }
+}
+
+TEST(RegionBand, BandsSpanningTheRegionMeasureWhatTheCellScanMeasures) {
+    const std::vector<Cell> cells = blobRegion();
+    std::vector<int32_t> probability(cells.size());
+    std::vector<int32_t> strength(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        probability[i] = static_cast<int32_t>(i * 37 % 256);
+        strength[i] = static_cast<int32_t>(i * 91 % 256);
+    }
+    const BcRegionColumns columns = BcRegionColumns::of(cells, probability.data(), strength.data());
+    // Walks from the blob's middle whose ends lie about a cell inside its outermost cells, some just
+    // short of the reach that holds them and some just past it, and far outside.
+    const float reaches[] = {11.0f, 11.995f, 12.0f, 12.005f, 12.02f, 13.0f, 40.0f};
+    const float angles[] = {0.0f, 0.001f, 0.5f, 1.5707964f};
+    const KbVector2<float> middle{15.0f, 12.0f};
+    int whole = 0;
+    for (const float a : angles)
+        for (const float acrossReach : reaches)
+            for (const float alongReach : reaches) {
+                const KbVector2<float> across{std::cos(a), std::sin(a)};
+                const KbVector2<float> along{-across.y, across.x};
+                const BcRegionBand band{middle - across * acrossReach, middle + across * acrossReach,
+                                        middle - along * alongReach, middle + along * alongReach, across, along};
+                const BcRegionBand::Totals scanned = band.measure(cells, probability.data(), strength.data());
+                const BcRegionBand::Totals byColumns = band.measure(cells, probability.data(), strength.data(), columns);
+                ASSERT_EQ(byColumns.cells, scanned.cells) << a << " " << acrossReach << " " << alongReach;
+                ASSERT_EQ(byColumns.probability, scanned.probability) << a << " " << acrossReach << " " << alongReach;
+                ASSERT_EQ(byColumns.strength, scanned.strength) << a << " " << acrossReach << " " << alongReach;
+                ASSERT_EQ(byColumns.strongest, scanned.strongest) << a << " " << acrossReach << " " << alongReach;
+                whole += scanned.cells == static_cast<int>(cells.size());
+            }
+    EXPECT_GT(whole, 0);
 }
