@@ -229,6 +229,11 @@ void bcFineBarCellSums(const KbIImage& image, const KbRectangle<int>& area, int 
         into.compute(pixels[0], pixels[1], pixels[2], std::max<size_t>(from, 1), std::min(to, width - 1));
     };
     static_assert(cellSize == 4, "a cell sums four columns");
+    // The columns and the end row of the run summed last: a run over the same columns
+    // starting there finds the rows it begins with loaded already.
+    size_t lastFrom = 0;
+    size_t lastTo = 0;
+    int lastEndRow = -1;
     for (int cellRow = 0; cellRow < rows; ++cellRow) {
         const int firstRow = std::max(top, area.y + cellRow * cellSize);
         const int endRow = std::min(bottom, area.y + (cellRow + 1) * cellSize);
@@ -248,10 +253,15 @@ void bcFineBarCellSums(const KbIImage& image, const KbRectangle<int>& area, int 
             const size_t from = size_t(std::max(left, area.x + first * cellSize));
             const size_t to = size_t(std::min(right, area.x + end * cellSize));
             if (firstRow < endRow && from < to) {
-                pixels[1] = rowAt(firstRow - 2, slot++ % copies.size());
-                pixels[2] = rowAt(firstRow - 1, slot++ % copies.size());
-                load(firstRow - 1, differences[1], from - 1, to + 1);
-                load(firstRow, differences[2], from - 1, to + 1);
+                if (from != lastFrom || to != lastTo || firstRow != lastEndRow) {
+                    pixels[1] = rowAt(firstRow - 2, slot++ % copies.size());
+                    pixels[2] = rowAt(firstRow - 1, slot++ % copies.size());
+                    load(firstRow - 1, differences[1], from - 1, to + 1);
+                    load(firstRow, differences[2], from - 1, to + 1);
+                }
+                lastFrom = from;
+                lastTo = to;
+                lastEndRow = endRow;
                 for (int y = firstRow; y < endRow; ++y) {
                     std::rotate(differences.begin(), differences.begin() + 1, differences.end());
                     load(y + 1, differences[2], from - 1, to + 1);
