@@ -56,16 +56,32 @@ struct DifferenceRow {
         int16_t* v = along[vertical].data();
         int16_t* f = along[falling].data();
         int16_t* r = along[rising].data();
-        // One direction to a loop: several written in one would each have to be checked
-        // for overlap with the others before the loop could run in vector units.
-        for (size_t x = from; x < to; ++x)
+        size_t x = from;
+#if defined(__SSE2__)
+        // Eight pixels of all four directions at a time: the nine neighbourhoods' bytes are
+        // loaded once for the four, where a loop for each loads its own.
+        const __m128i zero = _mm_setzero_si128();
+        const auto bytes = [&](const unsigned char* p) {
+            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        };
+        const auto store = [](int16_t* p, __m128i value) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), value); };
+        for (; x + 8 <= to; x += 8) {
+            const __m128i twice = _mm_slli_epi16(bytes(row + x), 1);
+            const auto minus = [&](const unsigned char* a, const unsigned char* b) {
+                return _mm_sub_epi16(_mm_sub_epi16(twice, bytes(a)), bytes(b));
+            };
+            store(h + x, minus(row + x - 1, row + x + 1));
+            store(v + x, minus(above + x, below + x));
+            store(f + x, minus(above + x - 1, below + x + 1));
+            store(r + x, minus(above + x + 1, below + x - 1));
+        }
+#endif
+        for (; x < to; ++x) {
             h[x] = int16_t(2 * row[x] - row[x - 1] - row[x + 1]);
-        for (size_t x = from; x < to; ++x)
             v[x] = int16_t(2 * row[x] - above[x] - below[x]);
-        for (size_t x = from; x < to; ++x)
             f[x] = int16_t(2 * row[x] - above[x - 1] - below[x + 1]);
-        for (size_t x = from; x < to; ++x)
             r[x] = int16_t(2 * row[x] - above[x + 1] - below[x - 1]);
+        }
     }
 };
 
