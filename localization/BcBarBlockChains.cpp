@@ -5,7 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -19,7 +25,39 @@ int findRoot(std::vector<int>& parent, int i) {
     return i;
 }
 
-bool holdsBars(KbVector2<float> orientation) { return orientation.x != 0.0f || orientation.y != 0.0f; }
+// Whether either component is other than zero, told by the bits: most of a frame's blocks
+// hold no bars, and two float comparisons a block cost more than all the joining.
+bool holdsBars(const KbVector2<float>& orientation) {
+    static_assert(sizeof orientation == sizeof(uint64_t), "two floats fill a 64-bit word");
+    uint64_t bits = 0;
+    std::memcpy(&bits, &orientation, sizeof bits);
+    return (bits & 0x7fffffff7fffffffULL) != 0;
+}
+
+// Calls join(j) for each block j in [from, to], in order, whose orientation agrees with
+// `orientation`. A block without bars has a zero orientation, which no block's agrees with.
+template <typename Join>
+void forAgreeing(const KbVector2<float>* orientations, int from, int to, KbVector2<float> orientation, Join join) {
+    int j = from;
+#if defined(__SSE2__)
+    // Two blocks at a time, with the products and sums of kbDot, so that each block is
+    // judged as it would be alone.
+    const __m128 own = _mm_setr_ps(orientation.x, orientation.y, orientation.x, orientation.y);
+    const __m128 limit = _mm_set1_ps(sameOrientation);
+    for (; j < to; j += 2) {
+        const __m128 products = _mm_mul_ps(_mm_loadu_ps(&orientations[j].x), own);
+        const __m128 dots = _mm_add_ps(products, _mm_shuffle_ps(products, products, _MM_SHUFFLE(2, 3, 0, 1)));
+        const int agree = _mm_movemask_ps(_mm_cmpnlt_ps(dots, limit));
+        if ((agree & 1) != 0)
+            join(j);
+        if ((agree & 4) != 0)
+            join(j + 1);
+    }
+#endif
+    for (; j <= to; ++j)
+        if (!(kbDot(orientation, orientations[j]) < sameOrientation))
+            join(j);
+}
 
 } // namespace
 
@@ -49,7 +87,10 @@ std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>
     // is set when it is visited; only blocks visited before are looked up.
     thread_local std::vector<int> parent;
     thread_local std::vector<int> chainOfRoot;
-    parent.resize(orientations.size());
+    // Grown only: every entry read is written first, and filling the rest on each frame
+    // would cost more than the joining.
+    if (parent.size() < orientations.size())
+        parent.resize(orientations.size());
     std::vector<int> bars;
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
@@ -61,19 +102,16 @@ std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>
             // The root of this block's chain so far: a block of a row of bars meets many of
             // the same chain, and joins only those whose root differs.
             int root = i;
-            // Only the blocks already visited: rows above, and the left of this one. A
-            // block without bars has a zero orientation, which no block's agrees with.
-            const KbVector2<float> orientation = orientations[size_t(i)];
+            // Only the blocks already visited: rows above, and the left of this one.
+            const auto join = [&](int j) {
+                const int other = findRoot(parent, j);
+                if (other != root)
+                    root = parent[size_t(root)] = other;
+            };
             for (int ny = std::max(by - reach, 0); ny <= by; ++ny) {
                 const int from = ny * columns + std::max(bx - reach, 0);
                 const int to = ny * columns + (ny == by ? bx - 1 : std::min(bx + reach, columns - 1));
-                for (int j = from; j <= to; ++j) {
-                    if (kbDot(orientation, orientations[size_t(j)]) < sameOrientation)
-                        continue;
-                    const int other = findRoot(parent, j);
-                    if (other != root)
-                        root = parent[size_t(root)] = other;
-                }
+                forAgreeing(orientations.data(), from, to, orientations[size_t(i)], join);
             }
         }
     // The chains in the order of their roots, each one's blocks in theirs: the blocks are
@@ -81,7 +119,8 @@ std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>
     std::vector<int> roots;
     roots.reserve(bars.size());
     size_t count = 0;
-    chainOfRoot.resize(orientations.size());
+    if (chainOfRoot.size() < orientations.size())
+        chainOfRoot.resize(orientations.size());
     for (const int i : bars) {
         roots.push_back(findRoot(parent, i));
         if (roots.back() == i)

@@ -56,16 +56,32 @@ struct DifferenceRow {
         int16_t* v = along[vertical].data();
         int16_t* f = along[falling].data();
         int16_t* r = along[rising].data();
-        // One direction to a loop: several written in one would each have to be checked
-        // for overlap with the others before the loop could run in vector units.
-        for (size_t x = from; x < to; ++x)
+        size_t x = from;
+#if defined(__SSE2__)
+        // Eight pixels of all four directions at a time: the nine neighbourhoods' bytes are
+        // loaded once for the four, where a loop for each loads its own.
+        const __m128i zero = _mm_setzero_si128();
+        const auto bytes = [&](const unsigned char* p) {
+            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        };
+        const auto store = [](int16_t* p, __m128i value) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), value); };
+        for (; x + 8 <= to; x += 8) {
+            const __m128i twice = _mm_slli_epi16(bytes(row + x), 1);
+            const auto minus = [&](const unsigned char* a, const unsigned char* b) {
+                return _mm_sub_epi16(_mm_sub_epi16(twice, bytes(a)), bytes(b));
+            };
+            store(h + x, minus(row + x - 1, row + x + 1));
+            store(v + x, minus(above + x, below + x));
+            store(f + x, minus(above + x - 1, below + x + 1));
+            store(r + x, minus(above + x + 1, below + x - 1));
+        }
+#endif
+        for (; x < to; ++x) {
             h[x] = int16_t(2 * row[x] - row[x - 1] - row[x + 1]);
-        for (size_t x = from; x < to; ++x)
             v[x] = int16_t(2 * row[x] - above[x] - below[x]);
-        for (size_t x = from; x < to; ++x)
             f[x] = int16_t(2 * row[x] - above[x - 1] - below[x + 1]);
-        for (size_t x = from; x < to; ++x)
             r[x] = int16_t(2 * row[x] - above[x + 1] - below[x - 1]);
+        }
     }
 };
 
@@ -229,6 +245,11 @@ void bcFineBarCellSums(const KbIImage& image, const KbRectangle<int>& area, int 
         into.compute(pixels[0], pixels[1], pixels[2], std::max<size_t>(from, 1), std::min(to, width - 1));
     };
     static_assert(cellSize == 4, "a cell sums four columns");
+    // The columns and the end row of the run summed last: a run over the same columns
+    // starting there finds the rows it begins with loaded already.
+    size_t lastFrom = 0;
+    size_t lastTo = 0;
+    int lastEndRow = -1;
     for (int cellRow = 0; cellRow < rows; ++cellRow) {
         const int firstRow = std::max(top, area.y + cellRow * cellSize);
         const int endRow = std::min(bottom, area.y + (cellRow + 1) * cellSize);
@@ -248,10 +269,15 @@ void bcFineBarCellSums(const KbIImage& image, const KbRectangle<int>& area, int 
             const size_t from = size_t(std::max(left, area.x + first * cellSize));
             const size_t to = size_t(std::min(right, area.x + end * cellSize));
             if (firstRow < endRow && from < to) {
-                pixels[1] = rowAt(firstRow - 2, slot++ % copies.size());
-                pixels[2] = rowAt(firstRow - 1, slot++ % copies.size());
-                load(firstRow - 1, differences[1], from - 1, to + 1);
-                load(firstRow, differences[2], from - 1, to + 1);
+                if (from != lastFrom || to != lastTo || firstRow != lastEndRow) {
+                    pixels[1] = rowAt(firstRow - 2, slot++ % copies.size());
+                    pixels[2] = rowAt(firstRow - 1, slot++ % copies.size());
+                    load(firstRow - 1, differences[1], from - 1, to + 1);
+                    load(firstRow, differences[2], from - 1, to + 1);
+                }
+                lastFrom = from;
+                lastTo = to;
+                lastEndRow = endRow;
                 for (int y = firstRow; y < endRow; ++y) {
                     std::rotate(differences.begin(), differences.begin() + 1, differences.end());
                     load(y + 1, differences[2], from - 1, to + 1);

@@ -141,11 +141,26 @@ TEST(FineBarCells, SumsOfSomeCellsAreThoseOfAllAndStayBelowTheirBounds) {
         std::vector<BcFineBarCell> all;
         bcFineBarCellSums(image, area, columns, rows, nullptr, all);
         std::mt19937 random(3);
-        std::vector<uint8_t> needed(all.size());
-        for (uint8_t& cell : needed)
+        // Scattered cells; and the same columns row after row, broken by a row left out and
+        // by a row with one more cell, where a run may or may not go on from the one above.
+        std::vector<uint8_t> scattered(all.size());
+        for (uint8_t& cell : scattered)
             cell = random() % 3 == 0;
-        std::vector<BcFineBarCell> some;
-        bcFineBarCellSums(image, area, columns, rows, &needed, some);
+        std::vector<uint8_t> patch(all.size());
+        for (int row = 1; row + 1 < rows; ++row)
+            for (int column = 3; column < 9 + (row == 5); ++column)
+                patch[size_t(row * columns + column)] = row != 8;
+        for (const std::vector<uint8_t>& needed : {scattered, patch}) {
+            std::vector<BcFineBarCell> some;
+            bcFineBarCellSums(image, area, columns, rows, &needed, some);
+            for (size_t i = 0; i < all.size(); ++i) {
+                if (needed[i] == 0)
+                    continue;
+                EXPECT_EQ(some[i].energy, all[i].energy) << i;
+                EXPECT_EQ(some[i].total, all[i].total) << i;
+                EXPECT_EQ(some[i].peaks, all[i].peaks) << i;
+            }
+        }
         std::vector<double> bounds;
         bcFineBarCellBounds(BcTileMoments(image, area), area, image.width(), image.height(), 0.0, bounds);
         ASSERT_EQ(bounds.size(), all.size());
@@ -153,11 +168,6 @@ TEST(FineBarCells, SumsOfSomeCellsAreThoseOfAllAndStayBelowTheirBounds) {
         for (size_t i = 0; i < all.size(); ++i) {
             EXPECT_GE(bounds[i], double(all[i].total)) << i;
             bounded += std::isfinite(bounds[i]);
-            if (needed[i] == 0)
-                continue;
-            EXPECT_EQ(some[i].energy, all[i].energy) << i;
-            EXPECT_EQ(some[i].total, all[i].total) << i;
-            EXPECT_EQ(some[i].peaks, all[i].peaks) << i;
         }
         // Cells inside are bounded; at the image's edge too, but not at an area's edge inside it.
         EXPECT_EQ(bounded, area.x == 0 ? columns * rows : (columns - 2) * (rows - 2));
