@@ -61,11 +61,14 @@ public:
           perPatternPixel_(patternModules > 0.0f ? quietModules * kNominalModuleMargin / patternModules : 0.0f),
           leastEver_(at(static_cast<uint32_t>(elements))) {}
 
+    // No narrower quiet zone holds the pattern, whose runs are a pixel wide at least;
+    // far below kUnboundedQuietZoneWidth.
+    int32_t least() const { return static_cast<int32_t>(std::min<int64_t>(leastEver_, kUnboundedQuietZoneWidth)); }
+
     // False when a quiet zone of at most `widest` pixels (widestAcceptedQuietZone)
     // cannot be that of the pattern from run first on, whatever the matcher makes of
-    // it: on noise most windows fail here, before they are classified. Every run is
-    // a pixel wide at least, so most fail on the first bound. Both bounds lie far
-    // below kUnboundedQuietZoneWidth.
+    // it: on noise most windows fail here, before they are classified. Both bounds lie
+    // far below kUnboundedQuietZoneWidth.
     bool mayHold(int32_t widest, const std::vector<uint32_t>& runStarts, std::size_t first) const {
         if (widest < leastEver_)
             return false;
@@ -117,9 +120,18 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
     const std::vector<int32_t>& widestBefore =
         searchTables.quietZoneWidths(waveform, options, BcScanlineSearchTables::Side::before);
     const QuietZoneBound quietBefore(startElements, description.startWidth(), description.quietZoneBefore());
-    for (std::size_t i = waveform.isWhite(0) ? 1 : 0; i < n - minRuns; i += 2) {
+    const int32_t leastBefore = quietBefore.least();
+    // Patterns start on every other run from the first black one, which needs a run before it.
+    const std::size_t startsEnd = n - minRuns;
+    for (std::size_t i = waveform.isWhite(0) ? 1 : 2; i < startsEnd; i += 2) {
+        // Most quiet runs of a noisy scanline are too narrow for any pattern: passed over
+        // in a loop of their own.
+        while (widestBefore[i - 1] < leastBefore && (i += 2) < startsEnd) {
+        }
+        if (i >= startsEnd)
+            break;
         const int run = static_cast<int>(i);
-        if (i == 0 || !quietBefore.mayHold(widestBefore[i - 1], runStarts, i))
+        if (!quietBefore.mayHold(widestBefore[i - 1], runStarts, i))
             continue;
         if (startMatcher.match(waveform, i) < 0)
             continue;
@@ -143,10 +155,17 @@ void collectPatternCandidates(const BcISymbologyDescription& description, BcIPat
     const std::vector<int32_t>& widestAfter =
         searchTables.quietZoneWidths(waveform, options, BcScanlineSearchTables::Side::after);
     const QuietZoneBound quietAfter(stopElements, description.stopWidth(), description.quietZoneAfter());
-    std::size_t i = waveform.isWhite(minRuns - 2) == wantWhite ? minRuns - 2 : minRuns - 1;
-    for (; i < n; i += 2) {
-        const int after = static_cast<int>(i + stopElements);
-        if (i + stopElements >= n || !quietAfter.mayHold(widestAfter[i + stopElements], runStarts, i))
+    const int32_t leastAfter = quietAfter.least();
+    // The quiet run after each pattern, while it lies on the scanline.
+    std::size_t quiet = (waveform.isWhite(minRuns - 2) == wantWhite ? minRuns - 2 : minRuns - 1) + stopElements;
+    for (; quiet < n; quiet += 2) {
+        while (widestAfter[quiet] < leastAfter && (quiet += 2) < n) {
+        }
+        if (quiet >= n)
+            break;
+        const std::size_t i = quiet - stopElements;
+        const int after = static_cast<int>(quiet);
+        if (!quietAfter.mayHold(widestAfter[quiet], runStarts, i))
             continue;
         if (endMatcher.match(waveform, i) < 0)
             continue;

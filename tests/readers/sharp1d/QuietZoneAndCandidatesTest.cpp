@@ -140,6 +140,40 @@ TEST(PatternCandidates, QuietZonesOfExactlyTheRequiredWidthPass) {
     }
 }
 
+// Narrow runs before, between and after codes are passed over without losing a
+// pattern right after them, whichever colour the scanline starts with.
+TEST(PatternCandidates, CodesAmongNarrowRunsAreFound) {
+    const BcSymbologyDescriptionCode128 description;
+    std::vector<uint16_t> code;
+    for (const int run : zintdump::runs(zintdump::modules(zintcodes::kRows[0])))
+        code.push_back(static_cast<uint16_t>(run * 3));
+    for (const std::size_t narrow : {1u, 2u, 5u, 6u}) {
+        std::vector<uint16_t> widths;
+        for (std::size_t k = 0; k < narrow; ++k)
+            widths.push_back(static_cast<uint16_t>(1 + k % 3));
+        const std::size_t firstCode = widths.size() + 1;
+        for (int copy = 0; copy < 2; ++copy) {
+            widths.push_back(30);
+            widths.insert(widths.end(), code.begin(), code.end());
+        }
+        widths.push_back(30);
+        widths.insert(widths.end(), {2, 1, 3, 1, 2, 1});
+        // The quiet run before the first code is white.
+        const BcBinarizedWaveform row = runsOf(narrow % 2 == 0, widths);
+        Code128Matchers matchers;
+        std::vector<BcPatternCandidate> starts;
+        std::vector<BcPatternCandidate> ends;
+        collect(description, matchers, kStrict, row, starts, ends);
+        const std::size_t secondCode = firstCode + code.size() + 1;
+        ASSERT_EQ(starts.size(), 2u) << narrow;
+        EXPECT_EQ(starts[0].firstRun, firstCode) << narrow;
+        EXPECT_EQ(starts[1].firstRun, secondCode) << narrow;
+        ASSERT_EQ(ends.size(), 2u) << narrow;
+        EXPECT_EQ(ends[0].endRun, firstCode + code.size()) << narrow;
+        EXPECT_EQ(ends[1].endRun, secondCode + code.size()) << narrow;
+    }
+}
+
 TEST(PatternCandidates, TooFewRunsGiveNone) {
     const BcSymbologyDescriptionCode128 description;
     Code128Matchers matchers;
