@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -484,14 +485,35 @@ struct Box {
 // long edge finds it again) hardly grows: the neighbours looked up once, in a box
 // with room to grow, serve all its merges while it stays inside that box. Looking
 // them up after every merge made stripes cost the square of their edges' copies.
+//
+// A pair of segments that neither changed in a pass was tried in it and did not merge,
+// and would not merge in the next: there a segment that has not changed since looks only
+// at those that did, filed in a grid of their own, until it takes one in. On noise hardly
+// any segment merges, and the passes after the first cost next to nothing.
 void mergeCollinearSegments(std::vector<EdgeSegment>& list, const LCornerParameters& parameters) {
     const float reachPerLength = 1.15f * parameters.segmentGapFactor;
     constexpr float reachBeyondGap = 1.02f * 6.0f + 1.0f;
     const auto reachOf = [&](const EdgeSegment& s) { return reachPerLength * s.length + reachBeyondGap; };
+    // Per segment, whether it took one in during the pass before; all, before the first pass.
+    std::vector<bool> changed(list.size(), true);
     for (bool merged = true; merged;) {
         merged = false;
         std::vector<bool> gone(list.size(), false);
-        const EdgeSegmentGrid grid(list, [&](const EdgeSegment& s) { return reachPerLength * s.length; });
+        std::vector<bool> took(list.size(), false);
+        // Both made when first needed.
+        std::optional<EdgeSegmentGrid> all;
+        std::optional<EdgeSegmentGrid> changedOnly;
+        auto grid = [&](bool anySegment) -> const EdgeSegmentGrid& {
+            std::optional<EdgeSegmentGrid>& made = anySegment ? all : changedOnly;
+            if (!made)
+                // The grid asks the reach of the list's own elements; one filed without a
+                // finite reach is filed nowhere.
+                made.emplace(list, [&](const EdgeSegment& s) {
+                    return anySegment || changed[size_t(&s - list.data())] ? reachPerLength * s.length
+                                                                           : std::numeric_limits<float>::quiet_NaN();
+                });
+            return *made;
+        };
         for (size_t i = 0; i < list.size(); ++i) {
             if (gone[i])
                 continue;
@@ -502,7 +524,7 @@ void mergeCollinearSegments(std::vector<EdgeSegment>& list, const LCornerParamet
             for (size_t next = i + 1; next < list.size();) {
                 const float reach = reachOf(list[i]);
                 if (!looked || !looked->holds(Box::around(list[i], reach))) {
-                    nearby = &grid.near(list[i], 2 * reach, next);
+                    nearby = &grid(changed[i] || took[i]).near(list[i], 2 * reach, next);
                     looked = Box::around(list[i], 2 * reach);
                     at = 0;
                 }
@@ -514,6 +536,10 @@ void mergeCollinearSegments(std::vector<EdgeSegment>& list, const LCornerParamet
                         merged = true;
                         next = j + 1;
                         ++at;
+                        // From here on it may merge with any segment.
+                        if (!changed[i] && !took[i])
+                            looked.reset();
+                        took[i] = true;
                         break;
                     }
                 }
@@ -521,10 +547,14 @@ void mergeCollinearSegments(std::vector<EdgeSegment>& list, const LCornerParamet
         }
         if (merged) {
             std::vector<EdgeSegment> kept;
+            std::vector<bool> keptChanged;
             for (size_t i = 0; i < list.size(); ++i)
-                if (!gone[i])
+                if (!gone[i]) {
                     kept.push_back(list[i]);
+                    keptChanged.push_back(took[i]);
+                }
             list = std::move(kept);
+            changed = std::move(keptChanged);
         }
     }
 }

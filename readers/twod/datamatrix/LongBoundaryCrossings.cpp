@@ -17,8 +17,8 @@ void LongBoundaryCrossings::assign(const BitMatrix& image, int reach) {
     reach_ = reach;
     words_ = (image.getWidth() + 63) / 64;
     const size_t rows = size_t(std::max(image.getHeight(), 0));
-    darkLeft_.resize(rows);
-    lightLeft_.resize(rows);
+    darkLeft_.resize(rows * size_t(words_));
+    lightLeft_.resize(rows * size_t(words_));
     made_.assign(rows, false);
     found_.resize(size_t(words_));
     work_.resize(size_t(words_));
@@ -41,16 +41,14 @@ void LongBoundaryCrossings::readRow(int row, std::vector<uint64_t>& out) const {
     }
 }
 
-const std::vector<uint64_t>& LongBoundaryCrossings::transitions(int row, bool darkLeft) {
+const uint64_t* LongBoundaryCrossings::transitions(int row, bool darkLeft) {
     const size_t r = size_t(std::clamp(row, 0, image_->getHeight() - 1));
+    uint64_t* dark = darkLeft_.data() + r * size_t(words_);
+    uint64_t* light = lightLeft_.data() + r * size_t(words_);
     if (!made_[r]) {
         made_[r] = true;
         readRow(int(r), pixels_);
         const int width = image_->getWidth();
-        std::vector<uint64_t>& dark = darkLeft_[r];
-        std::vector<uint64_t>& light = lightLeft_[r];
-        dark.resize(size_t(words_));
-        light.resize(size_t(words_));
         for (int k = 0; k < words_; ++k) {
             const uint64_t current = pixels_[size_t(k)];
             const uint64_t next = k + 1 < words_ ? pixels_[size_t(k + 1)] : 0;
@@ -60,7 +58,7 @@ const std::vector<uint64_t>& LongBoundaryCrossings::transitions(int row, bool da
             light[size_t(k)] = ~current & right & below(width - 1 - 64 * k);
         }
     }
-    return darkLeft ? darkLeft_[r] : lightLeft_[r];
+    return darkLeft ? dark : light;
 }
 
 // The pixels x of row y whose left neighbour has their colour and whose right
@@ -101,12 +99,17 @@ void LongBoundaryCrossings::grow(std::vector<uint64_t>& bits) {
 
 void LongBoundaryCrossings::chain(int y, int dy, int rows, bool darkLeft, std::vector<uint64_t>& out) {
     // From the far row back: the crossings of each row that a chain reaches the far row from.
-    out = transitions(y + dy * rows, darkLeft);
+    const uint64_t* far = transitions(y + dy * rows, darkLeft);
+    out.assign(far, far + words_);
     for (int i = rows - 1; i >= 0; --i) {
         grow(out);
-        const std::vector<uint64_t>& here = transitions(y + dy * i, darkLeft);
+        const uint64_t* here = transitions(y + dy * i, darkLeft);
+        uint64_t any = 0;
         for (int k = 0; k < words_; ++k)
-            out[size_t(k)] &= here[size_t(k)];
+            any |= out[size_t(k)] &= here[size_t(k)];
+        // No chain goes on: the rows nearer y cannot start one.
+        if (any == 0)
+            return;
     }
 }
 
@@ -115,7 +118,7 @@ const std::vector<uint64_t>& LongBoundaryCrossings::find(int y, int rows) {
     // Only crossings with both pixels beside them continuing their sides start a chain.
     const std::vector<uint64_t>& runs = twoPixelRuns(y);
     for (const bool darkLeft : {true, false}) {
-        const std::vector<uint64_t>& here = transitions(y, darkLeft);
+        const uint64_t* here = transitions(y, darkLeft);
         bool any = false;
         for (int k = 0; k < words_; ++k)
             any = any || (here[size_t(k)] & runs[size_t(k)]) != 0;

@@ -29,7 +29,8 @@ public:
 
 private:
     void readRow(int row, std::vector<uint64_t>& out) const;
-    const std::vector<uint64_t>& transitions(int row, bool darkLeft);
+    // The row's crossings, words_ words.
+    const uint64_t* transitions(int row, bool darkLeft);
     const std::vector<uint64_t>& twoPixelRuns(int y);
     // The crossings of row y from which a chain goes on for `rows` rows in direction dy.
     void chain(int y, int dy, int rows, bool darkLeft, std::vector<uint64_t>& out);
@@ -38,9 +39,10 @@ private:
     const BitMatrix* image_ = nullptr;
     int reach_ = 1;
     int words_ = 0;
-    // Per row and colour order, the crossings, made when first asked for.
-    std::vector<std::vector<uint64_t>> darkLeft_;
-    std::vector<std::vector<uint64_t>> lightLeft_;
+    // Per row, its words for each colour order, made when first asked for: one block for
+    // the image, as a frame asks for thousands of rows.
+    std::vector<uint64_t> darkLeft_;
+    std::vector<uint64_t> lightLeft_;
     std::vector<bool> made_;
     std::vector<uint64_t> found_;
     std::vector<uint64_t> work_;
