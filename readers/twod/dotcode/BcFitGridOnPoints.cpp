@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -61,25 +62,37 @@ const std::vector<double>& periodCosines() {
     return table;
 }
 
-// The period of the histogram, in bins, with the strongest cosine response.
+// The period of the histogram, in bins, with the strongest cosine response. The bins
+// that hold nothing add nothing: a response sums the others in the order of the bins,
+// and few dots leave most bins empty.
 int strongestPeriod(const std::vector<float>& histogram) {
     const std::vector<double>& cosines = periodCosines();
     // Converted once rather than for every period.
     const std::vector<double> values(histogram.begin(), histogram.end());
+    // The runs of bins that hold something, as [start, end).
+    std::vector<std::pair<size_t, size_t>> occupied;
+    for (size_t bin = 0; bin < values.size(); ++bin) {
+        if (values[bin] == 0)
+            continue;
+        if (occupied.empty() || occupied.back().second != bin)
+            occupied.emplace_back(bin, bin);
+        occupied.back().second = bin + 1;
+    }
     int best = shortestPeriod;
     double bestResponse = -std::numeric_limits<double>::infinity();
     size_t first = 0;
     for (int period = shortestPeriod; period <= longestPeriod; first += size_t(period), ++period) {
-        // A period's worth of bins at a time, so that the phase needs no test per bin;
-        // the sum keeps the order of the bins.
+        // Up to the end of a period at a time, so that the phase needs no test per bin.
         const double* cosine = cosines.data() + first;
         double response = 0;
-        for (size_t start = 0; start < values.size(); start += size_t(period)) {
-            const size_t count = std::min(size_t(period), values.size() - start);
-            const double* bins = values.data() + start;
-            for (size_t phase = 0; phase < count; ++phase)
-                response += cosine[phase] * bins[phase];
-        }
+        for (const auto& [start, end] : occupied)
+            for (size_t bin = start, phase = start % size_t(period); bin < end; phase = 0) {
+                const size_t count = std::min(size_t(period) - phase, end - bin);
+                const double* bins = values.data() + bin;
+                for (size_t k = 0; k < count; ++k)
+                    response += cosine[phase + k] * bins[k];
+                bin += count;
+            }
         response /= double(histogram.size());
         if (response > bestResponse) {
             bestResponse = response;
