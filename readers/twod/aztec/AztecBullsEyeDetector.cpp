@@ -2,6 +2,7 @@
 
 #include "readers/twod/BinaryEdgeTracer.h"
 #include "readers/twod/PixelLine.h"
+#include "readers/twod/ProjectiveTransform.h"
 #include "readers/twod/RingSampling.h"
 
 #include <cmath>
@@ -106,6 +107,21 @@ AztecBullsEyeDetector::Ring AztecBullsEyeDetector::scaleRing(KbVector2<float> ce
     return scaled;
 }
 
+AztecBullsEyeDetector::Ring AztecBullsEyeDetector::growRing(const Ring& ring, float factor) {
+    if (ring.size() != 4)
+        return ring;
+    const Ref<PerspectiveTransform> square = PerspectiveTransform::squareToQuadrilateral(
+        ring[0].x, ring[0].y, ring[1].x, ring[1].y, ring[2].x, ring[2].y, ring[3].x, ring[3].y);
+    const float low = 0.5f - 0.5f * factor;
+    const float high = 0.5f + 0.5f * factor;
+    const KbVector2<float> unitCorners[4] = {{low, low}, {high, low}, {high, high}, {low, high}};
+    Ring scaled;
+    scaled.reserve(4);
+    for (const auto& corner : unitCorners)
+        scaled.push_back(square->transform(corner));
+    return scaled;
+}
+
 bool AztecBullsEyeDetector::probeMatchesCentre(const Ring& probe) const {
     for (size_t i = 0; i < probe.size(); ++i) {
         const KbVector2<float> from = probe[(i + probe.size() - 1) % probe.size()];
@@ -151,6 +167,8 @@ bool AztecBullsEyeDetector::detect() {
     }
     compactRing = scaleRing(centre, inner, compactModeScale);
     ring = compact ? compactRing : scaleRing(centre, outer, fullModeScale);
+    perspectiveCompactRing = growRing(inner, compactModeScale);
+    perspectiveRing = compact ? perspectiveCompactRing : growRing(outer, fullModeScale);
     return true;
 }
 

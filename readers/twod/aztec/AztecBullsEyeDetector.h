@@ -31,6 +31,10 @@ public:
     // with the least squared distance; a's order is kept.
     static Ring averageRings(const Ring& a, const Ring& b);
     static Ring scaleRing(KbVector2<float> centre, const Ring& ring, float factor);
+    // The ring grown by factor about its middle under the perspective its four corners
+    // fix, where a tilted symbol narrows further with every module outwards; a ring of
+    // another size is returned unchanged.
+    static Ring growRing(const Ring& ring, float factor);
 
     const BitMatrix& image;
     KbVector2<float> start;
@@ -38,6 +42,11 @@ public:
     Ring ring;
     // The mode-message square of a compact symbol, also when detect chose full-range.
     Ring compactRing;
+    // The same two rings grown under the perspective of the traced rings: a second
+    // reading of the mode message for tilted symbols, whose corners these place better
+    // but noisy traces place worse.
+    Ring perspectiveRing;
+    Ring perspectiveCompactRing;
     int searchWidth;
     int searchHeight;
     bool compact = true;

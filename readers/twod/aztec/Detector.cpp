@@ -105,20 +105,12 @@ Ref<AztecDetectorResult> Detector::detect(bool mirrored, bool wholeImage) {
     if (corners.size() != 4)
         return {};
     foundBullsEye_ = true;
-    if (mirrored)
-        std::swap(corners[0], corners[2]);
-    if (!readModeMessage(corners)) {
-        // Two rings of the data around a compact bull's-eye can pass for the third
-        // ring of a full-range one; its mode message then reads at five modules.
-        if (compact_ || compactCorners_.size() != 4)
-            return {};
-        corners = compactCorners_;
-        if (mirrored)
-            std::swap(corners[0], corners[2]);
-        setCompact(true);
-        if (!readModeMessage(corners))
-            return {};
-    }
+    std::optional<Corners> mode = readModeMessage(corners, compactCorners_, mirrored);
+    if (!mode)
+        mode = readModeMessage(perspectiveCorners_, perspectiveCompactCorners_, mirrored);
+    if (!mode)
+        return {};
+    corners = *mode;
     modeCorners_ = corners;
     return resultThrough(computeTransform(corners));
 }
@@ -183,6 +175,25 @@ bool Detector::findCentreByRingDepth(KbVector2<float>& centre) const {
     return true;
 }
 
+std::optional<Detector::Corners> Detector::readModeMessage(Corners ring, Corners compactRing, bool mirrored) {
+    const bool bullsEyeCompact = compact_;
+    if (mirrored)
+        std::swap(ring[0], ring[2]);
+    if (readModeMessage(ring))
+        return ring;
+    // Two rings of the data around a compact bull's-eye can pass for the third ring of
+    // a full-range one; its mode message then reads at five modules.
+    if (compact_ || compactRing.size() != 4)
+        return std::nullopt;
+    if (mirrored)
+        std::swap(compactRing[0], compactRing[2]);
+    setCompact(true);
+    if (readModeMessage(compactRing))
+        return compactRing;
+    setCompact(bullsEyeCompact);
+    return std::nullopt;
+}
+
 Detector::Corners Detector::findBullsEyeCorners(KbVector2<float> centre) {
     AztecBullsEyeDetector bullsEye(*image_, centre);
     if (!bullsEye.detect())
@@ -190,6 +201,8 @@ Detector::Corners Detector::findBullsEyeCorners(KbVector2<float> centre) {
     setCompact(bullsEye.compact);
     centreIsLight_ = bullsEye.centreIsLight;
     compactCorners_ = bullsEye.compactRing;
+    perspectiveCorners_ = bullsEye.perspectiveRing;
+    perspectiveCompactCorners_ = bullsEye.perspectiveCompactRing;
     return bullsEye.ring;
 }
 

@@ -49,6 +49,9 @@ public:
     // bull's-eye is found.
     Corners findBullsEyeCorners(KbVector2<float> centre);
     bool readModeMessage(const Corners& corners);
+    // The mode message read on the bull's-eye's ring, or else on its compact ring; the
+    // corners it was read on, oriented as given.
+    std::optional<Corners> readModeMessage(Corners ring, Corners compactRing, bool mirrored);
     Ref<PerspectiveTransform> computeTransform(const Corners& corners) const;
     // The grid from the mode-message ring's corners alone: the compact transform,
     // for a full-range symbol too small to follow its reference grid reliably.
@@ -92,6 +95,9 @@ private:
     int shift_ = 0;
     // The bull's-eye's compact reading when it was taken as full-range.
     Corners compactCorners_;
+    // The bull's-eye's two rings grown under its perspective.
+    Corners perspectiveCorners_;
+    Corners perspectiveCompactCorners_;
     // The oriented corners of the last detection.
     Corners modeCorners_;
 };

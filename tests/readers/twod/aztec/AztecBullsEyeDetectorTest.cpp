@@ -1,0 +1,50 @@
+#include "readers/twod/aztec/AztecBullsEyeDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Ring = zxing::aztec::AztecBullsEyeDetector::Ring;
+
+// A plane projective map written out on its own: (x, y) to
+// ((a x + b y + c) / w, (d x + e y + f) / w), w = g x + h y + 1.
+struct Projection {
+    float a, b, c, d, e, f, g, h;
+
+    KbVector2<float> operator()(float x, float y) const {
+        const float w = g * x + h * y + 1.0f;
+        return {(a * x + b * y + c) / w, (d * x + e * y + f) / w};
+    }
+
+    // The square of half side r about the module grid's origin, seen through the map.
+    Ring square(float r) const { return {(*this)(-r, -r), (*this)(r, -r), (*this)(r, r), (*this)(-r, r)}; }
+};
+
+// Growing the traced ring three modules out to the mode-message ring five modules out
+// must land where the symbol's own perspective puts it: under a keystone the far side
+// shrinks faster than a scaling about the centre would have it.
+TEST(AztecBullsEyeDetector, GrowsARingUnderTheSymbolsPerspective) {
+    struct Case {
+        const char* name;
+        Projection map;
+    };
+    const Case cases[] = {
+        {"upright", {4, 0, 50, 0, 4, 60, 0, 0}},
+        {"turned and sheared", {3.5f, -1.2f, 80, 1.0f, 3.8f, 40, 0, 0}},
+        {"keystone", {4, 0, 50, 0, 4, 60, 0.015f, 0}},
+        {"keystone, turned", {3.4f, -2.0f, 70, 2.0f, 3.4f, 55, 0.012f, -0.006f}},
+    };
+    for (const Case& c : cases) {
+        const Ring grown = zxing::aztec::AztecBullsEyeDetector::growRing(c.map.square(3), 5.0f / 3.0f);
+        const Ring expected = c.map.square(5);
+        ASSERT_EQ(grown.size(), 4u) << c.name;
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(grown[i].x, expected[i].x, 0.01f) << c.name << " corner " << i;
+            EXPECT_NEAR(grown[i].y, expected[i].y, 0.01f) << c.name << " corner " << i;
+        }
+    }
+}
+
+}  // namespace
