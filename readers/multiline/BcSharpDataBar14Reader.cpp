@@ -153,9 +153,9 @@ BcSharpDataBar14Reader::detectionsOn(const BcBinarizedWaveform& runs, const BcSc
         if (kept != partialDetections_.end())
             return kept->found;
     }
-    std::vector<BcDataBarSightedPair>& found =
-        partial ? partialDetections_.emplace_back(runs, scanline.start(), scanline.end(), scanline.size()).found
-                : detections_;
+    if (partial)
+        partialDetections_.push_back({runs, scanline.start(), scanline.end(), scanline.size(), {}});
+    std::vector<BcDataBarSightedPair>& found = partial ? partialDetections_.back().found : detections_;
     found.clear();
     detectOn(runs, scanline, found);
     return found;
