@@ -34,11 +34,12 @@ public:
     ReadsOnce(BcISharp2dReader& reader, const KbIImage& image, const BcIRecognitionPipeline::Localizations& entries)
         : reader_(reader), image_(image), entries_(entries), reads_(entries.size()) {}
 
-    // Nullopt where the reader failed.
-    const std::optional<BcISharp2dReader::Results>& at(size_t i) {
+    // Nullopt where the reader failed. The first read of an entry may name codes read beside it.
+    const std::optional<BcISharp2dReader::Results>& at(size_t i,
+                                                       const std::vector<KbQuadrilateral<int>>& codesRead = {}) {
         if (!reads_[i]) {
             const KbTimer timer(true);
-            reads_[i] = reader_.run(image_, *entries_[i]->location());
+            reads_[i] = reader_.runBeside(image_, *entries_[i]->location(), codesRead);
             seconds_ += static_cast<float>(timer.elapsedSeconds());
         }
         return *reads_[i];
@@ -64,7 +65,9 @@ private:
 // before.
 // The 2D reader leaves an entry lying over a code the sharp 1D reader read there or at an
 // earlier entry: that is the code's bars or rows, which the 2D readers cost most on to find
-// nothing.
+// nothing. For the same reason a scan area is read beside the codes the sharp 1D reader read
+// there or before. (A 2D code read before is read again there: its own linker, which comes
+// first, ends that reading at once, where the region without it would go through every pass.)
 AsyncResult readCodes2d(const std::shared_ptr<BcISharp2dReader>& reader, const std::shared_ptr<KbIImage>& image,
                         const BcIRecognitionPipeline::Localizations& localizations, int32_t maxCodes,
                         BcSharp1dReadings& readings1d) {
@@ -103,7 +106,8 @@ AsyncResult readCodes2d(const std::shared_ptr<BcISharp2dReader>& reader, const s
             gathered.results.emplace_back(entry, BcReaderResult::nothingAt(BcIResult::kKindSharp2d, *entry->location()));
             continue;
         }
-        const std::optional<BcISharp2dReader::Results>& results = reads.at(i);
+        const std::optional<BcISharp2dReader::Results>& results =
+            entry->location()->score() <= 0.0f ? reads.at(i, readings1d.outlinesReadBy(i)) : reads.at(i);
         if (!results) {
             gathered.seconds = 0.0f;
             return gathered;

@@ -1,5 +1,6 @@
 #include "engine/BcSharp1dReadings.h"
 
+#include "engine/BcBarcodeLocation.h"
 #include "engine/BcCodeReadOver.h"
 #include "engine/BcReaderResult.h"
 
@@ -35,6 +36,21 @@ bool BcSharp1dReadings::liesOverCodeReadBy(size_t index, const BcBarcodeLocation
     std::unique_lock lock(mutex_);
     settled_.wait(lock, [&] { return closed_ || settledCount_ > index; });
     return findUnder(location, std::min(index + 1, settledCount_)) != nullptr;
+}
+
+std::vector<KbQuadrilateral<int>> BcSharp1dReadings::outlinesReadBy(size_t index) {
+    std::unique_lock lock(mutex_);
+    settled_.wait(lock, [&] { return closed_ || settledCount_ > index; });
+    std::vector<KbQuadrilateral<int>> outlines;
+    const size_t entriesBefore = std::min(index + 1, settledCount_);
+    for (const auto& [entry, reading] : readings_) {
+        if (entry >= entriesBefore)
+            break;
+        for (const std::shared_ptr<BcReaderResult>& result : reading)
+            if (result->isRecognized() && result->hasRefinedLocation())
+                outlines.push_back(result->refinedLocation()->quadrilateral());
+    }
+    return outlines;
 }
 
 const BcSharp1dReadings::Reading* BcSharp1dReadings::findUnder(const BcBarcodeLocation& location,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/KbQuadrilateral.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -32,6 +34,9 @@ public:
     // 2D task: whether the location of the entry at index lies over a code read at that
     // entry or before; waits until the entry is settled or the 1D task closed.
     bool liesOverCodeReadBy(size_t index, const BcBarcodeLocation& location);
+    // 2D task: the outlines of the codes with an outline of their own read at the entry at
+    // index or before; waits as liesOverCodeReadBy does.
+    std::vector<KbQuadrilateral<int>> outlinesReadBy(size_t index);
 
 private:
     // The first reading of an entry before entriesBefore holding a code the location lies over.

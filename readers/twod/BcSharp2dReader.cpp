@@ -7,6 +7,7 @@
 #include "engine/BcBarcodeSymbologySettings.h"
 #include "engine/BcIBarcode.h"
 #include "engine/BcReaderResult.h"
+#include "readers/twod/BcClearQuadrilateral.h"
 #include "readers/twod/BcCodeAlignedBinarizer.h"
 #include "readers/twod/BcEnlargedRegionBinarizer.h"
 #include "readers/twod/BcGlobalHistogramBinarizer.h"
@@ -84,7 +85,8 @@ public:
           directPartMarking_(make<BcIDirectPartMarkingStage>(components.directPartMarkingStage)),
           manager_(manager) {}
 
-    Results run(const KbIImage& image, const BcBarcodeLocation& location);
+    Results run(const KbIImage& image, const BcBarcodeLocation& location,
+                const std::vector<KbQuadrilateral<int>>& codesRead = {});
     void applyDataMatrixOptions(const BcDataMatrixOptions& options);
     const BcDataMatrixOptions& options() const { return options_; }
     BcDebugImages getDebugImages() const;
@@ -92,6 +94,8 @@ public:
 private:
     void buildLinkerLists();
     void readLocation(const KbIImage& image, const BcBarcodeLocation& location);
+    // A matrix of the region with the codes read cleared.
+    void clearCodesRead(zxing::BitMatrix& matrix) const;
     // Whether a pass may give the location of a symbol it found but could not decode.
     enum class Take { anyResult, decodesOnly };
     void decodeWithLinker(BcIZXingReaderLinker& linker, const zxing::BitMatrix& matrix, bool inverted,
@@ -134,6 +138,7 @@ private:
     std::unique_ptr<KbImageGray8U> margined_;
     zxing::BitMatrix marginedMatrix_;
     BcReadRegion region_;
+    std::vector<KbQuadrilateral<int>> codesRead_;
     bool found_ = false;
     Results results_;
 };
@@ -185,7 +190,9 @@ void BcSharp2dReaderImpl::buildLinkerLists() {
     }
 }
 
-BcSharp2dReaderImpl::Results BcSharp2dReaderImpl::run(const KbIImage& image, const BcBarcodeLocation& location) {
+BcSharp2dReaderImpl::Results BcSharp2dReaderImpl::run(const KbIImage& image, const BcBarcodeLocation& location,
+                                                      const std::vector<KbQuadrilateral<int>>& codesRead) {
+    codesRead_ = codesRead;
     results_.clear();
     found_ = false;
     applyDataMatrixOptions(options_);
@@ -221,7 +228,10 @@ void BcSharp2dReaderImpl::readLocation(const KbIImage& image, const BcBarcodeLoc
         return;
     case BcBarcodeLocation::kKind2d:
         if (!primaryLinkers_.empty()) {
-            primaryBinarized = locationAware_.binarize(image, region_.rect, primary_) && anyDark(primary_);
+            primaryBinarized = locationAware_.binarize(image, region_.rect, primary_);
+            if (primaryBinarized)
+                clearCodesRead(primary_);
+            primaryBinarized = primaryBinarized && anyDark(primary_);
             if (primaryBinarized)
                 offer(primaryLinkers_, primary_, false, location);
         }
@@ -240,8 +250,10 @@ void BcSharp2dReaderImpl::readLocation(const KbIImage& image, const BcBarcodeLoc
     bool histogramBinarized = false;
     if (!histogramLinkers_.empty()) {
         histogramBinarized = histogramBinarizer.binarize(image, region_.rect, histogram_);
-        if (histogramBinarized)
+        if (histogramBinarized) {
+            clearCodesRead(histogram_);
             offer(histogramLinkers_, histogram_, false, location);
+        }
     }
     if (found_)
         return;
@@ -249,15 +261,22 @@ void BcSharp2dReaderImpl::readLocation(const KbIImage& image, const BcBarcodeLoc
     // Light codes on dark ground: flip the matrices already made rather than binarize again.
     if (primaryBinarized && !invertedPrimaryLinkers_.empty()) {
         invert(primary_);
+        clearCodesRead(primary_);
         offer(invertedPrimaryLinkers_, primary_, true, location);
     }
     if (histogramBinarized && !invertedHistogramLinkers_.empty()) {
         invert(histogram_);
+        clearCodesRead(histogram_);
         offer(invertedHistogramLinkers_, histogram_, true, location);
     }
     readEnlargedRegion(image, location);
     if (!found_ && !primaryLinkers_.empty() && bcRegionWantsLightMargin(region_.rect, imageSize))
         readWithLightMargin(image, location);
+}
+
+void BcSharp2dReaderImpl::clearCodesRead(zxing::BitMatrix& matrix) const {
+    for (const KbQuadrilateral<int>& outline : codesRead_)
+        bcClearQuadrilateral(matrix, outline, {region_.rect.x, region_.rect.y});
 }
 
 // The region once more inside a light margin where the picture's edge cut off the quiet zone;
@@ -435,6 +454,12 @@ bool BcSharp2dReader::hasValidInput(const KbIImage& image) const {
 
 std::optional<BcSharp2dReader::Results> BcSharp2dReader::run(const KbIImage& image, const BcBarcodeLocation& location) {
     return impl_->run(image, location);
+}
+
+std::optional<BcSharp2dReader::Results> BcSharp2dReader::runBeside(const KbIImage& image,
+                                                                  const BcBarcodeLocation& location,
+                                                                  const std::vector<KbQuadrilateral<int>>& codesRead) {
+    return impl_->run(image, location, codesRead);
 }
 
 void BcSharp2dReader::setDataMatrixMode(int32_t mode) {

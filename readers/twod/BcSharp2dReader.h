@@ -33,6 +33,11 @@ public:
     bool hasValidParameters() const override { return true; }
     // Always a list of exactly one result.
     std::optional<Results> run(const KbIImage& image, const BcBarcodeLocation& location) override;
+    // The codes read are light ground in the region's primary and histogram matrices, either
+    // way up: the finders trace no modules or bars of theirs (a frame's scan area holds the
+    // codes read at its other locations, which cost the finders most and hold no other symbol).
+    std::optional<Results> runBeside(const KbIImage& image, const BcBarcodeLocation& location,
+                                     const std::vector<KbQuadrilateral<int>>& codesRead) override;
 
     void setDataMatrixMode(int32_t mode) override;
     void setDataMatrixLocalizationMode(int32_t mode) override;

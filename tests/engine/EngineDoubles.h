@@ -153,12 +153,22 @@ public:
             return std::nullopt;
         return produce ? produce(location) : Results{};
     }
+    std::optional<Results> runBeside(const KbIImage& image, const BcBarcodeLocation& location,
+                                     const std::vector<KbQuadrilateral<int>>& codesRead) override {
+        {
+            const std::lock_guard lock(log.mutex);
+            codesReadAt.push_back(codesRead);
+        }
+        return run(image, location);
+    }
     void setDataMatrixMode(int32_t mode) override { dataMatrixMode = mode; }
     void setDataMatrixLocalizationMode(int32_t mode) override { dataMatrixLocalizationMode = mode; }
     void setDirectPartMarkingMode(int32_t mode) override { directPartMarkingMode = mode; }
     BcDebugImages getDebugImages() const override { return debugImages; }
 
     Produce produce;
+    // The outlines of the codes read beside each location, in the order of the runs.
+    std::vector<std::vector<KbQuadrilateral<int>>> codesReadAt;
     std::function<void()> beforeRun;
     bool fails = false;
     int32_t dataMatrixMode = -1;

@@ -322,6 +322,37 @@ TEST_F(PipelineReading, TwoDReadsALocationHoldingAOneDCodeReadAndMore) {
     EXPECT_EQ(reportedData(), (std::vector<std::string>{"ean", "qr", "qr"}));
 }
 
+// A scan area (a location without a score) is read beside the codes with outlines the sharp 1D
+// reader read before it in the frame; a scored location beside none. A code without an outline
+// stands for the whole place it was read at; the 2D reader's own codes it reads again at once.
+TEST_F(PipelineReading, AScanAreaIsReadBesideTheOneDCodesReadBeforeIt) {
+    settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
+    settings->setCodeLocationConstraint2d(BcCodeLocationConstraint::ignore);
+    buildWithSettings();
+    made.localizer->found = {rectangle(0, 0, 190, 130, 1), rectangle(300, 0, 200, 200, 2),
+                             rectangle(-100, -100, 1000, 800, 2, 0.0f)};
+    made.sharp1d->produce = [](const BcBarcodeLocation& at) {
+        if (at.kind() != BcBarcodeLocation::kKind1d)
+            return BcIReader::Results{};
+        auto outlined = code(BcIResult::kKindSharp1d, at, BcSymbology::ean13, "ean");
+        outlined->setRefinedLocation(std::make_shared<BcBarcodeLocation>(at));
+        return BcIReader::Results{outlined, code(BcIResult::kKindSharp1d, at, BcSymbology::code128, "no outline")};
+    };
+    made.sharp2d->produce = [](const BcBarcodeLocation& at) {
+        if (at.score() <= 0.0f)
+            return BcIReader::Results{};
+        auto read = code(BcIResult::kKindSharp2d, at, BcSymbology::qr, "qr");
+        read->setRefinedLocation(rectangle(310, 10, 150, 150, 2));
+        return BcIReader::Results{read};
+    };
+    frame();
+    const auto& found = made.localizer->found;
+    EXPECT_EQ(made.sharp2d->log.locations,
+              (std::vector<KbQuadrilateral<int>>{found[1]->quadrilateral(), found[2]->quadrilateral()}));
+    EXPECT_EQ(made.sharp2d->codesReadAt,
+              (std::vector<std::vector<KbQuadrilateral<int>>>{{}, {found[0]->quadrilateral()}}));
+}
+
 // The blurry reader waits for the 2D task at the first location, before the EAN-13 is read:
 // the 2D task goes on without that reading and reads the 2D location around the code (first,
 // as it holds the EAN-13's 1D location). The 1D task still takes its own readings.

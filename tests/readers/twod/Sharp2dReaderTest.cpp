@@ -258,6 +258,34 @@ TEST(Sharp2dReaderTest, InvertedPassFlagsTheBarcode) {
     EXPECT_TRUE(result->barcode()->isColorInverted());
 }
 
+// Codes read beside the location are light in both binarizations and both polarities: an outline
+// over the region's first pixel (the image's (5, 8)) turns what the stand-ins see there light,
+// one that starts a pixel further on leaves it.
+TEST(Sharp2dReaderTest, CodesReadBesideTheLocationAreLightInEveryMatrix) {
+    Fixture f;
+    f.plug(f.components.qrLinker, BcSymbology::qr, "QR", Answer::Nothing);
+    f.plug(f.components.aztecLinker, BcSymbology::aztec, "Aztec", Answer::Nothing);
+    f.manager.setColorInvertedEnabled(BcSymbology::qr, true);
+    BcSharp2dReader reader(f.manager, f.components);
+    const KbQuadrilateral<int> over({0, 0}, {20, 0}, {20, 20}, {0, 20});
+    const KbQuadrilateral<int> past({6, 0}, {20, 0}, {20, 20}, {6, 20});
+    struct Case {
+        std::vector<KbQuadrilateral<int>> codesRead;
+        Log log;
+    };
+    const Case cases[] = {
+        {{}, {"QR", "Aztec", "Aztec", "QR inverted"}},
+        {{past}, {"QR", "Aztec", "Aztec", "QR inverted"}},
+        {{past, over}, {"QR inverted", "Aztec inverted", "Aztec inverted", "QR inverted"}},
+    };
+    for (const Case& c : cases) {
+        f.log.clear();
+        const std::optional<BcIReaderSafe::Results> results = reader.runBeside(f.image, Fixture::location2d(), c.codesRead);
+        ASSERT_TRUE(results);
+        EXPECT_EQ(f.log, c.log) << c.codesRead.size() << " outlines";
+    }
+}
+
 // A QR stand-in for symbols of small modules: it decodes only an enlarged matrix and points out
 // the given windows.
 void plugSmallModuleQr(Fixture& f, std::vector<KbRectangle<int>> windows = {}) {
