@@ -116,6 +116,15 @@ private:
     RoundingCoordinate y_;
 };
 
+// Whether a walk from the opposite corner, offset from the side's middle, along dir can end where
+// refineEnd keeps it: one pixel along dir from the middle and farther from it than maxDistance.
+// The walk stays on its line to within its rounding to whole pixels (and the steps' float error),
+// so its distance across dir from the middle stays that of the corner, give or take two pixels.
+bool otherWalkKeepable(Point offset, Point dir, float maxDistance) {
+    const float across = std::abs(offset.x * dir.y - offset.y * dir.x) + 2.0f;
+    return across * across + 1.01f > maxDistance * maxDistance;
+}
+
 // Steps to the next position whose rounded coordinates differ, times over.
 Point advance(Point p, Point s, int times) {
     RoundedStepper stepper(p, s);
@@ -150,6 +159,24 @@ int BcLocationHeightRefiner::profileMean(Point p, Point v) const {
     if (!inside(p))
         return 0;
     const int stride = std::max(1, static_cast<int>(1.0f / pixelStrideFactor_));
+    const bool alongRow = v.y == 0.0f;
+    if (alongRow || v.x == 0.0f) {
+        // The other coordinate never moves: the profile reads the steps' pixels of its own row or column.
+        const std::vector<int>& steps = axisSteps(p, v, stride, alongRow);
+        if (steps.empty())
+            return 0;
+        int64_t sum = 0;
+        if (alongRow) {
+            const int y = static_cast<int>(p.y);
+            for (const int x : steps)
+                sum += pixels_(x, y);
+        } else {
+            const int x = static_cast<int>(p.x);
+            for (const int y : steps)
+                sum += pixels_(x, y);
+        }
+        return static_cast<int>(sum / static_cast<int64_t>(steps.size()));
+    }
     int64_t sum = 0;
     int count = 0;
     RoundedStepper stepper(p, v);
@@ -161,6 +188,22 @@ int BcLocationHeightRefiner::profileMean(Point p, Point v) const {
         stepper.next(stride);
     }
     return count == 0 ? 0 : static_cast<int>(sum / count);
+}
+
+const std::vector<int>& BcLocationHeightRefiner::axisSteps(Point p, Point v, int stride, bool alongRow) const {
+    const float start = alongRow ? p.x : p.y;
+    AxisSteps& cached = axisSteps_;
+    if (cached.start == start && cached.direction == v && cached.samples == profileSamples_ && cached.stride == stride)
+        return cached.pixels;
+    cached = {start, v, profileSamples_, stride, {}};
+    RoundedStepper stepper(p, v);
+    const Point exits = stepper.exitMeasures(width_, height_);
+    for (int i = 0; i <= profileSamples_ && stepper.before(exits); ++i) {
+        const KbVector2<int> at = stepper.pixel();
+        cached.pixels.push_back(alongRow ? at.x : at.y);
+        stepper.next(stride);
+    }
+    return cached.pixels;
 }
 
 KbVector2<int> BcLocationHeightRefiner::walkWhileSimilar(Point start, Point s, Point v, int k, bool returnPrevious,
@@ -192,9 +235,15 @@ KbVector2<int> BcLocationHeightRefiner::refineEnd(Point mid, Point dir, Point v,
                                                   KbVector2<int> other, float maxDistance) const {
     Point p = toFloat(walkWhileSimilar(mid, dir, v, sampleStep_, true, true));
     if (norm(p - mid) < 0.001f) {
-        p = toFloat(walkWhileSimilar(toFloat(other), dir, v, 1, true, true));
-        const Point offset = p - mid;
-        if (maxDistance >= norm(offset) || std::abs(offset.x * dir.x + offset.y * dir.y - 1.0f) > 0.001f)
+        // The walk from the opposite corner crosses the whole code a pixel at a time; it is taken only where
+        // its end could be kept.
+        bool kept = false;
+        if (otherWalkKeepable(toFloat(other) - mid, dir, maxDistance)) {
+            p = toFloat(walkWhileSimilar(toFloat(other), dir, v, 1, true, true));
+            const Point offset = p - mid;
+            kept = maxDistance < norm(offset) && std::abs(offset.x * dir.x + offset.y * dir.y - 1.0f) <= 0.001f;
+        }
+        if (!kept)
             p = toFloat(walkWhileSimilar(toFloat(anchor), dir, v, 1, true, true));
     }
     return walkWhileSimilar(p, dir, v, 1, false, false);

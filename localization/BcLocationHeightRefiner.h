@@ -5,6 +5,7 @@
 #include "engine/BcILocationHeightRefiner.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,16 @@ private:
         KbVector2<int> second;
     };
     enum class Mode { Grow, Pdf417, DataBarEnd };
+    // The pixels a profile along a row or a column steps through, along that axis. They depend only on
+    // where along the axis it starts: a walk across the bars takes dozens of profiles one line apart,
+    // which all read the steps found for the first.
+    struct AxisSteps {
+        float start = NAN;
+        Point direction;
+        int samples = 0;
+        int stride = 0;
+        std::vector<int> pixels;
+    };
 
     // Inline: profiles ask it at every sample. The pixel a point falls in truncates
     // towards zero: (-1, 0) falls in pixel 0.
@@ -47,6 +58,7 @@ private:
     }
     int meanAlongSegment(KbVector2<int> a, KbVector2<int> b) const;
     int profileMean(Point p, Point v) const;
+    const std::vector<int>& axisSteps(Point p, Point v, int stride, bool alongRow) const;
     KbVector2<int> walkWhileSimilar(Point start, Point s, Point v, int k, bool returnPrevious, bool smooth) const;
     KbVector2<int> refineEnd(Point mid, Point dir, Point v, KbVector2<int> anchor, KbVector2<int> other,
                              float maxDistance) const;
@@ -67,4 +79,5 @@ private:
     float tolerance_ = 0.025f;
     float coarseDivisions_ = 30.0f;
     std::vector<Refinement> refinements_;
+    mutable AxisSteps axisSteps_;
 };

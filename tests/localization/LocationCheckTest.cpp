@@ -103,16 +103,21 @@ TEST(HeightRefiner, GrowsABandOfAFewPixelsAcrossItsCentreLine) {
 }
 
 // One refiner serves a frame's results: a location it refined before, asked for again with another
-// symbology or reader flag, is refined as a new refiner would.
+// symbology or reader flag, is refined as a new refiner would, and so is another location on the
+// same columns (its profiles along rows start where the first one's did).
 TEST(HeightRefiner, ALocationAskedAgainIsRefinedForItsOwnSymbology) {
     const locfixture::Frame code = locfixture::codeFrame(0.0f, {640.0f, 360.0f});
     struct Case {
         uint32_t symbology;
         bool readerFlag;
+        float towards;
     };
-    const Case cases[] = {{0, false},
-                          {symbologyBit(BcSymbology::pdf417), false},
-                          {symbologyBit(BcSymbology::databarExpanded), true}};
+    // Taller than the bars (only some symbologies' refinements shrink it), and within them.
+    const Case cases[] = {{0, false, -0.25f},
+                          {symbologyBit(BcSymbology::pdf417), false, -0.25f},
+                          {symbologyBit(BcSymbology::databarExpanded), true, -0.25f},
+                          {0, false, 0.2f},
+                          {symbologyBit(BcSymbology::databarExpanded), true, 0.2f}};
     const auto cornersOf = [](const BcBarcodeLocation& l) {
         return std::vector<KbVector2<int>>{l.corner(0), l.corner(1), l.corner(2), l.corner(3)};
     };
@@ -120,9 +125,8 @@ TEST(HeightRefiner, ALocationAskedAgainIsRefinedForItsOwnSymbology) {
     for (int round = 0; round < 2; ++round) {
         for (const Case& c : cases) {
             BcLocationHeightRefiner fresh(*code.image);
-            // Taller than the bars: only some symbologies' refinements shrink it.
-            BcBarcodeLocation expected = acrossTheBars(-0.25f);
-            BcBarcodeLocation location = acrossTheBars(-0.25f);
+            BcBarcodeLocation expected = acrossTheBars(c.towards);
+            BcBarcodeLocation location = acrossTheBars(c.towards);
             EXPECT_EQ(shared.refineLocation(location, c.symbology, c.readerFlag),
                       fresh.refineLocation(expected, c.symbology, c.readerFlag));
             EXPECT_EQ(cornersOf(location), cornersOf(expected)) << c.symbology << " round " << round;
