@@ -41,21 +41,16 @@ struct SummedPixels {
 // The second differences of one row along the four directions, each row of them apart so
 // that the loops over a row run over plain arrays.
 struct DifferenceRow {
-    std::array<std::vector<int16_t>, 4> along;
-
-    explicit DifferenceRow(size_t width) {
-        for (auto& line : along)
-            line.assign(width, 0);
-    }
+    std::array<int16_t*, 4> along;
 
     // Row y over [from, to) needs the rows above and below it and a pixel either side:
     // from at least 1, to at most the width less 1.
     void compute(const unsigned char* above, const unsigned char* row, const unsigned char* below, size_t from,
-                 size_t to) {
-        int16_t* h = along[horizontal].data();
-        int16_t* v = along[vertical].data();
-        int16_t* f = along[falling].data();
-        int16_t* r = along[rising].data();
+                 size_t to) const {
+        int16_t* h = along[horizontal];
+        int16_t* v = along[vertical];
+        int16_t* f = along[falling];
+        int16_t* r = along[rising];
         size_t x = from;
 #if defined(__SSE2__)
         // Eight pixels of all four directions at a time: the nine neighbourhoods' bytes are
@@ -91,26 +86,43 @@ struct PixelRows {
     const int16_t* v;
     const int16_t* f[3];
     const int16_t* r[3];
-
-    PixelRows(const DifferenceRow& above, const DifferenceRow& here, const DifferenceRow& below, size_t x)
-        : h{above.along[horizontal].data() + x, here.along[horizontal].data() + x, below.along[horizontal].data() + x},
-          v(here.along[vertical].data() + x),
-          f{above.along[falling].data() + x, here.along[falling].data() + x, below.along[falling].data() + x},
-          r{above.along[rising].data() + x, here.along[rising].data() + x, below.along[rising].data() + x} {}
 };
 
 // The cell rows' differences and pixels a run of cells reads: the differences of pixel
 // rows firstRow - 1 to firstRow + cellSize, the pixels of rows firstRow to firstRow + cellSize.
+// Each direction's rows lie one after another, so that a row is found from the first
+// without looking it up.
 struct CellRowInput {
-    std::array<DifferenceRow, cellSize + 2> differences;
+    static constexpr size_t differenceRows = cellSize + 2;
+
+    size_t stride;
+    std::array<std::vector<int16_t>, 4> along;
     std::array<const unsigned char*, cellSize + 1> pixels{};
 
-    explicit CellRowInput(size_t width)
-        : differences{DifferenceRow(width), DifferenceRow(width), DifferenceRow(width), DifferenceRow(width),
-                      DifferenceRow(width), DifferenceRow(width)} {}
+    explicit CellRowInput(size_t width) : stride(width) {
+        for (auto& rows : along)
+            rows.assign(differenceRows * width, 0);
+    }
+    DifferenceRow differences(int k) {
+        const size_t offset = size_t(k) * stride;
+        return {{along[horizontal].data() + offset, along[vertical].data() + offset, along[falling].data() + offset,
+                 along[rising].data() + offset}};
+    }
+    // Differences `from` and from + 1 become 0 and 1, over the columns [begin, end).
+    void moveUp(int from, size_t begin, size_t end) {
+        for (auto& rows : along)
+            for (int k = 0; k < 2; ++k)
+                std::copy(rows.begin() + std::ptrdiff_t(size_t(from + k) * stride + begin),
+                          rows.begin() + std::ptrdiff_t(size_t(from + k) * stride + end),
+                          rows.begin() + std::ptrdiff_t(size_t(k) * stride + begin));
+    }
     // Pixel row firstRow + k, k from 0 to rowCount - 1, of the run.
     PixelRows at(int k, size_t x) const {
-        return PixelRows(differences[size_t(k)], differences[size_t(k) + 1], differences[size_t(k) + 2], x);
+        const auto row = [&](size_t d, int j) { return along[d].data() + size_t(k + j) * stride + x; };
+        return {{row(horizontal, 0), row(horizontal, 1), row(horizontal, 2)},
+                row(vertical, 1),
+                {row(falling, 0), row(falling, 1), row(falling, 2)},
+                {row(rising, 0), row(rising, 1), row(rising, 2)}};
     }
 };
 
@@ -292,15 +304,14 @@ void bcFineBarCellSums(const KbIImage& image, const KbRectangle<int>& area, int 
                 // firstRow - 2 + k to firstRow + k: pixels[j] is row firstRow - 2 + j.
                 int computed = 0;
                 if (from == lastFrom && to == lastTo && firstRow == lastEndRow) {
-                    std::swap(input.differences[0], input.differences[size_t(lastRowCount)]);
-                    std::swap(input.differences[1], input.differences[size_t(lastRowCount) + 1]);
+                    input.moveUp(lastRowCount, from - 1, to + 1);
                     computed = 2;
                 }
                 std::array<const unsigned char*, copiedRows> pixels{};
                 for (int j = computed; j < rowCount + 4; ++j)
                     pixels[size_t(j)] = rowAt(firstRow - 2 + j);
                 for (int k = computed; k < rowCount + 2; ++k)
-                    input.differences[size_t(k)].compute(pixels[size_t(k)], pixels[size_t(k) + 1],
+                    input.differences(k).compute(pixels[size_t(k)], pixels[size_t(k) + 1],
                                                          pixels[size_t(k) + 2], from - 1, to + 1);
                 for (int k = 0; k <= rowCount; ++k)
                     input.pixels[size_t(k)] = pixels[size_t(k) + 2];
