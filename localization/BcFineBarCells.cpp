@@ -41,21 +41,16 @@ struct SummedPixels {
 // The second differences of one row along the four directions, each row of them apart so
 // that the loops over a row run over plain arrays.
 struct DifferenceRow {
-    std::array<std::vector<int16_t>, 4> along;
-
-    explicit DifferenceRow(size_t width) {
-        for (auto& line : along)
-            line.assign(width, 0);
-    }
+    std::array<int16_t*, 4> along;
 
     // Row y over [from, to) needs the rows above and below it and a pixel either side:
     // from at least 1, to at most the width less 1.
     void compute(const unsigned char* above, const unsigned char* row, const unsigned char* below, size_t from,
-                 size_t to) {
-        int16_t* h = along[horizontal].data();
-        int16_t* v = along[vertical].data();
-        int16_t* f = along[falling].data();
-        int16_t* r = along[rising].data();
+                 size_t to) const {
+        int16_t* h = along[horizontal];
+        int16_t* v = along[vertical];
+        int16_t* f = along[falling];
+        int16_t* r = along[rising];
         size_t x = from;
 #if defined(__SSE2__)
         // Eight pixels of all four directions at a time: the nine neighbourhoods' bytes are
@@ -85,123 +80,160 @@ struct DifferenceRow {
     }
 };
 
-// A cell row's sums, pixel by pixel: the energies of each two neighbouring pixels
-// together, counted in pairs from the area's left edge (a cell is two pairs), and each
-// pixel's sum of the squares of its second-difference energy.
-struct RowSums {
-    std::array<std::vector<int32_t>, 5> pairs;
-    std::vector<float> peaks;
-
-    explicit RowSums(size_t width) : peaks(width, 0.0f) {
-        for (auto& line : pairs)
-            line.assign(width / 2 + 1, 0);
-    }
-    // Pixels [from, to) of an area whose left edge is at origin.
-    void clear(size_t from, size_t to, size_t origin) {
-        for (auto& line : pairs)
-            std::fill(line.begin() + std::ptrdiff_t((from - origin) / 2),
-                      line.begin() + std::ptrdiff_t((to - origin + 1) / 2), 0);
-        std::fill(peaks.begin() + std::ptrdiff_t(from), peaks.begin() + std::ptrdiff_t(to), 0.0f);
-    }
-};
-
 // The rows one pixel's sums read, pointed at the pixel.
 struct PixelRows {
     const int16_t* h[3];
     const int16_t* v;
     const int16_t* f[3];
     const int16_t* r[3];
-    const unsigned char* row;
-    const unsigned char* next;
 };
 
-// Adds one row of pixels to the sums: the four directions' second differences, each
-// smoothed (1 2 1) along the bars it answers to, squared; the square of their sum; and
-// the squared first differences across columns and rows. The differences of the rows
-// above and below give the smoothing across rows. Pixels [from, to) of an area whose
-// left edge is at origin.
-void addRow(const DifferenceRow& above, const DifferenceRow& here, const DifferenceRow& below,
-            const unsigned char* row, const unsigned char* next, size_t from, size_t to, size_t origin,
-            RowSums& sums) {
-    const auto at = [&](size_t x) {
-        return PixelRows{{above.along[horizontal].data() + x, here.along[horizontal].data() + x,
-                          below.along[horizontal].data() + x},
-                         here.along[vertical].data() + x,
-                         {above.along[falling].data() + x, here.along[falling].data() + x,
-                          below.along[falling].data() + x},
-                         {above.along[rising].data() + x, here.along[rising].data() + x,
-                          below.along[rising].data() + x},
-                         row + x,
-                         next + x};
-    };
-    // Sixteen bits hold a smoothed difference (at most 2040); their squares and the sum
-    // of the four squares (below 2^24, exact in a float) need 32.
-    const auto addPixel = [&](size_t x) {
-        const PixelRows p = at(x);
-        const int16_t h = int16_t(p.h[0][0] + 2 * p.h[1][0] + p.h[2][0]);
-        const int16_t v = int16_t(p.v[-1] + 2 * p.v[0] + p.v[1]);
-        // Along the bars of the falling diagonal: up and to the right, down and to the left.
-        const int16_t f = int16_t(p.f[0][1] + 2 * p.f[1][0] + p.f[2][-1]);
-        const int16_t r = int16_t(p.r[0][-1] + 2 * p.r[1][0] + p.r[2][1]);
-        const int32_t hh = int32_t(h) * h, vv = int32_t(v) * v, ff = int32_t(f) * f, rr = int32_t(r) * r;
-        const size_t pair = (x - origin) / 2;
-        sums.pairs[horizontal][pair] += hh;
-        sums.pairs[vertical][pair] += vv;
-        sums.pairs[falling][pair] += ff;
-        sums.pairs[rising][pair] += rr;
-        const float energy = float(hh + vv + ff + rr);
-        sums.peaks[x] += energy * energy;
-        const int32_t across = p.row[1] - p.row[0];
-        const int32_t down = p.next[0] - p.row[0];
-        sums.pairs[slopes][pair] += across * across + down * down;
-    };
-    size_t x = from;
-    if ((x - origin) % 2 != 0)
-        addPixel(x++);
+// The cell rows' differences and pixels a run of cells reads: the differences of pixel
+// rows firstRow - 1 to firstRow + cellSize, the pixels of rows firstRow to firstRow + cellSize.
+// Each direction's rows lie one after another, so that a row is found from the first
+// without looking it up.
+struct CellRowInput {
+    static constexpr size_t differenceRows = cellSize + 2;
+
+    size_t stride;
+    std::array<std::vector<int16_t>, 4> along;
+    std::array<const unsigned char*, cellSize + 1> pixels{};
+
+    explicit CellRowInput(size_t width) : stride(width) {
+        for (auto& rows : along)
+            rows.assign(differenceRows * width, 0);
+    }
+    DifferenceRow differences(int k) {
+        const size_t offset = size_t(k) * stride;
+        return {{along[horizontal].data() + offset, along[vertical].data() + offset, along[falling].data() + offset,
+                 along[rising].data() + offset}};
+    }
+    // Differences `from` and from + 1 become 0 and 1, over the columns [begin, end).
+    void moveUp(int from, size_t begin, size_t end) {
+        for (auto& rows : along)
+            for (int k = 0; k < 2; ++k)
+                std::copy(rows.begin() + std::ptrdiff_t(size_t(from + k) * stride + begin),
+                          rows.begin() + std::ptrdiff_t(size_t(from + k) * stride + end),
+                          rows.begin() + std::ptrdiff_t(size_t(k) * stride + begin));
+    }
+    // Pixel row firstRow + k, k from 0 to rowCount - 1, of the run.
+    PixelRows at(int k, size_t x) const {
+        const auto row = [&](size_t d, int j) { return along[d].data() + size_t(k + j) * stride + x; };
+        return {{row(horizontal, 0), row(horizontal, 1), row(horizontal, 2)},
+                row(vertical, 1),
+                {row(falling, 0), row(falling, 1), row(falling, 2)},
+                {row(rising, 0), row(rising, 1), row(rising, 2)}};
+    }
+};
+
+// Sums the pixels of the cell from x that lie in [from, to), of pixel rows firstRow to
+// firstRow + rowCount - 1, into the cell, pixel by pixel. The four directions'
+// second differences are each smoothed (1 2 1) along the bars they answer to and squared;
+// the square of their sum goes to the peaks, and the squared first differences across
+// columns and rows to the slopes. A pixel's energies, over the rows in order, come to
+// the same floats as addEight's lanes.
+void addCellPixels(const CellRowInput& input, int rowCount, size_t x, size_t from, size_t to, BcFineBarCell& cell) {
+    std::array<float, cellSize> peaks{};
+    for (size_t dx = 0; dx < size_t(cellSize); ++dx) {
+        if (x + dx < from || x + dx >= to)
+            continue;
+        for (int k = 0; k < rowCount; ++k) {
+            const PixelRows p = input.at(k, x + dx);
+            // Sixteen bits hold a smoothed difference (at most 2040); their squares and the
+            // sum of the four squares (below 2^24, exact in a float) need 32.
+            const int16_t h = int16_t(p.h[0][0] + 2 * p.h[1][0] + p.h[2][0]);
+            const int16_t v = int16_t(p.v[-1] + 2 * p.v[0] + p.v[1]);
+            // Along the bars of the falling diagonal: up and to the right, down and to the left.
+            const int16_t f = int16_t(p.f[0][1] + 2 * p.f[1][0] + p.f[2][-1]);
+            const int16_t r = int16_t(p.r[0][-1] + 2 * p.r[1][0] + p.r[2][1]);
+            const int32_t hh = int32_t(h) * h, vv = int32_t(v) * v, ff = int32_t(f) * f, rr = int32_t(r) * r;
+            cell.energy[horizontal] += hh;
+            cell.energy[vertical] += vv;
+            cell.energy[falling] += ff;
+            cell.energy[rising] += rr;
+            const float energy = float(hh + vv + ff + rr);
+            peaks[dx] += energy * energy;
+            const unsigned char* row = input.pixels[size_t(k)] + x + dx;
+            const int32_t across = row[1] - row[0];
+            const int32_t down = input.pixels[size_t(k) + 1][x + dx] - row[0];
+            cell.energy[slopes] += across * across + down * down;
+        }
+    }
+    cell.peaks += peaks[0] + peaks[1] + peaks[2] + peaks[3];
+}
+
 #if defined(__SSE2__)
-    // Eight pixels, four pairs, at a time: multiplying sixteen-bit lanes and adding
-    // neighbours gives the pairs' squares, and interleaving two directions first gives
-    // each pixel's.
+// addCellPixels for the two cells of the pixels [x, x + 8), in vector units: the sums of
+// all the rows stay in registers, and each cell takes its half of them once.
+void addEight(const CellRowInput& input, int rowCount, size_t x, BcFineBarCell* cells) {
+    const __m128i zero = _mm_setzero_si128();
     const auto load = [](const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     const auto smooth = [&](const int16_t* a, const int16_t* b, const int16_t* c) {
         return _mm_add_epi16(_mm_add_epi16(load(a), load(c)), _mm_slli_epi16(load(b), 1));
     };
-    const auto addTo = [](int32_t* sum, __m128i value) {
-        auto* lanes = reinterpret_cast<__m128i*>(sum);
-        _mm_storeu_si128(lanes, _mm_add_epi32(_mm_loadu_si128(lanes), value));
-    };
-    const auto addSquaresTo = [](float* sum, __m128i energy) {
-        const __m128 e = _mm_cvtepi32_ps(energy);
-        _mm_storeu_ps(sum, _mm_add_ps(_mm_loadu_ps(sum), _mm_mul_ps(e, e)));
-    };
-    const __m128i zero = _mm_setzero_si128();
     const auto bytes = [&](const unsigned char* p) {
         return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
     };
-    for (; x + 8 <= to; x += 8) {
-        const PixelRows p = at(x);
+    const auto squares = [](__m128i pairsOfTwo) { return _mm_madd_epi16(pairsOfTwo, pairsOfTwo); };
+    // Each 32-bit lane sums a pair of neighbouring pixels.
+    __m128i sums[slopes + 1] = {zero, zero, zero, zero, zero};
+    __m128 peaksLow = _mm_setzero_ps(), peaksHigh = _mm_setzero_ps();
+    for (int k = 0; k < rowCount; ++k) {
+        const PixelRows p = input.at(k, x);
         const __m128i h = smooth(p.h[0], p.h[1], p.h[2]);
         const __m128i v = smooth(p.v - 1, p.v, p.v + 1);
         const __m128i f = smooth(p.f[0] + 1, p.f[1], p.f[2] - 1);
         const __m128i r = smooth(p.r[0] - 1, p.r[1], p.r[2] + 1);
-        const size_t pair = (x - origin) / 2;
-        addTo(sums.pairs[horizontal].data() + pair, _mm_madd_epi16(h, h));
-        addTo(sums.pairs[vertical].data() + pair, _mm_madd_epi16(v, v));
-        addTo(sums.pairs[falling].data() + pair, _mm_madd_epi16(f, f));
-        addTo(sums.pairs[rising].data() + pair, _mm_madd_epi16(r, r));
-        const auto squares = [](__m128i pairsOfTwo) { return _mm_madd_epi16(pairsOfTwo, pairsOfTwo); };
-        addSquaresTo(sums.peaks.data() + x, _mm_add_epi32(squares(_mm_unpacklo_epi16(h, v)),
-                                                          squares(_mm_unpacklo_epi16(f, r))));
-        addSquaresTo(sums.peaks.data() + x + 4, _mm_add_epi32(squares(_mm_unpackhi_epi16(h, v)),
-                                                              squares(_mm_unpackhi_epi16(f, r))));
-        const __m128i pixel = bytes(p.row);
-        const __m128i across = _mm_sub_epi16(bytes(p.row + 1), pixel);
-        const __m128i down = _mm_sub_epi16(bytes(p.next), pixel);
-        addTo(sums.pairs[slopes].data() + pair, _mm_add_epi32(_mm_madd_epi16(across, across), _mm_madd_epi16(down, down)));
+        sums[horizontal] = _mm_add_epi32(sums[horizontal], squares(h));
+        sums[vertical] = _mm_add_epi32(sums[vertical], squares(v));
+        sums[falling] = _mm_add_epi32(sums[falling], squares(f));
+        sums[rising] = _mm_add_epi32(sums[rising], squares(r));
+        // Interleaving two directions before squaring gives each pixel's energy.
+        const auto addSquare = [](__m128 sum, __m128i energy) {
+            const __m128 e = _mm_cvtepi32_ps(energy);
+            return _mm_add_ps(sum, _mm_mul_ps(e, e));
+        };
+        peaksLow = addSquare(peaksLow, _mm_add_epi32(squares(_mm_unpacklo_epi16(h, v)), squares(_mm_unpacklo_epi16(f, r))));
+        peaksHigh = addSquare(peaksHigh, _mm_add_epi32(squares(_mm_unpackhi_epi16(h, v)), squares(_mm_unpackhi_epi16(f, r))));
+        const unsigned char* row = input.pixels[size_t(k)] + x;
+        const __m128i pixel = bytes(row);
+        const __m128i across = _mm_sub_epi16(bytes(row + 1), pixel);
+        const __m128i down = _mm_sub_epi16(bytes(input.pixels[size_t(k) + 1] + x), pixel);
+        sums[slopes] = _mm_add_epi32(sums[slopes], _mm_add_epi32(squares(across), squares(down)));
     }
+    for (size_t d = 0; d <= slopes; ++d) {
+        const __m128i halves = _mm_add_epi32(sums[d], _mm_srli_si128(sums[d], 4));
+        cells[0].energy[d] += _mm_cvtsi128_si32(halves);
+        cells[1].energy[d] += _mm_cvtsi128_si32(_mm_srli_si128(halves, 8));
+    }
+    std::array<float, 8> peaks{};
+    _mm_storeu_ps(peaks.data(), peaksLow);
+    _mm_storeu_ps(peaks.data() + 4, peaksHigh);
+    cells[0].peaks += peaks[0] + peaks[1] + peaks[2] + peaks[3];
+    cells[1].peaks += peaks[4] + peaks[5] + peaks[6] + peaks[7];
+}
 #endif
-    for (; x < to; ++x)
-        addPixel(x);
+
+// Sums the pixels [from, to) of the run's rows into its cells, cells[0] beginning at
+// origin, and their totals. Pixels of the cells outside [from, to), at the image's edge,
+// lie beyond the differences' reach: they add nothing.
+void addRun(const CellRowInput& input, int rowCount, size_t from, size_t to, size_t origin, BcFineBarCell* cells) {
+    const size_t first = (from - origin) / cellSize;
+    const size_t end = (to - origin + cellSize - 1) / cellSize;
+    size_t cell = first;
+    if (origin + cell * cellSize < from) {
+        addCellPixels(input, rowCount, origin + cell * cellSize, from, to, cells[cell]);
+        ++cell;
+    }
+#if defined(__SSE2__)
+    for (; origin + (cell + 2) * cellSize <= to; cell += 2)
+        addEight(input, rowCount, origin + cell * cellSize, cells + cell);
+#endif
+    for (; cell < end; ++cell)
+        addCellPixels(input, rowCount, origin + cell * cellSize, from, to, cells[cell]);
+    for (cell = first; cell < end; ++cell)
+        cells[cell].total = cells[cell].energy[horizontal] + cells[cell].energy[vertical] +
+                            cells[cell].energy[falling] + cells[cell].energy[rising];
 }
 
 } // namespace
@@ -211,12 +243,14 @@ void bcFineBarCellSums(const KbIImage& image, const KbRectangle<int>& area, int 
     const KbGrayPixels gray(image);
     const bool plain = kbIsPlainGray(image);
     const size_t width = size_t(image.width());
-    std::array<std::vector<unsigned char>, 3> copies;
-    for (auto& row : copies)
-        row.assign(width, 0);
-    std::array<const unsigned char*, 3> pixels{};
-    std::array<DifferenceRow, 3> differences{DifferenceRow(width), DifferenceRow(width), DifferenceRow(width)};
-    RowSums sums(width);
+    // Rows of an image that is not plain gray are copied first, each to the copy its row
+    // number picks: a run reads at most this many rows on end.
+    constexpr int copiedRows = cellSize + 4;
+    std::array<std::vector<unsigned char>, copiedRows> copies;
+    if (!plain)
+        for (auto& row : copies)
+            row.assign(width, 0);
+    CellRowInput input(width);
     if (needed == nullptr) {
         cells.assign(size_t(columns) * size_t(rows), BcFineBarCell{});
     } else {
@@ -228,31 +262,25 @@ void bcFineBarCellSums(const KbIImage& image, const KbRectangle<int>& area, int 
     const auto [left, right, top, bottom] = SummedPixels(image.width(), image.height(), area, columns, rows);
     if (top >= bottom || left >= right)
         return;
-    // pixels holds rows y - 1, y and y + 1 of the differences' row y, turning round; rows
-    // of an image that is not plain gray are copied first.
-    const auto rowAt = [&](int y, size_t slot) -> const unsigned char* {
+    const auto rowAt = [&](int y) -> const unsigned char* {
         if (plain)
             return kbGrayRow(image, y);
-        gray.copyRow(y, copies[slot].data());
-        return copies[slot].data();
-    };
-    size_t slot = 0;
-    // The differences of row y over [from, to): a cell's sums read them a pixel beyond its
-    // columns, and never at the image's first and last column, which stay zero.
-    const auto load = [&](int y, DifferenceRow& into, size_t from, size_t to) {
-        std::rotate(pixels.begin(), pixels.begin() + 1, pixels.end());
-        pixels[2] = rowAt(y + 1, slot++ % copies.size());
-        into.compute(pixels[0], pixels[1], pixels[2], std::max<size_t>(from, 1), std::min(to, width - 1));
+        std::vector<unsigned char>& copy = copies[size_t(y % copiedRows)];
+        gray.copyRow(y, copy.data());
+        return copy.data();
     };
     static_assert(cellSize == 4, "a cell sums four columns");
     // The columns and the end row of the run summed last: a run over the same columns
-    // starting there finds the rows it begins with loaded already.
+    // starting there finds the differences of its first two rows and its first pixels'
+    // row among those of the last.
     size_t lastFrom = 0;
     size_t lastTo = 0;
     int lastEndRow = -1;
+    int lastRowCount = 0;
     for (int cellRow = 0; cellRow < rows; ++cellRow) {
         const int firstRow = std::max(top, area.y + cellRow * cellSize);
         const int endRow = std::min(bottom, area.y + (cellRow + 1) * cellSize);
+        const int rowCount = endRow - firstRow;
         BcFineBarCell* row = cells.data() + size_t(cellRow) * size_t(columns);
         // Runs of cells to sum along the row.
         for (int first = 0; first < columns;) {
@@ -268,43 +296,35 @@ void bcFineBarCellSums(const KbIImage& image, const KbRectangle<int>& area, int 
                 ++end;
             const size_t from = size_t(std::max(left, area.x + first * cellSize));
             const size_t to = size_t(std::min(right, area.x + end * cellSize));
-            if (firstRow < endRow && from < to) {
-                if (from != lastFrom || to != lastTo || firstRow != lastEndRow) {
-                    pixels[1] = rowAt(firstRow - 2, slot++ % copies.size());
-                    pixels[2] = rowAt(firstRow - 1, slot++ % copies.size());
-                    load(firstRow - 1, differences[1], from - 1, to + 1);
-                    load(firstRow, differences[2], from - 1, to + 1);
+            if (rowCount > 0 && from < to) {
+                // The differences of rows firstRow - 1 to endRow over [from - 1, to + 1): a
+                // cell's sums read them a pixel beyond its columns, and never at the image's
+                // first and last column, which stay zero.
+                // Difference k is that of row firstRow - 1 + k, from pixel rows
+                // firstRow - 2 + k to firstRow + k: pixels[j] is row firstRow - 2 + j.
+                int computed = 0;
+                if (from == lastFrom && to == lastTo && firstRow == lastEndRow) {
+                    input.moveUp(lastRowCount, from - 1, to + 1);
+                    computed = 2;
                 }
+                std::array<const unsigned char*, copiedRows> pixels{};
+                for (int j = computed; j < rowCount + 4; ++j)
+                    pixels[size_t(j)] = rowAt(firstRow - 2 + j);
+                for (int k = computed; k < rowCount + 2; ++k)
+                    input.differences(k).compute(pixels[size_t(k)], pixels[size_t(k) + 1],
+                                                         pixels[size_t(k) + 2], from - 1, to + 1);
+                for (int k = 0; k <= rowCount; ++k)
+                    input.pixels[size_t(k)] = pixels[size_t(k) + 2];
                 lastFrom = from;
                 lastTo = to;
                 lastEndRow = endRow;
-                for (int y = firstRow; y < endRow; ++y) {
-                    std::rotate(differences.begin(), differences.begin() + 1, differences.end());
-                    load(y + 1, differences[2], from - 1, to + 1);
-                    // pixels holds rows y, y + 1 and y + 2 now.
-                    addRow(differences[0], differences[1], differences[2], pixels[0], pixels[1], from, to,
-                           size_t(area.x), sums);
-                }
-                // Sums outside [left, right) stay zero.
-                for (size_t d = 0; d < sums.pairs.size(); ++d) {
-                    const int32_t* pair = sums.pairs[d].data();
-                    for (int column = first; column < end; ++column)
-                        row[column].energy[d] += pair[2 * column] + pair[2 * column + 1];
-                }
-                for (int column = first; column < end; ++column)
-                    row[column].total = row[column].energy[horizontal] + row[column].energy[vertical] +
-                                        row[column].energy[falling] + row[column].energy[rising];
-                const float* peak = sums.peaks.data() + area.x;
-                for (int column = first; column < end; ++column)
-                    row[column].peaks += peak[column * cellSize] + peak[column * cellSize + 1] +
-                                         peak[column * cellSize + 2] + peak[column * cellSize + 3];
-                sums.clear(from, to, size_t(area.x));
+                lastRowCount = rowCount;
+                addRun(input, rowCount, from, to, size_t(area.x), row);
             }
             first = end;
         }
     }
 }
-
 
 static_assert(BcTileMoments::tileSize == kFineBarCellSize, "a cell's bound comes from tiles of its size");
 

@@ -2,6 +2,7 @@
 #include "localization/BcTileMoments.h"
 
 #include "base/KbImageGray8U.h"
+#include "base/KbImageRGB8U.h"
 
 #include <gtest/gtest.h>
 
@@ -131,10 +132,15 @@ TEST(FineBarCells, SumsAreThoseOfTheirPixels) {
     }
 }
 
-// The sums of a cell do not depend on which other cells are summed, and its bound is never
+// The sums of a cell do not depend on which other cells are summed, nor on whether the
+// frame's rows are read from memory or copied from a colour frame, and its bound is never
 // below its total, at the image's edge or inside it.
 TEST(FineBarCells, SumsOfSomeCellsAreThoseOfAllAndStayBelowTheirBounds) {
     const KbImageGray8U image = testImage(96, 64, 2);
+    std::vector<uint8_t> rgb(size_t(image.width()) * size_t(image.height()) * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = image.data()[i / 3];
+    const KbImageRGB8U colour(rgb.data(), image.width(), image.height(), false, KbImageType::RGB8U);
     for (const KbRectangle<int> area : {KbRectangle<int>{0, 0, 96, 64}, KbRectangle<int>{9, 6, 70, 50}}) {
         const int columns = area.width / kFineBarCellSize;
         const int rows = area.height / kFineBarCellSize;
@@ -150,17 +156,19 @@ TEST(FineBarCells, SumsOfSomeCellsAreThoseOfAllAndStayBelowTheirBounds) {
         for (int row = 1; row + 1 < rows; ++row)
             for (int column = 3; column < 9 + (row == 5); ++column)
                 patch[size_t(row * columns + column)] = row != 8;
-        for (const std::vector<uint8_t>& needed : {scattered, patch}) {
-            std::vector<BcFineBarCell> some;
-            bcFineBarCellSums(image, area, columns, rows, &needed, some);
-            for (size_t i = 0; i < all.size(); ++i) {
-                if (needed[i] == 0)
-                    continue;
-                EXPECT_EQ(some[i].energy, all[i].energy) << i;
-                EXPECT_EQ(some[i].total, all[i].total) << i;
-                EXPECT_EQ(some[i].peaks, all[i].peaks) << i;
+        std::vector<uint8_t> every(all.size(), 1);
+        for (const KbIImage* frame : {static_cast<const KbIImage*>(&image), static_cast<const KbIImage*>(&colour)})
+            for (const std::vector<uint8_t>& needed : {scattered, patch, every}) {
+                std::vector<BcFineBarCell> some;
+                bcFineBarCellSums(*frame, area, columns, rows, &needed, some);
+                for (size_t i = 0; i < all.size(); ++i) {
+                    if (needed[i] == 0)
+                        continue;
+                    EXPECT_EQ(some[i].energy, all[i].energy) << i;
+                    EXPECT_EQ(some[i].total, all[i].total) << i;
+                    EXPECT_EQ(some[i].peaks, all[i].peaks) << i;
+                }
             }
-        }
         std::vector<double> bounds;
         bcFineBarCellBounds(BcTileMoments(image, area), area, image.width(), image.height(), 0.0, bounds);
         ASSERT_EQ(bounds.size(), all.size());
