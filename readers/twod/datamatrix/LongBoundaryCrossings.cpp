@@ -10,6 +10,21 @@ uint64_t below(int n) {
     return n >= 64 ? ~uint64_t(0) : n <= 0 ? 0 : (uint64_t(1) << n) - 1;
 }
 
+// Words from..to of the crossings `here` beside those `reached` a row on, each at most
+// `reach` pixels aside; `last` is the row's last word.
+template <int reach>
+void stepBack(const uint64_t* reached, const uint64_t* here, uint64_t* stepped, int from, int to, int last) {
+    for (int k = from; k <= to; ++k) {
+        const uint64_t word = reached[k];
+        const uint64_t before = k > 0 ? reached[k - 1] : 0;
+        const uint64_t after = k < last ? reached[k + 1] : 0;
+        uint64_t spread = word;
+        for (int shift = 1; shift <= reach; ++shift)
+            spread |= (word << shift) | (before >> (64 - shift)) | (word >> shift) | (after << (64 - shift));
+        stepped[k] = spread & here[k];
+    }
+}
+
 } // namespace
 
 void LongBoundaryCrossings::assign(const BitMatrix& image, int reach) {
@@ -83,33 +98,33 @@ const std::vector<uint64_t>& LongBoundaryCrossings::twoPixelRuns(int y) {
     return runs_;
 }
 
-// Every set bit spreads to the `reach` bits beside it.
-void LongBoundaryCrossings::grow(std::vector<uint64_t>& bits) {
-    for (int step = 0; step < reach_; ++step) {
-        uint64_t carry = 0;
-        for (int k = 0; k < words_; ++k) {
-            const uint64_t next = k + 1 < words_ ? bits[size_t(k + 1)] : 0;
-            const uint64_t word = bits[size_t(k)];
-            shifted_[size_t(k)] = word | (word << 1) | carry | (word >> 1) | (next << 63);
-            carry = word >> 63;
-        }
-        bits.swap(shifted_);
-    }
-}
-
 void LongBoundaryCrossings::chain(int y, int dy, int rows, bool darkLeft, std::vector<uint64_t>& out) {
     // From the far row back: the crossings of each row that a chain reaches the far row from.
     const uint64_t* far = transitions(y + dy * rows, darkLeft);
     out.assign(far, far + words_);
+    // The words outside [low, high] are clear: a clean background holds no crossings, and
+    // only the words beside those with crossings reached are stepped.
+    int low = 0;
+    int high = words_ - 1;
     for (int i = rows - 1; i >= 0; --i) {
-        grow(out);
-        const uint64_t* here = transitions(y + dy * i, darkLeft);
-        uint64_t any = 0;
-        for (int k = 0; k < words_; ++k)
-            any |= out[size_t(k)] &= here[size_t(k)];
+        while (low <= high && out[size_t(low)] == 0)
+            ++low;
+        while (high >= low && out[size_t(high)] == 0)
+            --high;
         // No chain goes on: the rows nearer y cannot start one.
-        if (any == 0)
+        if (low > high)
             return;
+        const int from = std::max(low - 1, 0);
+        const int to = std::min(high + 1, words_ - 1);
+        const uint64_t* here = transitions(y + dy * i, darkLeft);
+        const uint64_t* reached = out.data();
+        uint64_t* stepped = shifted_.data();
+        (reach_ == 1 ? stepBack<1> : stepBack<2>)(reached, here, stepped, from, to, words_ - 1);
+        std::fill(stepped, stepped + from, 0);
+        std::fill(stepped + to + 1, stepped + words_, 0);
+        out.swap(shifted_);
+        low = from;
+        high = to;
     }
 }
 

@@ -18,7 +18,7 @@ namespace zxing::datamatrix {
 // whole row at a time, without being traced.
 class LongBoundaryCrossings {
 public:
-    // The words are reused from image to image.
+    // The words are reused from image to image; `reach` is 1 or 2.
     void assign(const BitMatrix& image, int reach);
 
     // Bit x of word x / 64 is set for the crossings of row y that a chain goes on from
@@ -34,7 +34,6 @@ private:
     const std::vector<uint64_t>& twoPixelRuns(int y);
     // The crossings of row y from which a chain goes on for `rows` rows in direction dy.
     void chain(int y, int dy, int rows, bool darkLeft, std::vector<uint64_t>& out);
-    void grow(std::vector<uint64_t>& bits);
 
     const BitMatrix* image_ = nullptr;
     int reach_ = 1;

@@ -36,18 +36,23 @@ int longestChain(const BitMatrix& image, int x, int y, int dy, bool darkLeft, in
 
 // Against a search along every chain: a crossing is found when a chain goes on for the
 // rows asked for one way or the other and its row shows two pixels of each colour
-// around it, on noise of several densities, bars and edges against the borders.
+// around it, on noise of several densities, bars and edges against the borders, and in
+// the widest image an edge on clean ground whose chains pass from one word to the next.
 TEST(LongBoundaryCrossings, FindsTheCrossingsWhereAChainGoesOn) {
     std::mt19937 random(7);
     for (const double density : {0.5, 0.2, 0.8})
         for (const int reach : {1, 2})
-            for (const auto& [width, height] : {std::pair{70, 14}, {130, 9}, {64, 12}}) {
+            for (const auto& [width, height] : {std::pair{70, 14}, {130, 9}, {64, 12}, {260, 10}}) {
                 std::bernoulli_distribution dark(density);
                 BitMatrix image(width, height);
                 for (int y = 0; y < height; ++y)
                     for (int x = 0; x < width; ++x)
-                        // Noise in the left half, slanted bars in the right half.
-                        if (x < width / 2 ? dark(random) : ((x + y / 3) / 4) % 2 == 0)
+                        // Noise in the left half, slanted bars in the right half; from
+                        // column 192 an edge slanting across column 256 that ends two rows
+                        // above the bottom, so that its lower crossings chain only upwards.
+                        if (x < width / 2 ? dark(random)
+                            : x < 192     ? ((x + y / 3) / 4) % 2 == 0
+                                          : y < 8 && x < 255 + y / 2)
                             image.set(x, y);
                 LongBoundaryCrossings crossings;
                 crossings.assign(image, reach);
