@@ -136,6 +136,25 @@ void widestLightRuns(const std::vector<int>& edges, int first, int runCount, [[m
 #endif
 }
 
+// The pixels of one column, a word read and masked per pixel: the tests along a
+// column read many of them round each of the crossings a row finds.
+class ColumnBits {
+public:
+    ColumnBits(const BitMatrix& image, int x)
+        : first_(image.words().data() + x / BitMatrix::bitsPerWord), stride_(size_t(image.getRowSize())),
+          mask_(1u << (x % BitMatrix::bitsPerWord)), height_(image.getHeight()) {}
+
+    int height() const { return height_; }
+    // y must lie in the column.
+    bool get(int y) const { return (first_[size_t(y) * stride_] & mask_) != 0; }
+
+private:
+    const uint32_t* first_;
+    size_t stride_;
+    uint32_t mask_;
+    int height_;
+};
+
 // Whether the walks along the four diagonals from the centre meet the outermost dark
 // ring where a circle of the radius would: rings are round, the runs of modules that
 // can pass for them along one row and one column are not.
@@ -171,13 +190,13 @@ bool diagonalsAgree(const BitMatrix& image, KbVector2<int> centre, float radius)
 // centre, and rings of a pixel or two are drawn unevenly). A few pixel reads that most
 // runs of noise and print fail, before the column is walked. The outer rings may be
 // met a little off on a symbol seen at a slant.
-bool columnLooksAlike(const BitMatrix& image, int x, int y, const int* edges) {
+bool columnLooksAlike(const ColumnBits& column, int y, const int* edges) {
     constexpr int inner = ringRuns - 1;
     constexpr int outerMisses = 1;
-    const bool ringDark = !image.get(x, y);
+    const bool ringDark = !column.get(y);
     // Twice a run's middle, so that the half distances between middles round in whole numbers.
     const auto twiceMiddle = [&](int run) { return edges[run] + edges[run + 1]; };
-    const auto darkAt = [&](int row) { return row >= 0 && row < image.getHeight() && image.get(x, row); };
+    const auto darkAt = [&](int row) { return row >= 0 && row < column.height() && column.get(row); };
     int misses = 0;
     for (int ring = 1; ring <= inner; ++ring) {
         // Half the distance between the ring's two middles, halves rounded up.
@@ -193,16 +212,16 @@ bool columnLooksAlike(const BitMatrix& image, int x, int y, const int* edges) {
     return true;
 }
 
-// The edges of the runs of the column through x round the run that holds y; false
-// when the column ends first.
-bool columnEdges(const BitMatrix& image, int x, int y, Edges& edges) {
-    const bool centreColour = image.get(x, y);
+// The edges of the column's runs round the run that holds y; false when the column
+// ends first.
+bool columnEdges(const ColumnBits& column, int y, Edges& edges) {
+    const bool centreColour = column.get(y);
     // Walks away from y and writes the edges it passes, from the centre run's outwards.
     const auto walk = [&](int step, int first) {
         bool colour = centreColour;
         int index = 0;
-        for (int position = y + step; position >= 0 && position < image.getHeight(); position += step) {
-            if (image.get(x, position) == colour)
+        for (int position = y + step; position >= 0 && position < column.height(); position += step) {
+            if (column.get(position) == colour)
                 continue;
             // An edge lies between two pixels: at the later one along the column.
             edges[size_t(first + step * index)] = step > 0 ? position : position + 1;
@@ -270,11 +289,12 @@ std::vector<KbVector2<float>> findRingCentres(const BitMatrix& image, std::size_
             if (!widestCentreIsCrossing(around, across))
                 continue;
             const int x = (edges[size_t(k)] + edges[size_t(k + 1)] - 1) / 2;
-            if (!columnLooksAlike(image, x, y, around))
+            const ColumnBits bits(image, x);
+            if (!columnLooksAlike(bits, y, around))
                 continue;
             Edges column;
             Crossing down;
-            if (!columnEdges(image, x, y, column) || !isCrossing(column.data(), down))
+            if (!columnEdges(bits, y, column) || !isCrossing(column.data(), down))
                 continue;
             const int top = column[ringRuns], bottom = column[ringRuns + 1] - 1;
             const float ratio = across.ringWidth / down.ringWidth;
