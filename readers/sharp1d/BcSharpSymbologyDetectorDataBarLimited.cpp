@@ -77,13 +77,35 @@ constexpr double kMostSlant = 2.0;
 // Sixteenths of a module: the measures of the characters in modules.
 constexpr double kModuleSteps = 16.0;
 
-// The scale of a symbol whose check character starts at `check`, when its characters'
-// widths are those of the data, check and data characters of one code.
-std::optional<SymbolScale> symbolScale(const BcBinarizedWaveform& waveform, int64_t check) {
+// The widths of the three characters from the left data character's start to the
+// right one's end.
+struct CharacterWidths {
+    double left;
+    double check;
+    double right;
+};
+
+CharacterWidths characterWidthsAround(const BcBinarizedWaveform& waveform, int64_t check) {
     const auto run = static_cast<std::size_t>(check);
-    const double left = waveform.sumOfRuns(run - 14, run);
-    const double middle = left + waveform.sumOfRuns(run, run + 14);
-    const double whole = middle + waveform.sumOfRuns(run + 14, run + 28);
+    return {static_cast<double>(waveform.sumOfRuns(run - 14, run)), static_cast<double>(waveform.sumOfRuns(run, run + 14)),
+            static_cast<double>(waveform.sumOfRuns(run + 14, run + 28))};
+}
+
+// The scale of a symbol whose characters are so wide, when they are the data, check
+// and data characters of one code.
+std::optional<SymbolScale> symbolScale(const CharacterWidths& widths) {
+    // Modules narrow or widen steadily along a symbol: the check character's lie
+    // between the data characters', each boundary up to the tolerance off. This
+    // refuses most runs that are no symbol before the fit.
+    const double checkLow = (widths.check - 2 * kBoundaryTolerance) / kCheckModules;
+    const double checkHigh = (widths.check + 2 * kBoundaryTolerance) / kCheckModules;
+    const double dataLow = std::min(widths.left - kBoundaryTolerance, widths.right - 2 * kBoundaryTolerance) / kDataModules;
+    const double dataHigh = std::max(widths.left + kBoundaryTolerance, widths.right + 2 * kBoundaryTolerance) / kDataModules;
+    if (checkHigh < dataLow || checkLow > dataHigh)
+        return std::nullopt;
+    const double left = widths.left;
+    const double middle = left + widths.check;
+    const double whole = middle + widths.right;
     const std::array<double, 3> pixels = {left, middle, whole};
     constexpr std::array<double, 3> modules = {kDataModules, kDataModules + kCheckModules,
                                                2 * kDataModules + kCheckModules};
@@ -155,10 +177,24 @@ int64_t BcSharpSymbologyDetectorDataBarLimited::findCheckCharacter(const BcBinar
         return -1;
     if (!waveform.isWhite(static_cast<std::size_t>(i)))
         ++i;
-    for (; i < end; i += 2)
-        if (symbolScale(waveform, i))
+    if (i >= end)
+        return -1;
+    // The three widths slide two runs at a time.
+    CharacterWidths widths = characterWidthsAround(waveform, i);
+    for (;;) {
+        if (symbolScale(widths))
             return i;
-    return -1;
+        if (i + 2 >= end)
+            return -1;
+        const auto step = [&waveform](double& width, int64_t first, int64_t next) {
+            width += waveform.run(static_cast<std::size_t>(next)) + waveform.run(static_cast<std::size_t>(next + 1)) -
+                     waveform.run(static_cast<std::size_t>(first)) - waveform.run(static_cast<std::size_t>(first + 1));
+        };
+        step(widths.left, i - 14, i);
+        step(widths.check, i, i + 14);
+        step(widths.right, i + 14, i + 28);
+        i += 2;
+    }
 }
 
 int32_t BcSharpSymbologyDetectorDataBarLimited::decodeCheckCharacter(const BcBinarizedWaveform& modules) const {
@@ -206,12 +242,11 @@ bool BcSharpSymbologyDetectorDataBarLimited::detect(const BcBinarizedWaveform& w
     const auto runCount = static_cast<int64_t>(waveform.runCount());
     const int64_t elements = characterElements_;
     for (int64_t b = findCheckCharacter(waveform, 0); b >= 0; b = findCheckCharacter(waveform, b + 1)) {
-        const SymbolScale scale = *symbolScale(waveform, b);
+        const SymbolScale scale = *symbolScale(characterWidthsAround(waveform, b));
         const auto run = static_cast<std::size_t>(b);
         // The guards: a bar of one module before the left character with
         // something light before it, and a space and a bar of one module after
-        // the right character followed by a quiet zone. Runs that miss them are
-        // passed over: slanted proportions let runs before a symbol pass for one.
+        // the right character followed by a quiet zone.
         const auto modulesOf = [&](int64_t r, double moduleWidth) {
             return r < runCount ? waveform.run(static_cast<std::size_t>(r)) / moduleWidth : 0.0;
         };
@@ -220,7 +255,7 @@ bool BcSharpSymbologyDetectorDataBarLimited::detect(const BcBinarizedWaveform& w
         if (std::fabs(modulesOf(b - 15, leftModule) - 1) > 0.5 || std::fabs(modulesOf(b + 28, rightModule) - 1) > 0.5 ||
             modulesOf(b - 16, leftModule) < 0.5 || modulesOf(b + 29, rightModule) < 0.5 ||
             modulesOf(b + 30, rightModule) < 4.5)
-            continue;
+            return true;
         const double leftStart = waveform.sumOfFirstRuns(run - elements);
         const auto modulesFrom = [&](int64_t first) {
             const double offset = waveform.sumOfFirstRuns(static_cast<std::size_t>(first)) - leftStart;
