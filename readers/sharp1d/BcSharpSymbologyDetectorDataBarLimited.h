@@ -5,6 +5,8 @@
 // GS1 DataBar Limited: a whole symbol on one scanline. The check character
 // between the two data characters is found first, then the guards around the
 // symbol, then the data characters, which must agree with the check character.
+// The characters are measured on a projective fit of their three widths, so
+// that a symbol seen at a slant reads as one seen straight.
 class BcSharpSymbologyDetectorDataBarLimited : public BcISharpSymbologyDetector {
 public:
     BcSharpSymbologyDetectorDataBarLimited();
@@ -16,15 +18,18 @@ public:
                            std::vector<BcPatternCandidate>& starts, std::vector<BcPatternCandidate>& ends) override;
 
     // The first run, at or after `from`, of fourteen runs in the proportions of
-    // a check character between two data characters; -1 when there is none.
+    // a check character between two data characters, the three seen straight
+    // or at a slant; -1 when there is none.
     int64_t findCheckCharacter(const BcBinarizedWaveform& waveform, int64_t from) const;
-    // The value of the check character at `run`, -1 when it is none.
-    int32_t decodeCheckCharacter(const BcBinarizedWaveform& waveform, int64_t run) const;
-    // Reads the data characters beside the check character at `run`.
-    bool readLimitedPair(const BcBinarizedWaveform& waveform, int64_t run, BcDataBarPair& pair) const;
-    bool decodeLimitedCharacter(const BcBinarizedWaveform& widths, bool first, BcDataBarPair& pair) const;
 
 private:
+    // The characters' element widths come in steps of a module, the slant taken out.
+    // The value of the check character, -1 when it is none.
+    int32_t decodeCheckCharacter(const BcBinarizedWaveform& modules) const;
+    // Reads both data characters; true when they agree with the check character.
+    bool readLimitedPair(const BcBinarizedWaveform& left, const BcBinarizedWaveform& right, BcDataBarPair& pair) const;
+    bool decodeLimitedCharacter(const BcBinarizedWaveform& widths, bool first, BcDataBarPair& pair) const;
+
     std::vector<BcSymbolPattern> checkPatterns_;
     int32_t characterElements_ = 14;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -142,6 +144,43 @@ TEST(DataBarDetectorTest, LimitedReadsTheWholeSymbolOnOneScanline) {
     }
 }
 
+// A module row seen at a slant, as a projective map draws it: its modules narrow
+// steadily from `pixelsPerModule` at the first bar to `endRatio` times that at the last.
+BcBinarizedWaveform slantedRowRuns(const std::vector<bool>& modules, double pixelsPerModule, double endRatio) {
+    constexpr int kQuiet = 10;
+    const auto n = static_cast<double>(modules.size());
+    const double change = (1 / std::sqrt(endRatio) - 1) / n;
+    const auto pixelAt = [&](double u) { return std::lround(pixelsPerModule * u / (1 + change * u)); };
+    std::vector<int> edges = {-kQuiet, 0};
+    for (const int width : zintdump::runs(modules))
+        edges.push_back(edges.back() + width);
+    edges.push_back(edges.back() + kQuiet);
+    std::vector<uint16_t> widths;
+    for (std::size_t k = 1; k < edges.size(); ++k)
+        widths.push_back(static_cast<uint16_t>(pixelAt(edges[k]) - pixelAt(edges[k - 1])));
+    return sharp1dtest::runsOf(true, widths);
+}
+
+TEST(DataBarDetectorTest, LimitedReadsASymbolSeenAtASlant) {
+    struct Slant {
+        double pixelsPerModule;
+        double endRatio;
+    };
+    // A code's end 70 % as far from the camera as its start, and the other way round.
+    constexpr std::array<Slant, 4> kSlants = {{{3.0, 0.7}, {3.0, 1 / 0.7}, {2.5, 0.75}, {4.0, 1 / 0.75}}};
+    BcSharpSymbologyDetectorDataBarLimited detector;
+    for (const DataBarCode& code : kLimited) {
+        SCOPED_TRACE(code.zint);
+        for (const Slant& slant : kSlants) {
+            SCOPED_TRACE(slant.endRatio);
+            const BcBinarizedWaveform runs = slantedRowRuns(rowOf(code.dump), slant.pixelsPerModule, slant.endRatio);
+            detector.detect(runs, 0);
+            EXPECT_EQ(detector.result().pairValues, std::vector<int64_t>{code.digits});
+            EXPECT_EQ(detector.result().startRun, 1);
+        }
+    }
+}
+
 TEST(DataBarDetectorTest, LimitedRejectsAWrongCheckCharacterAndAWideGuard) {
     BcSharpSymbologyDetectorDataBarLimited detector;
     const std::vector<bool> row = rowOf(kLimited[0].dump);
@@ -155,7 +194,7 @@ TEST(DataBarDetectorTest, LimitedRejectsAWrongCheckCharacterAndAWideGuard) {
     wrong[k + 1] = !wrong[k + 1];
     detector.detect(rowRuns(wrong, 3, 10), 0);
     EXPECT_FALSE(detector.result().found());
-    // A left guard bar of two modules ends the search at once.
+    // A left guard bar of two modules is no symbol's.
     std::vector<bool> wide = row;
     wide.insert(wide.begin(), true);
     detector.detect(rowRuns(wide, 3, 10), 0);
