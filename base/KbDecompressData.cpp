@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <limits>
+#include <memory>
 
 bool KbDecompressData::hasValidParameters() const {
     return hasOutput() && outputSize() >= inputSize();
@@ -11,12 +12,14 @@ bool KbDecompressData::hasValidParameters() const {
 bool KbDecompressData::run() {
     if (!hasValidInput() || inputSize() > std::numeric_limits<uInt>::max())
         return false;
-    std::vector<uint8_t> buffer(capacity());
+    // Left unset: inflate writes only what it gives, and clearing the whole capacity took
+    // nearly all the time of a small table's reading.
+    const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(capacity());
     z_stream stream{};
     stream.next_in = const_cast<Bytef*>(input());  // zlib does not write through it
     stream.avail_in = static_cast<uInt>(inputSize());
-    stream.next_out = buffer.data();
-    stream.avail_out = static_cast<uInt>(buffer.size());
+    stream.next_out = buffer.get();
+    stream.avail_out = static_cast<uInt>(capacity());
     if (inflateInit(&stream) != Z_OK)
         return false;
     const int result = inflate(&stream, Z_FINISH);
@@ -25,6 +28,6 @@ bool KbDecompressData::run() {
     // damaged, or it inflates beyond the capacity.
     if (result != Z_STREAM_END)
         return false;
-    setOutput(buffer.data(), buffer.size() - stream.avail_out);
+    setOutput(buffer.get(), capacity() - stream.avail_out);
     return true;
 }

@@ -23,6 +23,17 @@ constexpr int kReach = 40;
 
 int coordinate(FuzzInput& input, int side) { return int(input.upTo(uint32_t(side + 2 * kReach))) - kReach; }
 
+// Made once: its default settings of every symbology took a sixteenth of an input's time.
+const BcActiveSymbologyManager& postalSymbologies() {
+    static const BcActiveSymbologyManager manager = [] {
+        BcActiveSymbologyManager made;
+        made.setSymbologyEnabled(BcSymbology::rm4scc, true);
+        made.setSymbologyEnabled(BcSymbology::kix, true);
+        return made;
+    }();
+    return manager;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -39,10 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pixels.resize(size_t(width) * size_t(height));
     const KbImageGray8U image(pixels.data(), width, height, false);
 
-    BcActiveSymbologyManager manager;
-    manager.setSymbologyEnabled(BcSymbology::rm4scc, true);
-    manager.setSymbologyEnabled(BcSymbology::kix, true);
-    BcSharpRM4SCCReader reader(manager);
+    BcSharpRM4SCCReader reader(postalSymbologies());
     BcBarcodeLocation location(corners);
     location.setKind(BcBarcodeLocation::kKind1d);
     reader.readGray(image, location);

@@ -9,6 +9,7 @@
 #include "platform/KvPlatformImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,17 +22,56 @@ namespace {
 // they did.
 constexpr uint32_t kMaxSide = 200;
 constexpr uint32_t kMaxSideWithEverySymbology = 300;
+// The sides follow the choice of symbologies and the pixel format.
+constexpr size_t kSidesAt = 2;
+constexpr size_t kSidesEnd = kSidesAt + 8;
+// The mutator's children are no larger: with every symbology an image of 96x96 took about
+// a second and one of 40x40 a tenth, with one family one of 128x128 over a tenth, and
+// nearly all of a run went to the children of the few large inputs. The seeds keep their
+// sizes and so the paths that only those reach.
+constexpr uint64_t kMaxChildPixels = 96 * 96;
+constexpr uint64_t kMaxChildPixelsWithEverySymbology = 64 * 64;
+
+uint32_t maxSide(uint8_t choice) {
+    return choice == FuzzScanner::kEveryChoice ? kMaxSideWithEverySymbology : kMaxSide;
+}
+
+void putBigEndian(uint8_t* at, uint32_t value) {
+    for (int i = 3; i >= 0; --i, value >>= 8)
+        at[i] = uint8_t(value);
+}
 
 }  // namespace
+
+extern "C" size_t FuzzBoundChild(uint8_t* data, size_t size, size_t maxSize) {
+    if (size <= kSidesAt || maxSize < kSidesEnd)
+        return size;
+    FuzzInput sides(data + kSidesAt, size - kSidesAt);
+    const uint64_t width = sides.upTo(maxSide(data[0]));
+    const uint64_t height = sides.upTo(maxSide(data[0]));
+    const uint64_t limit =
+        data[0] == FuzzScanner::kEveryChoice ? kMaxChildPixelsWithEverySymbology : kMaxChildPixels;
+    if (width * height <= limit)
+        return size;
+    // Past the input's end the sides read as zero bytes, as the rest of it still does.
+    if (size < kSidesEnd) {
+        std::fill(data + size, data + kSidesEnd, 0);
+        size = kSidesEnd;
+    }
+    const double scale = std::sqrt(double(limit) / double(width * height));
+    putBigEndian(data + kSidesAt, uint32_t(double(width) * scale));
+    putBigEndian(data + kSidesAt + 4, uint32_t(double(height) * scale));
+    return size;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
     FuzzScanner& scanner = FuzzScanner::chosenBy(input);
     KvPlatformImage image{};
     image.format = KvPlatformPixelFormat(input.byte() % 6);
-    const uint32_t maxSide = scanner.enablesEverySymbology() ? kMaxSideWithEverySymbology : kMaxSide;
-    image.width = input.upTo(maxSide);
-    image.height = input.upTo(maxSide);
+    const uint32_t side = maxSide(size > 0 ? data[0] : 0);
+    image.width = input.upTo(side);
+    image.height = input.upTo(side);
     image.bytes_per_row = input.byte() < 128 ? 0 : input.upTo(1300);
     image.orientation = KvPlatformImageOrientation(input.byte() % 9);
     const std::vector<uint8_t> rest = input.bytes(input.remaining());

@@ -15,6 +15,11 @@
 // and took nine tenths of the time. Their children keep that choice once in four.
 extern "C" __attribute__((weak)) size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
+// Defined by a target whose inputs' cost grows with a size they give: bounds that size in
+// the children alone, so that the seeds, which may exceed it, still run as they are.
+// Returns the child's new size, at most maxSize.
+extern "C" __attribute__((weak)) size_t FuzzBoundChild(uint8_t* data, size_t size, size_t maxSize);
+
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
     size = LLVMFuzzerMutate(data, size, maxSize);
     if (size == 0)
@@ -22,5 +27,5 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     const bool replaced = data[0] == FuzzScanner::kEveryChoice ? seed % 4 != 0 : seed % 4 == 0;
     if (replaced)
         data[0] = FuzzScanner::familyChoice(seed / 4);
-    return size;
+    return FuzzBoundChild != nullptr ? FuzzBoundChild(data, size, maxSize) : size;
 }

@@ -96,9 +96,7 @@ bool BcPatternTable::deserialize(const uint8_t* bytes, size_t size, std::string*
     for (int i = 0; i < 3; ++i)
         read.formatNumbers_[i] = bytes[1 + i];
     const size_t symbols = getBigEndian(&bytes[4], 2);
-    read.rowCounts_.resize(symbols);
-    read.firstRows_.resize(symbols);
-    read.rows_.resize(getBigEndian(&bytes[6], 2));
+    const size_t rows = getBigEndian(&bytes[6], 2);
     const bool compressed = bytes[8] != 0;
     const bool scrambled = bytes[9] != 0;
     const auto seed = static_cast<int32_t>(getBigEndian(&bytes[10], 2));
@@ -116,8 +114,13 @@ bool BcPatternTable::deserialize(const uint8_t* bytes, size_t size, std::string*
         return false;
     const uint8_t* entries = inflate ? decompress.output() : payload.data();
     const size_t entriesSize = inflate ? size_t(decompress.outputSize()) : payload.size();
-    if (entriesSize != 8 * symbols + rowBytes * read.rows_.size())
+    // Sized only once the data is known to hold them: a header's counts alone, up to 65,535
+    // rows, made every refused file cost megabytes.
+    if (entriesSize != 8 * symbols + rowBytes * rows)
         return false;
+    read.rowCounts_.resize(symbols);
+    read.firstRows_.resize(symbols);
+    read.rows_.resize(rows);
 
     const uint8_t* in = readBytes(entries, read.rowCounts_);
     in = readBytes(in, read.firstRows_);
