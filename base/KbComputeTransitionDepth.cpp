@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -12,32 +11,17 @@
 // Depths keep their sample's colour as parity, so along a row a neighbour lowers a depth to
 // its own across no change of colour and to one more across a change:
 //   left[c] = min(grown[c], left[c - 1] + change[c]).
-// With D the running count of changes this is D[c] + the running least of grown - D, which
-// eight samples at a time take in a few shifts (and the same from the right).
+// Each sample applies x -> min(a, x + b) to its neighbour's depth; two such steps make one,
+// (a1, b1) then (a2, b2) giving (min(a2, a1 + b2), b1 + b2), so sixteen samples at a time take
+// the row in four doubling steps of byte lanes (and the same from the right). Sums saturate at
+// 255, where the min keeps the other, in-range value: the result is the scalar loop's.
 namespace {
 
 #if defined(__SSE2__)
-constexpr int lanes = 8;
-// The running counts of changes along a row fit 16 bits up to this many samples; wider
-// rows take the plain loops.
-constexpr int widestGroupedRow = 0x7FFF;
+constexpr int lanes = 16;
 
-__m128i loadBytes(const unsigned char* p) {
-    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
-}
-
-void storeBytes(unsigned char* p, __m128i words) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(words, words));
-}
-
-// Lane 0 (first) or lane 7 (last) in every lane.
-__m128i broadcastFirst(__m128i v) {
-    return _mm_unpacklo_epi64(_mm_shufflelo_epi16(v, 0), _mm_shufflelo_epi16(v, 0));
-}
-__m128i broadcastLast(__m128i v) {
-    const __m128i high = _mm_shufflehi_epi16(v, 0xFF);
-    return _mm_unpackhi_epi64(high, high);
-}
+__m128i load(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+void store(unsigned char* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 // Lanes moved towards the last lane (up) or the first, the vacated ones cleared.
 template <bool up, int bytes>
@@ -48,20 +32,27 @@ __m128i moved(__m128i x) {
         return _mm_srli_si128(x, bytes);
 }
 
-// Running sums and least values from the first lane up, or from the last lane down; the
-// lanes shifted in for the least values hold the largest value.
+// The steps composed from the first lane up (or the last lane down): a lane's a becomes
+// the depth its step yields from a neighbour outside the group at 255.
 template <bool up>
-__m128i runningSums(__m128i x) {
-    x = _mm_add_epi16(x, moved<up, 2>(x));
-    x = _mm_add_epi16(x, moved<up, 4>(x));
-    return _mm_add_epi16(x, moved<up, 8>(x));
+__m128i composeSteps(__m128i a, __m128i b) {
+    const __m128i none = _mm_set1_epi8(char(0xFF));
+    a = _mm_min_epu8(a, _mm_adds_epu8(_mm_or_si128(moved<up, 1>(a), moved<!up, 15>(none)), b));
+    b = _mm_add_epi8(b, moved<up, 1>(b));
+    a = _mm_min_epu8(a, _mm_adds_epu8(_mm_or_si128(moved<up, 2>(a), moved<!up, 14>(none)), b));
+    b = _mm_add_epi8(b, moved<up, 2>(b));
+    a = _mm_min_epu8(a, _mm_adds_epu8(_mm_or_si128(moved<up, 4>(a), moved<!up, 12>(none)), b));
+    b = _mm_add_epi8(b, moved<up, 4>(b));
+    return _mm_min_epu8(a, _mm_adds_epu8(_mm_or_si128(moved<up, 8>(a), moved<!up, 8>(none)), b));
 }
+
+// The step's a lowered, in the first lane (up) or the last, from the previous group's
+// depth at the other end: that lane then starts from it.
 template <bool up>
-__m128i runningLeast(__m128i x) {
-    const __m128i high = _mm_set1_epi16(0x7FFF);
-    x = _mm_min_epi16(x, _mm_or_si128(moved<up, 2>(x), moved<!up, 14>(high)));
-    x = _mm_min_epi16(x, _mm_or_si128(moved<up, 4>(x), moved<!up, 12>(high)));
-    return _mm_min_epi16(x, _mm_or_si128(moved<up, 8>(x), moved<!up, 8>(high)));
+__m128i enteredFrom(__m128i previous, __m128i a, __m128i change) {
+    const __m128i none = _mm_set1_epi8(char(0xFF));
+    const __m128i entering = _mm_or_si128(moved<!up, 15>(previous), moved<up, 1>(none));
+    return _mm_min_epu8(a, _mm_adds_epu8(entering, change));
 }
 #endif
 
@@ -112,18 +103,15 @@ void sweepFromLeft(const unsigned char* colour, const unsigned char* above, unsi
     int c = 1;
     line[0] = colour[0];
 #if defined(__SSE2__)
-    __m128i changesBefore = _mm_setzero_si128();
-    __m128i leastBefore = _mm_set1_epi16(colour[0]);
-    for (; c + lanes <= columns && columns <= widestGroupedRow; c += lanes) {
-        const __m128i here = loadBytes(colour + c);
-        const __m128i grown = _mm_and_si128(_mm_add_epi16(loadBytes(line + c), _mm_xor_si128(loadBytes(above + c), here)),
-                                            _mm_set1_epi16(0xFF));
-        const __m128i changes =
-            _mm_add_epi16(runningSums<true>(_mm_xor_si128(here, loadBytes(colour + c - 1))), changesBefore);
-        const __m128i least = _mm_min_epi16(runningLeast<true>(_mm_sub_epi16(grown, changes)), leastBefore);
-        storeBytes(line + c, _mm_add_epi16(changes, least));
-        changesBefore = broadcastLast(changes);
-        leastBefore = broadcastLast(least);
+    // The last lane holds the depth left of the group.
+    __m128i previous = _mm_slli_si128(_mm_cvtsi32_si128(colour[0]), 15);
+    for (; c + lanes <= columns; c += lanes) {
+        const __m128i here = load(colour + c);
+        const __m128i change = _mm_xor_si128(here, load(colour + c - 1));
+        // Byte sums wrap as the scalar loop's.
+        const __m128i grown = _mm_add_epi8(load(line + c), _mm_xor_si128(load(above + c), here));
+        previous = composeSteps<true>(enteredFrom<true>(previous, grown, change), change);
+        store(line + c, previous);
     }
 #endif
     for (int left = line[c - 1]; c < columns; ++c) {
@@ -140,19 +128,14 @@ void sweepFromRight(const unsigned char* colour, unsigned char* line, unsigned c
     line[columns - 1] = colour[columns - 1];
     out[columns - 1] = lower ? std::min(out[columns - 1], line[columns - 1]) : line[columns - 1];
 #if defined(__SSE2__)
-    __m128i changesAfter = _mm_setzero_si128();
-    __m128i leastAfter = _mm_set1_epi16(colour[columns - 1]);
-    for (; c - (lanes - 1) >= 0 && columns <= widestGroupedRow; c -= lanes) {
+    // The first lane holds the depth right of the group.
+    __m128i previous = _mm_cvtsi32_si128(colour[columns - 1]);
+    for (; c - (lanes - 1) >= 0; c -= lanes) {
         const int base = c - (lanes - 1);
-        const __m128i changes =
-            _mm_add_epi16(runningSums<false>(_mm_xor_si128(loadBytes(colour + base), loadBytes(colour + base + 1))), changesAfter);
-        const __m128i least = _mm_min_epi16(runningLeast<false>(_mm_sub_epi16(loadBytes(line + base), changes)), leastAfter);
-        const __m128i right = _mm_add_epi16(changes, least);
-        storeBytes(line + base, right);
-        const __m128i stored = lower ? _mm_min_epi16(loadBytes(out + base), right) : right;
-        storeBytes(out + base, stored);
-        changesAfter = broadcastFirst(changes);
-        leastAfter = broadcastFirst(least);
+        const __m128i change = _mm_xor_si128(load(colour + base), load(colour + base + 1));
+        previous = composeSteps<false>(enteredFrom<false>(previous, load(line + base), change), change);
+        store(line + base, previous);
+        store(out + base, lower ? _mm_min_epu8(load(out + base), previous) : previous);
     }
 #endif
     for (int right = line[c + 1]; c >= 0; --c) {
@@ -163,6 +146,17 @@ void sweepFromRight(const unsigned char* colour, unsigned char* line, unsigned c
 }
 
 }  // namespace
+
+int KbComputeTransitionDepth::deepest(const KbMatrix<unsigned char>& depth) {
+    // A plain loop, which the compiler takes many samples at a time.
+    unsigned char most = 0;
+    for (size_t r = 0; r < depth.rows(); ++r) {
+        const unsigned char* const row = &depth(r, 0);
+        for (size_t c = 0; c < depth.cols(); ++c)
+            most = std::max(most, row[c]);
+    }
+    return most;
+}
 
 bool KbComputeTransitionDepth::compute(const KbBitMatrix& bits, KbMatrix<unsigned char>& depth) const {
     return computeUnlessShallow(bits, -1, depth) == Outcome::computed;
@@ -197,11 +191,8 @@ KbComputeTransitionDepth::Outcome KbComputeTransitionDepth::computeUnlessShallow
     }
     if (singleDirection_)
         return Outcome::computed;
-    if (shallowLimit >= 0) {
-        const unsigned char* const all = depthRow(0);
-        if (*std::max_element(all, all + size_t(rows) * size_t(columns)) <= shallowLimit)
-            return Outcome::shallow;
-    }
+    if (shallowLimit >= 0 && deepest(depth) <= shallowLimit)
+        return Outcome::shallow;
 
     line.assign(sampleRow(rows - 1), sampleRow(rows - 1) + columns);
     unsigned char* const bottom = depthRow(rows - 1);

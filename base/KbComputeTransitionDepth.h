@@ -31,6 +31,9 @@ public:
     // spared the second pass on images without any.
     Outcome computeUnlessShallow(const KbBitMatrix& bits, int shallowLimit, KbMatrix<unsigned char>& depth) const;
 
+    // The largest depth of a matrix compute filled; 0 for an empty one.
+    static int deepest(const KbMatrix<unsigned char>& depth);
+
 private:
     bool singleDirection_ = false;
     int step_ = 1;

@@ -10,6 +10,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zxing {
 
 namespace {
@@ -26,6 +30,37 @@ float radians(float degrees) {
 KbVector2<float> firstAndLast(const PixelLine& line, bool last) {
     const int step = last ? line.stepCount() : 0;
     return {float(line.getXAt(step)), float(line.getYAt(step))};
+}
+
+// Clears the bit of every sample of the given depth and sets all others; the marker takes the
+// depth matrix's size.
+void markDeepest(const KbMatrix<unsigned char>& depth, unsigned char deepest, KbBitMatrix& marker) {
+    const int columns = int(depth.cols());
+    const int rows = int(depth.rows());
+    if (marker.width != columns || marker.height != rows)
+        marker = KbBitMatrix(columns, rows);
+    for (int r = 0; r < rows; ++r) {
+        const unsigned char* const samples = &depth(size_t(r), 0);
+        uint32_t* const words = marker.bits.data() + size_t(r) * size_t(marker.rowSize);
+        for (int w = 0; w < marker.rowSize; ++w) {
+            const int first = w * KbBitMatrix::bitsPerWord;
+            const int count = std::min(KbBitMatrix::bitsPerWord, columns - first);
+            uint32_t others = ~0u;
+#if defined(__SSE2__)
+            if (count == KbBitMatrix::bitsPerWord) {
+                const auto equal = [&](int offset) {
+                    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + first + offset));
+                    return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8(char(deepest)))));
+                };
+                words[w] = ~(equal(0) | equal(16) << 16);
+                continue;
+            }
+#endif
+            for (int i = 0; i < count; ++i)
+                others &= ~(uint32_t(samples[first + i] == deepest) << i);
+            words[w] = others;
+        }
+    }
 }
 
 } // namespace
@@ -51,23 +86,14 @@ std::optional<KbVector2<float>> findDeepestRingCentre(const BitMatrix& image, in
     case KbComputeTransitionDepth::Outcome::computed:
         break;
     }
-    int maximum = minimumCentreDepth;
-    for (size_t row = 0; row < depth.rows(); ++row) {
-        const unsigned char* samples = &depth(row, 0);
-        maximum = std::max<int>(maximum, *std::max_element(samples, samples + depth.cols()));
-    }
-    if (maximum == minimumCentreDepth)
+    const int maximum = KbComputeTransitionDepth::deepest(depth);
+    if (maximum <= minimumCentreDepth)
         return withoutRings();
-    // Clear bits mark the deepest samples. Kept from call to call, as the labels' work.
+    // Clear bits mark the deepest samples, one bit per sample: the border samples, which
+    // labelling leaves out, are never the deepest. Kept from call to call, as the labels' work.
     thread_local KbBitMatrix marker;
     thread_local KbComponentLabels labels;
-    if (marker.width != width || marker.height != height)
-        marker = KbBitMatrix(width, height);
-    std::fill(marker.bits.begin(), marker.bits.end(), ~0u);
-    for (size_t row = 0; row < depth.rows(); ++row)
-        for (size_t col = 0; col < depth.cols(); ++col)
-            if (depth(row, col) == maximum)
-                marker.unset(int(col), int(row));
+    markDeepest(depth, static_cast<unsigned char>(maximum), marker);
     kbLabelComponentBoxes(marker, labels, centreLabelLimit);
     if (labels.boxes.empty())
         return std::nullopt;

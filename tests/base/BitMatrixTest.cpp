@@ -250,6 +250,67 @@ TEST(TransitionDepth, StopsEarlyOnlyWhereNoDepthExceedsTheLimit) {
     EXPECT_GT(computed, 0);
 }
 
+// Rows are swept many samples at a time; a plain sample-by-sample sweep of the same two
+// passes must give the same depths for every row width round those groups, both ways.
+TEST(TransitionDepth, MatchesASampleBySampleSweep) {
+    const auto reference = [](const KbBitMatrix& bits, int step, bool singleDirection) {
+        const int columns = (bits.width + step - 1) / step, rows = (bits.height + step - 1) / step;
+        const auto colour = [&](int r, int c) { return int(bits.get(c * step, r * step)); };
+        auto depth = std::vector<std::vector<int>>(size_t(rows), std::vector<int>(size_t(columns)));
+        const auto pass = [&](int first, int last, int direction, bool lower) {
+            auto line = std::vector<int>(size_t(columns));
+            for (int c = 0; c < columns; ++c)
+                line[size_t(c)] = colour(first, c);
+            for (int r = first;; r += direction) {
+                if (r != first)
+                    for (int c = 0; c < columns; ++c)
+                        line[size_t(c)] += colour(r, c) ^ colour(r - direction, c);
+                line[0] = colour(r, 0);
+                line[size_t(columns - 1)] = colour(r, columns - 1);
+                for (int c = 1; c < columns; ++c)
+                    line[size_t(c)] = std::min(line[size_t(c)], line[size_t(c - 1)] + (colour(r, c) ^ colour(r, c - 1)));
+                for (int c = columns - 2; c >= 0; --c)
+                    line[size_t(c)] = std::min(line[size_t(c)], line[size_t(c + 1)] + (colour(r, c) ^ colour(r, c + 1)));
+                for (int c = 0; c < columns; ++c)
+                    depth[size_t(r)][size_t(c)] = lower ? std::min(depth[size_t(r)][size_t(c)], line[size_t(c)]) : line[size_t(c)];
+                if (r == last)
+                    break;
+            }
+        };
+        pass(0, rows - 1, 1, false);
+        if (!singleDirection)
+            pass(rows - 1, 0, -1, true);
+        return depth;
+    };
+    uint32_t state = 777;
+    const auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 16; };
+    for (const int width : {3, 17, 18, 33, 34, 50, 97})
+        for (const int blob : {1, 2, 3}) {
+            KbBitMatrix image(width, 23);
+            for (int y = 0; y < image.height; y += blob)
+                for (int x = 0; x < width; x += blob)
+                    if (next() % 2)
+                        for (int yy = y; yy < std::min(y + blob, image.height); ++yy)
+                            for (int xx = x; xx < std::min(x + blob, width); ++xx)
+                                image.set(xx, yy);
+            for (const int step : {1, 2, 3})
+                for (const bool singleDirection : {false, true}) {
+                    KbComputeTransitionDepth depth;
+                    depth.setStep(step);
+                    depth.setSingleDirection(singleDirection);
+                    KbMatrix<unsigned char> result;
+                    if (!depth.compute(image, result))
+                        continue;
+                    const auto expected = reference(image, step, singleDirection);
+                    for (size_t r = 0; r < result.rows(); ++r)
+                        for (size_t c = 0; c < result.cols(); ++c)
+                            ASSERT_EQ(result(r, c), expected[r][c])
+                                << width << " wide, blob " << blob << ", step " << step << ", single "
+                                << singleDirection << " at " << r << "," << c;
+                }
+        }
+}
+
 TEST(TransitionDepth, RefusesTooFewSamples) {
     KbComputeTransitionDepth depth;
     KbMatrix<unsigned char> result(1, 1);

@@ -150,17 +150,19 @@ bool AztecBullsEyeDetector::detect() {
     if (!isInside(image, centre))
         return false;
     centreIsLight = !image.get(int(centre.x), int(centre.y));
+    // The second ring of a pair is traced only when the first was: tracing and fitting long
+    // borders is the cost where there is no symbol.
     const auto ring3 = traceRingFromRay(innerRingChanges[0], centre);
-    const auto ring4 = traceRingFromRay(innerRingChanges[1], centre);
-    if (!ring3 || !ring4)
+    const auto ring4 = ring3 ? traceRingFromRay(innerRingChanges[1], centre) : std::nullopt;
+    if (!ring4)
         return false;
     const Ring inner = averageRings(*ring3, *ring4);
     compact = true;
     Ring outer;
     if (probeMatchesCentre(scaleRing(centre, inner, probeScale))) {
         const auto ring5 = traceRingFromRay(outerRingChanges[0], centre);
-        const auto ring6 = traceRingFromRay(outerRingChanges[1], centre);
-        if (ring5 && ring6) {
+        const auto ring6 = ring5 ? traceRingFromRay(outerRingChanges[1], centre) : std::nullopt;
+        if (ring6) {
             outer = averageRings(*ring5, *ring6);
             compact = false;
         }
