@@ -40,6 +40,9 @@ function(kv_tests folder)
   # (C++ only: some programs also compile a C file that uses the public headers.)
   target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
                                             "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>")
+  # clang stamps the header with the time it was made, which would keep the compiler cache
+  # from reusing the header and every object built with it.
+  target_compile_options(${name} PRIVATE "$<$<COMPILE_LANG_AND_ID:CXX,Clang>:SHELL:-Xclang -fno-pch-timestamp>")
   if(KV_SANITIZE STREQUAL "address")
     # Test code needs the address checks on what it hands the kit; the undefined-behaviour
     # checks and the optimiser are for the kit's own code. Without them a test file compiles

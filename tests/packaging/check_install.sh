@@ -9,7 +9,10 @@ build=$1
 cc=$2
 flags=()
 case "${3:-}" in
-    address) flags=(-fsanitize=address,undefined,float-cast-overflow) ;;
+    address) flags=(-fsanitize=address,undefined,float-cast-overflow)
+             # clang links a C program with only the C part of the checks' runtime; the kit's C++
+             # needs the rest, which needs the C++ library.
+             if "$cc" --version | grep -q clang; then flags+=(-fsanitize-link-c++-runtime -lstdc++); fi ;;
     thread) flags=(-fsanitize=thread) ;;
 esac
 outside=$(cd "$(dirname "$0")/outside" && pwd)
