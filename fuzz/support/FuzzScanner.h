@@ -135,21 +135,30 @@ private:
 // The scanner's setup (the blurry reader's pattern tables take many seconds under the
 // fuzzer's instrumentation) would otherwise count as the first input's time and be
 // reported as a timeout.
-// The one context of the run keeps what its last frame left (locations, results,
-// workspaces of the frame's size) until the next frame, so an input's allocations and
-// releases never balance and libFuzzer's leak check after each input ran nearly every
-// input a second time. It is off unless the command line asks for it
-// (-detect_leaks=1); the test suite's replays of the corpora still check for leaks.
+// Two of libFuzzer's defaults are turned off here; flags given on the command line still win:
+// - The one context of the run keeps what its last frame left (locations, results,
+//   workspaces of the frame's size) until the next frame, so an input's allocations and
+//   releases never balance and the leak check after each input ran nearly every input a
+//   second time (-detect_leaks=1 brings it back; the test suite's replays of the corpora
+//   still check for leaks).
+// - A frame through the scanner passes tens of thousands of counters, and the entropic
+//   schedule searched its list of rare features for every one of them after each input:
+//   that took two fifths of a still image's run and more than the scanner itself. The
+//   plain schedule ran still_image at three times the inputs per second and reached more
+//   code in the same time.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static char noLeakCheckPerInput[] = "-detect_leaks=0";
+    static char plainSchedule[] = "-entropic=0";
+    static char* const defaults[] = {noLeakCheckPerInput, plainSchedule};
+    constexpr size_t defaultCount = std::size(defaults);
     // Lives as long as the process, as libFuzzer expects of its arguments, and stays
     // reachable so that the leak check at exit passes over it.
-    static char** const arguments = new char*[size_t(*argc) + 2];
+    static char** const arguments = new char*[size_t(*argc) + defaultCount + 1];
     arguments[0] = (*argv)[0];
-    arguments[1] = noLeakCheckPerInput;
-    // Flags given later win, so the command line's own come after it.
-    std::copy(*argv + 1, *argv + *argc + 1, arguments + 2);
-    ++*argc;
+    std::copy(std::begin(defaults), std::end(defaults), arguments + 1);
+    // Flags given later win, so the command line's own come after them.
+    std::copy(*argv + 1, *argv + *argc + 1, arguments + 1 + defaultCount);
+    *argc += int(defaultCount);
     *argv = arguments;
     FuzzScanner::all();
     return 0;
