@@ -136,7 +136,7 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
         return;
     binarizeRegion(normal, loosePercentile, histogram, looseDots_);
     gridFitter_.setPoints(maxNeighbourRadius, std::move(centres), &looseDots_, secondGrid);
-    if (!gridFitter_.fitFirstGrid())
+    if (!gridFitter_.fitFirstGrid(BcFitGridOnPoints::OffColourLimit{checkerboardRadius, maxEarlyOffColourShare}))
         return;
     // A grid that finds as much ink on the other colour of the checkerboard, or whose
     // dots scatter over their cells, lies over print or texture: no candidate there can

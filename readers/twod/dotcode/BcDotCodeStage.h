@@ -82,6 +82,9 @@ private:
     // symbol's grid marks at most about a quarter as many cells on the other colour.
     static constexpr int checkerboardRadius = 10;
     static constexpr float maxOffColourShare = 0.5f;
+    // Part way through the refinement a symbol's grid shows up to about 0.56 (blurred,
+    // noisy or seen obliquely), one over print or texture 0.75 and more.
+    static constexpr float maxEarlyOffColourShare = 0.65f;
     // Cells from their centres: a symbol's dots stay within two fifths of a cell, cut at
     // the frame's edge, blurred or noisy at two pixels a module; specks of texture lie
     // about half a cell off.

@@ -23,6 +23,9 @@ constexpr int shortestPeriod = 2;
 constexpr int longestPeriod = 170;
 constexpr int refineStep = 5;
 constexpr int refineIterations = 1000;
+// The refinement round after which a limit on the off-colour share is tested: from its
+// square of 31 cells on, a symbol's grid holds its dots on one colour near the anchor.
+constexpr int limitRound = 3;
 constexpr int seedSize = 4;
 constexpr int listRadius = 3;
 // A perspective has eight parameters: fitted only to this many dots round the anchor.
@@ -193,7 +196,7 @@ bool BcFitGridOnPoints::fit() {
     return true;
 }
 
-bool BcFitGridOnPoints::fitFirstGrid() {
+bool BcFitGridOnPoints::fitFirstGrid(std::optional<OffColourLimit> limit) {
     setPerspective(std::nullopt);
     if (inputPoints_.empty())
         return false;
@@ -206,7 +209,7 @@ bool BcFitGridOnPoints::fitFirstGrid() {
     initialPitch1_ = pitch1_;
     initialPitch2_ = pitch2_;
 
-    if (!refineAffine(goodPointPositions(), refineStep, refineIterations, true))
+    if (!refineAffine(goodPointPositions(), refineStep, refineIterations, true, limit))
         return false;
     assignPoints(filteredPoints_, wholeGrid, matchTolerance);
     return true;
@@ -507,7 +510,7 @@ std::vector<KbVector2<float>> BcFitGridOnPoints::goodPointPositions() const {
 }
 
 bool BcFitGridOnPoints::refineAffine(const std::vector<KbVector2<float>>& points, int step, int maxIterations,
-                                     bool correctAngle) {
+                                     bool correctAngle, std::optional<OffColourLimit> limit) {
     for (int k = 1; k <= maxIterations; ++k) {
         const int half = step * k;
         const bool last = 2 * half + 1 >= gridSize;
@@ -526,6 +529,13 @@ bool BcFitGridOnPoints::refineAffine(const std::vector<KbVector2<float>>& points
             if (!fitAngle(theta))
                 return false;
             applyAngle(theta);
+        }
+        if (limit && k == limitRound) {
+            // The angle step may have turned the axes a quarter: the dots are assigned
+            // afresh before their colours are counted.
+            assignPoints(points, area, matchTolerance);
+            if (offColourShare(limit->radius) > limit->share)
+                return false;
         }
         if (last)
             return true;

@@ -40,10 +40,18 @@ public:
                    bool secondGrid);
     // False when no grid fits the points; the results must then not be used.
     bool fit();
+    // The most ink on the other checkerboard colour (offColourShare within radius cells)
+    // that the first grid may show part way through its refinement.
+    struct OffColourLimit {
+        int radius;
+        float share;
+    };
     // The two halves of fit: the first grid, false when none fits, and after it the
     // first grid's cells placed and marked and the second grid, when setPoints asked for
     // it. Between them only offColourShare, dotResidual and fitPerspective may be asked.
-    bool fitFirstGrid();
+    // With a limit, a grid beyond it after the refinement's first rounds is refused
+    // then: one laid over print costs the remaining rounds for nothing.
+    bool fitFirstGrid(std::optional<OffColourLimit> limit = std::nullopt);
     void fitSecondGrid();
     // Refits the first grid as a perspective view of the lattice, on growing squares
     // round the anchor as the first fit grew: a symbol seen obliquely shrinks towards
@@ -100,7 +108,8 @@ private:
     bool estimateDirections();
     bool estimateSpacing();
     void computeAxes();
-    bool refineAffine(const std::vector<KbVector2<float>>& points, int step, int maxIterations, bool correctAngle);
+    bool refineAffine(const std::vector<KbVector2<float>>& points, int step, int maxIterations, bool correctAngle,
+                      std::optional<OffColourLimit> limit);
     void predictPositions(const KbRectangle<int>& cells);
     void assignPoints(const std::vector<KbVector2<float>>& points, const KbRectangle<int>& cells, float tolerance);
     // Whether a cell holds a dot: one assigned to it, or a dot pixel where it is predicted.

@@ -21,11 +21,12 @@ constexpr std::array<float, 8> circleRadii = {8, 10, 12, 14, 16, 18, 21, 30};
 // Patch points lie this many modules from the module centre, one per hexagon corner.
 constexpr float patchRadius = 0.22f;
 
-// The correction g -> c + (1 + a, b; c, 1 + d)(g - c) + (tx, ty) about the
-// bull's-eye centre c, in grid units, and the steps that move each of its
-// parameters about a tenth of a module at the symbol's rim.
-using Affine = std::array<float, 6>;
-constexpr Affine unitSteps = {0.007f, 0.007f, 0.007f, 0.007f, 0.1f, 0.1f};
+// The correction g -> c + ((1 + a, b; c, 1 + d)(g - c) + (tx, ty)) / (1 + (p, q).(g - c))
+// about the bull's-eye centre c, in grid units, and the steps that move each of its
+// parameters about a tenth of a module at the symbol's rim. p and q let the grid
+// shrink towards one side, as a symbol seen obliquely does.
+using Correction = std::array<float, 8>;
+constexpr Correction unitSteps = {0.007f, 0.007f, 0.007f, 0.007f, 0.1f, 0.1f, 0.0005f, 0.0005f};
 constexpr std::array<float, 3> stepScales = {2, 1, 0.5f};
 
 struct Module {
@@ -47,11 +48,13 @@ std::vector<Module> modulesOutsideRings() {
     return modules;
 }
 
-Ref<PerspectiveTransform> corrected(const PerspectiveTransform& initial, const Affine& q) {
+Ref<PerspectiveTransform> corrected(const PerspectiveTransform& initial, const Correction& q) {
     Points corners;
     for (const KbVector2<float> corner : symbolGridCorners) {
         const KbVector2<float> d = corner - bullsEyeGridCentre;
-        const KbVector2<float> moved{(1 + q[0]) * d.x + q[1] * d.y + q[4], q[2] * d.x + (1 + q[3]) * d.y + q[5]};
+        const float w = 1 + q[6] * d.x + q[7] * d.y;
+        const KbVector2<float> moved{((1 + q[0]) * d.x + q[1] * d.y + q[4]) / w,
+                                     (q[2] * d.x + (1 + q[3]) * d.y + q[5]) / w};
         corners.push_back(initial.transform(bullsEyeGridCentre + moved));
     }
     return cornerTransform(corners);
@@ -91,7 +94,7 @@ int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transfo
 }
 
 Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const PerspectiveTransform& initial) {
-    Affine best{};
+    Correction best{};
     Ref<PerspectiveTransform> transform = corrected(initial, best);
     for (const float radius : circleRadii) {
         int bestScore = moduleUniformity(image, *transform, radius);
@@ -100,7 +103,7 @@ Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const Perspec
                 improved = false;
                 for (size_t k = 0; k < best.size(); ++k)
                     for (const float sign : {1.0f, -1.0f}) {
-                        Affine q = best;
+                        Correction q = best;
                         q[k] += sign * scale * unitSteps[k];
                         const Ref<PerspectiveTransform> candidate = corrected(initial, q);
                         const int score = moduleUniformity(image, *candidate, radius);

@@ -9,9 +9,10 @@ namespace zxing::maxicode {
 // centre but drifts towards the corners of a small symbol, by a module or more at
 // three pixels a module. Where the grid is right, the patch round each module centre
 // has one colour; where it is off, patches straddle borders of light and dark. The
-// grid is corrected by an affine map about the bull's-eye that makes the patches as
-// uniform as it can, over circles of modules growing from the bull's-eye outwards so
-// that each circle starts from a fit that is right up to its rim.
+// grid is corrected by a projective map about the bull's-eye (a symbol seen obliquely
+// shrinks towards its far side) that makes the patches as uniform as it can, over
+// circles of modules growing from the bull's-eye outwards so that each circle starts
+// from a fit that is right up to its rim.
 Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const PerspectiveTransform& initial);
 
 // How uniform the patches round the centres of the modules within radius modules of

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -159,6 +160,34 @@ TEST(FitGridOnPoints, DotResidualIsHowFarTheDotsLieFromTheirCellCentres) {
         fitter.setPoints(300, points, nullptr, false);
         ASSERT_TRUE(fitter.fitFirstGrid()) << jitter;
         EXPECT_NEAR(fitter.dotResidual(10), jitter * std::sqrt(2.0f / 3), 0.04f) << jitter;
+    }
+}
+
+TEST(FitGridOnPoints, RefusesGridsBeyondTheOffColourLimitPartWay) {
+    // A checkerboard of dots with ink on every third cell of the other colour: about a
+    // third as many marks there as on the dots' own.
+    auto points = checkerboard(40, 40, 8, 25, {300, 300});
+    const float c = std::cos(25 * pi / 180), s = std::sin(25 * pi / 180);
+    for (int r = 0; r < 40; ++r)
+        for (int k = (r + 1) % 2; k < 40; k += 6) {
+            const float x = float(k) * 8, y = float(r) * 8;
+            points.push_back({300 + c * x - s * y, 300 + s * x + c * y});
+        }
+    // The ink as dot pixels (clear bits), a pixel at every point; the fit takes only the
+    // checkerboard's dots, the other colour's ink marks cells through the image.
+    std::vector<KbVector2<float>> dots = checkerboard(40, 40, 8, 25, {300, 300});
+    KbBitMatrix ink(800, 800);
+    std::fill(ink.bits.begin(), ink.bits.end(), ~0u);
+    for (const KbVector2<float> p : points)
+        ink.unset(int(std::lround(p.x)), int(std::lround(p.y)));
+    for (const auto& [limit, fits] : {std::pair{std::optional<BcFitGridOnPoints::OffColourLimit>{}, true},
+                                      {BcFitGridOnPoints::OffColourLimit{10, 0.5f}, true},
+                                      {BcFitGridOnPoints::OffColourLimit{10, 0.2f}, false}}) {
+        BcFitGridOnPoints fitter;
+        fitter.setPoints(300, dots, &ink, false);
+        EXPECT_EQ(fitter.fitFirstGrid(limit), fits) << (limit ? limit->share : -1);
+        if (fits)
+            EXPECT_NEAR(fitter.offColourShare(10), 1.0f / 3, 0.1f);
     }
 }
 

@@ -70,9 +70,27 @@ TEST(MaxiCodeGridFit, PullsGridsThatMissTheCornersOntoTheModules) {
         }
         return zxing::maxicode::cornerTransform(corners);
     };
+    // A grid that shrinks towards its right side, as a symbol seen obliquely does, the
+    // right edge this share shorter than the left.
+    const auto oblique = [&](float shrink) {
+        const auto right = aboutBullsEye(0.848f, 1, 0);
+        Points corners;
+        for (const KbVector2<float> corner : symbolGridCorners)
+            corners.push_back(right->transform(corner));
+        const KbVector2<float> middle = (corners[0] + corners[1]) * 0.5f;
+        for (const size_t k : {0u, 1u})
+            corners[k] = middle + (corners[k] - middle) * (1 - shrink);
+        // Still right at the bull's-eye, as a fit on it is.
+        const KbVector2<float> off =
+            zxing::maxicode::cornerTransform(corners)->transform(zxing::maxicode::bullsEyeGridCentre) - bullsEye;
+        for (KbVector2<float>& corner : corners)
+            corner = corner - off;
+        return zxing::maxicode::cornerTransform(corners);
+    };
     ASSERT_LE(wrongModules(*frame, *aboutBullsEye(0.848f, 1, 0)), 4);
     for (const auto& missing : {aboutBullsEye(0.848f, 1.03f, 1), aboutBullsEye(0.866f, 0.97f, -1),
-                                aboutBullsEye(0.848f, 1, 2), aboutBullsEye(0.848f, 1.04f, -1.5f)}) {
+                                aboutBullsEye(0.848f, 1, 2), aboutBullsEye(0.848f, 1.04f, -1.5f), oblique(0.1f),
+                                oblique(-0.1f)}) {
         ASSERT_GT(wrongModules(*frame, *missing), 50);
         EXPECT_LE(wrongModules(*frame, *zxing::maxicode::fitGridOnModules(*frame, *missing)), 4);
     }
