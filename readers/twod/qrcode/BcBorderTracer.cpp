@@ -13,6 +13,8 @@ constexpr float cornerReachModules = 7;
 constexpr float cornerTraceModules = 2.5f;
 constexpr float rayPointTraceModules = 1.5f;
 constexpr int timingPatternsOutside = 12;  // modules of the two finders beyond the counted timing paths
+// The least share of a module that a narrowed dark module may keep and still count.
+constexpr float narrowDarkShare = 0.3f;
 // Profile colours of the timing count, and the end hint that asks for a light module beyond.
 constexpr int kDark = 0;
 constexpr int kLight = 1;
@@ -98,6 +100,7 @@ std::optional<std::vector<KbVector2<float>>> BcBorderTracer::scanTransitionsAlon
     const float runHigh = (1 + runTolerance) * (1 + runTolerance);
     const float moduleLow = (1 - moduleTolerance) * (1 - moduleTolerance) * moduleSize * moduleSize;
     const float moduleHigh = (1 + moduleTolerance) * (1 + moduleTolerance) * moduleSize * moduleSize;
+    const float narrowestDark = narrowDarkShare * narrowDarkShare * moduleSize * moduleSize;
     for (int n = 1; n < steps; ++n) {
         if (line.isBlackAt(n) != colour) {
             const bool closed = colour;  // colour of the run this transition closes
@@ -108,7 +111,10 @@ std::optional<std::vector<KbVector2<float>>> BcBorderTracer::scanTransitionsAlon
                                        (runLow * previousD2 > d2 || d2 > runHigh * previousD2);
                 const bool offModule = moduleSize > 0 && moduleTolerance > 0 && (d2 < moduleLow || d2 > moduleHigh);
                 if (irregular || offModule) {
-                    endColour = closed;
+                    // A dark module seen smaller than the rest, as the last one before a quiet zone is
+                    // when the far side of a tilted symbol blurs into it, still closes: it counts.
+                    const bool narrowDark = closed && !irregular && d2 < moduleLow && d2 >= narrowestDark;
+                    endColour = closed && !narrowDark;
                     break;
                 }
             }

@@ -78,6 +78,30 @@ TEST(BcBorderTracer, RayScanCountsRegularTimingModules) {
     EXPECT_FALSE(tracer.scanTransitionsAlongRay({11, 10}, {1, 0}, BcBorderTracer::firstBlackOfRun, runCount, rms));
 }
 
+TEST(BcBorderTracer, RayScanCountsALastDarkModuleBlurredNarrow) {
+    // Four dark modules of 6 pixels, then a last one of `last` pixels before a quiet zone:
+    // down to 0.3 of a module it still counts; thinner, it is a speck that ends the scan open.
+    struct Case {
+        int last;
+        int runCount;
+    };
+    for (const auto& c : {Case{6, 4}, Case{2, 4}, Case{1, 3}}) {
+        Ref<BitMatrix> image(new BitMatrix(200, 20));
+        for (int k = 0; k < 4; ++k)
+            image->setRegion(10 + 12 * k, 5, 6, 10);
+        image->setRegion(58, 5, c.last, 10);
+        BcBorderTracer tracer(*image);
+        tracer.moduleSize = 6;
+        int runCount = 0;
+        float rms = 0;
+        const auto points =
+            tracer.scanTransitionsAlongRay({11, 10}, {1, 0}, BcBorderTracer::firstBlackOfRun, runCount, rms);
+        ASSERT_TRUE(points) << c.last;
+        EXPECT_EQ(points->size(), 4u) << c.last;
+        EXPECT_EQ(runCount, c.runCount) << c.last;
+    }
+}
+
 TEST(BcBorderTracer, CornerNeedsASolidRunBeyondTheRay) {
     // Timing modules of 4 pixels, then a dark run of `run` pixels where the
     // ray ends: 5 modules pass, 3.5 modules (the strict bound) do not.
