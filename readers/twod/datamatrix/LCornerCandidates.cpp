@@ -247,28 +247,32 @@ struct Extension {
 Extension extendBoundary(const ScanView& view, bool colour, KbVector2<int> start, int dy,
                          const ReferenceLine& reference, float tolerance, bool twoPixelSteps, std::vector<Vec>& points,
                          FollowedPixels& followed) {
+    const std::array<int8_t, 64>& first = firstSteps[twoPixelSteps ? 1 : 0];
     const uint32_t tried = nearestSteps(twoPixelSteps ? 5 : 3);
     const uint32_t flip = colour ? 0u : 63u;
     const LineDistance distance(view, reference);
     Extension extension;
     for (KbVector2<int> z = start; view.inside(z);) {
         const int y = z.y + dy;
-        const uint32_t boundaries = boundaryTable[view.sixPixels(z.x - 2, y) ^ flip] & tried;
-        if (boundaries == 0)
-            break;
-        const float rowTerm = distance.rowTerm(y);
-        int taken = -1;
-        for (const int j : stepOrder) {
-            if (!(boundaries & (1u << j)))
-                continue;
-            if (distance.of(z.x + j - 2, rowTerm) <= tolerance) {
-                taken = j;
-                break;
-            }
-            extension.refused = true;
-        }
+        const uint32_t window = view.sixPixels(z.x - 2, y) ^ flip;
+        int taken = first[window];
         if (taken < 0)
             break;
+        const float rowTerm = distance.rowTerm(y);
+        // Along an edge the nearest place is in the band at almost every step; the further
+        // ones are looked at only when the band refuses it.
+        if (!(distance.of(z.x + taken - 2, rowTerm) <= tolerance)) {
+            extension.refused = true;
+            const uint32_t further = boundaryTable[window] & tried & ~(1u << taken);
+            taken = -1;
+            for (const int j : stepOrder)
+                if ((further & (1u << j)) && distance.of(z.x + j - 2, rowTerm) <= tolerance) {
+                    taken = j;
+                    break;
+                }
+            if (taken < 0)
+                break;
+        }
         z = {z.x + taken - 2, y};
         followed.mark(z);
         points.push_back(toFloat(view.toImage({z.x + 1, y})));
@@ -302,23 +306,30 @@ bool fitSegment(std::span<const Vec> points, Vec u, KbFitLine::Segment<float>& s
 
 // Whether every traced point lies within two pixels of the chord between the trace's
 // ends, in view coordinates (the measure does not change when both axes swap). The
-// points are whole pixels; most lie clearly inside or outside, and only those near the
-// limit are measured exactly.
+// points are whole pixels, so the squared distance is a ratio of integers; only those
+// near the limit are measured as distancePointToSegment measures them.
 bool tracedStraight(KbVector2<int> end1, KbVector2<int> end2, KbVector2<int> start, int firstStep,
                     const TracedColumns& one, const TracedColumns& other) {
-    const double dx = end2.x - end1.x;
-    const double dy = end2.y - end1.y;
-    const double lengthSquared = dx * dx + dy * dy;
+    const int64_t dx = end2.x - end1.x;
+    const int64_t dy = end2.y - end1.y;
+    const int64_t lengthSquared = dx * dx + dy * dy;
     auto near = [&](KbVector2<int> p) {
-        const double px = double(p.x) - end1.x;
-        const double py = double(p.y) - end1.y;
-        const double along = lengthSquared > 0 ? std::clamp((px * dx + py * dy) / lengthSquared, 0.0, 1.0) : 0.0;
-        const double ex = px - along * dx;
-        const double ey = py - along * dy;
-        const double squared = ex * ex + ey * ey;
-        if (squared < 3.99)
+        const int64_t px = p.x - end1.x;
+        const int64_t py = p.y - end1.y;
+        const int64_t along = px * dx + py * dy;
+        // The squared distance is squared / per.
+        int64_t squared = px * px + py * py;
+        int64_t per = 1;
+        if (along >= lengthSquared && lengthSquared > 0) {
+            squared = (px - dx) * (px - dx) + (py - dy) * (py - dy);
+        } else if (along > 0) {
+            const int64_t across = px * dy - py * dx;
+            squared = across * across;
+            per = lengthSquared;
+        }
+        if (100 * squared < 399 * per)
             return true;
-        return !(squared > 4.01 || distancePointToSegment(end1, end2, p) > 2.0f);
+        return !(100 * squared > 401 * per || distancePointToSegment(end1, end2, p) > 2.0f);
     };
     if (!near({start.x + 1, start.y}))
         return false;
