@@ -152,14 +152,28 @@ TEST_F(DataBarReading, FindsTheOtherRowsOfAStackedSymbolGivenOneRow) {
 }
 
 // At 1.5 pixels per module every other edge falls inside a pixel. Rounded to whole pixels,
-// characters came out a module off in ways that changed with each scanline's phase, and two
-// such misreads could pass the checksum together: 0950110153001 read as 0950183841775.
+// characters came out a module off in ways that changed with each scanline's phase: few
+// scanlines agreed, and two misreads could pass the checksum together (0950110153001 was
+// read as 0950183841775).
 TEST_F(DataBarReading, ReadsOneAndAHalfPixelsPerModuleRight) {
-    const stackedframe::Symbol symbol = stackedframe::zintSymbol(29, "-d 0950110153001", {33});
+    struct Case {
+        int type;
+        const char* arguments;
+        int height;
+        const char* data;
+    };
+    const Case cases[] = {
+        {29, "-d 0950110153001", 33, "0109501101530010"},
+        {31, "-d [01]09501101530010[10]ABC123", 34, "0109501101530010" "10ABC123"},
+    };
     const codeframe::Degradation camera{0.6f, 4.0f};
-    for (const float angle : {0.0f, 2.0f, 15.0f, 30.0f, 45.0f, 60.0f, 75.0f, 88.0f, 90.0f, 105.0f, 120.0f, 135.0f, 150.0f, 165.0f, 180.0f}) {
-        const Read read = readTurned(symbol, 1.5f, angle, camera);
-        EXPECT_EQ(read.barcode ? read.barcode->data() : "", "0109501101530010") << angle;
+    for (const Case& c : cases) {
+        const stackedframe::Symbol symbol = stackedframe::zintSymbol(c.type, c.arguments, {c.height});
+        for (const float angle : {0.0f, 2.0f, 15.0f, 30.0f, 45.0f, 60.0f, 75.0f, 88.0f, 90.0f, 105.0f, 120.0f, 135.0f,
+                                  150.0f, 165.0f, 180.0f}) {
+            const Read read = readTurned(symbol, 1.5f, angle, camera);
+            EXPECT_EQ(read.barcode ? read.barcode->data() : "", c.data) << c.arguments << " at " << angle;
+        }
     }
 }
 
