@@ -24,6 +24,9 @@ constexpr int kMaxShiftSteps = 2;
 // Below two pixels per module a character's edges fall inside pixels, and the runs of
 // whole pixels put them a module off in a way that changes with the scanline's phase.
 constexpr float kFinestWholePixelModule = 2.0f;
+// Pairs of modules narrower still are what noise and texture show, not codes: read at
+// half-pixel steps, they only cost.
+constexpr float kFinestModule = 1.25f;
 
 KbVector2<int> rounded(KbVector2<float> point) {
     return {static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y))};
@@ -144,7 +147,7 @@ void BcSharpDataBar14Reader::detectOn(const BcBinarizedWaveform& runs, const BcS
     detector_->detect(runs, -1);
     const std::vector<BcDataBarPair>& pairs = detector_->result().pairs;
     const bool fine = std::any_of(pairs.begin(), pairs.end(), [](const BcDataBarPair& pair) {
-        return pair.moduleWidth > 0.0f && pair.moduleWidth < kFinestWholePixelModule;
+        return pair.moduleWidth >= kFinestModule && pair.moduleWidth < kFinestWholePixelModule;
     });
     if (fine && detectAtHalfPixelSteps(scanline, found))
         return;
