@@ -6,6 +6,7 @@
 #include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
 #include "readers/sharp1d/BcBinarizeWaveformLocalPeaks.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
+#include "readers/sharp1d/BcHalfPixelScanline.h"
 #include "readers/sharp1d/BcScanlineCollectionDefault.h"
 #include "readers/sharp1d/BcSharpSymbologyDetectorDataBar14.h"
 #include "symbologies/decoders/BcSymbologyDecoderDataBar14.h"
@@ -20,6 +21,12 @@ constexpr int kChecksumModulus = 79;
 constexpr int kCharacterElements = 8;
 constexpr int64_t kPairValueBase = 1597;
 constexpr int kMaxShiftSteps = 2;
+// Below two pixels per module a character's edges fall inside pixels, and the runs of
+// whole pixels put them a module off in a way that changes with the scanline's phase.
+constexpr float kFinestWholePixelModule = 2.0f;
+// Pairs of modules narrower still are what noise and texture show, not codes: read at
+// half-pixel steps, they only cost.
+constexpr float kFinestModule = 1.25f;
 
 KbVector2<int> rounded(KbVector2<float> point) {
     return {static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y))};
@@ -54,7 +61,8 @@ BcSharpDataBar14Reader::BcSharpDataBar14Reader(const BcActiveSymbologyManager& m
                                                std::unique_ptr<BcSharpSymbologyDetectorDataBar14> detector,
                                                std::unique_ptr<BcISymbologyDecoder> decoder, int maxShiftSteps)
     : BcISharpMultiScanlineSymbologyReader(manager, symbology), maxShiftSteps_(maxShiftSteps),
-      detector_(std::move(detector)), decoder_(std::move(decoder)) {
+      detector_(std::move(detector)), decoder_(std::move(decoder)),
+      halfPixelBinarizer_(true, BcBinarizeWaveformHistogram::kCloserToWhite) {
     binarizers_.push_back(std::make_unique<BcBinarizeWaveformHistogram>(true, BcBinarizeWaveformHistogram::kCloserToWhite));
     binarizers_.push_back(std::make_unique<BcBinarizeWaveformLocalPeaks>());
 }
@@ -64,6 +72,7 @@ BcSharpDataBar14Reader::~BcSharpDataBar14Reader() = default;
 bool BcSharpDataBar14Reader::run() {
     pairVotes_.clear();
     results_.clear();
+    halfPixelBinarizer_.reset();
     if (!hasValidInput() || !binarizedScanlines_)
         return true;
 
@@ -136,14 +145,34 @@ bool BcSharpDataBar14Reader::collectInto(std::vector<BcDataBarSightedPair>& coll
 void BcSharpDataBar14Reader::detectOn(const BcBinarizedWaveform& runs, const BcScanline& scanline,
                                       std::vector<BcDataBarSightedPair>& found) {
     detector_->detect(runs, -1);
-    for (const BcDataBarPair& pair : detector_->result().pairs)
+    const std::vector<BcDataBarPair>& pairs = detector_->result().pairs;
+    const bool fine = std::any_of(pairs.begin(), pairs.end(), [](const BcDataBarPair& pair) {
+        return pair.moduleWidth >= kFinestModule && pair.moduleWidth < kFinestWholePixelModule;
+    });
+    if (fine && detectAtHalfPixelSteps(scanline, found))
+        return;
+    for (const BcDataBarPair& pair : pairs)
         found.push_back({pair, {rounded(scanline.pointAt(pair.startPixel)), rounded(scanline.pointAt(pair.endPixel))}});
+}
+
+bool BcSharpDataBar14Reader::detectAtHalfPixelSteps(const BcScanline& scanline,
+                                                    std::vector<BcDataBarSightedPair>& found) {
+    const BcScanline half = halfPixelScanline(scanline);
+    BcBinarizedWaveform runs;
+    if (!halfPixelBinarizer_.binarizeHalfPixelSteps(half.samples(), runs) || runs.runCount() < kMinRunCount)
+        return false;
+    detector_->detect(runs, -1);
+    const std::vector<BcDataBarPair>& pairs = detector_->result().pairs;
+    for (const BcDataBarPair& pair : pairs)
+        found.push_back({pair, {rounded(half.pointAt(pair.startPixel)), rounded(half.pointAt(pair.endPixel))}});
+    return !pairs.empty();
 }
 
 const std::vector<BcDataBarSightedPair>&
 BcSharpDataBar14Reader::detectionsOn(const BcBinarizedWaveform& runs, const BcScanline& scanline, bool partial) {
-    // The detector reads the runs alone, and the sightings take the scanline's end points
-    // and length: entries equal in these have equal detections.
+    // The detector reads the runs (and, where modules are fine, the samples of the same
+    // frame's scanline), and the sightings take the scanline's end points and length:
+    // entries equal in these have equal detections.
     const auto sameEntry = [&](const EntryDetections& kept) {
         return kept.start == scanline.start() && kept.end == scanline.end() && kept.size == scanline.size() &&
                kept.runs.firstRunIsWhite() == runs.firstRunIsWhite() && kept.runs.runs() == runs.runs();

@@ -2,6 +2,7 @@
 
 #include "base/KbVector2.h"
 #include "engine/BcISharpMultiScanlineSymbologyReader.h"
+#include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
 #include "readers/sharp1d/BcBinarizedWaveform.h"
 #include "readers/sharp1d/BcDataBarPair.h"
 
@@ -88,6 +89,9 @@ private:
     // The detections on one scanline with their sightings; appended to `found`.
     void detectOn(const BcBinarizedWaveform& runs, const BcScanline& scanline,
                   std::vector<BcDataBarSightedPair>& found);
+    // The detections on the scanline sampled at half-pixel steps, where a code's modules
+    // are too fine for whole pixels; false, with nothing appended, when it shows no pair.
+    bool detectAtHalfPixelSteps(const BcScanline& scanline, std::vector<BcDataBarSightedPair>& found);
     // What detectOn finds on an entry of the collection, valid until the next call. A partial
     // collection's entries come again in the whole one that follows it: their detections are
     // kept and given again there.
@@ -103,6 +107,7 @@ private:
     std::unique_ptr<BcSharpSymbologyDetectorDataBar14> detector_;
     std::unique_ptr<BcISymbologyDecoder> decoder_;
     std::vector<std::unique_ptr<BcIBinarizeWaveform>> binarizers_;
+    BcBinarizeWaveformHistogram halfPixelBinarizer_;
     std::vector<EntryDetections> partialDetections_;
     std::vector<BcDataBarSightedPair> detections_;
 };

@@ -72,7 +72,7 @@ bool BcSharpSymbologyDetectorDataBarExpanded::detect(const BcBinarizedWaveform& 
         const int value = symbolMatcher_->match(finder, 0);
         if (value < 0)
             continue;
-        BcDataBarPair pair = newPair(value, 0.0f, forward);
+        BcDataBarPair pair = newPair(value, symbolMatcher_->moduleWidth(), forward);
         if (!readPair(waveform, f, forward, pair))
             continue;
         pair.startPixel = f < 8 ? 0 : waveform.sumOfFirstRuns(std::min(run - 8, last));

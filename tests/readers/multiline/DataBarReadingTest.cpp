@@ -45,9 +45,24 @@ protected:
                                       : top + static_cast<float>(rows) * moduleSize;
         const int left = static_cast<int>(cx - halfLength);
         const int right = static_cast<int>(cx + halfLength);
-        auto location = std::make_shared<BcBarcodeLocation>(std::vector<KbVector2<int>>{
-            {left, static_cast<int>(top)}, {right, static_cast<int>(top)}, {right, static_cast<int>(bottom)},
-            {left, static_cast<int>(bottom)}});
+        return readFrameAt({{left, static_cast<int>(top)}, {right, static_cast<int>(top)},
+                            {right, static_cast<int>(bottom)}, {left, static_cast<int>(bottom)}});
+    }
+
+    // Reads the symbol drawn turned by `angleDegrees` and degraded as a camera would, on a
+    // location two modules beyond it.
+    Read readTurned(const stackedframe::Symbol& symbol, float moduleSize, float angleDegrees,
+                    const codeframe::Degradation& degradation) {
+        frame = codeframe::Gray();
+        const float cx = codeframe::kWidth / 2.0f;
+        const float cy = codeframe::kHeight / 2.0f;
+        stackedframe::drawSymbol(frame, symbol, moduleSize, angleDegrees, cx, cy);
+        codeframe::degrade(frame, degradation);
+        return readFrameAt(stackedframe::cornersOf(symbol, moduleSize, angleDegrees, cx, cy, 2.0f));
+    }
+
+    Read readFrameAt(const std::vector<KbVector2<int>>& corners) {
+        auto location = std::make_shared<BcBarcodeLocation>(corners);
         location->setKind(BcBarcodeLocation::kKind1d);
         location->setScore(1.0f);
         reader->setImage(std::make_shared<KbImageGray8U>(frame.pixels.data(), frame.width, frame.height, false));
@@ -133,6 +148,32 @@ TEST_F(DataBarReading, FindsTheOtherRowsOfAStackedSymbolGivenOneRow) {
         ASSERT_TRUE(read.barcode) << c.name;
         EXPECT_EQ(read.barcode->data(), c.data) << c.name;
         EXPECT_TRUE(read.result->readerFlag()) << c.name << ": the pairs lie on different rows";
+    }
+}
+
+// At 1.5 pixels per module every other edge falls inside a pixel. Rounded to whole pixels,
+// characters came out a module off in ways that changed with each scanline's phase: few
+// scanlines agreed, and two misreads could pass the checksum together (0950110153001 was
+// read as 0950183841775).
+TEST_F(DataBarReading, ReadsOneAndAHalfPixelsPerModuleRight) {
+    struct Case {
+        int type;
+        const char* arguments;
+        int height;
+        const char* data;
+    };
+    const Case cases[] = {
+        {29, "-d 0950110153001", 33, "0109501101530010"},
+        {31, "-d [01]09501101530010[10]ABC123", 34, "0109501101530010" "10ABC123"},
+    };
+    const codeframe::Degradation camera{0.6f, 4.0f};
+    for (const Case& c : cases) {
+        const stackedframe::Symbol symbol = stackedframe::zintSymbol(c.type, c.arguments, {c.height});
+        for (const float angle : {0.0f, 2.0f, 15.0f, 30.0f, 45.0f, 60.0f, 75.0f, 88.0f, 90.0f, 105.0f, 120.0f, 135.0f,
+                                  150.0f, 165.0f, 180.0f}) {
+            const Read read = readTurned(symbol, 1.5f, angle, camera);
+            EXPECT_EQ(read.barcode ? read.barcode->data() : "", c.data) << c.arguments << " at " << angle;
+        }
     }
 }
 
