@@ -129,18 +129,6 @@ void BcExtractLocationCandidates::forgetRegion(const std::vector<Cell>& region) 
         stampOf(cell) = 0;
 }
 
-bool BcExtractLocationCandidates::qualifies(int seedBin, Cell cell) const {
-    if (!inGrid(cell) || valueAt(*candidateMask_, cell) == 0)
-        return false;
-    if (!growWithinSeedOrientation_)
-        return true;
-    const int n = orientationBins_;
-    int d = std::abs(seedBin - valueAt(*orientation_, cell));
-    if (d > n / 2)
-        d = n - d;
-    return static_cast<uint64_t>(d % n) < maxOrientationBinDistance;
-}
-
 void BcExtractLocationCandidates::markCoarserClaims() {
     const int width = candidateMask_->width();
     const int height = candidateMask_->height();
@@ -176,20 +164,6 @@ void BcExtractLocationCandidates::growAlongLine(Vec start, Vec step, int seedBin
             return;
         addToRegion(cell, region);
     }
-}
-
-void BcExtractLocationCandidates::addToRegion(Cell cell, std::vector<Cell>& region) const {
-    uint32_t& stamp = stampOf(cell);
-    if (stamp == currentRegion_)
-        return;
-    stamp = currentRegion_;
-    if (region.empty()) {
-        regionMin_ = cell;
-        regionMax_ = cell;
-    }
-    regionMin_ = {std::min(regionMin_.x, cell.x), std::min(regionMin_.y, cell.y)};
-    regionMax_ = {std::max(regionMax_.x, cell.x), std::max(regionMax_.y, cell.y)};
-    region.push_back(cell);
 }
 
 void BcExtractLocationCandidates::sortRegion(std::vector<Cell>& region) const {

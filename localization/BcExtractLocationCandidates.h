@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/KbGrayPixels.h"
 #include "base/KbIAlgorithm.h"
 #include "base/KbImageGray8U.h"
 #include "base/KbRectangle.h"
@@ -10,7 +11,9 @@
 #include "localization/BcHogProbabilityImages.h"
 #include "localization/BcRegionColumns.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -81,11 +84,35 @@ private:
     void gatherCellValues(const std::vector<Cell>& region);
     // Keeps a measured 2D region for the later seeds that lie in it.
     void shareRegion(const std::vector<Cell>& region, float codeAngle, bool probable);
-    bool qualifies(int seedBin, Cell cell) const;
+    // Whether the cell may join a region grown from a seed of that bin. Inline, as the two below: the
+    // walks of every region's growth ask it at each step.
+    bool qualifies(int seedBin, Cell cell) const {
+        if (!inGrid(cell) || kbGrayRow(*candidateMask_, cell.y)[cell.x] == 0)
+            return false;
+        if (!growWithinSeedOrientation_)
+            return true;
+        const int n = orientationBins_;
+        int d = std::abs(seedBin - kbGrayRow(*orientation_, cell.y)[cell.x]);
+        if (d > n / 2)
+            d = n - d;
+        return static_cast<uint64_t>(d % n) < maxOrientationBinDistance;
+    }
     void growRegion(Cell seed, int seedBin, float seedAngle, std::vector<Cell>& region) const;
     void growAlongLine(KbVector2<float> start, KbVector2<float> step, int seedBin, std::vector<Cell>& region) const;
     // Appends a cell the current region does not hold yet.
-    void addToRegion(Cell cell, std::vector<Cell>& region) const;
+    void addToRegion(Cell cell, std::vector<Cell>& region) const {
+        uint32_t& stamp = stampOf(cell);
+        if (stamp == currentRegion_)
+            return;
+        stamp = currentRegion_;
+        if (region.empty()) {
+            regionMin_ = cell;
+            regionMax_ = cell;
+        }
+        regionMin_ = {std::min(regionMin_.x, cell.x), std::min(regionMin_.y, cell.y)};
+        regionMax_ = {std::max(regionMax_.x, cell.x), std::max(regionMax_.y, cell.y)};
+        region.push_back(cell);
+    }
     // The current region's cells ordered by column, then row.
     void sortRegion(std::vector<Cell>& region) const;
     KbVector2<float> walkToRegionEnd(Cell seed, KbVector2<float> step, int seedBin) const;

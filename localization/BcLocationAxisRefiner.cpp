@@ -4,9 +4,15 @@
 #include "engine/BcBarcodeLocation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -35,6 +41,100 @@ constexpr float kProfileSpread = 0.5f;
 Point toFloat(KbVector2<int> p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
 KbVector2<int> rounded(Point p) { return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))}; }
 
+// Sums of the squared gradients and their product over the samples.
+struct TensorSums {
+    int64_t xx = 0;
+    int64_t xy = 0;
+    int64_t yy = 0;
+};
+
+#if defined(__SSE2__)
+// Adds the tensor sums over the samples (center + along * u) + across * v for the count values u of us
+// (padded to a multiple of four) on one v, four at a time, of a gray image of one byte per pixel whose
+// rows lie rowStep apart. A sample counts where it lies in bounds, [left, right) x [top, bottom), which
+// keeps its neighbours and the byte past the right one inside the image: each row of neighbours is read
+// as four bytes at once.
+void addTensorAlong(const float* us, int count, float v, Point center, Point along, Point across,
+                    const float bounds[4], const unsigned char* bytes, std::ptrdiff_t rowStep, TensorSums& sums) {
+    const __m128 offsetX = _mm_set1_ps(across.x * v);
+    const __m128 offsetY = _mm_set1_ps(across.y * v);
+    // Each lane's gradient products of one group stay below 2^25; lanes are added up every
+    // 32 groups, long before they could overflow.
+    __m128i xx = _mm_setzero_si128();
+    __m128i xy = _mm_setzero_si128();
+    __m128i yy = _mm_setzero_si128();
+    const auto flush = [&] {
+        alignas(16) int32_t lanes[3][4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), xx);
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), xy);
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), yy);
+        for (int k = 0; k < 4; ++k) {
+            sums.xx += lanes[0][k];
+            sums.xy += lanes[1][k];
+            sums.yy += lanes[2][k];
+        }
+        xx = xy = yy = _mm_setzero_si128();
+    };
+    const auto times3 = [](__m128i a) { return _mm_add_epi32(a, _mm_slli_epi32(a, 1)); };
+    const auto times10 = [](__m128i a) { return _mm_add_epi32(_mm_slli_epi32(a, 3), _mm_slli_epi32(a, 1)); };
+    const __m128i lowByte = _mm_set1_epi32(0xff);
+    const auto byteOf = [lowByte](__m128i words, int k) { return _mm_and_si128(_mm_srli_epi32(words, 8 * k), lowByte); };
+    for (int i = 0, group = 0; i < count; i += 4, ++group) {
+        const __m128 u = _mm_loadu_ps(us + i);
+        const __m128 x = _mm_add_ps(_mm_add_ps(_mm_set1_ps(center.x), _mm_mul_ps(_mm_set1_ps(along.x), u)), offsetX);
+        const __m128 y = _mm_add_ps(_mm_add_ps(_mm_set1_ps(center.y), _mm_mul_ps(_mm_set1_ps(along.y), u)), offsetY);
+        const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, _mm_set1_ps(bounds[0])), _mm_cmpge_ps(y, _mm_set1_ps(bounds[1]))),
+                                     _mm_and_ps(_mm_cmplt_ps(x, _mm_set1_ps(bounds[2])), _mm_cmplt_ps(y, _mm_set1_ps(bounds[3]))));
+        const __m128i live =
+            _mm_and_si128(_mm_castps_si128(in), _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(count - i)));
+        const int inside = _mm_movemask_ps(_mm_castsi128_ps(live));
+        if (inside == 0)
+            continue;
+        alignas(16) int32_t columns[4];
+        alignas(16) int32_t rows[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(columns), _mm_cvttps_epi32(x));
+        _mm_store_si128(reinterpret_cast<__m128i*>(rows), _mm_cvttps_epi32(y));
+        // Lanes outside read a live lane's neighbours, and count nothing.
+        if (inside != 0xF) {
+            const int kept = std::countr_zero(static_cast<unsigned>(inside));
+            for (int k = 0; k < 4; ++k)
+                if ((inside >> k & 1) == 0) {
+                    columns[k] = columns[kept];
+                    rows[k] = rows[kept];
+                }
+        }
+        const unsigned char* lefts[4];
+        for (int k = 0; k < 4; ++k)
+            lefts[k] = bytes + columns[k] - 1 + rows[k] * rowStep;
+        const auto wordsAt = [&lefts](std::ptrdiff_t shift) {
+            int32_t words[4];
+            for (int k = 0; k < 4; ++k)
+                std::memcpy(&words[k], lefts[k] + shift, 4);
+            return _mm_setr_epi32(words[0], words[1], words[2], words[3]);
+        };
+        const __m128i a = wordsAt(-rowStep);
+        const __m128i m = wordsAt(0);
+        const __m128i b = wordsAt(rowStep);
+        const __m128i gx = _mm_add_epi32(
+            times3(_mm_add_epi32(_mm_sub_epi32(byteOf(a, 2), byteOf(a, 0)), _mm_sub_epi32(byteOf(b, 2), byteOf(b, 0)))),
+            times10(_mm_sub_epi32(byteOf(m, 2), byteOf(m, 0))));
+        const __m128i gy = _mm_add_epi32(
+            times3(_mm_add_epi32(_mm_sub_epi32(byteOf(b, 0), byteOf(a, 0)), _mm_sub_epi32(byteOf(b, 2), byteOf(a, 2)))),
+            times10(_mm_sub_epi32(byteOf(b, 1), byteOf(a, 1))));
+        // Both fit 16 bits (at most 4080 in size): products of 16-bit lanes against zero high halves.
+        const __m128i packed = _mm_packs_epi32(_mm_and_si128(gx, live), _mm_and_si128(gy, live));
+        const __m128i gx16 = _mm_unpacklo_epi16(packed, _mm_setzero_si128());
+        const __m128i gy16 = _mm_unpackhi_epi16(packed, _mm_setzero_si128());
+        xx = _mm_add_epi32(xx, _mm_madd_epi16(gx16, gx16));
+        xy = _mm_add_epi32(xy, _mm_madd_epi16(gx16, gy16));
+        yy = _mm_add_epi32(yy, _mm_madd_epi16(gy16, gy16));
+        if (group % 32 == 31)
+            flush();
+    }
+    flush();
+}
+#endif
+
 }  // namespace
 
 BcLocationAxisRefiner::BcLocationAxisRefiner(const KbIImage& image, const KbRectangle<int>& area,
@@ -49,10 +149,11 @@ BcLocationAxisRefiner::BcLocationAxisRefiner(const KbIImage& image, const KbRect
 bool BcLocationAxisRefiner::dominantDirection(Point center, Point along, Point across, float halfLength,
                                               float halfHeight, Point& direction) const {
     const float step = std::max(1.0f, std::sqrt(4.0f * halfLength * halfHeight / kTensorSamples));
-    // Integer sums: exact, and the same as sums of doubles would be at these magnitudes.
-    int64_t sumXx = 0;
-    int64_t sumXy = 0;
-    int64_t sumYy = 0;
+    // Integer sums: exact in any order, and the same as sums of doubles would be at these magnitudes.
+    TensorSums sums;
+    int64_t& sumXx = sums.xx;
+    int64_t& sumXy = sums.xy;
+    int64_t& sumYy = sums.yy;
     // One loop for both ways of reading the neighbours: neighbours(x, y) gives the
     // reader of the pixels around (x, y).
     const auto accumulate = [&](auto neighbours) {
@@ -73,6 +174,18 @@ bool BcLocationAxisRefiner::dominantDirection(Point center, Point along, Point a
     };
     // The pixels straight from memory where the image allows it: eight neighbours of
     // thousands of samples, each read through its own address computation otherwise.
+#if defined(__SSE2__)
+    if (bytes_ != nullptr && columnStep_ == 1) {
+        std::vector<float> us;
+        for (float u = -halfLength; u <= halfLength; u += step)
+            us.push_back(u);
+        const int count = static_cast<int>(us.size());
+        us.resize((us.size() + 3) / 4 * 4, 0.0f);
+        const float bounds[4] = {left_, top_, right_, bottom_};
+        for (float v = -halfHeight; v <= halfHeight; v += step)
+            addTensorAlong(us.data(), count, v, center, along, across, bounds, bytes_, rowStep_, sums);
+    } else
+#endif
     if (bytes_ != nullptr) {
         accumulate([bytes = bytes_, column = columnStep_, row = rowStep_](int x, int y) {
             const unsigned char* centre = bytes + x * column + y * row;

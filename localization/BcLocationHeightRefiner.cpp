@@ -10,6 +10,10 @@
 #include <cfloat>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using Point = KbVector2<float>;
@@ -125,6 +129,22 @@ bool otherWalkKeepable(Point offset, Point dir, float maxDistance) {
     return across * across + 1.01f > maxDistance * maxDistance;
 }
 
+// The sum of count bytes from bytes on.
+int64_t sumOfBytes(const unsigned char* bytes, int count) {
+    int64_t sum = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    __m128i sums = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16)
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)),
+                                                _mm_setzero_si128()));
+    sum = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+#endif
+    for (; i < count; ++i)
+        sum += bytes[i];
+    return sum;
+}
+
 // Steps to the next position whose rounded coordinates differ, times over.
 Point advance(Point p, Point s, int times) {
     RoundedStepper stepper(p, s);
@@ -135,7 +155,8 @@ Point advance(Point p, Point s, int times) {
 }  // namespace
 
 BcLocationHeightRefiner::BcLocationHeightRefiner(const KbIImage& image)
-    : pixels_(image), width_(image.width()), height_(image.height()) {}
+    : pixels_(image), plainBytes_(kbIsPlainGray(image) ? image.data() : nullptr), plainStride_(image.stride()),
+      width_(image.width()), height_(image.height()) {}
 
 int BcLocationHeightRefiner::meanAlongSegment(KbVector2<int> a, KbVector2<int> b) const {
     const Point d = toFloat(b) - toFloat(a);
@@ -168,8 +189,15 @@ int BcLocationHeightRefiner::profileMean(Point p, Point v) const {
         int64_t sum = 0;
         if (alongRow) {
             const int y = static_cast<int>(p.y);
-            for (const int x : steps)
-                sum += pixels_(x, y);
+            if (plainBytes_ != nullptr && axisSteps_.run) {
+                const unsigned char* row = plainBytes_ + y * plainStride_;
+                sum = sumOfBytes(row + axisSteps_.lowest, axisSteps_.runLength);
+                for (const int x : axisSteps_.repeated)
+                    sum += row[x];
+            } else {
+                for (const int x : steps)
+                    sum += pixels_(x, y);
+            }
         } else {
             const int x = static_cast<int>(p.x);
             for (const int y : steps)
@@ -195,13 +223,31 @@ const std::vector<int>& BcLocationHeightRefiner::axisSteps(Point p, Point v, int
     AxisSteps& cached = axisSteps_;
     if (cached.start == start && cached.direction == v && cached.samples == profileSamples_ && cached.stride == stride)
         return cached.pixels;
-    cached = {start, v, profileSamples_, stride, {}};
+    cached = {start, v, profileSamples_, stride, {}, false, 0, 0, {}};
     RoundedStepper stepper(p, v);
     const Point exits = stepper.exitMeasures(width_, height_);
     for (int i = 0; i <= profileSamples_ && stepper.before(exits); ++i) {
         const KbVector2<int> at = stepper.pixel();
         cached.pixels.push_back(alongRow ? at.x : at.y);
         stepper.next(stride);
+    }
+    // A run walked one way, one pixel or none per step: the pixels from the lowest to the highest
+    // once each, and those a step did not leave once more.
+    const std::vector<int>& pixels = cached.pixels;
+    cached.run = !pixels.empty();
+    int way = 0;
+    for (size_t i = 1; i < pixels.size() && cached.run; ++i) {
+        const int move = pixels[i] - pixels[i - 1];
+        if (move == 0)
+            cached.repeated.push_back(pixels[i]);
+        else if (way == 0 && std::abs(move) == 1)
+            way = move;
+        else
+            cached.run = move == way;
+    }
+    if (cached.run) {
+        cached.lowest = std::min(pixels.front(), pixels.back());
+        cached.runLength = std::abs(pixels.back() - pixels.front()) + 1;
     }
     return cached.pixels;
 }

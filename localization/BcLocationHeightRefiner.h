@@ -49,6 +49,12 @@ private:
         int samples = 0;
         int stride = 0;
         std::vector<int> pixels;
+        // Whether the pixels run one way without a gap, as a profile of whole-pixel steps takes them:
+        // a row's profile then sums runLength bytes from the lowest on, and each repeated pixel again.
+        bool run = false;
+        int lowest = 0;
+        int runLength = 0;
+        std::vector<int> repeated;
     };
 
     // Inline: profiles ask it at every sample. The pixel a point falls in truncates
@@ -68,6 +74,9 @@ private:
 
     // The image's pixels without a virtual call for each: profiles read thousands.
     KbGrayPixels pixels_;
+    // The bytes of a plain gray image, else null: a profile along a row sums them in runs.
+    const unsigned char* plainBytes_;
+    int64_t plainStride_;
     int width_;
     int height_;
     int sampleStep_ = 0;

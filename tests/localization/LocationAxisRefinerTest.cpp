@@ -124,6 +124,14 @@ TEST(AxisRefiner, RefinesAColourFrameAsItsGrayTwin) {
         ASSERT_TRUE(BcLocationAxisRefiner(*frame.image, frame.image->rect()).refine(fromGray)) << angle;
         ASSERT_TRUE(BcLocationAxisRefiner(colour, colour.rect()).refine(fromColour)) << angle;
         EXPECT_EQ(fromColour.quadrilateral(), fromGray.quadrilateral()) << angle;
+
+        // A location reaching past the frame samples its gradients only inside it.
+        BcBarcodeLocation overhangingGray = locationAt({640.0f, 360.0f}, angle + 6.0f, 1500, 900);
+        BcBarcodeLocation overhangingColour = overhangingGray;
+        EXPECT_EQ(BcLocationAxisRefiner(*frame.image, frame.image->rect()).refine(overhangingGray),
+                  BcLocationAxisRefiner(colour, colour.rect()).refine(overhangingColour))
+            << angle;
+        EXPECT_EQ(overhangingColour.quadrilateral(), overhangingGray.quadrilateral()) << angle;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "base/KbImageRGB8U.h"
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcSymbology.h"
 #include "localization/BcFalsePositiveLocationDetector.h"
@@ -130,6 +131,35 @@ TEST(HeightRefiner, ALocationAskedAgainIsRefinedForItsOwnSymbology) {
             EXPECT_EQ(shared.refineLocation(location, c.symbology, c.readerFlag),
                       fresh.refineLocation(expected, c.symbology, c.readerFlag));
             EXPECT_EQ(cornersOf(location), cornersOf(expected)) << c.symbology << " round " << round;
+        }
+    }
+}
+
+// Plain gray frames sum their profiles along rows straight from memory, others read each pixel:
+// both refine a location alike, whether its sides' middles fall on whole pixels or between them.
+TEST(HeightRefiner, RefinesAColourFrameAsItsGrayTwin) {
+    const locfixture::Frame code = locfixture::codeFrame(0.0f, {640.0f, 360.0f});
+    const int width = code.image->width();
+    const int height = code.image->height();
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = code.image->data()[i / 3];
+    const KbImageRGB8U colour(rgb.data(), width, height, false, KbImageType::RGB8U);
+    const auto cornersOf = [](const BcBarcodeLocation& l) {
+        return std::vector<KbVector2<int>>{l.corner(0), l.corner(1), l.corner(2), l.corner(3)};
+    };
+    for (const float towards : {-0.25f, 0.2f, 0.3f}) {
+        for (const int shift : {0, 1}) {
+            for (const uint32_t symbology : {0u, symbologyBit(BcSymbology::databarExpanded)}) {
+                BcBarcodeLocation fromGray = acrossTheBars(towards);
+                // An odd width puts the middles of the top and bottom sides between pixels.
+                fromGray.setCorner(1, fromGray.corner(1) + KbVector2<int>{shift, 0});
+                BcBarcodeLocation fromColour = fromGray;
+                const bool readerFlag = symbology != 0;
+                EXPECT_EQ(BcLocationHeightRefiner(*code.image).refineLocation(fromGray, symbology, readerFlag),
+                          BcLocationHeightRefiner(colour).refineLocation(fromColour, symbology, readerFlag));
+                EXPECT_EQ(cornersOf(fromColour), cornersOf(fromGray)) << towards << " " << shift << " " << symbology;
+            }
         }
     }
 }
