@@ -142,8 +142,13 @@ private:
     zxing::BitMatrix marginedMatrix_;
     BcReadRegion region_;
     std::vector<KbQuadrilateral<int>> codesRead_;
-    // The regions of the open frame read for DotCode without a code.
-    std::vector<KbRectangle<int>> regionsWithoutDotCode_;
+    // The regions of the open frame read for DotCode without a code, with the stage's pass.
+    struct DotCodeRead {
+        KbRectangle<int> region;
+        int pass;
+        friend bool operator==(const DotCodeRead&, const DotCodeRead&) = default;
+    };
+    std::vector<DotCodeRead> readsWithoutDotCode_;
     bool frameOpen_ = false;
     bool found_ = false;
     Results results_;
@@ -209,12 +214,12 @@ BcSharp2dReaderImpl::Results BcSharp2dReaderImpl::run(const KbIImage& image, con
 }
 
 void BcSharp2dReaderImpl::beginFrame() {
-    regionsWithoutDotCode_.clear();
+    readsWithoutDotCode_.clear();
     frameOpen_ = true;
 }
 
 void BcSharp2dReaderImpl::endFrame() {
-    regionsWithoutDotCode_.clear();
+    readsWithoutDotCode_.clear();
     frameOpen_ = false;
 }
 
@@ -234,8 +239,6 @@ void BcSharp2dReaderImpl::readLocation(const KbIImage& image, const BcBarcodeLoc
     found_ = false;
     if ((served & ~uint32_t(BcSymbology::dotCode)) != 0)
         readBesideDotCode(image, location);
-    // A code the linkers or the postal reader decode wins over a DotCode in the same
-    // region, so DotCode is looked for only where they decoded none.
     readDotCode(image, location);
 }
 
@@ -392,19 +395,24 @@ void BcSharp2dReaderImpl::decodeWithLinker(BcIZXingReaderLinker& linker, const z
     entry->setStatus(status);
 }
 
+// A code the linkers or the postal reader decode wins over a DotCode in the same region, so
+// DotCode is looked for only where they decoded none. The 1D and the 2D scan area of a
+// frame often come to the same region, which one pass of the stage then reads once. A read
+// left out still takes its turn, so that the stage's passes fall where they always did.
 void BcSharp2dReaderImpl::readDotCode(const KbIImage& image, const BcBarcodeLocation& location) {
-    if (found_ || !dotCode_ || !enabled(manager_, BcSymbology::dotCode))
+    if (!dotCode_ || !enabled(manager_, BcSymbology::dotCode))
         return;
-    // The 1D and the 2D scan area of a frame often come to the same region: a region
-    // without DotCode is looked at for it once per frame.
-    if (std::find(regionsWithoutDotCode_.begin(), regionsWithoutDotCode_.end(), region_.rect) !=
-        regionsWithoutDotCode_.end())
+    const DotCodeRead read{region_.rect, dotCode_->nextPass()};
+    if (found_ || std::find(readsWithoutDotCode_.begin(), readsWithoutDotCode_.end(), read) !=
+                      readsWithoutDotCode_.end()) {
+        dotCode_->skipRead();
         return;
+    }
     std::shared_ptr<BcReaderResult> result = dotCode_->read(image, region_.rect, location);
     if (result && result->barcode())
         results_.back() = std::move(result);
     else if (frameOpen_)
-        regionsWithoutDotCode_.push_back(region_.rect);
+        readsWithoutDotCode_.push_back(read);
 }
 
 void BcSharp2dReaderImpl::readDirectPartMarking(const KbIImage& image, const BcBarcodeLocation& location) {

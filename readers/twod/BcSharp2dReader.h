@@ -38,7 +38,7 @@ public:
     // codes read at its other locations, which cost the finders most and hold no other symbol).
     std::optional<Results> runBeside(const KbIImage& image, const BcBarcodeLocation& location,
                                      const std::vector<KbQuadrilateral<int>>& codesRead) override;
-    // Within a frame a region read for DotCode without a code is not read for it again.
+    // Within a frame a region read for DotCode without a code is not read again in the same pass.
     void beginFrame() override;
     void endFrame() override;
 

@@ -345,13 +345,18 @@ TEST(Sharp2dReaderTest, LargeRegionsAreEnlargedAtTheLinkersWindowsOnly) {
     EXPECT_EQ(result->refinedLocation()->corner(0), (KbVector2<int>{5, 106}));
 }
 
+// Finds a code or none; with `passes` above 1 its reads take turns between that many passes.
 class StandInDotCode : public BcIDotCodeStage {
 public:
-    explicit StandInDotCode(bool finds = true, std::vector<KbRectangle<int>>* regions = nullptr)
-        : finds_(finds), regions_(regions) {}
+    explicit StandInDotCode(bool finds = true, std::vector<KbRectangle<int>>* regions = nullptr, int passes = 1,
+                            int* turns = nullptr)
+        : finds_(finds), regions_(regions), passes_(passes), turns_(turns) {}
 
+    int nextPass() const override { return turn_ % passes_; }
+    void skipRead() override { takeTurn(); }
     std::shared_ptr<BcReaderResult> read(const KbIImage&, const KbRectangle<int>& region,
                                          const BcBarcodeLocation& location) override {
+        takeTurn();
         if (regions_)
             regions_->push_back(region);
         if (!finds_)
@@ -367,8 +372,17 @@ public:
     }
 
 private:
+    void takeTurn() {
+        ++turn_;
+        if (turns_)
+            ++*turns_;
+    }
+
     bool finds_;
     std::vector<KbRectangle<int>>* regions_;
+    int passes_;
+    int* turns_;
+    int turn_ = 0;
 };
 
 TEST(Sharp2dReaderTest, DecodedDotCodeKeepsItsStatusAndLocationAgainstLocatedOnlyResults) {
@@ -398,27 +412,30 @@ TEST(Sharp2dReaderTest, DecodedDotCodeKeepsItsStatusAndLocationAgainstLocatedOnl
     EXPECT_TRUE(g.log.empty());
 }
 
-TEST(Sharp2dReaderTest, DotCodeIsLookedForOnlyWhereNoOtherReaderDecodedAndOncePerRegionOfAFrame) {
+TEST(Sharp2dReaderTest, DotCodeIsLookedForOnlyWhereNoOtherReaderDecodedAndOncePerRegionAndPassOfAFrame) {
     struct Case {
         const char* name;
         Answer qr;
         bool dotCodeFinds;
         bool inFrame;
-        size_t dotCodeReads; // of two runs on the same location
+        int passes;
+        size_t dotCodeReads; // of two runs on the same location, each of which takes a turn
     };
     const std::vector<Case> cases = {
-        {"decoded by a linker", Answer::Decoded, true, true, 0},
-        {"located only, outside a frame", Answer::LocatedOnly, false, false, 2},
-        {"located only, in a frame", Answer::LocatedOnly, false, true, 1},
-        {"DotCode found, in a frame", Answer::Nothing, true, true, 2},
+        {"decoded by a linker", Answer::Decoded, true, true, 1, 0},
+        {"located only, outside a frame", Answer::LocatedOnly, false, false, 1, 2},
+        {"located only, in a frame", Answer::LocatedOnly, false, true, 1, 1},
+        {"another pass, in a frame", Answer::LocatedOnly, false, true, 2, 2},
+        {"DotCode found, in a frame", Answer::Nothing, true, true, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
         std::vector<KbRectangle<int>> regions;
+        int turns = 0;
         f.manager.setSymbologyEnabled(BcSymbology::dotCode, true);
         f.components.dotCodeStage = [&](const BcActiveSymbologyManager&) {
-            return std::make_unique<StandInDotCode>(c.dotCodeFinds, &regions);
+            return std::make_unique<StandInDotCode>(c.dotCodeFinds, &regions, c.passes, &turns);
         };
         f.plug(f.components.qrLinker, BcSymbology::qr, "QR", c.qr);
         BcSharp2dReader reader(f.manager, f.components);
@@ -427,6 +444,7 @@ TEST(Sharp2dReaderTest, DotCodeIsLookedForOnlyWhereNoOtherReaderDecodedAndOncePe
         for (int run = 0; run < 2; ++run)
             EXPECT_EQ(f.read(reader)->isRecognized(), c.qr == Answer::Decoded || c.dotCodeFinds);
         EXPECT_EQ(regions.size(), c.dotCodeReads);
+        EXPECT_EQ(turns, 2);
     }
 
     // A new frame, or another region in the same frame, is read again.
