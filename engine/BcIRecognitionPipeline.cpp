@@ -54,6 +54,18 @@ private:
     float seconds_ = 0.0f;
 };
 
+// Brackets the reader's runs on one frame, however the reading ends.
+class FrameOfReads {
+public:
+    explicit FrameOfReads(BcISharp2dReader& reader) : reader_(reader) { reader_.beginFrame(); }
+    FrameOfReads(const FrameOfReads&) = delete;
+    FrameOfReads& operator=(const FrameOfReads&) = delete;
+    ~FrameOfReads() { reader_.endFrame(); }
+
+private:
+    BcISharp2dReader& reader_;
+};
+
 // Runs on the pipeline's worker while the calling thread appends the 1D results to the
 // same entries' children; it reads only the entries' locations, and the list stays
 // unchanged until the task has been joined.
@@ -74,6 +86,7 @@ AsyncResult readCodes2d(const std::shared_ptr<BcISharp2dReader>& reader, const s
     AsyncResult gathered;
     if (!reader || (reader->supportedSymbologies() & reader->symbologyManager().getEnabledSymbologies()) == 0)
         return gathered;
+    const FrameOfReads frame(*reader);
     ReadsOnce reads(*reader, *image, localizations);
     const auto readable = [&](size_t i) {
         return localizations[i] && localizations[i]->hasLocation() && !localizations[i]->readIn2dScanArea();

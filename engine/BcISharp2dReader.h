@@ -19,6 +19,11 @@ public:
         return run(image, location);
     }
 
+    // The runs between these two calls read one frame's image, so a reader may keep what it
+    // found at one location for another in between.
+    virtual void beginFrame() {}
+    virtual void endFrame() {}
+
     // Modes as the pipeline manager maps them from the engine properties.
     virtual void setDataMatrixMode(int32_t mode) = 0;
     virtual void setDataMatrixLocalizationMode(int32_t mode) = 0;

@@ -87,6 +87,8 @@ public:
 
     Results run(const KbIImage& image, const BcBarcodeLocation& location,
                 const std::vector<KbQuadrilateral<int>>& codesRead = {});
+    void beginFrame();
+    void endFrame();
     void applyDataMatrixOptions(const BcDataMatrixOptions& options);
     const BcDataMatrixOptions& options() const { return options_; }
     BcDebugImages getDebugImages() const;
@@ -94,6 +96,7 @@ public:
 private:
     void buildLinkerLists();
     void readLocation(const KbIImage& image, const BcBarcodeLocation& location);
+    void readBesideDotCode(const KbIImage& image, const BcBarcodeLocation& location);
     // A matrix of the region with the codes read cleared.
     void clearCodesRead(zxing::BitMatrix& matrix) const;
     // Whether a pass may give the location of a symbol it found but could not decode.
@@ -139,6 +142,14 @@ private:
     zxing::BitMatrix marginedMatrix_;
     BcReadRegion region_;
     std::vector<KbQuadrilateral<int>> codesRead_;
+    // The regions of the open frame read for DotCode without a code, with the stage's pass.
+    struct DotCodeRead {
+        KbRectangle<int> region;
+        int pass;
+        friend bool operator==(const DotCodeRead&, const DotCodeRead&) = default;
+    };
+    std::vector<DotCodeRead> readsWithoutDotCode_;
+    bool frameOpen_ = false;
     bool found_ = false;
     Results results_;
 };
@@ -202,6 +213,16 @@ BcSharp2dReaderImpl::Results BcSharp2dReaderImpl::run(const KbIImage& image, con
     return results_;
 }
 
+void BcSharp2dReaderImpl::beginFrame() {
+    readsWithoutDotCode_.clear();
+    frameOpen_ = true;
+}
+
+void BcSharp2dReaderImpl::endFrame() {
+    readsWithoutDotCode_.clear();
+    frameOpen_ = false;
+}
+
 void BcSharp2dReaderImpl::readLocation(const KbIImage& image, const BcBarcodeLocation& location) {
     const uint32_t served = manager_.getEnabledSymbologies() & BcSharp2dReader::servedSymbologies;
     if (served == 0)
@@ -216,9 +237,13 @@ void BcSharp2dReaderImpl::readLocation(const KbIImage& image, const BcBarcodeLoc
             (*linker)->setLocationCoversImage(coversImage);
 
     found_ = false;
+    if ((served & ~uint32_t(BcSymbology::dotCode)) != 0)
+        readBesideDotCode(image, location);
     readDotCode(image, location);
-    if ((served & ~uint32_t(BcSymbology::dotCode)) == 0)
-        return;
+}
+
+void BcSharp2dReaderImpl::readBesideDotCode(const KbIImage& image, const BcBarcodeLocation& location) {
+    const KbVector2<int> imageSize{image.width(), image.height()};
 
     bool primaryBinarized = false;
     switch (location.kind()) {
@@ -361,9 +386,6 @@ void BcSharp2dReaderImpl::decodeWithLinker(BcIZXingReaderLinker& linker, const z
                                                  barcode);
         results_.back() = entry;
         status = RECOGNIZED_WITH_LOCATION;
-    } else if (entry->isRecognized()) {
-        // A code already decoded here (by the DotCode stage) keeps its status and location.
-        return;
     }
 
     BcIZXingReaderLinker::Points points(new zxing::Array<zxing::Ref<zxing::ResultPoint>>());
@@ -373,12 +395,24 @@ void BcSharp2dReaderImpl::decodeWithLinker(BcIZXingReaderLinker& linker, const z
     entry->setStatus(status);
 }
 
+// A code the linkers or the postal reader decode wins over a DotCode in the same region, so
+// DotCode is looked for only where they decoded none. The 1D and the 2D scan area of a
+// frame often come to the same region, which one pass of the stage then reads once. A read
+// left out still takes its turn, so that the stage's passes fall where they always did.
 void BcSharp2dReaderImpl::readDotCode(const KbIImage& image, const BcBarcodeLocation& location) {
-    if (found_ || !dotCode_ || !enabled(manager_, BcSymbology::dotCode))
+    if (!dotCode_ || !enabled(manager_, BcSymbology::dotCode))
         return;
+    const DotCodeRead read{region_.rect, dotCode_->nextPass()};
+    if (found_ || std::find(readsWithoutDotCode_.begin(), readsWithoutDotCode_.end(), read) !=
+                      readsWithoutDotCode_.end()) {
+        dotCode_->skipRead();
+        return;
+    }
     std::shared_ptr<BcReaderResult> result = dotCode_->read(image, region_.rect, location);
     if (result && result->barcode())
         results_.back() = std::move(result);
+    else if (frameOpen_)
+        readsWithoutDotCode_.push_back(read);
 }
 
 void BcSharp2dReaderImpl::readDirectPartMarking(const KbIImage& image, const BcBarcodeLocation& location) {
@@ -454,6 +488,14 @@ bool BcSharp2dReader::hasValidInput(const KbIImage& image) const {
 
 std::optional<BcSharp2dReader::Results> BcSharp2dReader::run(const KbIImage& image, const BcBarcodeLocation& location) {
     return impl_->run(image, location);
+}
+
+void BcSharp2dReader::beginFrame() {
+    impl_->beginFrame();
+}
+
+void BcSharp2dReader::endFrame() {
+    impl_->endFrame();
 }
 
 std::optional<BcSharp2dReader::Results> BcSharp2dReader::runBeside(const KbIImage& image,

@@ -38,6 +38,9 @@ public:
     // codes read at its other locations, which cost the finders most and hold no other symbol).
     std::optional<Results> runBeside(const KbIImage& image, const BcBarcodeLocation& location,
                                      const std::vector<KbQuadrilateral<int>>& codesRead) override;
+    // Within a frame a region read for DotCode without a code is not read again in the same pass.
+    void beginFrame() override;
+    void endFrame() override;
 
     void setDataMatrixMode(int32_t mode) override;
     void setDataMatrixLocalizationMode(int32_t mode) override;

@@ -24,6 +24,10 @@ public:
     virtual std::shared_ptr<BcReaderResult> read(const KbIImage& image, const KbRectangle<int>& region,
                                                  const BcBarcodeLocation& location) = 0;
     virtual BcDebugImages debugImages() const { return {}; }
+    // A stage may take turns between passes from read to read: the pass of the next read,
+    // and a read left out that still takes its turn.
+    virtual int nextPass() const { return 0; }
+    virtual void skipRead() {}
 };
 
 // Prepares direct-part-marked Data Matrix regions as a pyramid of bit matrices.

@@ -147,6 +147,7 @@ public:
     bool hasValidParameters() const override { return true; }
     std::optional<Results> run(const KbIImage&, const BcBarcodeLocation& location) override {
         log.record(location);
+        note("run");
         if (beforeRun)
             beforeRun();
         if (fails)
@@ -161,6 +162,8 @@ public:
         }
         return run(image, location);
     }
+    void beginFrame() override { note("begin"); }
+    void endFrame() override { note("end"); }
     void setDataMatrixMode(int32_t mode) override { dataMatrixMode = mode; }
     void setDataMatrixLocalizationMode(int32_t mode) override { dataMatrixLocalizationMode = mode; }
     void setDirectPartMarkingMode(int32_t mode) override { directPartMarkingMode = mode; }
@@ -169,6 +172,8 @@ public:
     Produce produce;
     // The outlines of the codes read beside each location, in the order of the runs.
     std::vector<std::vector<KbQuadrilateral<int>>> codesReadAt;
+    // "begin", "run" and "end", in the order of the calls.
+    std::vector<std::string> frameEvents;
     std::function<void()> beforeRun;
     bool fails = false;
     int32_t dataMatrixMode = -1;
@@ -176,6 +181,12 @@ public:
     int32_t directPartMarkingMode = -1;
     BcDebugImages debugImages;
     ReaderLog log;
+
+private:
+    void note(const char* event) {
+        const std::lock_guard lock(log.mutex);
+        frameEvents.emplace_back(event);
+    }
 };
 
 class FakeLocalizer : public BcIBarcodeLocalization {

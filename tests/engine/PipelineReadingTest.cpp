@@ -156,6 +156,25 @@ TEST_F(PipelineReading, TwoDFailuresEndItsReadingOrTheFrame) {
     EXPECT_TRUE(results().empty());
 }
 
+TEST_F(PipelineReading, TwoDRunsOfAFrameAreBracketedHoweverTheReadingEnds) {
+    readScanAreasOnly();
+    buildWithSettings();
+    using Events = std::vector<std::string>;
+    EXPECT_EQ(frame(), 1);
+    EXPECT_EQ(made.sharp2d->frameEvents, (Events{"begin", "run", "run", "end"}));
+
+    made.sharp2d->frameEvents.clear();
+    made.sharp2d->fails = true;
+    EXPECT_EQ(frame(), 1);
+    EXPECT_EQ(made.sharp2d->frameEvents, (Events{"begin", "run", "end"}));
+
+    made.sharp2d->frameEvents.clear();
+    made.sharp2d->fails = false;
+    made.sharp2d->produce = [](const BcBarcodeLocation&) -> BcIReader::Results { throw std::runtime_error("2D"); };
+    EXPECT_EQ(frame(), 2);
+    EXPECT_EQ(made.sharp2d->frameEvents, (Events{"begin", "run", "end"}));
+}
+
 TEST_F(PipelineReading, AFailingLocalizerFailsTheFrame) {
     buildWithSettings();
     made.localizer->fails = true;

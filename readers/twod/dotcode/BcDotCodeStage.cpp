@@ -97,12 +97,7 @@ std::shared_ptr<BcReaderResult> BcDotCodeStage::read(const KbIImage& image, cons
 BcDotCodeCandidates BcDotCodeStage::detectCandidates(const KbIImage& image, const KbRectangle<int>& region,
                                                      bool normal, bool inverted) {
     BcDotCodeCandidates candidates;
-    if (++readCount_ % smallDotPeriod != 0) {
-        minDotSize_ = 2;
-    } else {
-        readCount_ = 0;
-        minDotSize_ = 1;
-    }
+    minDotSize_ = countRead() ? 1 : 2;
     if (region.width <= 0 || region.height <= 0 || region.x < 0 || region.y < 0 ||
         region.x + region.width > image.width() || region.y + region.height > image.height())
         return candidates;
@@ -116,6 +111,17 @@ BcDotCodeCandidates BcDotCodeStage::detectCandidates(const KbIImage& image, cons
     if (inverted)
         detectPass(region, false, histogram, candidates);
     return candidates;
+}
+
+int BcDotCodeStage::nextPass() const {
+    return (readCount_ + 1) % smallDotPeriod == 0 ? 1 : 0;
+}
+
+bool BcDotCodeStage::countRead() {
+    if (++readCount_ % smallDotPeriod != 0)
+        return false;
+    readCount_ = 0;
+    return true;
 }
 
 void BcDotCodeStage::binarizeRegion(bool normal, float percentile, const BcGrayHistogram& histogram,

@@ -38,6 +38,9 @@ public:
 
     std::shared_ptr<BcReaderResult> read(const KbIImage& image, const KbRectangle<int>& region,
                                          const BcBarcodeLocation& location) override;
+    // 1 on the reads that also accept dots of a single pixel, else 0.
+    int nextPass() const override;
+    void skipRead() override { countRead(); }
 
     BcDotCodeCandidates detectCandidates(const KbIImage& image, const KbRectangle<int>& region, bool normal,
                                          bool inverted);
@@ -50,6 +53,8 @@ public:
                          std::shared_ptr<BcIBarcode>& barcode, std::shared_ptr<BcBarcodeLocation>& location) const;
 
 private:
+    // True on the read that also accepts dots of a single pixel.
+    bool countRead();
     // The dots of one percentile of the region's grey levels, as clear bits.
     void binarizeRegion(bool normal, float percentile, const BcGrayHistogram& histogram, KbBitMatrix& dots);
     void detectPass(const KbRectangle<int>& region, bool normal, const BcGrayHistogram& histogram,

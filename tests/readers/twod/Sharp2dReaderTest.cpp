@@ -345,10 +345,23 @@ TEST(Sharp2dReaderTest, LargeRegionsAreEnlargedAtTheLinkersWindowsOnly) {
     EXPECT_EQ(result->refinedLocation()->corner(0), (KbVector2<int>{5, 106}));
 }
 
+// Finds a code or none; with `passes` above 1 its reads take turns between that many passes.
 class StandInDotCode : public BcIDotCodeStage {
 public:
-    std::shared_ptr<BcReaderResult> read(const KbIImage&, const KbRectangle<int>&,
+    explicit StandInDotCode(bool finds = true, std::vector<KbRectangle<int>>* regions = nullptr, int passes = 1,
+                            int* turns = nullptr)
+        : finds_(finds), regions_(regions), passes_(passes), turns_(turns) {}
+
+    int nextPass() const override { return turn_ % passes_; }
+    void skipRead() override { takeTurn(); }
+    std::shared_ptr<BcReaderResult> read(const KbIImage&, const KbRectangle<int>& region,
                                          const BcBarcodeLocation& location) override {
+        takeTurn();
+        if (regions_)
+            regions_->push_back(region);
+        if (!finds_)
+            return std::make_shared<BcReaderResult>(BcIResult::kKindSharp2d, std::make_shared<BcBarcodeLocation>(),
+                                                    nullptr);
         auto result = std::make_shared<BcReaderResult>(BcIResult::kKindSharp2d,
                                                        std::make_shared<BcBarcodeLocation>(location),
                                                        std::make_shared<BcIBarcode>(BcSymbology::dotCode, "dots"));
@@ -357,6 +370,19 @@ public:
             std::vector<KbVector2<int>>{{1, 1}, {9, 1}, {9, 9}, {1, 9}}));
         return result;
     }
+
+private:
+    void takeTurn() {
+        ++turn_;
+        if (turns_)
+            ++*turns_;
+    }
+
+    bool finds_;
+    std::vector<KbRectangle<int>>* regions_;
+    int passes_;
+    int* turns_;
+    int turn_ = 0;
 };
 
 TEST(Sharp2dReaderTest, DecodedDotCodeKeepsItsStatusAndLocationAgainstLocatedOnlyResults) {
@@ -384,6 +410,64 @@ TEST(Sharp2dReaderTest, DecodedDotCodeKeepsItsStatusAndLocationAgainstLocatedOnl
     g.log.clear();
     EXPECT_EQ(g.read(both)->barcode()->symbology(), BcSymbology::dotCode);
     EXPECT_TRUE(g.log.empty());
+}
+
+TEST(Sharp2dReaderTest, DotCodeIsLookedForOnlyWhereNoOtherReaderDecodedAndOncePerRegionAndPassOfAFrame) {
+    struct Case {
+        const char* name;
+        Answer qr;
+        bool dotCodeFinds;
+        bool inFrame;
+        int passes;
+        size_t dotCodeReads; // of two runs on the same location, each of which takes a turn
+    };
+    const std::vector<Case> cases = {
+        {"decoded by a linker", Answer::Decoded, true, true, 1, 0},
+        {"located only, outside a frame", Answer::LocatedOnly, false, false, 1, 2},
+        {"located only, in a frame", Answer::LocatedOnly, false, true, 1, 1},
+        {"another pass, in a frame", Answer::LocatedOnly, false, true, 2, 2},
+        {"DotCode found, in a frame", Answer::Nothing, true, true, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        std::vector<KbRectangle<int>> regions;
+        int turns = 0;
+        f.manager.setSymbologyEnabled(BcSymbology::dotCode, true);
+        f.components.dotCodeStage = [&](const BcActiveSymbologyManager&) {
+            return std::make_unique<StandInDotCode>(c.dotCodeFinds, &regions, c.passes, &turns);
+        };
+        f.plug(f.components.qrLinker, BcSymbology::qr, "QR", c.qr);
+        BcSharp2dReader reader(f.manager, f.components);
+        if (c.inFrame)
+            reader.beginFrame();
+        for (int run = 0; run < 2; ++run)
+            EXPECT_EQ(f.read(reader)->isRecognized(), c.qr == Answer::Decoded || c.dotCodeFinds);
+        EXPECT_EQ(regions.size(), c.dotCodeReads);
+        EXPECT_EQ(turns, 2);
+    }
+
+    // A new frame, or another region in the same frame, is read again.
+    Fixture f;
+    std::vector<KbRectangle<int>> regions;
+    f.manager.setSymbologyEnabled(BcSymbology::dotCode, true);
+    f.components.dotCodeStage = [&](const BcActiveSymbologyManager&) {
+        return std::make_unique<StandInDotCode>(false, &regions);
+    };
+    BcSharp2dReader reader(f.manager, f.components);
+    BcBarcodeLocation moved = Fixture::location2d();
+    for (size_t i = 0; i < 4; ++i)
+        moved.setCorner(i, moved.corner(i) + KbVector2<int>{1, 0});
+    reader.beginFrame();
+    f.read(reader);
+    f.read(reader, moved);
+    reader.endFrame();
+    f.read(reader);
+    reader.beginFrame();
+    f.read(reader);
+    f.read(reader);
+    const KbRectangle<int> region{5, 8, 151, 126};
+    EXPECT_EQ(regions, (std::vector<KbRectangle<int>>{region, {6, 8, 151, 126}, region, region}));
 }
 
 // Answers every matrix with a code whose refined location is the matrix's own corners.

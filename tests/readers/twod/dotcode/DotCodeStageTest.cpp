@@ -122,6 +122,20 @@ TEST_F(DotCodeStageTest, CutsNoCandidatesFromGridsWithInkOnBothCheckerboardColou
     EXPECT_FALSE(stage_.detectCandidates(symbol.image, whole, true, false).normalGrids.empty());
 }
 
+// Every fifth read also takes single-pixel dots; a read the reader leaves out keeps that turn.
+TEST_F(DotCodeStageTest, ReadsAndSkippedReadsTakeTurnsForSmallDots) {
+    const KbImageGray8U plain(20, 20);
+    std::string passes;
+    for (int i = 0; i < 10; ++i) {
+        passes += char('0' + stage_.nextPass());
+        if (i % 2 == 0)
+            read(plain);
+        else
+            stage_.skipRead();
+    }
+    EXPECT_EQ(passes, "0000100001");
+}
+
 TEST(DotCodeStageDots, KeepsBoxesOfDotSizeAndShape) {
     BcActiveSymbologyManager manager;
     BcDotCodeStage stage(manager);
