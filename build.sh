@@ -2,8 +2,8 @@
 # Installs what is missing, builds, and runs the main job, the test suite or the fuzzers.
 #   ./build.sh main    build optimised and scan the sample images
 #   ./build.sh test    build with address and undefined-behaviour sanitizers and run every test,
-#                      then build the concurrency tests and the tools with clang and the thread
-#                      sanitizer and run the tests
+#                      then build the concurrency tests and the tools with the thread sanitizer
+#                      and run the tests (both with clang)
 #   ./build.sh fuzz [seconds [targets...]]
 #                      build the fuzz targets with clang and libFuzzer and run each for the
 #                      given time (default 600 s); new inputs go to build/fuzz/corpus, inputs
@@ -56,18 +56,17 @@ case "${1:-}" in
     ;;
   test)
     install_missing clang libclang-rt-14-dev
-    # With clang, which compiles the sanitized kit in about 40 % less time than g++ and is
-    # the compiler that checks that nothing process-wide is destroyed at exit; the thread
-    # sanitizer build below keeps g++ checked.
+    # With clang, which compiles the sanitized kit in about half the time g++ takes and is
+    # the compiler that checks that nothing process-wide is destroyed at exit. The main job
+    # builds with g++.
     # -g1: line tables are all the sanitizers' reports need, at a third less compile time.
     # The benchmarks are built by the main job; no test runs them.
     configure_and_build build/test clang -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=address -DKV_BUILD_BENCH=OFF \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
     ctest --test-dir build/test --output-on-failure -j "$jobs"
-    # With g++, so that this build, which compiles every library anyway, is also the check
-    # that the kit and its tools build with g++. Unoptimised: the concurrency tests run few
-    # frames, and the build is the larger part of this step.
-    configure_and_build build/tsan g++ -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=thread -DKV_BUILD_BENCH=OFF \
+    # Unoptimised: the concurrency tests run few frames, and the build is the larger part of
+    # this step.
+    configure_and_build build/tsan clang -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=thread -DKV_BUILD_BENCH=OFF \
       -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" \
       --target test_concurrency kvscan kvreadrate kvdemo kvtrainblocks kvblurdigests kvbundleresources
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/test_concurrency

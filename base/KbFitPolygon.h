@@ -32,7 +32,7 @@ public:
     // fitToConvexHull, then refineEdges; true only when both succeed.
     static bool fit(std::span<const KbVector2<float>> points, KbPolygon<float>& polygon, std::size_t cornerCount);
 
-    // The mean distance of the points to the polygon's outline, relative to
-    // the polygon's width plus height; +infinity for a polygon without extent.
+    // The sum of the points' distances to the polygon's outline, divided by the
+    // polygon's width plus height; +infinity for a polygon without extent.
     static float fitError(std::span<const KbVector2<float>> points, const KbPolygon<float>& polygon);
 };

@@ -56,7 +56,7 @@ public:
                 continue;
             if (!residuals(data, candidate, trialResiduals))
                 return false;
-            const float median = sortedMedian(trialResiduals);
+            const float median = medianOf(trialResiduals);
             if (best > median) {
                 best = median;
                 model = candidate;
@@ -147,14 +147,15 @@ private:
         return static_cast<uint32_t>(trials);
     }
 
-    static float sortedMedian(std::vector<float>& values) {
+    // Reorders values: the middle one is placed, not the whole set sorted.
+    static float medianOf(std::vector<float>& values) {
         if (values.empty())
             return std::numeric_limits<float>::infinity();
-        std::sort(values.begin(), values.end());
-        const std::size_t middle = values.size() / 2;
+        const auto middle = values.begin() + values.size() / 2;
+        std::nth_element(values.begin(), middle, values.end());
         if (values.size() % 2 == 1)
-            return values[middle];
-        return (values[middle - 1] + values[middle]) * 0.5f;
+            return *middle;
+        return (*std::max_element(values.begin(), middle) + *middle) * 0.5f;
     }
 
     static void selectAtMost(const std::vector<float>& values, float limit, std::vector<uint32_t>& indices) {

@@ -15,7 +15,7 @@ protected:
     bool running_ = false;
 };
 
-class KbTimer : public KbITimer {
+class KbTimer final : public KbITimer {
 public:
     explicit KbTimer(bool autostart = false, const KbClock& clock = kbSteadyClock());
 

@@ -20,6 +20,20 @@ function(kv_library name folder)
   # deleted; clang checks it.
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_compile_options(${name} PRIVATE -Werror=exit-time-destructors)
+    # Under clang, parsing these headers is about half of a kit file's compile time; parsed
+    # once per library they save about two fifths of a sanitized build. g++ loads their
+    # precompiled form about as slowly as it parses them, and its builds keep checking
+    # that every file includes what it uses.
+    target_precompile_headers(${name} PRIVATE
+      "$<$<COMPILE_LANGUAGE:CXX>:<algorithm$<ANGLE-R>>" "$<$<COMPILE_LANGUAGE:CXX>:<array$<ANGLE-R>>"
+      "$<$<COMPILE_LANGUAGE:CXX>:<cmath$<ANGLE-R>>" "$<$<COMPILE_LANGUAGE:CXX>:<cstdint$<ANGLE-R>>"
+      "$<$<COMPILE_LANGUAGE:CXX>:<functional$<ANGLE-R>>" "$<$<COMPILE_LANGUAGE:CXX>:<memory$<ANGLE-R>>"
+      "$<$<COMPILE_LANGUAGE:CXX>:<optional$<ANGLE-R>>" "$<$<COMPILE_LANGUAGE:CXX>:<span$<ANGLE-R>>"
+      "$<$<COMPILE_LANGUAGE:CXX>:<string$<ANGLE-R>>" "$<$<COMPILE_LANGUAGE:CXX>:<string_view$<ANGLE-R>>"
+      "$<$<COMPILE_LANGUAGE:CXX>:<vector$<ANGLE-R>>")
+    # clang stamps the header with the time it was made, which would keep the compiler cache
+    # from reusing it and every object built with it.
+    target_compile_options(${name} PRIVATE "$<$<COMPILE_LANG_AND_ID:CXX,Clang>:SHELL:-Xclang -fno-pch-timestamp>")
   endif()
 endfunction()
 

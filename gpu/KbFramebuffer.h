@@ -6,7 +6,7 @@
 
 // A framebuffer rendering into one texture, its colour attachment 0. Always
 // handled through shared pointers; the filters hand their output out this way.
-class KbFramebuffer : public KbIGLInputImage {
+class KbFramebuffer final : public KbIGLInputImage {
 public:
     struct Rectangle {
         int x;

@@ -4,7 +4,7 @@
 
 // A texture filled from memory, for the filters to read. The GL context must be
 // current when it is made, used and destroyed.
-class KbGlReadonlyImage : public KbIGLInputImage {
+class KbGlReadonlyImage final : public KbIGLInputImage {
 public:
     // An empty texture of the default format and size 0 x 0.
     KbGlReadonlyImage();

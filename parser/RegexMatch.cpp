@@ -8,10 +8,14 @@
 #include <iterator>
 // GCC 12 warns of an uninitialised std::function inside <regex> that its own code
 // initialises (a false positive of the optimiser).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #include <utility>
 
 namespace korvane {

@@ -32,7 +32,6 @@ constexpr char kRs = 0x1E;
 constexpr char kEot = 0x04;
 constexpr const char* kAscii = "ASCII";
 constexpr std::size_t kMaxNumericGroup = 15;
-constexpr std::size_t kBytesPerByteGroup = 6;
 constexpr std::size_t kCodewordsPerByteGroup = 5;
 
 constexpr std::array<char, 25> kMixed = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '&', '\r', '\t',
