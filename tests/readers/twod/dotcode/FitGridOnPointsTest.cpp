@@ -186,8 +186,9 @@ TEST(FitGridOnPoints, RefusesGridsBeyondTheOffColourLimitPartWay) {
         BcFitGridOnPoints fitter;
         fitter.setPoints(300, dots, &ink, false);
         EXPECT_EQ(fitter.fitFirstGrid(limit), fits) << (limit ? limit->share : -1);
-        if (fits)
+        if (fits) {
             EXPECT_NEAR(fitter.offColourShare(10), 1.0f / 3, 0.1f);
+        }
     }
 }
 
