@@ -7,4 +7,8 @@
 class BcSharpSymbologyDetectorCode11 : public BcISharpSymbologyDetector {
 public:
     BcSharpSymbologyDetectorCode11();
+
+    // Refuses a reading at under two samples per module where a character read with
+    // one wide element is as wide as those with two.
+    bool detect(const BcBinarizedWaveform& waveform, int64_t startIndex) override;
 };

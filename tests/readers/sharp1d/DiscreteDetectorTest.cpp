@@ -227,4 +227,28 @@ TEST(DiscreteDetectorTest, ReadsCodesWithHalfAModuleOfInkSpreadAtTwoPixelsPerMod
     }
 }
 
+// Whole-pixel runs of 012345280 at 1.5 pixels per module, tilted by 75 degrees, from
+// scanlines that put an edge a module off: a wide space read narrow turns a 2 into a 0
+// or an 8 into a 9, and two such digits passed the check digits. The misread characters
+// keep the width of two wide elements, which gives them away.
+TEST(DiscreteDetectorTest, Code11RefusesCharactersAsWideAsTwoWideOnesAtOneAndAHalfPixelsPerModule) {
+    const std::vector<int32_t> truth = {11, 0, 1, 2, 3, 4, 5, 2, 8, 0, 11};
+    const std::vector<std::vector<uint16_t>> scanlines = {
+        {15, 2, 1, 3, 3, 2, 1, 2, 1, 2, 1, 3, 1, 4, 1, 2, 1, 3, 2, 2, 2, 2, 1, 3, 2, 3, 3, 2, 1, 2, 1, 2, 1, 3, 1,
+         4, 1, 3, 1, 4, 1, 2, 1, 2, 2, 2, 2, 3, 1, 3, 2, 2, 2, 2, 1, 2, 1, 2, 1, 4, 1, 2, 1, 3, 3, 2, 15},
+        {15, 2, 1, 3, 3, 2, 1, 2, 1, 2, 1, 3, 1, 4, 1, 2, 1, 3, 2, 2, 2, 2, 1, 4, 1, 3, 3, 2, 1, 2, 1, 2, 1, 3, 1,
+         4, 1, 3, 1, 4, 1, 2, 1, 2, 2, 3, 1, 3, 1, 4, 1, 2, 2, 2, 1, 2, 1, 2, 1, 4, 1, 2, 1, 3, 3, 2, 15},
+        {15, 2, 1, 3, 3, 2, 1, 2, 1, 2, 1, 3, 2, 3, 1, 2, 1, 3, 2, 2, 2, 2, 1, 4, 1, 3, 3, 2, 1, 2, 1, 2, 1, 3, 2,
+         3, 1, 3, 2, 3, 1, 2, 1, 2, 3, 2, 1, 3, 1, 4, 1, 2, 2, 2, 1, 2, 1, 2, 1, 4, 1, 2, 1, 3, 3, 2, 15},
+        {15, 2, 1, 3, 3, 2, 1, 2, 1, 2, 1, 3, 2, 3, 1, 2, 1, 4, 1, 2, 2, 2, 1, 4, 1, 3, 3, 2, 1, 2, 1, 2, 1, 3, 1,
+         4, 1, 3, 2, 3, 1, 2, 1, 2, 3, 2, 1, 3, 1, 4, 1, 2, 2, 2, 1, 2, 1, 2, 1, 4, 1, 2, 1, 3, 3, 2, 15},
+    };
+    BcSharpSymbologyDetectorCode11 detector;
+    for (std::size_t k = 0; k < scanlines.size(); ++k) {
+        detector.detect(runsOf(true, scanlines[k]), -1);
+        const std::vector<int32_t>& values = detector.result().values;
+        EXPECT_TRUE(values.empty() || values == truth) << "scanline " << k;
+    }
+}
+
 } // namespace
