@@ -46,7 +46,9 @@ bool oneWideCharacterTooWide(const BcBinarizedWaveform& waveform, const BcSharpD
     for (std::size_t k = 0; k < widths.size(); ++k)
         if (twoWide[k])
             twoWideWidths.push_back(widths[k]);
-    // The start character is one of them.
+    // The start character is one of them, in any reading that reaches the stop.
+    if (twoWideWidths.empty())
+        return false;
     auto middle = twoWideWidths.begin() + static_cast<std::ptrdiff_t>(twoWideWidths.size() / 2);
     std::nth_element(twoWideWidths.begin(), middle, twoWideWidths.end());
     const float limit = static_cast<float>(*middle) * kOneWideShareOfTwoWide;
