@@ -93,10 +93,12 @@ bool BcSharpSymbologyDetectorDataBar14::passesReversedFinderRatio(const BcBinari
 }
 
 BcBinarizedWaveform dataBarRunsOf(const BcBinarizedWaveform& waveform, int64_t first, int64_t count, bool upwards) {
-    BcBinarizedWaveform runs;
+    // Sized once: the runs alternate from white, so none merges, and a run appended at a
+    // time regrew the buffer several times for every finder and character tried.
+    BcBinarizedWaveform runs(static_cast<std::size_t>(std::max<int64_t>(count, 0)));
     for (int64_t k = 0; k < count; ++k) {
         const int64_t run = upwards ? first + k : first - k;
-        runs.appendRun(waveform.run(static_cast<std::size_t>(run)), k % 2 == 0);
+        runs.setRun(static_cast<std::size_t>(k), waveform.run(static_cast<std::size_t>(run)));
     }
     return runs;
 }

@@ -243,3 +243,23 @@ TEST(DataBarDetectorTest, ExpandedPairCutByTheScanlineEndHasNoRightCharacter) {
 }
 
 } // namespace
+
+// A group's runs read in either direction start with a white run whatever colour they had
+// on the scanline, and keep their widths and total apart from the runs around them.
+TEST(DataBarDetectorTest, GroupRunsTakeTheirWidthsInReadingOrder) {
+    BcBinarizedWaveform scanline(6);
+    const std::array<uint16_t, 6> widths = {7, 1, 2, 3, 4, 9};
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        scanline.setRun(i, widths[i]);
+    struct Case {
+        int64_t first;
+        bool upwards;
+        std::vector<uint16_t> runs;
+    };
+    for (const Case& c : std::vector<Case>{{1, true, {1, 2, 3, 4}}, {4, false, {4, 3, 2, 1}}}) {
+        const BcBinarizedWaveform group = dataBarRunsOf(scanline, c.first, 4, c.upwards);
+        EXPECT_EQ(group.runs(), c.runs) << c.first;
+        EXPECT_TRUE(group.firstRunIsWhite()) << c.first;
+        EXPECT_EQ(group.totalWidth(), 10) << c.first;
+    }
+}
