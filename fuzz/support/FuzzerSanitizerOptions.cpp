@@ -4,4 +4,9 @@
 // faulted in again: a quarter of that quarantine took a sixth to a fifth off still_image's
 // processor time and halved its memory. A use of a freed block is still caught until
 // 64 MiB more have been freed.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }
+// The allocator also handed its free pages back to the system every few seconds, and the
+// next inputs faulted them in again, each return flushing every thread's address cache:
+// kept, they took a fifth off encoders_1d's processor time and a tenth off still_image's.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=64:allocator_release_to_os_interval_ms=-1";
+}
