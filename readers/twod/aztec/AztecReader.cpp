@@ -30,8 +30,17 @@ Ref<Result> AztecReader::decode(const BitMatrix& image) {
     Ref<DecoderResult> decoded = decoder_.decode(read);
     // The axis walk of a small full-range symbol can settle on a skewed axis; its
     // mode-message ring alone then places the few layers better.
-    if (!decoded && !detected->isCompact() && detected->getLayers() <= smallFullRangeLayers) {
+    const bool ringPlacesGrid = detected->isCompact() || detected->getLayers() <= smallFullRangeLayers;
+    if (!decoded && !detected->isCompact() && ringPlacesGrid) {
         read = detector.resampleFromRing();
+        if (read)
+            decoded = decoder_.decode(read);
+    }
+    // Seen obliquely, the ring scaled about the bull's-eye's mean point leans towards the
+    // near side, and the outer layers land half a module off; the ring grown under its own
+    // perspective places them.
+    if (!decoded && ringPlacesGrid) {
+        read = detector.resampleFromPerspectiveRing();
         if (read)
             decoded = decoder_.decode(read);
     }

@@ -112,6 +112,9 @@ Ref<AztecDetectorResult> Detector::detect(bool mirrored, bool wholeImage) {
         return {};
     corners = *mode;
     modeCorners_ = corners;
+    perspectiveModeCorners_ = compact_ ? perspectiveCompactCorners_ : perspectiveCorners_;
+    if (mirrored && perspectiveModeCorners_.size() == 4)
+        std::swap(perspectiveModeCorners_[0], perspectiveModeCorners_[2]);
     return resultThrough(computeTransform(corners));
 }
 
@@ -394,6 +397,12 @@ Ref<PerspectiveTransform> Detector::ringTransform(const Corners& corners) const 
 
 Ref<AztecDetectorResult> Detector::resampleFromRing() const {
     return resultThrough(ringTransform(modeCorners_));
+}
+
+Ref<AztecDetectorResult> Detector::resampleFromPerspectiveRing() const {
+    if (perspectiveModeCorners_ == modeCorners_)
+        return {};
+    return resultThrough(ringTransform(perspectiveModeCorners_));
 }
 
 Ref<AztecDetectorResult> Detector::resultThrough(const Ref<PerspectiveTransform>& transform) const {

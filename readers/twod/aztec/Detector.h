@@ -59,6 +59,9 @@ public:
     // A second sampling of the symbol the last detect found, through ringTransform;
     // null when detect found nothing.
     Ref<AztecDetectorResult> resampleFromRing() const;
+    // The same through the bull's-eye's ring grown under its own perspective, in the
+    // orientation the mode message gave; null when that is the ring already sampled.
+    Ref<AztecDetectorResult> resampleFromPerspectiveRing() const;
     std::vector<GridLine> findGridLines(int dimension, KbVector2<float> centre, float alongAngle, float alongModule,
                                         float acrossAngle, float acrossModule) const;
     Ref<BitMatrix> sampleSymbol(const PerspectiveTransform& transform) const;
@@ -100,6 +103,8 @@ private:
     Corners perspectiveCompactCorners_;
     // The oriented corners of the last detection.
     Corners modeCorners_;
+    // The perspective-grown ring of the same kind, in the same corner order.
+    Corners perspectiveModeCorners_;
 };
 
 }  // namespace zxing::aztec

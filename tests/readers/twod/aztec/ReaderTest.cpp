@@ -130,6 +130,29 @@ TEST_F(AztecReaderTest, ReadsSmallSymbolsAtEveryAngle) {
     }
 }
 
+TEST_F(AztecReaderTest, ReadsSymbolsSeenObliquely) {
+    // Under a strong tilt the bull's-eye's mean point lies towards the near side; a grid
+    // scaled about it puts the outer layers half a module off.
+    const struct {
+        const char* arguments;
+        float tilt;
+    } cases[] = {{"--vers=4 -d 'Compact four'", 0.2f}, {"--vers=4 -d 'Compact four'", 0.3f},
+                 {"--vers=6 -d 'Full two'", 0.2f}};
+    for (const auto& c : cases) {
+        const Ref<BitMatrix> modules = twodtest::zintMatrix(std::string("-b 92 ") + c.arguments);
+        for (const float moduleSize : {3.5f, 4.0f}) {
+            std::string missed;
+            for (int angle = 0; angle < 360; angle += 30) {
+                const Ref<BitMatrix> image =
+                    qrframes::renderSymbol(*modules, 300, 300, {150.3f, 150.7f, moduleSize, float(angle), c.tilt});
+                if (read(*image, false) == "<nothing>")
+                    missed += " " + std::to_string(angle);
+            }
+            EXPECT_EQ(missed, "") << c.arguments << " tilt " << c.tilt << " module " << moduleSize;
+        }
+    }
+}
+
 TEST(AztecGridSamplerTest, NudgesPointsOffTheImageAndRefusesPointsThatAreNotFinite) {
     const BitMatrix image(10, 8);
     zxing::AztecGridSampler sampler;
