@@ -351,9 +351,14 @@ constexpr std::size_t kSeedSightings = 24;
 constexpr float kSeedRowLimit = 0.75f;
 // Rows closer than this many pixels are no side's.
 constexpr float kMinRowPitch = 1.0f;
+// A seed line holds sightings of this many rows at least, and one in this many of its
+// side's sightings.
+constexpr std::ptrdiff_t kMinSeedRows = 3;
+constexpr std::size_t kSeedShare = 3;
 
 // Marks in `use` the sightings of one side that lie on the line through two of them
-// (spread over the side's sightings) that the most lie on. Least squares over every
+// (spread over the side's sightings) that the most lie on, or all of them where that
+// line looks like chance. Least squares over every
 // sighting leans towards the look-alikes of row address patterns in the data, which rows
 // met at a slant or a textured background bring by the dozen, often a third of them.
 void seedSide(const std::vector<MicroPdf417SideSighting>& sightings, const std::vector<int32_t>& rows, bool right,
@@ -389,8 +394,16 @@ void seedSide(const std::vector<MicroPdf417SideSighting>& sightings, const std::
                 best = line;
             }
         }
+    std::array<bool, kRowAddresses> rowsOnLine{};
     for (const std::size_t k : side)
-        use[k] = bestCount > 0 && onLine(k, best);
+        if (bestCount > 0 && onLine(k, best))
+            rowsOnLine[static_cast<std::size_t>(rows[k])] = true;
+    // A line that few sightings or rows lie on is chance, as in a texture: all sightings
+    // then.
+    const auto rowCount = std::count(rowsOnLine.begin(), rowsOnLine.end(), true);
+    const bool chance = rowCount < kMinSeedRows || static_cast<std::size_t>(bestCount) * kSeedShare < side.size();
+    for (const std::size_t k : side)
+        use[k] = chance || onLine(k, best);
 }
 
 KbVector2<int> rounded(KbVector2<float> p) { return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))}; }
