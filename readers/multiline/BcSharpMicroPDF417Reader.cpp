@@ -325,7 +325,8 @@ bool fitSide(const std::vector<MicroPdf417SideSighting>& sightings, const std::v
 Waveform<unsigned char> halfPixelSamples(const BcScanlineSamplingLinear& sampler, const BcScanlineSegment& segment,
                                          int bandWidth) {
     const KbVector2<float> start{static_cast<float>(segment.start.x), static_cast<float>(segment.start.y)};
-    const KbVector2<float> along{static_cast<float>(segment.end.x) - start.x, static_cast<float>(segment.end.y) - start.y};
+    const KbVector2<float> along{static_cast<float>(segment.end.x) - start.x,
+                                 static_cast<float>(segment.end.y) - start.y};
     const float length = std::sqrt(along.x * along.x + along.y * along.y);
     if (length < 1.0f)
         return {};
@@ -338,7 +339,8 @@ Waveform<unsigned char> halfPixelSamples(const BcScanlineSamplingLinear& sampler
         const KbVector2<float> p = start + step * static_cast<float>(i);
         int sum = 0;
         for (int k = -half; k <= half; ++k)
-            sum += sampler.interpolateBilinear(p.x + across.x * static_cast<float>(k), p.y + across.y * static_cast<float>(k));
+            sum += sampler.interpolateBilinear(p.x + across.x * static_cast<float>(k),
+                                               p.y + across.y * static_cast<float>(k));
         samples[i] = static_cast<unsigned char>(sum / (2 * half + 1));
     }
     return samples;

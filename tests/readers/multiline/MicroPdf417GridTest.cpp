@@ -187,6 +187,32 @@ TEST(MicroPdf417Grid, FitsEachSideOfASymbolSeenAtASlant) {
     EXPECT_FALSE(microPdf417FitSides(oneRight, sides));
 }
 
+// Rows met at a slant bring look-alikes of row address patterns in the data by the dozen:
+// here a third of the left side's sightings, at rows the symbol does not have. The sides
+// follow the sightings that lie on one line.
+TEST(MicroPdf417Grid, FitsTheSidesPastManyLookAlikes) {
+    std::vector<MicroPdf417SideSighting> sightings;
+    for (int k = 0; k < 14; ++k) {
+        const float jitter = k % 2 == 0 ? 1.0f : -1.0f;
+        for (int twice = 0; twice < 2; ++twice) {
+            sightings.push_back({false, 8 + k, {100, 100 + 6.0f * static_cast<float>(k) + jitter}});
+            sightings.push_back({true, 8 + k, {200, 110 + 4.0f * static_cast<float>(k) - jitter}});
+        }
+    }
+    for (int k = 0; k < 14; ++k)
+        sightings.push_back(
+            {false, 24 + k, {120.0f + 5.0f * static_cast<float>(k % 5), 105.0f + 7.0f * static_cast<float>(k % 9)}});
+    MicroPdf417Sides sides;
+    ASSERT_TRUE(microPdf417FitSides(sightings, sides));
+    EXPECT_EQ(sides.lastRow - sides.firstRow, 13);
+    const std::array<KbVector2<int>, 4> corners = sides.corners();
+    const std::array<KbVector2<int>, 4> expected = {KbVector2<int>{100, 100}, {200, 110}, {200, 162}, {100, 178}};
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(corners[k].x, expected[k].x, 1) << k;
+        EXPECT_NEAR(corners[k].y, expected[k].y, 1) << k;
+    }
+}
+
 } // namespace
 
 // Binarizers that agree hand the reader equal runs of one scanline, which it reads once,
