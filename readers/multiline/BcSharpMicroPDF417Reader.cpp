@@ -318,7 +318,98 @@ bool fitSide(const std::vector<MicroPdf417SideSighting>& sightings, const std::v
     return true;
 }
 
+// The segment sampled every half pixel, each sample the mean of a band `bandWidth` pixels
+// across it: where a module is under two pixels wide, whole pixels place its edges too
+// coarsely for the codewords' widths, interpolated half pixels finer. Empty for a segment
+// shorter than a pixel.
+Waveform<unsigned char> halfPixelSamples(const BcScanlineSamplingLinear& sampler, const BcScanlineSegment& segment,
+                                         int bandWidth) {
+    const KbVector2<float> start{static_cast<float>(segment.start.x), static_cast<float>(segment.start.y)};
+    const KbVector2<float> along{static_cast<float>(segment.end.x) - start.x,
+                                 static_cast<float>(segment.end.y) - start.y};
+    const float length = std::sqrt(along.x * along.x + along.y * along.y);
+    if (length < 1.0f)
+        return {};
+    const auto steps = static_cast<std::size_t>(std::lround(2.0f * length));
+    const KbVector2<float> step = along * (1.0f / static_cast<float>(steps));
+    const KbVector2<float> across{-along.y / length, along.x / length};
+    const int half = (bandWidth - 1) / 2;
+    Waveform<unsigned char> samples(steps + 1);
+    for (std::size_t i = 0; i <= steps; ++i) {
+        const KbVector2<float> p = start + step * static_cast<float>(i);
+        int sum = 0;
+        for (int k = -half; k <= half; ++k)
+            sum += sampler.interpolateBilinear(p.x + across.x * static_cast<float>(k),
+                                               p.y + across.y * static_cast<float>(k));
+        samples[i] = static_cast<unsigned char>(sum / (2 * half + 1));
+    }
+    return samples;
+}
+
+// Sightings of a side tried pairwise for the line that seeds its fit, at most.
+constexpr std::size_t kSeedSightings = 24;
+// How far off its row's point on the seed line a sighting may lie, in rows: a scanline
+// meets a row anywhere across its height.
+constexpr float kSeedRowLimit = 0.75f;
+// Rows closer than this many pixels are no side's.
+constexpr float kMinRowPitch = 1.0f;
+// A seed line holds sightings of this many rows at least, and one in this many of its
+// side's sightings.
+constexpr std::ptrdiff_t kMinSeedRows = 3;
+constexpr std::size_t kSeedShare = 3;
+
+// Marks in `use` the sightings of one side that lie on the line through two of them
+// (spread over the side's sightings) that the most lie on, or all of them where that
+// line looks like chance. Least squares over every
+// sighting leans towards the look-alikes of row address patterns in the data, which rows
+// met at a slant or a textured background bring by the dozen, often a third of them.
+void seedSide(const std::vector<MicroPdf417SideSighting>& sightings, const std::vector<int32_t>& rows, bool right,
+              std::vector<bool>& use) {
+    std::vector<std::size_t> side;
+    for (std::size_t i = 0; i < sightings.size(); ++i)
+        if (sightings[i].right == right)
+            side.push_back(i);
+    const std::size_t stride = std::max<std::size_t>(1, (side.size() + kSeedSightings - 1) / kSeedSightings);
+    const auto onLine = [&](std::size_t i, const MicroPdf417SideLine& line) {
+        const KbVector2<float> off = sightings[i].point - line.at(static_cast<float>(rows[i]));
+        const float pitch = line.step.x * line.step.x + line.step.y * line.step.y;
+        return off.x * off.x + off.y * off.y <= kSeedRowLimit * kSeedRowLimit * pitch;
+    };
+    MicroPdf417SideLine best;
+    int bestCount = 0;
+    for (std::size_t a = 0; a < side.size(); a += stride)
+        for (std::size_t b = a + stride; b < side.size(); b += stride) {
+            const std::size_t i = side[a];
+            const std::size_t j = side[b];
+            if (rows[i] == rows[j])
+                continue;
+            MicroPdf417SideLine line;
+            line.step = (sightings[j].point - sightings[i].point) * (1.0f / static_cast<float>(rows[j] - rows[i]));
+            if (line.step.x * line.step.x + line.step.y * line.step.y < kMinRowPitch * kMinRowPitch)
+                continue;
+            line.origin = sightings[i].point - line.step * static_cast<float>(rows[i]);
+            int count = 0;
+            for (const std::size_t k : side)
+                count += onLine(k, line) ? 1 : 0;
+            if (count > bestCount) {
+                bestCount = count;
+                best = line;
+            }
+        }
+    std::array<bool, kRowAddresses> rowsOnLine{};
+    for (const std::size_t k : side)
+        if (bestCount > 0 && onLine(k, best))
+            rowsOnLine[static_cast<std::size_t>(rows[k])] = true;
+    // A line that few sightings or rows lie on is chance, as in a texture: all sightings
+    // then.
+    const auto rowCount = std::count(rowsOnLine.begin(), rowsOnLine.end(), true);
+    const bool chance = rowCount < kMinSeedRows || static_cast<std::size_t>(bestCount) * kSeedShare < side.size();
+    for (const std::size_t k : side)
+        use[k] = chance || onLine(k, best);
+}
+
 KbVector2<int> rounded(KbVector2<float> p) { return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))}; }
+
 
 } // namespace
 
@@ -348,7 +439,9 @@ bool microPdf417FitSides(const std::vector<MicroPdf417SideSighting>& sightings, 
     std::vector<int32_t> rows;
     for (const MicroPdf417SideSighting& s : sightings)
         rows.push_back(mod52(s.row - top));
-    std::vector<bool> use(sightings.size(), true);
+    std::vector<bool> use(sightings.size(), false);
+    seedSide(sightings, rows, false, use);
+    seedSide(sightings, rows, true, use);
     MicroPdf417SideLine& left = sides.left;
     MicroPdf417SideLine& right = sides.right;
     if (!fitSide(sightings, rows, use, false, left) || !fitSide(sightings, rows, use, true, right))
@@ -603,6 +696,10 @@ void BcSharpMicroPDF417Reader::rescanRows(const MicroPdf417Sides& sides, int32_t
     const KbRectangle<int> frame{0, 0, image_->width(), image_->height()};
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
     BcScanlineSamplingLinear sampler(image_.get(), bandWidth);
+    // Rows under two pixels a module tall on either side have modules as narrow along
+    // them at least there: sampled at whole pixels, their edges fall too coarsely.
+    const auto pitch = [](KbVector2<float> step) { return std::sqrt(step.x * step.x + step.y * step.y); };
+    const bool halfPixels = std::min(pitch(sides.left.step), pitch(sides.right.step)) < kHalfPixelRowPitch;
     // Each scanline from a point of the left side to the same row's point on the right,
     // so that it follows the row even where the rows are not parallel; a tenth of the
     // row's length beyond either side shows the quiet zones.
@@ -617,8 +714,12 @@ void BcSharpMicroPDF417Reader::rescanRows(const MicroPdf417Sides& sides, int32_t
             if (!clipSegmentToRect({rounded(start - beyond), rounded(end + beyond)}, frame, segment))
                 continue;
             Waveform<unsigned char> samples;
-            sampler.sample(segment, samples);
-            scanlines.emplace_back(samples, segment);
+            if (halfPixels)
+                samples = halfPixelSamples(sampler, segment, bandWidth);
+            else
+                sampler.sample(segment, samples);
+            if (samples.size() >= 2)
+                scanlines.emplace_back(samples, segment);
         }
     }
     // Rows are read the way the new scanlines run, whatever way the first ones did.

@@ -132,6 +132,8 @@ public:
     static constexpr int32_t kRescanMargin = 3;
     static constexpr int kRescanMaxPerRow = 4;
     static constexpr int kProbeScanlineCount = 18;
+    // Rows closer than this many pixels on either side are rescanned at half-pixel steps.
+    static constexpr float kHalfPixelRowPitch = 4.0f;
 
 private:
     bool detectShapeIn(const BinarizedScanlineCollection& scanlines, Shape& shape);

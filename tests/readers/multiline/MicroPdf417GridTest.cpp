@@ -3,8 +3,10 @@
 #include "base/KbImageGray8U.h"
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcBarcodeLocation.h"
+#include "engine/BcIBarcode.h"
 #include "engine/BcReaderResult.h"
 #include "imaging/BcScanline.h"
+#include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 #include "readers/sharp1d/Sharp1dTestSupport.h"
 #include "symbologies/ZintDump.h"
@@ -185,6 +187,32 @@ TEST(MicroPdf417Grid, FitsEachSideOfASymbolSeenAtASlant) {
     EXPECT_FALSE(microPdf417FitSides(oneRight, sides));
 }
 
+// Rows met at a slant bring look-alikes of row address patterns in the data by the dozen:
+// here a third of the left side's sightings, at rows the symbol does not have. The sides
+// follow the sightings that lie on one line.
+TEST(MicroPdf417Grid, FitsTheSidesPastManyLookAlikes) {
+    std::vector<MicroPdf417SideSighting> sightings;
+    for (int k = 0; k < 14; ++k) {
+        const float jitter = k % 2 == 0 ? 1.0f : -1.0f;
+        for (int twice = 0; twice < 2; ++twice) {
+            sightings.push_back({false, 8 + k, {100, 100 + 6.0f * static_cast<float>(k) + jitter}});
+            sightings.push_back({true, 8 + k, {200, 110 + 4.0f * static_cast<float>(k) - jitter}});
+        }
+    }
+    for (int k = 0; k < 14; ++k)
+        sightings.push_back(
+            {false, 24 + k, {120.0f + 5.0f * static_cast<float>(k % 5), 105.0f + 7.0f * static_cast<float>(k % 9)}});
+    MicroPdf417Sides sides;
+    ASSERT_TRUE(microPdf417FitSides(sightings, sides));
+    EXPECT_EQ(sides.lastRow - sides.firstRow, 13);
+    const std::array<KbVector2<int>, 4> corners = sides.corners();
+    const std::array<KbVector2<int>, 4> expected = {KbVector2<int>{100, 100}, {200, 110}, {200, 162}, {100, 178}};
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(corners[k].x, expected[k].x, 1) << k;
+        EXPECT_NEAR(corners[k].y, expected[k].y, 1) << k;
+    }
+}
+
 } // namespace
 
 // Binarizers that agree hand the reader equal runs of one scanline, which it reads once,
@@ -192,7 +220,7 @@ TEST(MicroPdf417Grid, FitsEachSideOfASymbolSeenAtASlant) {
 // first scanline carries the first row twice and the second row once, every later
 // scanline its own row twice.
 TEST(MicroPdf417Reader, EveryEntryVotesThoughEqualRunsAreReadOnce) {
-    // `zint --dump -b 84 --cols=1 -d "KV570"`.
+    // `zint --dump -b 84 --cols=1 -d "Korvane"`.
     const std::vector<const char*> symbol = {
         "EE AF D6 1D D4", "E6 A6 83 9C D4", "F6 BB A4 1E D4", "F2 B8 86 5E 54", "E2 B7 2E 1C 54",
         "C2 A1 8C 98 54", "C6 AF D6 18 D4", "C4 A0 F4 98 94", "E4 A8 48 1C 94", "F4 B8 58 9E 94",
@@ -234,4 +262,70 @@ TEST(MicroPdf417Reader, EveryEntryVotesThoughEqualRunsAreReadOnce) {
     std::sort(votes.begin(), votes.end());
     EXPECT_EQ(votes.front() * 2, votes[1]);
     EXPECT_EQ(votes[1], votes.back());
+}
+
+// A symbol seen from its left, as a label on a turned box: its right edge a share of the
+// left edge's height and its modules narrowing along the rows to under 1.3 pixels. The
+// rows' look-alikes of row address patterns in the data must not bend its sides, and the
+// far side's modules must be placed finer than whole pixels.
+TEST(MicroPdf417Reader, ReadsASymbolSeenAtASlant) {
+    // `zint --dump -b 84 --cols=1 -d "Korvane"`.
+    const std::vector<const char*> symbol = {
+        "EE AF D6 1D D4", "E6 A6 83 9C D4", "F6 BB A4 1E D4", "F2 B8 86 5E 54", "E2 B7 2E 1C 54",
+        "C2 A1 8C 98 54", "C6 AF D6 18 D4", "C4 A0 F4 98 94", "E4 A8 48 1C 94", "F4 B8 58 9E 94",
+        "F5 A8 13 DE B4", "F5 39 EC 5E A4", "E5 3B 0E 9C A4", "ED 36 8F 1D A4",
+    };
+    std::vector<std::vector<bool>> modules;
+    for (const char* row : symbol)
+        modules.push_back(zintdump::modules(row));
+    const auto width = static_cast<float>(modules[0].size());
+    const auto rows = static_cast<float>(modules.size());
+    struct Case {
+        float farHeight; // of the right edge, a share of the left edge's
+        float nearModule; // pixels a module along the rows at the left edge
+    };
+    for (const Case c : {Case{0.8f, 2.0f}, Case{0.75f, 2.3f}, Case{0.7f, 2.6f}}) {
+        // Module (u, v) at (nearModule u, 4 v) / (1 + depth u) from the left edge's middle, a
+        // row two modules tall and each module area averaged over 4 x 4 points.
+        constexpr float kLeft = 20, kMiddle = 45, kRowPixels = 4;
+        constexpr int kSub = 4;
+        const float depth = (1 / c.farHeight - 1) / width;
+        const auto image = std::make_shared<KbImageGray8U>(140, 90);
+        for (int y = 0; y < image->height(); ++y)
+            for (int x = 0; x < image->width(); ++x) {
+                int dark = 0;
+                for (int k = 0; k < kSub * kSub; ++k) {
+                    const float px = static_cast<float>(x) + (static_cast<float>(k % kSub) + 0.5f) / kSub - kLeft;
+                    const float py = static_cast<float>(y) + (static_cast<float>(k / kSub) + 0.5f) / kSub - kMiddle;
+                    const float u = px / (c.nearModule - depth * px);
+                    const float v = py * (1 + depth * u) / kRowPixels + rows / 2;
+                    if (u >= 0 && v >= 0 && u < width && v < rows)
+                        dark += modules[static_cast<std::size_t>(v)][static_cast<std::size_t>(u)] ? 1 : 0;
+                }
+                image->setPixel(x, y, static_cast<uint8_t>(220 - 180 * dark / (kSub * kSub)));
+            }
+        // The image's rows every other pixel, as the engine hands them over a location.
+        std::list<BcScanline> scanlines;
+        auto handed = std::make_shared<BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection>();
+        BcBinarizeWaveformHistogram binarizer(false, BcBinarizeWaveformHistogram::kCloseToBlack);
+        for (int y = 17; y < 75; y += 2) {
+            Waveform<unsigned char> samples(static_cast<std::size_t>(image->width()));
+            for (int x = 0; x < image->width(); ++x)
+                samples[static_cast<std::size_t>(x)] = static_cast<unsigned char>(image->getPixel(x, y));
+            scanlines.emplace_back(samples, BcScanlineSegment{{0, y}, {image->width() - 1, y}});
+            BcBinarizedWaveform runs;
+            binarizer.binarize(samples, runs);
+            handed->entries.push_back({runs, &scanlines.back()});
+        }
+        BcActiveSymbologyManager manager;
+        BcSharpMicroPDF417Reader reader(manager);
+        reader.setImage(image);
+        reader.setLocation(std::make_shared<BcBarcodeLocation>(KbAngle(0.0f), KbVector2<int>{60, 45},
+                                                               KbVector2<int>{80, 60}, BcBarcodeLocation::kKind1d));
+        reader.setBinarizedScanlines(handed);
+        ASSERT_TRUE(reader.run()) << c.farHeight;
+        const bool read = !reader.results().empty() && reader.results().front()->isRecognized();
+        ASSERT_TRUE(read) << c.farHeight;
+        EXPECT_EQ(reader.results().front()->barcode()->data(), "Korvane") << c.farHeight;
+    }
 }
