@@ -410,7 +410,6 @@ void seedSide(const std::vector<MicroPdf417SideSighting>& sightings, const std::
 
 KbVector2<int> rounded(KbVector2<float> p) { return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))}; }
 
-
 } // namespace
 
 std::array<KbVector2<int>, 4> MicroPdf417Sides::corners() const {
