@@ -300,7 +300,12 @@ bool BcFitGridOnPoints::estimateDirections() {
     const size_t m = filteredPoints_.size();
     if (m == 0)
         return false;
-    directionHistograms_.assign(m * angleBins, 0.0f);
+    // Only the bins the previous fit wrote are cleared, a few per point out of its 500.
+    for (const size_t bin : writtenBins_)
+        directionHistograms_[bin] = 0.0f;
+    writtenBins_.clear();
+    if (directionHistograms_.size() < m * angleBins)
+        directionHistograms_.resize(m * angleBins, 0.0f);
     std::vector<float> global(angleBins, 0.0f);
     std::vector<int> neighbours(m, 0);
     const float reach = std::min(maxRadius_, directionRadiusFactor * nnMean_);
@@ -323,6 +328,8 @@ bool BcFitGridOnPoints::estimateDirections() {
             const float weight = std::min(nnMean_ / (d + 1e-8f), 1.0f);
             directionHistograms_[i * angleBins + size_t(bin)] += weight;
             directionHistograms_[j * angleBins + size_t(bin)] += weight;
+            writtenBins_.push_back(i * angleBins + size_t(bin));
+            writtenBins_.push_back(j * angleBins + size_t(bin));
             global[size_t(bin)] += 2 * weight;
         }
     }

@@ -157,6 +157,7 @@ private:
     DotBuckets buckets_;
     std::vector<size_t> near_;
     std::vector<float> directionHistograms_;  // 500 angle bins per filtered point
+    std::vector<size_t> writtenBins_;          // the bins of directionHistograms_ the last fit wrote
     KbMatrix<PointInfo> cells1_;
     KbBitMatrix cellMarks1_;
     const KbBitMatrix* dotImage_ = nullptr;
