@@ -34,6 +34,10 @@ constexpr size_t minPerspectiveMatches = 16;
 // below it the lattice would near the horizon, where no symbol is read.
 constexpr float minHorizonDistance = 0.1f;
 constexpr float clearlyNearer = 0.75f;
+// The perspective grows from the affine grid, which misplaces the far cells of an oblique
+// view: only the dots near their cells steer it, and a dot that lies between cells waits
+// until the grown model reaches it rather than pulling the model a cell aside.
+constexpr float perspectiveTolerance = 0.3f;
 
 // n normalised weights of a normal density with standard deviation 0.3 n, centred
 // on tap n / 2.
@@ -465,7 +469,7 @@ void BcFitGridOnPoints::fitPerspective() {
     for (int k = 1;; ++k) {
         const int half = refineStep * k;
         const bool last = 2 * half + 1 >= gridSize;
-        assignPoints(points, last ? wholeGrid : squareAroundCentre(half), matchTolerance);
+        assignPoints(points, last ? wholeGrid : squareAroundCentre(half), perspectiveTolerance);
         KbHomography h;
         if (matches_.size() >= minPerspectiveMatches && fitHomography(h))
             setPerspective(h);
