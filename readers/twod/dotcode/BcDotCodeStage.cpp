@@ -21,7 +21,8 @@
 
 namespace {
 
-// Every fifth read also accepts dots of a single pixel, which are mostly noise.
+// Every fifth read accepts dots of a single pixel from the start; they are mostly noise,
+// and the other reads take them only to lay again a grid that decoded nothing.
 constexpr int smallDotPeriod = 5;
 constexpr int32_t locationKind2d = 2;
 
