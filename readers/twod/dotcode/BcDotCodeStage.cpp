@@ -21,7 +21,8 @@
 
 namespace {
 
-// Every fifth read also accepts dots of a single pixel, which are mostly noise.
+// Every fifth read accepts dots of a single pixel from the start; they are mostly noise,
+// and the other reads take them only to lay again a grid that decoded nothing.
 constexpr int smallDotPeriod = 5;
 constexpr int32_t locationKind2d = 2;
 
@@ -78,10 +79,26 @@ std::shared_ptr<BcReaderResult> BcDotCodeStage::read(const KbIImage& image, cons
                 return true;
         return false;
     };
-    bool found = firstDecoded(candidates.normalGrids, candidates.normalCorners);
-    if (!found && inverted && firstDecoded(candidates.invertedGrids, candidates.invertedCorners)) {
-        found = true;
+    const auto decodeAny = [&](const BcDotCodeCandidates& from) {
+        if (firstDecoded(from.normalGrids, from.normalCorners))
+            return true;
+        if (!firstDecoded(from.invertedGrids, from.invertedCorners))
+            return false;
         barcode->setColorInverted(true);
+        return true;
+    };
+    bool found = decodeAny(candidates);
+    // Seen obliquely, the far dots of a symbol shrink to a single pixel: a grid laid on
+    // the near dots alone misplaces the far cells. Where a pass laid a grid that read
+    // nothing, it is laid again with those dots.
+    if (!found && minDotSize_ > 1 && (!candidates.normalGrids.empty() || !candidates.invertedGrids.empty())) {
+        minDotSize_ = 1;
+        BcDotCodeCandidates again;
+        if (!candidates.normalGrids.empty())
+            detectPass(region, true, histogram_, again);
+        if (!candidates.invertedGrids.empty())
+            detectPass(region, false, histogram_, again);
+        found = decodeAny(again);
     }
     if (!found) {
         auto empty = std::make_shared<BcReaderResult>(BcIResult::kKindSharp2d, std::make_shared<BcBarcodeLocation>(),
@@ -104,12 +121,11 @@ BcDotCodeCandidates BcDotCodeStage::detectCandidates(const KbIImage& image, cons
     if (regionImage_.width() != region.width || regionImage_.height() != region.height)
         regionImage_ = KbImageGray8U(region.width, region.height);
     KbConvertImage::extractGrayRegion(image, region, regionImage_);
-    BcGrayHistogram histogram;
-    regionHistogramCentered(histogram, regionImage_, histogramHalfSize);
+    regionHistogramCentered(histogram_, regionImage_, histogramHalfSize);
     if (normal)
-        detectPass(region, true, histogram, candidates);
+        detectPass(region, true, histogram_, candidates);
     if (inverted)
-        detectPass(region, false, histogram, candidates);
+        detectPass(region, false, histogram_, candidates);
     return candidates;
 }
 

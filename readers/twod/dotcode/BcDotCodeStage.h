@@ -38,7 +38,7 @@ public:
 
     std::shared_ptr<BcReaderResult> read(const KbIImage& image, const KbRectangle<int>& region,
                                          const BcBarcodeLocation& location) override;
-    // 1 on the reads that also accept dots of a single pixel, else 0.
+    // 1 on the reads that accept dots of a single pixel from the start, else 0.
     int nextPass() const override;
     void skipRead() override { countRead(); }
 
@@ -63,6 +63,8 @@ private:
     const BcActiveSymbologyManager& manager_;
     BcDotCodeDecoder decoder_;
     KbImageGray8U regionImage_{0, 0};
+    // The grey levels round the centre of regionImage_.
+    BcGrayHistogram histogram_;
     // Clear bits are dot pixels: the loose image marks grid cells, the strict one
     // separates the dots.
     KbBitMatrix looseDots_;

@@ -34,6 +34,10 @@ constexpr size_t minPerspectiveMatches = 16;
 // below it the lattice would near the horizon, where no symbol is read.
 constexpr float minHorizonDistance = 0.1f;
 constexpr float clearlyNearer = 0.75f;
+// The perspective grows from the affine grid, which misplaces the far cells of an oblique
+// view: with this tolerance only the dots near their cells steer it, and a dot that lies
+// between cells waits until the grown model reaches it.
+constexpr float perspectiveTolerance = 0.3f;
 
 // n normalised weights of a normal density with standard deviation 0.3 n, centred
 // on tap n / 2.
@@ -300,7 +304,12 @@ bool BcFitGridOnPoints::estimateDirections() {
     const size_t m = filteredPoints_.size();
     if (m == 0)
         return false;
-    directionHistograms_.assign(m * angleBins, 0.0f);
+    // Only the bins the previous fit wrote are cleared, a few per point out of its 500.
+    for (const size_t bin : writtenBins_)
+        directionHistograms_[bin] = 0.0f;
+    writtenBins_.clear();
+    if (directionHistograms_.size() < m * angleBins)
+        directionHistograms_.resize(m * angleBins, 0.0f);
     std::vector<float> global(angleBins, 0.0f);
     std::vector<int> neighbours(m, 0);
     const float reach = std::min(maxRadius_, directionRadiusFactor * nnMean_);
@@ -323,6 +332,8 @@ bool BcFitGridOnPoints::estimateDirections() {
             const float weight = std::min(nnMean_ / (d + 1e-8f), 1.0f);
             directionHistograms_[i * angleBins + size_t(bin)] += weight;
             directionHistograms_[j * angleBins + size_t(bin)] += weight;
+            writtenBins_.push_back(i * angleBins + size_t(bin));
+            writtenBins_.push_back(j * angleBins + size_t(bin));
             global[size_t(bin)] += 2 * weight;
         }
     }
@@ -453,25 +464,39 @@ void BcFitGridOnPoints::computeAxes() {
 void BcFitGridOnPoints::fitPerspective() {
     assignPoints(filteredPoints_, wholeGrid, matchTolerance);
     const size_t firstMatches = matches_.size();
-    const float firstResidual = meanSquaredOffset();
+    // A perspective fits better than the first grid in all but a flat view: it must
+    // bring the dots clearly nearer their cells' centres and keep nearly all of them.
+    float bestResidual = clearlyNearer * meanSquaredOffset();
+    std::optional<KbHomography> best;
     const std::vector<KbVector2<float>> points = goodPointPositions();
+    // Grown taking only the dots near their cells, the perspective is not pulled aside by
+    // far dots that lie between cells; taking all, it follows a view too steep for that.
+    for (const float tolerance : {perspectiveTolerance, matchTolerance}) {
+        setPerspective(std::nullopt);
+        growPerspective(points, tolerance);
+        if (!perspective_)
+            continue;
+        assignPoints(filteredPoints_, wholeGrid, matchTolerance);
+        if (matches_.size() * 20 >= firstMatches * 19 && meanSquaredOffset() < bestResidual) {
+            bestResidual = meanSquaredOffset();
+            best = perspective_;
+        }
+    }
+    setPerspective(best);
+    assignPoints(filteredPoints_, wholeGrid, matchTolerance);
+}
+
+void BcFitGridOnPoints::growPerspective(const std::vector<KbVector2<float>>& points, float tolerance) {
     for (int k = 1;; ++k) {
         const int half = refineStep * k;
         const bool last = 2 * half + 1 >= gridSize;
-        assignPoints(points, last ? wholeGrid : squareAroundCentre(half), matchTolerance);
+        assignPoints(points, last ? wholeGrid : squareAroundCentre(half), tolerance);
         KbHomography h;
         if (matches_.size() >= minPerspectiveMatches && fitHomography(h))
             setPerspective(h);
         if (last)
-            break;
+            return;
     }
-    assignPoints(filteredPoints_, wholeGrid, matchTolerance);
-    // A perspective fits better than the first grid in all but a flat view: it must
-    // bring the dots clearly nearer their cells' centres and keep nearly all of them.
-    if (matches_.size() * 20 >= firstMatches * 19 && meanSquaredOffset() < clearlyNearer * firstResidual)
-        return;
-    setPerspective(std::nullopt);
-    assignPoints(filteredPoints_, wholeGrid, matchTolerance);
 }
 
 bool BcFitGridOnPoints::fitHomography(KbHomography& h) const {

@@ -128,6 +128,9 @@ private:
     float meanSquaredOffset() const;
     static KbRectangle<int> squareAroundCentre(int halfSide);
     std::vector<KbVector2<float>> goodPointPositions() const;
+    // Fits the perspective on growing squares round the anchor to the dots within
+    // tolerance of their cells; the perspective stays unset when too few are.
+    void growPerspective(const std::vector<KbVector2<float>>& points, float tolerance);
     bool fitHomography(KbHomography& h) const;
     void setPerspective(const std::optional<KbHomography>& h);
 
@@ -157,6 +160,7 @@ private:
     DotBuckets buckets_;
     std::vector<size_t> near_;
     std::vector<float> directionHistograms_;  // 500 angle bins per filtered point
+    std::vector<size_t> writtenBins_;          // the bins of directionHistograms_ the last fit wrote
     KbMatrix<PointInfo> cells1_;
     KbBitMatrix cellMarks1_;
     const KbBitMatrix* dotImage_ = nullptr;

@@ -55,6 +55,27 @@ TEST_F(DotCodeStageTest, ReadsDrawnSymbolsAtEveryPitchAndTurnWithTheirCorners) {
     }
 }
 
+// Seen obliquely at three or four pixels a cell, the far side 70 % as tall: the far dots
+// shrink to single pixels, and a read that is not every fifth one reads them all the same.
+TEST_F(DotCodeStageTest, ReadsSymbolsSeenObliquely) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    const std::string text = "Korvane DotCode 42";
+    const KbBitMatrix grid = dotcodetest::zintGrid("-d '" + text + "'", 30);
+    ASSERT_GT(grid.height, 0);
+    struct Case {
+        float pitch;
+        float degrees;
+    };
+    for (const Case c : {Case{3, 0}, Case{3, 30}, Case{3, 160}, Case{3, 250}, Case{4, 0}, Case{4, 90}, Case{4, 120},
+                         Case{4, 270}}) {
+        const auto drawing = draw(grid, c.pitch, c.degrees, false, 6, 0.7f);
+        if (stage_.nextPass() == 1)
+            stage_.skipRead();
+        EXPECT_EQ(textOf(read(drawing.image)), text) << c.pitch << " px at " << c.degrees;
+    }
+}
+
 TEST_F(DotCodeStageTest, LightDotsOnDarkGroundReadOnlyWithColourInversion) {
     // Mask 0 and the data codewords 1, 2 ("0102") with their check codewords.
     const KbBitMatrix grid = dotcodetest::gridOf(dotcodetest::withCheckCodewords({0, 1, 2}, 4), 16, 7);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/KbBitMatrix.h"
+#include "base/KbHomography.h"
 #include "base/KbImageGray8U.h"
 #include "base/KbVector2.h"
 #include "readers/twod/GaloisField.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,22 +97,48 @@ inline KbBitMatrix gridOf(const std::vector<unsigned>& codewords, int columns, i
 }
 
 // A drawing of the grid: dots 0.8 pitch across, the grid turned by degrees about the
-// image centre, dark on light or, inverted, light on dark.
+// image centre, dark on light or, inverted, light on dark. With a narrowing below one the
+// grid is seen obliquely from its left: pitch pixels per cell at its left edge, the right
+// edge that much shorter and the whole a tenth narrower.
 struct Drawing {
     KbImageGray8U image{0, 0};
     std::array<KbVector2<float>, 4> corners;  // centres of the grid's corner cells
 };
 
-inline Drawing draw(const KbBitMatrix& grid, float pitch, float degrees, bool inverted = false, int quietCells = 6) {
+inline Drawing draw(const KbBitMatrix& grid, float pitch, float degrees, bool inverted = false, int quietCells = 6,
+                    float narrowing = 1) {
     const float span = std::hypot(float(grid.width), float(grid.height)) + 2.0f * float(quietCells);
     const int size = int(std::ceil(span * pitch));
     Drawing drawing;
     drawing.image = KbImageGray8U(size, size);
     const float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
     const float middle = float(size) / 2;
+    // The view maps the unit square onto the grid seen obliquely, in cells from its centre.
+    const float halfWidth = float(grid.width) / 2, halfHeight = float(grid.height) / 2;
+    const float inset = halfHeight * (1 - narrowing), right = 0.9f * float(grid.width) - halfWidth;
+    const std::optional<KbHomography> view =
+        narrowing < 1 ? kbSquareToQuadrilateral(-halfWidth, -halfHeight, right, inset - halfHeight, right,
+                                                halfHeight - inset, -halfWidth, halfHeight)
+                      : std::nullopt;
+    const std::optional<KbHomography> inverse =
+        view ? std::optional<KbHomography>(KbHomography::adjugate(*view)) : std::nullopt;
+    const auto seen = [&](float u, float v) {
+        if (!view)
+            return KbVector2<float>{u, v};
+        KbVector2<float> p{(u + halfWidth) / float(grid.width), (v + halfHeight) / float(grid.height)};
+        return view->mapPoint(p);
+    };
+    const auto unseen = [&](float x, float y) {
+        if (!inverse)
+            return KbVector2<float>{x, y};
+        KbVector2<float> p{x, y};
+        inverse->mapPoint(p);
+        return KbVector2<float>{p.x * float(grid.width) - halfWidth, p.y * float(grid.height) - halfHeight};
+    };
     const auto toImage = [&](float u, float v) {
         // u, v in cells from the grid's centre.
-        return KbVector2<float>{middle + (c * u - s * v) * pitch, middle + (s * u + c * v) * pitch};
+        const KbVector2<float> p = seen(u, v);
+        return KbVector2<float>{middle + (c * p.x - s * p.y) * pitch, middle + (s * p.x + c * p.y) * pitch};
     };
     const uint8_t light = inverted ? 40 : 215, ink = inverted ? 215 : 40;
     constexpr int samples = 3;
@@ -121,7 +149,8 @@ inline Drawing draw(const KbBitMatrix& grid, float pitch, float degrees, bool in
                 for (int sx = 0; sx < samples; ++sx) {
                     const float dx = (float(x) + (float(sx) + 0.5f) / samples - middle) / pitch;
                     const float dy = (float(y) + (float(sy) + 0.5f) / samples - middle) / pitch;
-                    const float u = c * dx + s * dy + float(grid.width) / 2, v = -s * dx + c * dy + float(grid.height) / 2;
+                    const KbVector2<float> cell = unseen(c * dx + s * dy, -s * dx + c * dy);
+                    const float u = cell.x + float(grid.width) / 2, v = cell.y + float(grid.height) / 2;
                     const int col = int(std::floor(u)), row = int(std::floor(v));
                     if (col < 0 || row < 0 || col >= grid.width || row >= grid.height || !grid.get(col, row))
                         continue;

@@ -114,6 +114,24 @@ TEST(FitGridOnPoints, FollowsASymbolSeenObliquely) {
     }
 }
 
+// A fitter keeps its buffers from fit to fit: what one symbol left must not sway the next.
+TEST(FitGridOnPoints, FitsAsAFreshFitterAfterAnotherSymbol) {
+    const auto first = checkerboard(60, 30, 5, 22, {250, 250}, 5);
+    const auto second = checkerboard(30, 11, 7, 20, {260, 240}, 3);
+    BcFitGridOnPoints fresh, reused;
+    reused.setPoints(300, first, nullptr, false);
+    ASSERT_TRUE(reused.fit());
+    fresh.setPoints(300, second, nullptr, false);
+    reused.setPoints(300, second, nullptr, false);
+    ASSERT_TRUE(fresh.fit());
+    ASSERT_TRUE(reused.fit());
+    EXPECT_EQ(reused.origin().x, fresh.origin().x);
+    EXPECT_EQ(reused.origin().y, fresh.origin().y);
+    EXPECT_EQ(reused.pitch1(), fresh.pitch1());
+    EXPECT_EQ(reused.pitch2(), fresh.pitch2());
+    EXPECT_EQ(reused.angle(), fresh.angle());
+}
+
 // The dots as discs of the given radius (clear bits) in an image of the given size.
 KbBitMatrix dotImage(const std::vector<KbVector2<float>>& points, int size, float radius) {
     KbBitMatrix image(size, size);
