@@ -176,6 +176,23 @@ bool fitOuterTimingEdges(const BcLCornerArms& arms, const PerspectiveTransform& 
     return true;
 }
 
+struct SizedTiming {
+    const Version* version;
+    const TimingModules* columns;
+    const TimingModules* rows;
+};
+
+// The first pair of readings, best column reading first, whose counts make a symbol size.
+std::optional<SizedTiming> symbolSizeOf(const std::vector<TimingModules>& columnReadings,
+                                        const std::vector<TimingModules>& rowReadings) {
+    for (const TimingModules& columns : columnReadings)
+        for (const TimingModules& rows : rowReadings)
+            if (const Version* version =
+                    Version::getVersionForDimensions(int(rows.centres.size()), int(columns.centres.size())))
+                return SizedTiming{version, &columns, &rows};
+    return std::nullopt;
+}
+
 } // namespace
 
 bool looksLikeFinder(const BitMatrix& image, const LCornerCandidate& candidate) {
@@ -249,16 +266,16 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
     // last traced piece runs at a slant.
     const Vec d = arms->sideOne.back();
     const TimingEdgeInput corners{a, p, b, d, arms->inverted};
-    const TimingModules columnCentres = locateTimingModules(image, corners, arms->sideOne);
-    if (!columnCentres.found)
+    const std::vector<TimingModules> columnReadings = locateTimingModules(image, corners, arms->sideOne);
+    if (columnReadings.empty())
         return std::nullopt;
-    const TimingModules rowCentres = locateTimingModules(image, corners, arms->sideTwo);
-    if (!rowCentres.found)
+    const std::vector<TimingModules> rowReadings = locateTimingModules(image, corners, arms->sideTwo);
+    if (rowReadings.empty())
         return std::nullopt;
-    const Version* version =
-        Version::getVersionForDimensions(int(rowCentres.centres.size()), int(columnCentres.centres.size()));
-    if (!version)
+    const auto sized = symbolSizeOf(columnReadings, rowReadings);
+    if (!sized)
         return std::nullopt;
+    const auto [version, columnCentres, rowCentres] = *sized;
     const float l = norm(d - a);
     const float m = norm(b - d);
     const Ref<PerspectiveTransform> toImage = PerspectiveTransform::quadrilateralToQuadrilateral(
@@ -276,11 +293,12 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
     result.version = version;
     result.corners = {roundedAwayFromZero(a), roundedAwayFromZero(p), roundedAwayFromZero(b), roundedAwayFromZero(d)};
     result.inverted = arms->inverted;
+    result.sizeFromBestTiming = columnCentres == &columnReadings.front() && rowCentres == &rowReadings.front();
     result.regionRows = rows / sr;
     result.regionColumns = columns / sc;
     result.cells.assign(size_t((result.regionRows + 1) * (result.regionColumns + 1)), NodeCell{});
-    const std::vector<float> xs = frameCoordinates(*toFrame, columnCentres.centres, true);
-    const std::vector<float> ys = frameCoordinates(*toFrame, rowCentres.centres, false);
+    const std::vector<float> xs = frameCoordinates(*toFrame, columnCentres->centres, true);
+    const std::vector<float> ys = frameCoordinates(*toFrame, rowCentres->centres, false);
     initialiseNodeCells(*toImage, result, xs, ys, sr, sc);
     if (!fitOuterTimingEdges(*arms, *toFrame, xs, ys, sr, sc, result))
         return std::nullopt;
@@ -301,6 +319,9 @@ std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParame
                                                              std::vector<LCornerCandidate>& tried) {
     const BitMatrix& image = look.fitted;
     const Vec offset{float(look.offset), float(look.offset)};
+    // A corner of texture whose timing readings disagree may still pair two of them into some
+    // size: a later corner sized by its best readings comes first.
+    std::optional<DataMatrixCandidate> lessSure;
     for (LCornerCandidate candidate : findLCornerCandidates(parameters, look.searched, look.searchedTransposed)) {
         if (std::max(norm(candidate.a - candidate.p), norm(candidate.b - candidate.p)) < minimumArmLength)
             continue;
@@ -318,10 +339,13 @@ std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParame
             continue;
         if (!looksLikeFinder(image, candidate))
             continue;
-        if (auto fitted = fitDataMatrixGrid(image, candidate))
+        auto fitted = fitDataMatrixGrid(image, candidate);
+        if (fitted && fitted->sizeFromBestTiming)
             return fitted;
+        if (fitted && !lessSure)
+            lessSure = std::move(fitted);
     }
-    return std::nullopt;
+    return lessSure;
 }
 
 bool sampleDataMatrixModules(const DataMatrixCandidate& candidate, const BitMatrix& image, bool boxSampling,

@@ -57,6 +57,9 @@ struct DataMatrixCandidate {
     int regionColumns = 0;
     // Light on dark.
     bool inverted = false;
+    // Whether the timing readings that alternate best on both sides gave the size; a size
+    // from other readings is less sure.
+    bool sizeFromBestTiming = true;
 
     NodeCell& node(int regionRow, int regionColumn) {
         return cells[size_t(regionRow * (regionColumns + 1) + regionColumn)];
@@ -64,7 +67,8 @@ struct DataMatrixCandidate {
 };
 
 // The first L-corner candidate whose longer arm reaches 30 pixels (at two pixels
-// a module the short side of a rectangular symbol is shorter) and whose grid fits.
+// a module the short side of a rectangular symbol is shorter) and whose grid fits with
+// the size of its best timing readings; failing that, the first whose grid fits at all.
 // `transposed` is the image's transpose.
 std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
                                                              const BitMatrix& image, const BitMatrix& transposed);

@@ -91,14 +91,13 @@ bool mayHoldTimingModules(const BitMatrix& image, KbVector2<float> corner, const
     return false;
 }
 
-TimingModules locateTimingModules(const BitMatrix& image, const TimingEdgeInput& corners,
-                                  const std::vector<Vec>& polyline) {
-    TimingModules best;
+std::vector<TimingModules> locateTimingModules(const BitMatrix& image, const TimingEdgeInput& corners,
+                                               const std::vector<Vec>& polyline) {
+    std::vector<TimingModules> readings;
     if (polyline.empty())
-        return best;
+        return readings;
     const Vec inward = unit(corners.p - polyline.front());
     const ProfileRunParameters parameters = timingRunParameters(corners.inverted);
-    float bestScore = std::numeric_limits<float>::max();
     for (const float offset : timingOffsets) {
         ProfileRuns profile;
         std::vector<SegmentSamples> segments;
@@ -126,12 +125,18 @@ TimingModules locateTimingModules(const BitMatrix& image, const TimingEdgeInput&
         }
         const float n = float(positions.size());
         const float score = ((positions.back() - positions.front()) / n + 1) * (1 - float(matches) / n);
-        if (score < bestScore) {
-            bestScore = score;
-            best = {true, std::move(points)};
-        }
+        // Of two offsets with one count the better alternation serves, the shallower on a tie.
+        const auto sameCount = std::find_if(readings.begin(), readings.end(), [&](const TimingModules& reading) {
+            return reading.centres.size() == points.size();
+        });
+        if (sameCount == readings.end())
+            readings.push_back({std::move(points), score});
+        else if (score < sameCount->score)
+            *sameCount = {std::move(points), score};
     }
-    return best;
+    std::stable_sort(readings.begin(), readings.end(),
+                     [](const TimingModules& x, const TimingModules& y) { return x.score < y.score; });
+    return readings;
 }
 
 } // namespace zxing::datamatrix

@@ -17,8 +17,9 @@ struct TimingEdgeInput {
 };
 
 struct TimingModules {
-    bool found = false;
     std::vector<KbVector2<float>> centres;
+    // Lower where the modules alternate better.
+    float score = 0;
 };
 
 // Whether a side traced outside the timing modules, or its refinement, may have them: some
@@ -27,9 +28,11 @@ struct TimingModules {
 bool mayHoldTimingModules(const BitMatrix& image, KbVector2<float> corner, const std::vector<KbVector2<float>>& side);
 
 // The module centres of a dotted timing edge traced as `polyline` (first point at
-// the arm end where the edge starts), read a little inside the symbol at the offset
-// whose count is a symbol dimension and whose modules alternate best.
-TimingModules locateTimingModules(const BitMatrix& image, const TimingEdgeInput& corners,
-                                  const std::vector<KbVector2<float>>& polyline);
+// the arm end where the edge starts), read at several offsets a little inside the symbol:
+// one reading per count that is a symbol dimension, the one whose modules alternate best
+// first. Under perspective a line read too deep or too shallow can miss or add modules
+// where they are narrow, so the best alternation alone may not give the symbol's count.
+std::vector<TimingModules> locateTimingModules(const BitMatrix& image, const TimingEdgeInput& corners,
+                                               const std::vector<KbVector2<float>>& polyline);
 
 } // namespace zxing::datamatrix

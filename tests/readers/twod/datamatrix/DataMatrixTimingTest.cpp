@@ -42,9 +42,10 @@ TEST(DataMatrixTimingModules, CountsOnlySymbolDimensions) {
     for (const int modules : {12, 14, 18}) {
         SCOPED_TRACE(modules);
         const Ref<BitMatrix> image = edge(modules);
-        const TimingModules found =
+        const std::vector<TimingModules> readings =
             locateTimingModules(*image, corners, {{20, 10}, {20 + 5 * float(modules), 10}});
-        ASSERT_TRUE(found.found);
+        ASSERT_EQ(readings.size(), 1u);
+        const TimingModules& found = readings.front();
         ASSERT_EQ(found.centres.size(), size_t(modules));
         for (int k = 0; k < modules; ++k) {
             EXPECT_NEAR(found.centres[size_t(k)].x, 22.5f + 5 * float(k), 1.0f) << k;
@@ -54,10 +55,25 @@ TEST(DataMatrixTimingModules, CountsOnlySymbolDimensions) {
     // 28 and 30 modules are the size of no symbol side.
     for (const int modules : {28, 30}) {
         const Ref<BitMatrix> image = edge(modules);
-        EXPECT_FALSE(locateTimingModules(*image, corners, {{20, 10}, {20 + 5 * float(modules), 10}}).found)
+        EXPECT_TRUE(locateTimingModules(*image, corners, {{20, 10}, {20 + 5 * float(modules), 10}}).empty())
             << modules;
     }
-    EXPECT_FALSE(locateTimingModules(*edge(12), corners, {}).found);
+    EXPECT_TRUE(locateTimingModules(*edge(12), corners, {}).empty());
+}
+
+TEST(DataMatrixTimingModules, KeepsEachCountReadAtSomeDepth) {
+    // Along x = 20..110 the lines two pixels deep and less cross 18 modules, the deeper ones 14,
+    // as lines at several depths can count the narrow far modules of a slanted symbol.
+    const Ref<BitMatrix> image = paint(200, 60, [](int x, int y) {
+        const int module = y < 12 ? (x - 20) / 5 : (x - 20) * 14 / 90;
+        return x >= 20 && x < 110 && y >= 10 && y < 16 && module % 2 == 0;
+    });
+    const TimingEdgeInput corners{{20, 10}, {20, 50}, {0, 0}, {0, 0}, false};
+    const std::vector<TimingModules> readings = locateTimingModules(*image, corners, {{20, 10}, {110, 10}});
+    std::vector<size_t> counts;
+    for (const TimingModules& reading : readings)
+        counts.push_back(reading.centres.size());
+    EXPECT_EQ(counts, (std::vector<size_t>{18, 14}));
 }
 
 // The check that spares a corner of bars its refinement and timing search must pass every side
