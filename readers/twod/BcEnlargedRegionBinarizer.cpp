@@ -17,6 +17,9 @@ constexpr int blockSize = 8;
 constexpr int reach = 2;
 // Less between darkest and lightest is ground without a code.
 constexpr int minimumContrast = 24;
+// Region pixels on each side of the window whose mean a fine-detail threshold leans to:
+// five by five pixels span a few modules of a pixel and a half.
+constexpr int windowReach = 2;
 
 } // namespace
 
@@ -71,6 +74,7 @@ void BcEnlargedRegionBinarizer::computeThresholds(const KbIImage& image, const K
         }
     }
     thresholds_.assign(blocks_.size(), -1);
+    ranges_.assign(blocks_.size(), 0);
     for (int row = 0; row < blockRows; ++row)
         for (int column = 0; column < blockColumns_; ++column) {
             Extremes around;
@@ -80,13 +84,70 @@ void BcEnlargedRegionBinarizer::computeThresholds(const KbIImage& image, const K
                     around.low = std::min(around.low, block.low);
                     around.high = std::max(around.high, block.high);
                 }
+            const size_t index = size_t(row) * size_t(blockColumns_) + size_t(column);
+            ranges_[index] = around.high - around.low;
             if (around.high - around.low >= minimumContrast)
-                thresholds_[size_t(row) * size_t(blockColumns_) + size_t(column)] = (around.low + around.high) / 2;
+                thresholds_[index] = (around.low + around.high) / 2;
         }
+}
+
+void BcEnlargedRegionBinarizer::computeFineThresholds(const KbIImage& image, const KbRectangle<int>& region) {
+    const size_t width = size_t(region.width);
+    // Sums and extremes over each row's windows first, then down the columns.
+    windowSums_.assign(width * size_t(region.height), 0);
+    windowExtremes_.assign(width * size_t(region.height), Extremes{});
+    for (int y = 0; y < region.height; ++y) {
+        const uint8_t* row = regionRow(image, region, y, rowCopy_);
+        for (int x = 0; x < region.width; ++x) {
+            int& sum = windowSums_[size_t(y) * width + size_t(x)];
+            Extremes& extremes = windowExtremes_[size_t(y) * width + size_t(x)];
+            for (int k = std::max(x - windowReach, 0); k <= std::min(x + windowReach, region.width - 1); ++k) {
+                sum += row[k];
+                extremes.low = std::min<int>(extremes.low, row[k]);
+                extremes.high = std::max<int>(extremes.high, row[k]);
+            }
+        }
+    }
+    fineThresholds_.assign(width * size_t(region.height), -1);
+    for (int y = 0; y < region.height; ++y) {
+        const int top = std::max(y - windowReach, 0);
+        const int bottom = std::min(y + windowReach, region.height - 1);
+        for (int x = 0; x < region.width; ++x) {
+            const size_t block = size_t(y / blockSize) * size_t(blockColumns_) + size_t(x / blockSize);
+            const int threshold = thresholds_[block];
+            if (threshold < 0)
+                continue;
+            int sum = 0;
+            Extremes window;
+            for (int r = top; r <= bottom; ++r) {
+                sum += windowSums_[size_t(r) * width + size_t(x)];
+                window.low = std::min(window.low, windowExtremes_[size_t(r) * width + size_t(x)].low);
+                window.high = std::max(window.high, windowExtremes_[size_t(r) * width + size_t(x)].high);
+            }
+            const int count = (bottom - top + 1) * (std::min(x + windowReach, region.width - 1) -
+                                                    std::max(x - windowReach, 0) + 1);
+            // A window with less than half the block's range is plain ground or one module's
+            // inside, where the mean would follow the noise.
+            int16_t fine = int16_t(16 * threshold);
+            if (2 * (window.high - window.low) >= ranges_[block])
+                fine = int16_t((16 * sum / count + 16 * threshold) / 2);
+            fineThresholds_[size_t(y) * width + size_t(x)] = fine;
+        }
+    }
 }
 
 bool BcEnlargedRegionBinarizer::binarize(const KbIImage& image, const KbRectangle<int>& region,
                                          zxing::BitMatrix& out) {
+    return binarizeWith(image, region, out, false);
+}
+
+bool BcEnlargedRegionBinarizer::binarizeFineDetail(const KbIImage& image, const KbRectangle<int>& region,
+                                                   zxing::BitMatrix& out) {
+    return binarizeWith(image, region, out, true);
+}
+
+bool BcEnlargedRegionBinarizer::binarizeWith(const KbIImage& image, const KbRectangle<int>& region,
+                                             zxing::BitMatrix& out, bool fineDetail) {
     const int w = std::max(region.width, 0) * scale;
     const int h = std::max(region.height, 0) * scale;
     out.resize(w, h);
@@ -96,6 +157,8 @@ bool BcEnlargedRegionBinarizer::binarize(const KbIImage& image, const KbRectangl
     computeThresholds(image, region);
     if (std::all_of(thresholds_.begin(), thresholds_.end(), [](int threshold) { return threshold < 0; }))
         return false;
+    if (fineDetail)
+        computeFineThresholds(image, region);
 
     // Pixel centres stay centres: enlarged pixel k samples the region at k / 2 - 1 / 4, so
     // enlarged pixels 2c + 1 and 2c + 2 lie between region pixels c and c + 1, a quarter and
@@ -113,7 +176,14 @@ bool BcEnlargedRegionBinarizer::binarize(const KbIImage& image, const KbRectangl
         for (int x = 0; x < region.width; ++x)
             mixedRow_[size_t(x)] = int16_t(mixedRow_[size_t(x)] + below * lower[x]);
         // In sixteenths of a grey level; -1 leaves a block without contrast white.
-        if (y % (scale * blockSize) == 0) {
+        if (fineDetail) {
+            // Enlarged pixel k lies nearest to region pixel k / 2.
+            if (y % scale == 0) {
+                const int16_t* rowThresholds = &fineThresholds_[size_t(y / scale) * size_t(region.width)];
+                for (int x = 0; x < w; ++x)
+                    enlargedThresholds_[size_t(x)] = rowThresholds[x / scale];
+            }
+        } else if (y % (scale * blockSize) == 0) {
             const int* rowThresholds = &thresholds_[size_t(y / scale / blockSize) * size_t(blockColumns_)];
             for (int x = 0; x < w; ++x) {
                 const int threshold = rowThresholds[x / scale / blockSize];

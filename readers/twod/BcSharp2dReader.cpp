@@ -101,7 +101,8 @@ private:
     void clearCodesRead(zxing::BitMatrix& matrix) const;
     // Whether a pass may give the location of a symbol it found but could not decode.
     enum class Take { anyResult, decodesOnly };
-    void decodeWithLinker(BcIZXingReaderLinker& linker, const zxing::BitMatrix& matrix, bool inverted,
+    // Whether the linker found a symbol there, read or not.
+    bool decodeWithLinker(BcIZXingReaderLinker& linker, const zxing::BitMatrix& matrix, bool inverted,
                           const BcBarcodeLocation& location, float scale, Take take = Take::anyResult);
     void offer(const std::vector<BcIZXingReaderLinker*>& linkers, const zxing::BitMatrix& matrix, bool inverted,
                const BcBarcodeLocation& location);
@@ -349,8 +350,14 @@ void BcSharp2dReaderImpl::readEnlargedRegion(const KbIImage& image, const BcBarc
             if (right - left < 4 || bottom - top < 4)
                 continue;
             region_.rect = {whole.rect.x + left, whole.rect.y + top, right - left, bottom - top};
-            if (enlarged_.binarize(image, region_.rect, enlargedMatrix_))
-                decodeWithLinker(*linker, enlargedMatrix_, false, location, 1.0f / BcEnlargedRegionBinarizer::scale);
+            constexpr float scale = 1.0f / BcEnlargedRegionBinarizer::scale;
+            // A symbol found but not read may have lost modules of a pixel and a half to the
+            // block thresholds; the second look only counts when it reads the symbol, the
+            // location stays the first look's.
+            if (enlarged_.binarize(image, region_.rect, enlargedMatrix_) &&
+                decodeWithLinker(*linker, enlargedMatrix_, false, location, scale) && !found_ &&
+                enlarged_.binarizeFineDetail(image, region_.rect, enlargedMatrix_))
+                decodeWithLinker(*linker, enlargedMatrix_, false, location, scale, Take::decodesOnly);
         }
         region_ = whole;
     }
@@ -362,15 +369,15 @@ void BcSharp2dReaderImpl::offer(const std::vector<BcIZXingReaderLinker*>& linker
         decodeWithLinker(*linker, matrix, inverted, location, 1.0f);
 }
 
-void BcSharp2dReaderImpl::decodeWithLinker(BcIZXingReaderLinker& linker, const zxing::BitMatrix& matrix,
+bool BcSharp2dReaderImpl::decodeWithLinker(BcIZXingReaderLinker& linker, const zxing::BitMatrix& matrix,
                                            bool inverted, const BcBarcodeLocation& location, float scale, Take take) {
     if (found_)
-        return;
+        return false;
     zxing::Ref<zxing::Result> result;
     if (!linker.decode(matrix, result) || result.empty())
-        return;
+        return false;
     if (take == Take::decodesOnly && result->isLocatedOnly())
-        return;
+        return true;
 
     std::shared_ptr<BcReaderResult> entry = results_.back();
     int32_t status = NEARLY_RECOGNIZED_WITH_LOCATION;
@@ -379,7 +386,7 @@ void BcSharp2dReaderImpl::decodeWithLinker(BcIZXingReaderLinker& linker, const z
         // A symbol that decodes to no data at all is a misread of something else (a
         // small Micro QR has few check codewords to refuse it): no code.
         if (!barcode || barcode->data().empty())
-            return;
+            return true;
         found_ = true;
         barcode->setColorInverted(inverted || result->isColorInverted());
         entry = std::make_shared<BcReaderResult>(BcIResult::kKindSharp2d, std::make_shared<BcBarcodeLocation>(location),
@@ -393,6 +400,7 @@ void BcSharp2dReaderImpl::decodeWithLinker(BcIZXingReaderLinker& linker, const z
         points->values().push_back(new zxing::ResultPoint(point.x * scale, point.y * scale));
     entry->setRefinedLocation(linker.locationFromResultPoints(points, {region_.rect.x, region_.rect.y}, location));
     entry->setStatus(status);
+    return true;
 }
 
 // A code the linkers or the postal reader decode wins over a DotCode in the same region, so

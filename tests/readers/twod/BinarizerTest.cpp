@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -161,6 +162,41 @@ TEST(EnlargedRegionBinarizerTest, EveryBitTakesThePixelItLiesIn) {
 
     EXPECT_FALSE(binarizer.binarize(image, {0, 0, 1, 10}, out));
     EXPECT_TRUE(allWhite(out));
+}
+
+// A light line of one pixel, grey 130 in a dark field on light ground (a light module between
+// dark ones at a pixel and a half per module): below the middle of the ground's range, it is lost
+// to the block threshold; the fine-detail threshold keeps it, while the ground's and the field's
+// own small ripples stay on their side.
+TEST(EnlargedRegionBinarizerTest, FineDetailKeepsALightLineInADarkField) {
+    const KbImageGray8U image = filled(40, 40, [](int x, int y) {
+        const int ripple = (x + y) % 2 == 0 ? -6 : 6;
+        if (x < 10 || x >= 30 || y < 10 || y >= 30)
+            return 220 + ripple;
+        return x == 20 ? 130 : 30 + ripple;
+    });
+    const KbRectangle<int> region{0, 0, 40, 40};
+    BcEnlargedRegionBinarizer binarizer;
+    BitMatrix plain;
+    BitMatrix fine;
+    ASSERT_TRUE(binarizer.binarize(image, region, plain));
+    ASSERT_TRUE(binarizer.binarizeFineDetail(image, region, fine));
+    // Enlarged columns 40 and 41 stand for the line, 38, 39, 42 and 43 for the field beside it.
+    for (int y = 28; y < 52; ++y) {
+        EXPECT_TRUE(plain.get(40, y) && plain.get(41, y)) << y;
+        EXPECT_FALSE(fine.get(40, y) || fine.get(41, y)) << y;
+        for (const int x : {38, 39, 42, 43})
+            EXPECT_TRUE(fine.get(x, y)) << x << ", " << y;
+    }
+    for (int y = 0; y < 80; y += 3)
+        for (int x = 0; x < 80; x += 3) {
+            const int rx = x / 2;
+            const int ry = y / 2;
+            const bool ground = rx < 10 || rx >= 30 || ry < 10 || ry >= 30;
+            // The field's pixels but the two enlarged columns on each side of the line.
+            if (ground || std::abs(rx - 20) > 1)
+                EXPECT_EQ(fine.get(x, y), !ground) << x << ", " << y;
+        }
 }
 
 TEST(GlobalHistogramBinarizerTest, UniformRegionsAndPeakDistance) {
