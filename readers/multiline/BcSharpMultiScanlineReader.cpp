@@ -13,11 +13,13 @@
 namespace {
 
 std::vector<BcSharpMultiScanlineReader::SubReaderRow> readersOfStackedCodes() {
+    // Expanded goes before DataBar (14): its codes are the longer ones, where a failing DataBar
+    // reader costs more than a failing Expanded reader on DataBar's codes.
     return {
-        {BcSymbology::databar,
-         [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpDataBar14Reader>(m); }},
         {BcSymbology::databarExpanded,
          [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpDataBarExpandedReader>(m); }},
+        {BcSymbology::databar,
+         [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpDataBar14Reader>(m); }},
         {BcSymbology::pdf417,
          [](const BcActiveSymbologyManager& m) { return std::make_shared<BcSharpPDF417Reader>(m); }},
         {BcSymbology::microPdf417,

@@ -1,26 +1,52 @@
 #include "readers/sharp1d/BcBinarizedWaveform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The end of the run of equal samples that begins at start. A code's elements are a few
+// samples wide, and are walked sample by sample; the long runs of quiet zones and of the
+// picture around codes are crossed eight samples at a time.
+std::size_t runEnd(const unsigned char* samples, std::size_t start, std::size_t n) {
+    constexpr std::size_t kWord = sizeof(uint64_t);
+    const unsigned char value = samples[start];
+    std::size_t i = start + 1;
+    for (const std::size_t bytewise = std::min(n, start + kWord); i < bytewise; ++i)
+        if (samples[i] != value)
+            return i;
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t repeated = 0x0101010101010101ull * value;
+        for (; i + kWord <= n; i += kWord) {
+            uint64_t word = 0;
+            std::memcpy(&word, samples + i, kWord);
+            if (const uint64_t differs = word ^ repeated; differs != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(differs)) / 8;
+        }
+    }
+    while (i < n && samples[i] == value)
+        ++i;
+    return i;
+}
+
+} // namespace
 
 BcBinarizedWaveform::BcBinarizedWaveform(std::size_t count) : runs_(count, 0) {}
 
 BcBinarizedWaveform::BcBinarizedWaveform(const Waveform<unsigned char>& buffer) {
     if (buffer.empty())
         return;
-    firstRunIsWhite_ = buffer[0] == 255;
-    uint16_t width = 0;
-    unsigned char current = buffer[0];
-    for (const unsigned char sample : buffer) {
-        if (sample != current) {
-            runs_.push_back(width);
-            current = sample;
-            width = 0;
-        }
-        ++width;
+    const unsigned char* samples = buffer.data();
+    const std::size_t n = buffer.size();
+    firstRunIsWhite_ = samples[0] == 255;
+    for (std::size_t start = 0; start < n;) {
+        const std::size_t end = runEnd(samples, start, n);
+        runs_.push_back(static_cast<uint16_t>(end - start));
+        start = end;
     }
-    runs_.push_back(width);
-    totalWidth_ = static_cast<uint16_t>(buffer.size());
+    totalWidth_ = static_cast<uint16_t>(n);
 }
 
 void BcBinarizedWaveform::setRun(std::size_t i, uint16_t width) {

@@ -36,13 +36,13 @@ TEST(MultiScanlineReader, SubReadersFollowTheEnabledSymbologiesInAFixedOrder) {
     EXPECT_EQ(subReaderTypes(reader), (std::vector<const std::type_info*>{&kExpanded}));
 
     manager.setSymbologyEnabled(BcSymbology::databar, true);
-    EXPECT_EQ(subReaderTypes(reader), (std::vector<const std::type_info*>{&kDataBar, &kExpanded}));
+    EXPECT_EQ(subReaderTypes(reader), (std::vector<const std::type_info*>{&kExpanded, &kDataBar}));
 
     manager.setSymbologyEnabled(BcSymbology::databar, false);
     EXPECT_EQ(subReaderTypes(reader), (std::vector<const std::type_info*>{&kExpanded}));
     const std::shared_ptr<BcISharpMultiScanlineSymbologyReader> kept = reader.subReaders().front();
     manager.setSymbologyEnabled(BcSymbology::databar, true);
-    EXPECT_NE(reader.subReaders().back(), kept) << "rebuilt from scratch";
+    EXPECT_NE(reader.subReaders().front(), kept) << "rebuilt from scratch";
 }
 
 TEST(MultiScanlineReader, StopsListeningWhenDestroyed) {

@@ -25,6 +25,25 @@ TEST(BinarizedWaveform, BuildsRunsFromASampleBuffer) {
     EXPECT_EQ(BcBinarizedWaveform(Waveform<unsigned char>()).runCount(), 0u);
 }
 
+TEST(BinarizedWaveform, BuildsRunsOfAnyWidthFromASampleBuffer) {
+    // Widths about the eight samples that long runs are crossed at once by, ending
+    // on the buffer's last sample and short of it.
+    const std::vector<Runs> cases = {
+        {1, 7, 8, 9, 15, 16, 17, 2}, {40}, {8, 8}, {9, 1, 24, 3, 31}, {1, 1, 1, 64, 1}, {5, 70, 6, 8, 1, 1, 9},
+    };
+    for (const Runs& widths : cases) {
+        for (const bool whiteFirst : {false, true}) {
+            std::vector<int> samples;
+            for (std::size_t i = 0; i < widths.size(); ++i)
+                samples.insert(samples.end(), widths[i], (i % 2 == 0) == whiteFirst ? 255 : 0);
+            const BcBinarizedWaveform runs(samplesOf(samples));
+            EXPECT_EQ(runs.runs(), widths);
+            EXPECT_EQ(runs.firstRunIsWhite(), whiteFirst);
+            EXPECT_EQ(runs.totalWidth(), samples.size());
+        }
+    }
+}
+
 TEST(BinarizedWaveform, AppendRunMergesPiecesOfOneColour) {
     BcBinarizedWaveform runs;
     runs.appendRun(5, true);
