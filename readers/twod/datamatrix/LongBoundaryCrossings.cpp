@@ -12,16 +12,18 @@ uint64_t below(int n) {
 }
 
 // Words from..to of the crossings `here` beside those `reached` a row on, each at most
-// `reach` pixels aside, in the words marked `needed` (the others cleared); `last` is the
-// row's last word.
-template <int reach>
+// `reach` pixels aside; `last` is the row's last word. When `masked`, only the words
+// marked `needed` are stepped and the others cleared: noise needs every word, and
+// looking at the marks would only slow it down.
+template <int reach, bool masked>
 void stepBack(const uint64_t* reached, const uint64_t* here, const uint8_t* needed, uint64_t* stepped, int from,
               int to, int last) {
     for (int k = from; k <= to; ++k) {
-        if (!needed[k]) {
-            stepped[k] = 0;
-            continue;
-        }
+        if constexpr (masked)
+            if (!needed[k]) {
+                stepped[k] = 0;
+                continue;
+            }
         const uint64_t word = reached[k];
         const uint64_t before = k > 0 ? reached[k - 1] : 0;
         const uint64_t after = k < last ? reached[k + 1] : 0;
@@ -114,9 +116,11 @@ const std::vector<uint64_t>& LongBoundaryCrossings::twoPixelRuns(int y) {
 void LongBoundaryCrossings::chain(int y, int dy, int rows, bool darkLeft, std::vector<uint64_t>& out) {
     // From the far row back: the crossings of each row that a chain reaches the far row from.
     const uint64_t* far = transitions(y + dy * rows, darkLeft);
-    out.resize(size_t(words_));
-    for (int k = 0; k < words_; ++k)
-        out[size_t(k)] = needed_[size_t(k)] ? far[k] : 0;
+    out.assign(far, far + words_);
+    if (!allNeeded_)
+        for (int k = 0; k < words_; ++k)
+            if (!needed_[size_t(k)])
+                out[size_t(k)] = 0;
     // The words outside [low, high] are clear: a clean background holds no crossings, and
     // only the words beside those with crossings reached are stepped.
     int low = 0;
@@ -134,7 +138,9 @@ void LongBoundaryCrossings::chain(int y, int dy, int rows, bool darkLeft, std::v
         const uint64_t* here = transitions(y + dy * i, darkLeft);
         const uint64_t* reached = out.data();
         uint64_t* stepped = shifted_.data();
-        (reach_ == 1 ? stepBack<1> : stepBack<2>)(reached, here, needed_.data(), stepped, from, to, words_ - 1);
+        const auto step = allNeeded_ ? (reach_ == 1 ? stepBack<1, false> : stepBack<2, false>)
+                                     : (reach_ == 1 ? stepBack<1, true> : stepBack<2, true>);
+        step(reached, here, needed_.data(), stepped, from, to, words_ - 1);
         std::fill(stepped, stepped + from, 0);
         std::fill(stepped + to + 1, stepped + words_, 0);
         out.swap(shifted_);
@@ -159,10 +165,13 @@ const std::vector<uint64_t>& LongBoundaryCrossings::find(int y, int rows, const 
         // A chain of a few rows moves a few pixels aside: from a word's crossings it
         // passes through that word and its neighbours alone.
         const bool withinNeighbours = rows * reach_ <= 64;
-        for (int k = 0; k < words_; ++k)
+        allNeeded_ = true;
+        for (int k = 0; k < words_; ++k) {
             needed_[size_t(k)] = !withinNeighbours || starts_[size_t(k)] != 0 ||
                                  (k > 0 && starts_[size_t(k - 1)] != 0) ||
                                  (k + 1 < words_ && starts_[size_t(k + 1)] != 0);
+            allNeeded_ = allNeeded_ && needed_[size_t(k)];
+        }
         for (const int dy : {-1, 1}) {
             chain(y, dy, rows, darkLeft, work_);
             for (int k = 0; k < words_; ++k)

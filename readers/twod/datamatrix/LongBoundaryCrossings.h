@@ -56,6 +56,7 @@ private:
     // The crossings asked about, and the words a chain from them can pass through.
     std::vector<uint64_t> starts_;
     std::vector<uint8_t> needed_;
+    bool allNeeded_ = true;
 };
 
 } // namespace zxing::datamatrix
