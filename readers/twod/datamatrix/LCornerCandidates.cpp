@@ -112,6 +112,8 @@ public:
     bool marked(KbVector2<int> p) const {
         return (bits_[size_t(p.y) * size_t(words_) + size_t(p.x >> 6)] >> (p.x & 63)) & 1u;
     }
+    // Bit x of word x / 64 is set for the marked pixels of row y.
+    const uint64_t* row(int y) const { return bits_.data() + size_t(y) * size_t(words_); }
 
 private:
     int width_ = 0;
@@ -440,7 +442,8 @@ std::vector<std::vector<EdgeSegment>> scanEdgeSegments(const BitMatrix& image, c
         followed.reset(bits.getWidth(), h);
         for (int k = 0; k < h / 10; ++k) {
             const int y = h / 2 - spacing * (h / 20) + spacing * k;
-            collectSegmentsOnScanline(view, y, crossings.find(y, chainRows), parameters, bins, points, followed);
+            collectSegmentsOnScanline(view, y, crossings.find(y, chainRows, followed.row(y)), parameters, bins, points,
+                                      followed);
         }
     };
     scan(image, false);

@@ -1,6 +1,7 @@
 #include "readers/twod/datamatrix/LongBoundaryCrossings.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace zxing::datamatrix {
 namespace {
@@ -11,10 +12,18 @@ uint64_t below(int n) {
 }
 
 // Words from..to of the crossings `here` beside those `reached` a row on, each at most
-// `reach` pixels aside; `last` is the row's last word.
-template <int reach>
-void stepBack(const uint64_t* reached, const uint64_t* here, uint64_t* stepped, int from, int to, int last) {
+// `reach` pixels aside; `last` is the row's last word. When `masked`, only the words
+// marked `needed` are stepped and the others cleared: noise needs every word, and
+// looking at the marks would only slow it down.
+template <int reach, bool masked>
+void stepBack(const uint64_t* reached, const uint64_t* here, const uint8_t* needed, uint64_t* stepped, int from,
+              int to, int last) {
     for (int k = from; k <= to; ++k) {
+        if constexpr (masked)
+            if (!needed[k]) {
+                stepped[k] = 0;
+                continue;
+            }
         const uint64_t word = reached[k];
         const uint64_t before = k > 0 ? reached[k - 1] : 0;
         const uint64_t after = k < last ? reached[k + 1] : 0;
@@ -32,12 +41,18 @@ void LongBoundaryCrossings::assign(const BitMatrix& image, int reach) {
     reach_ = reach;
     words_ = (image.getWidth() + 63) / 64;
     const size_t rows = size_t(std::max(image.getHeight(), 0));
-    darkLeft_.resize(rows * size_t(words_));
-    lightLeft_.resize(rows * size_t(words_));
+    // Rows are written before they are read (made_): the block is left as it comes.
+    if (rows * size_t(words_) > blockSize_) {
+        blockSize_ = rows * size_t(words_);
+        darkLeft_ = std::make_unique_for_overwrite<uint64_t[]>(blockSize_);
+        lightLeft_ = std::make_unique_for_overwrite<uint64_t[]>(blockSize_);
+    }
     made_.assign(rows, false);
     found_.resize(size_t(words_));
     work_.resize(size_t(words_));
     shifted_.resize(size_t(words_));
+    starts_.resize(size_t(words_));
+    needed_.resize(size_t(words_));
 }
 
 // The row's pixels as 64-bit words, nothing past the width.
@@ -58,8 +73,8 @@ void LongBoundaryCrossings::readRow(int row, std::vector<uint64_t>& out) const {
 
 const uint64_t* LongBoundaryCrossings::transitions(int row, bool darkLeft) {
     const size_t r = size_t(std::clamp(row, 0, image_->getHeight() - 1));
-    uint64_t* dark = darkLeft_.data() + r * size_t(words_);
-    uint64_t* light = lightLeft_.data() + r * size_t(words_);
+    uint64_t* dark = darkLeft_.get() + r * size_t(words_);
+    uint64_t* light = lightLeft_.get() + r * size_t(words_);
     if (!made_[r]) {
         made_[r] = true;
         readRow(int(r), pixels_);
@@ -102,6 +117,10 @@ void LongBoundaryCrossings::chain(int y, int dy, int rows, bool darkLeft, std::v
     // From the far row back: the crossings of each row that a chain reaches the far row from.
     const uint64_t* far = transitions(y + dy * rows, darkLeft);
     out.assign(far, far + words_);
+    if (!allNeeded_)
+        for (int k = 0; k < words_; ++k)
+            if (!needed_[size_t(k)])
+                out[size_t(k)] = 0;
     // The words outside [low, high] are clear: a clean background holds no crossings, and
     // only the words beside those with crossings reached are stepped.
     int low = 0;
@@ -119,7 +138,9 @@ void LongBoundaryCrossings::chain(int y, int dy, int rows, bool darkLeft, std::v
         const uint64_t* here = transitions(y + dy * i, darkLeft);
         const uint64_t* reached = out.data();
         uint64_t* stepped = shifted_.data();
-        (reach_ == 1 ? stepBack<1> : stepBack<2>)(reached, here, stepped, from, to, words_ - 1);
+        const auto step = allNeeded_ ? (reach_ == 1 ? stepBack<1, false> : stepBack<2, false>)
+                                     : (reach_ == 1 ? stepBack<1, true> : stepBack<2, true>);
+        step(reached, here, needed_.data(), stepped, from, to, words_ - 1);
         std::fill(stepped, stepped + from, 0);
         std::fill(stepped + to + 1, stepped + words_, 0);
         out.swap(shifted_);
@@ -128,21 +149,33 @@ void LongBoundaryCrossings::chain(int y, int dy, int rows, bool darkLeft, std::v
     }
 }
 
-const std::vector<uint64_t>& LongBoundaryCrossings::find(int y, int rows) {
+const std::vector<uint64_t>& LongBoundaryCrossings::find(int y, int rows, const uint64_t* skipped) {
     std::fill(found_.begin(), found_.end(), 0);
     // Only crossings with both pixels beside them continuing their sides start a chain.
     const std::vector<uint64_t>& runs = twoPixelRuns(y);
     for (const bool darkLeft : {true, false}) {
         const uint64_t* here = transitions(y, darkLeft);
         bool any = false;
-        for (int k = 0; k < words_; ++k)
-            any = any || (here[size_t(k)] & runs[size_t(k)]) != 0;
+        for (int k = 0; k < words_; ++k) {
+            starts_[size_t(k)] = here[k] & runs[size_t(k)] & ~skipped[k];
+            any = any || starts_[size_t(k)] != 0;
+        }
         if (!any)
             continue;
+        // A chain of a few rows moves a few pixels aside: from a word's crossings it
+        // passes through that word and its neighbours alone.
+        const bool withinNeighbours = rows * reach_ <= 64;
+        allNeeded_ = true;
+        for (int k = 0; k < words_; ++k) {
+            needed_[size_t(k)] = !withinNeighbours || starts_[size_t(k)] != 0 ||
+                                 (k > 0 && starts_[size_t(k - 1)] != 0) ||
+                                 (k + 1 < words_ && starts_[size_t(k + 1)] != 0);
+            allNeeded_ = allNeeded_ && needed_[size_t(k)];
+        }
         for (const int dy : {-1, 1}) {
             chain(y, dy, rows, darkLeft, work_);
             for (int k = 0; k < words_; ++k)
-                found_[size_t(k)] |= work_[size_t(k)] & runs[size_t(k)];
+                found_[size_t(k)] |= work_[size_t(k)] & starts_[size_t(k)];
         }
     }
     return found_;

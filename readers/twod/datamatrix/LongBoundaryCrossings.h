@@ -2,7 +2,9 @@
 
 #include "readers/twod/BitMatrix.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zxing::datamatrix {
@@ -22,8 +24,9 @@ public:
     void assign(const BitMatrix& image, int reach);
 
     // Bit x of word x / 64 is set for the crossings of row y that a chain goes on from
-    // for at least `rows` rows above or below.
-    const std::vector<uint64_t>& find(int y, int rows);
+    // for at least `rows` rows above or below, leaving out those set in `skipped`
+    // (wordsPerRow() words): a caller that would pass over them spends nothing on them.
+    const std::vector<uint64_t>& find(int y, int rows, const uint64_t* skipped);
 
     int wordsPerRow() const { return words_; }
 
@@ -32,7 +35,8 @@ private:
     // The row's crossings, words_ words.
     const uint64_t* transitions(int row, bool darkLeft);
     const std::vector<uint64_t>& twoPixelRuns(int y);
-    // The crossings of row y from which a chain goes on for `rows` rows in direction dy.
+    // The crossings of row y from which a chain goes on for `rows` rows in direction dy,
+    // in the words marked in needed_ (elsewhere clear).
     void chain(int y, int dy, int rows, bool darkLeft, std::vector<uint64_t>& out);
 
     const BitMatrix* image_ = nullptr;
@@ -40,14 +44,19 @@ private:
     int words_ = 0;
     // Per row, its words for each colour order, made when first asked for: one block for
     // the image, as a frame asks for thousands of rows.
-    std::vector<uint64_t> darkLeft_;
-    std::vector<uint64_t> lightLeft_;
+    std::unique_ptr<uint64_t[]> darkLeft_;
+    std::unique_ptr<uint64_t[]> lightLeft_;
+    size_t blockSize_ = 0;
     std::vector<bool> made_;
     std::vector<uint64_t> found_;
     std::vector<uint64_t> work_;
     std::vector<uint64_t> shifted_;
     std::vector<uint64_t> pixels_;
     std::vector<uint64_t> runs_;
+    // The crossings asked about, and the words a chain from them can pass through.
+    std::vector<uint64_t> starts_;
+    std::vector<uint8_t> needed_;
+    bool allNeeded_ = true;
 };
 
 } // namespace zxing::datamatrix

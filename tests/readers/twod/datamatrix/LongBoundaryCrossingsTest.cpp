@@ -35,9 +35,11 @@ int longestChain(const BitMatrix& image, int x, int y, int dy, bool darkLeft, in
 } // namespace
 
 // Against a search along every chain: a crossing is found when a chain goes on for the
-// rows asked for one way or the other and its row shows two pixels of each colour
-// around it, on noise of several densities, bars and edges against the borders, and in
-// the widest image an edge on clean ground whose chains pass from one word to the next.
+// rows asked for one way or the other, its row shows two pixels of each colour around
+// it and it is not skipped, on noise of several densities, bars and edges against the
+// borders, and in the widest image an edge on clean ground whose chains pass from one
+// word to the next. Skipping most crossings leaves words without any, past which the
+// chains of the others still run.
 TEST(LongBoundaryCrossings, FindsTheCrossingsWhereAChainGoesOn) {
     std::mt19937 random(7);
     for (const double density : {0.5, 0.2, 0.8})
@@ -56,21 +58,29 @@ TEST(LongBoundaryCrossings, FindsTheCrossingsWhereAChainGoesOn) {
                             image.set(x, y);
                 LongBoundaryCrossings crossings;
                 crossings.assign(image, reach);
-                for (const int rows : {3, 5})
-                    for (int y = 0; y < height; ++y) {
-                        const std::vector<uint64_t>& found = crossings.find(y, rows);
-                        for (int x = 0; x < width; ++x) {
-                            const bool darkLeft = pixel(image, x, y);
-                            const bool wide = pixel(image, x - 1, y) == darkLeft &&
-                                              pixel(image, x + 2, y) == pixel(image, x + 1, y);
-                            const bool expected =
-                                crossing(image, x, y, darkLeft) && wide &&
-                                (longestChain(image, x, y, -1, darkLeft, reach, rows) >= rows ||
-                                 longestChain(image, x, y, 1, darkLeft, reach, rows) >= rows);
-                            const bool isFound = (found[size_t(x / 64)] >> (x % 64)) & 1u;
-                            ASSERT_EQ(isFound, expected) << "x " << x << " y " << y << " rows " << rows << " reach "
-                                                         << reach << " density " << density << " width " << width;
+                for (const double skippedShare : {0.0, 0.9})
+                    for (const int rows : {3, 5})
+                        for (int y = 0; y < height; ++y) {
+                            std::bernoulli_distribution skip(skippedShare);
+                            std::vector<uint64_t> skipped(size_t(crossings.wordsPerRow()), 0);
+                            for (int x = 0; x < width; ++x)
+                                if (skip(random))
+                                    skipped[size_t(x / 64)] |= uint64_t(1) << (x % 64);
+                            const std::vector<uint64_t>& found = crossings.find(y, rows, skipped.data());
+                            for (int x = 0; x < width; ++x) {
+                                const bool darkLeft = pixel(image, x, y);
+                                const bool wide = pixel(image, x - 1, y) == darkLeft &&
+                                                  pixel(image, x + 2, y) == pixel(image, x + 1, y);
+                                const bool isSkipped = (skipped[size_t(x / 64)] >> (x % 64)) & 1u;
+                                const bool expected =
+                                    crossing(image, x, y, darkLeft) && wide && !isSkipped &&
+                                    (longestChain(image, x, y, -1, darkLeft, reach, rows) >= rows ||
+                                     longestChain(image, x, y, 1, darkLeft, reach, rows) >= rows);
+                                const bool isFound = (found[size_t(x / 64)] >> (x % 64)) & 1u;
+                                ASSERT_EQ(isFound, expected) << "x " << x << " y " << y << " rows " << rows << " reach "
+                                                             << reach << " density " << density << " width " << width
+                                                             << " skipped " << skippedShare;
+                            }
                         }
-                    }
             }
 }
