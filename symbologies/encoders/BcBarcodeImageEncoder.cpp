@@ -1,6 +1,6 @@
 #include "symbologies/encoders/BcBarcodeImageEncoder.h"
 
-#include "base/KbIImage.h"
+#include "base/KbImageGray8U.h"
 #include "symbologies/encoders/BcBlurKernels.h"
 #include "symbologies/encoders/BcISymbologyEncoder.h"
 #include "symbologies/encoders/BcModulePatterns.h"
@@ -26,7 +26,7 @@ Range clip(int64_t origin, uint64_t extent, int size) {
 } // namespace
 
 BcBarcodeImageEncoder::BcBarcodeImageEncoder(BcISymbologyEncoder& symbologyEncoder, int32_t originX, int32_t originY,
-                                             uint64_t height, KbIImage& image)
+                                             uint64_t height, KbImageGray8U& image)
     : symbologyEncoder_(symbologyEncoder), originX_(originX), originY_(originY), height_(height), image_(image) {}
 
 bool BcBarcodeImageEncoder::hasValidInput() const { return image_.width() > 0 || image_.height() > 0; }
@@ -38,14 +38,18 @@ bool BcBarcodeImageEncoder::run() {
     if (!kernel_.empty())
         filterWaveformWithKernel(row, kernel_);
 
+    // Row by row: margins can make images of hundreds of megapixels.
+    const auto pixels = [this](int64_t y) { return image_.data() + image_.pixelOffset(0, static_cast<int>(y)); };
     for (int y = 0; y < image_.height(); ++y)
-        for (int x = 0; x < image_.width(); ++x)
-            image_.setPixel(x, y, kSpacePixel);
+        std::fill(pixels(y), pixels(y) + image_.width(), kSpacePixel);
 
     const Range rows = clip(originY_, height_, image_.height());
     const Range columns = clip(originX_, row.size(), image_.width());
+    if (columns.begin >= columns.end)
+        return true;
+    const auto first = row.begin() + (columns.begin - originX_);
+    const auto last = row.begin() + (columns.end - originX_);
     for (int64_t y = rows.begin; y < rows.end; ++y)
-        for (int64_t x = columns.begin; x < columns.end; ++x)
-            image_.setPixel(static_cast<int>(x), static_cast<int>(y), row[static_cast<size_t>(x - originX_)]);
+        std::copy(first, last, pixels(y) + columns.begin);
     return true;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 class BcISymbologyEncoder;
-class KbIImage;
+class KbImageGray8U;
 
 // Draws the row of a configured symbology encoder, optionally blurred, into an
 // existing image: the whole image is whitened, then the row is repeated over
@@ -16,7 +16,7 @@ class KbIImage;
 class BcBarcodeImageEncoder : public KbIAlgorithm {
 public:
     BcBarcodeImageEncoder(BcISymbologyEncoder& symbologyEncoder, int32_t originX, int32_t originY, uint64_t height,
-                          KbIImage& image);
+                          KbImageGray8U& image);
 
     // Copies the kernel (see filterWaveformWithKernel); empty means no blur.
     void setKernel(std::span<const int32_t> kernel) { kernel_.assign(kernel.begin(), kernel.end()); }
@@ -34,5 +34,5 @@ private:
     int32_t originY_;
     uint64_t height_;
     std::vector<int32_t> kernel_;
-    KbIImage& image_;
+    KbImageGray8U& image_;
 };
