@@ -113,11 +113,12 @@ const std::vector<uint64_t>& LongBoundaryCrossings::twoPixelRuns(int y) {
     return runs_;
 }
 
-void LongBoundaryCrossings::chain(int y, int dy, int rows, bool darkLeft, std::vector<uint64_t>& out) {
+void LongBoundaryCrossings::chain(int y, int dy, int rows, bool darkLeft, bool allNeeded,
+                                  std::vector<uint64_t>& out) {
     // From the far row back: the crossings of each row that a chain reaches the far row from.
     const uint64_t* far = transitions(y + dy * rows, darkLeft);
     out.assign(far, far + words_);
-    if (!allNeeded_)
+    if (!allNeeded)
         for (int k = 0; k < words_; ++k)
             if (!needed_[size_t(k)])
                 out[size_t(k)] = 0;
@@ -138,7 +139,7 @@ void LongBoundaryCrossings::chain(int y, int dy, int rows, bool darkLeft, std::v
         const uint64_t* here = transitions(y + dy * i, darkLeft);
         const uint64_t* reached = out.data();
         uint64_t* stepped = shifted_.data();
-        const auto step = allNeeded_ ? (reach_ == 1 ? stepBack<1, false> : stepBack<2, false>)
+        const auto step = allNeeded ? (reach_ == 1 ? stepBack<1, false> : stepBack<2, false>)
                                      : (reach_ == 1 ? stepBack<1, true> : stepBack<2, true>);
         step(reached, here, needed_.data(), stepped, from, to, words_ - 1);
         std::fill(stepped, stepped + from, 0);
@@ -165,15 +166,15 @@ const std::vector<uint64_t>& LongBoundaryCrossings::find(int y, int rows, const 
         // A chain of a few rows moves a few pixels aside: from a word's crossings it
         // passes through that word and its neighbours alone.
         const bool withinNeighbours = rows * reach_ <= 64;
-        allNeeded_ = true;
+        bool allNeeded = true;
         for (int k = 0; k < words_; ++k) {
             needed_[size_t(k)] = !withinNeighbours || starts_[size_t(k)] != 0 ||
                                  (k > 0 && starts_[size_t(k - 1)] != 0) ||
                                  (k + 1 < words_ && starts_[size_t(k + 1)] != 0);
-            allNeeded_ = allNeeded_ && needed_[size_t(k)];
+            allNeeded = allNeeded && needed_[size_t(k)];
         }
         for (const int dy : {-1, 1}) {
-            chain(y, dy, rows, darkLeft, work_);
+            chain(y, dy, rows, darkLeft, allNeeded, work_);
             for (int k = 0; k < words_; ++k)
                 found_[size_t(k)] |= work_[size_t(k)] & starts_[size_t(k)];
         }

@@ -36,8 +36,8 @@ private:
     const uint64_t* transitions(int row, bool darkLeft);
     const std::vector<uint64_t>& twoPixelRuns(int y);
     // The crossings of row y from which a chain goes on for `rows` rows in direction dy,
-    // in the words marked in needed_ (elsewhere clear).
-    void chain(int y, int dy, int rows, bool darkLeft, std::vector<uint64_t>& out);
+    // in the words marked in needed_ (elsewhere clear); `allNeeded` when every word is.
+    void chain(int y, int dy, int rows, bool darkLeft, bool allNeeded, std::vector<uint64_t>& out);
 
     const BitMatrix* image_ = nullptr;
     int reach_ = 1;
@@ -56,7 +56,6 @@ private:
     // The crossings asked about, and the words a chain from them can pass through.
     std::vector<uint64_t> starts_;
     std::vector<uint8_t> needed_;
-    bool allNeeded_ = true;
 };
 
 } // namespace zxing::datamatrix

@@ -154,6 +154,18 @@ TEST(MicroPdf417Grid, VoteCountersSaturateInsteadOfWrapping) {
     EXPECT_EQ(codewords.front(), 100);
 }
 
+// The sides both fitting tests draw: fourteen rows, the left side 6 pixels a row from
+// (100, 100), the right one 4 from (200, 110).
+void expectTheSlantedSymbolsSides(const MicroPdf417Sides& sides) {
+    EXPECT_EQ(sides.lastRow - sides.firstRow, 13);
+    const std::array<KbVector2<int>, 4> corners = sides.corners();
+    const std::array<KbVector2<int>, 4> expected = {KbVector2<int>{100, 100}, {200, 110}, {200, 162}, {100, 178}};
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(corners[k].x, expected[k].x, 1) << k;
+        EXPECT_NEAR(corners[k].y, expected[k].y, 1) << k;
+    }
+}
+
 TEST(MicroPdf417Grid, FitsEachSideOfASymbolSeenAtASlant) {
     // Rows 44 to 51 and on over index 0 to 5: the left side 6 pixels a row, the right one
     // 4, as a symbol whose right edge is further away. Each row is sighted on both sides
@@ -174,13 +186,7 @@ TEST(MicroPdf417Grid, FitsEachSideOfASymbolSeenAtASlant) {
 
     MicroPdf417Sides sides;
     ASSERT_TRUE(microPdf417FitSides(sightings, sides));
-    EXPECT_EQ(sides.lastRow - sides.firstRow, 13);
-    const std::array<KbVector2<int>, 4> corners = sides.corners();
-    const std::array<KbVector2<int>, 4> expected = {KbVector2<int>{100, 100}, {200, 110}, {200, 162}, {100, 178}};
-    for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_NEAR(corners[k].x, expected[k].x, 1) << k;
-        EXPECT_NEAR(corners[k].y, expected[k].y, 1) << k;
-    }
+    expectTheSlantedSymbolsSides(sides);
     // One side sighted in a single row gives no fit.
     std::vector<MicroPdf417SideSighting> oneRight(sightings.begin(), sightings.begin() + 2);
     oneRight.push_back({false, 45, {100, 106}});
@@ -204,13 +210,7 @@ TEST(MicroPdf417Grid, FitsTheSidesPastManyLookAlikes) {
             {false, 24 + k, {120.0f + 5.0f * static_cast<float>(k % 5), 105.0f + 7.0f * static_cast<float>(k % 9)}});
     MicroPdf417Sides sides;
     ASSERT_TRUE(microPdf417FitSides(sightings, sides));
-    EXPECT_EQ(sides.lastRow - sides.firstRow, 13);
-    const std::array<KbVector2<int>, 4> corners = sides.corners();
-    const std::array<KbVector2<int>, 4> expected = {KbVector2<int>{100, 100}, {200, 110}, {200, 162}, {100, 178}};
-    for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_NEAR(corners[k].x, expected[k].x, 1) << k;
-        EXPECT_NEAR(corners[k].y, expected[k].y, 1) << k;
-    }
+    expectTheSlantedSymbolsSides(sides);
 }
 
 } // namespace
