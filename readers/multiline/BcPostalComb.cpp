@@ -114,16 +114,27 @@ struct CombGuess {
 const std::vector<float>& leaningColumnSums(const Patch& patch, float lean, int fromRow, int toRow,
                                             std::vector<float>& sums) {
     sums.assign(size_t(patch.columns), 0.0f);
+    const int last = patch.columns - 1;
     for (int j = fromRow; j < toRow; ++j) {
         const float shift = lean * float(j - patch.rows / 2);
         const int whole = int(std::floor(shift));
         const float share = shift - float(whole);
         const float* row = patch.row(j);
-        for (int i = 0; i < patch.columns; ++i) {
-            const int at = std::clamp(i + whole, 0, patch.columns - 1);
-            const int next = std::min(at + 1, patch.columns - 1);
-            sums[size_t(i)] += row[at] * (1.0f - share) + row[next] * share;
-        }
+        const auto addClamped = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                const int at = std::clamp(i + whole, 0, last);
+                const int next = std::min(at + 1, last);
+                sums[size_t(i)] += row[at] * (1.0f - share) + row[next] * share;
+            }
+        };
+        // Only columns whose leaning sample or its right neighbour leaves the row need the
+        // clamps; the loop over the others, most of a row, runs without them.
+        const int inFrom = std::clamp(-whole, 0, patch.columns);
+        const int inTo = std::clamp(last - whole, inFrom, patch.columns);
+        addClamped(0, inFrom);
+        for (int i = inFrom; i < inTo; ++i)
+            sums[size_t(i)] += row[i + whole] * (1.0f - share) + row[i + whole + 1] * share;
+        addClamped(inTo, patch.columns);
     }
     return sums;
 }
