@@ -210,7 +210,9 @@ std::vector<KbVector2<float>> BcDotCodeStage::selectDotCentres(const std::vector
     std::vector<KbVector2<float>> centres(n);
     for (size_t i = 0; i < n; ++i) {
         const KbRectangle<float>& b = boxes[i];
-        centres[i] = {b.x + b.width / 2, b.y + b.height / 2};
+        // A box spans its pixels' edges; the dot's centre is in pixel indices, as the cells'
+        // predicted centres are looked up in the dot image.
+        centres[i] = {b.x + (b.width - 1) / 2, b.y + (b.height - 1) / 2};
         if (isDot[i])
             scores[i] = -3 * length(centres[i] - centre) / reach - std::fabs(b.width - typical) / spread -
                         std::fabs(b.height - typical) / spread;

@@ -174,8 +174,11 @@ TEST(DotCodeStageDots, KeepsBoxesOfDotSizeAndShape) {
     };
     const auto centres = stage.selectDotCentres(boxes, 10);
     ASSERT_EQ(centres.size(), 2u);
-    EXPECT_EQ(centres[0], (KbVector2<float>{48, 48}));
-    EXPECT_EQ(centres[1], (KbVector2<float>{60, 55}));
+    // Centres in pixel indices, where the grid looks its cells up in the dot image: the
+    // box of pixels 45 to 50 centres on 47.5, not on its edges' middle of 48 (half a pixel
+    // off, which at two or three pixels a cell misses the small dots of an oblique view).
+    EXPECT_EQ(centres[0], (KbVector2<float>{47.5f, 47.5f}));
+    EXPECT_EQ(centres[1], (KbVector2<float>{59.5f, 54.5f}));
 }
 
 } // namespace
