@@ -23,18 +23,21 @@ BitMatrix withMargin(const BitMatrix& image, int margin) {
     const int shift = margin % BitMatrix::bitsPerWord;
     const int tailBits = image.getWidth() % BitMatrix::bitsPerWord;
     const uint32_t lastWordMask = tailBits == 0 ? ~0u : (1u << tailBits) - 1;
-    const std::vector<uint32_t>& source = image.words();
-    std::vector<uint32_t>& target = padded.words();
-    for (int y = 0; y < image.getHeight(); ++y)
+    const uint32_t* source = image.words().data();
+    uint32_t* target = padded.words().data() + size_t(margin) * size_t(paddedRowSize) + size_t(wordOffset);
+    // The bits a word pushes past its own column carry into the next.
+    const bool carries = shift != 0 && rowSize + wordOffset < paddedRowSize;
+    for (int y = 0; y < image.getHeight(); ++y, source += rowSize, target += paddedRowSize) {
+        uint32_t carry = 0;
         for (int k = 0; k < rowSize; ++k) {
             // Bits past the width carry no meaning: they must not reach the margin.
-            const uint32_t word = source[size_t(y * rowSize + k)] & (k == rowSize - 1 ? lastWordMask : ~0u);
-            const int column = k + wordOffset;
-            const size_t row = size_t(y + margin) * size_t(paddedRowSize);
-            target[row + size_t(column)] |= word << shift;
-            if (shift != 0 && column + 1 < paddedRowSize)
-                target[row + size_t(column) + 1] |= word >> (BitMatrix::bitsPerWord - shift);
+            const uint32_t word = source[k] & (k == rowSize - 1 ? lastWordMask : ~0u);
+            target[k] = (word << shift) | carry;
+            carry = shift == 0 ? 0 : word >> (BitMatrix::bitsPerWord - shift);
         }
+        if (carries)
+            target[rowSize] = carry;
+    }
     return padded;
 }
 

@@ -79,15 +79,17 @@ bool solidBeside(const BitMatrix& image, Vec corner, Vec end, Vec inward, float 
         return true;
     const Vec step = (end - corner) * (1 / length);
     const Vec start = corner + inward * depth;
-    int changes = 0;
+    // Along bars the allowance runs out early: the rest of the line is not read.
+    int changesLeft = std::max(4, samples / 8);
     bool previous = darkAt(image, start.x, start.y, darkBit);
     for (int i = 1; i < samples; ++i) {
         const Vec at = start + step * float(i);
         const bool dark = darkAt(image, at.x, at.y, darkBit);
-        changes += dark != previous;
+        if (dark != previous && --changesLeft < 0)
+            return false;
         previous = dark;
     }
-    return changes <= std::max(4, samples / 8);
+    return true;
 }
 
 // A value beyond either end of the list, extrapolated from the two nearest.

@@ -82,23 +82,28 @@ TEST(DataMatrixReader, ReadsRegionsCutAlongTheSymbol) {
     ReaderFixture f;
     const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("--vers=27 -d Tight");
     // A matrix inverted word by word (light codes on dark ground) carries set bits
-    // past its width: the clear margin around the region must stay clear.
-    for (const bool setPastWidth : {false, true}) {
-        SCOPED_TRACE(setPastWidth);
-        // 26 x 12 modules of 4 pixels fill 104 x 48 pixels exactly.
-        const Ref<BitMatrix> image = dmtest::drawSymbol(*symbol, 104, 48, 4, 0);
-        if (setPastWidth)
-            for (int y = 0; y < image->getHeight(); ++y)
-                image->words()[size_t((y + 1) * image->getRowSize() - 1)] |= ~0u << (104 % 32);
-        const Ref<zxing::Result> result = f.reader->decode(*image);
-        ASSERT_FALSE(result.empty());
-        EXPECT_EQ(result->getText()->getText(), "Tight");
-        const std::vector<KbVector2<float>> expected = {{0, 0}, {0, 48}, {104, 48}, {104, 0}};
-        for (size_t i = 0; i < 4; ++i) {
-            EXPECT_NEAR(result->getPoints()[i].x, expected[i].x, 2.5) << i;
-            EXPECT_NEAR(result->getPoints()[i].y, expected[i].y, 2.5) << i;
+    // past its width: the clear margin around the region must stay clear. At 6 pixels a
+    // module the margin pushes the symbol's right edge into a word of its own.
+    for (const int scale : {4, 6})
+        for (const bool setPastWidth : {false, true}) {
+            SCOPED_TRACE(std::to_string(scale) + " px, set past the width " + std::to_string(setPastWidth));
+            // 26 x 12 modules fill the region exactly.
+            const int width = 26 * scale;
+            const int height = 12 * scale;
+            const Ref<BitMatrix> image = dmtest::drawSymbol(*symbol, width, height, float(scale), 0);
+            if (setPastWidth)
+                for (int y = 0; y < image->getHeight(); ++y)
+                    image->words()[size_t((y + 1) * image->getRowSize() - 1)] |= ~0u << (width % 32);
+            const Ref<zxing::Result> result = f.reader->decode(*image);
+            ASSERT_FALSE(result.empty());
+            EXPECT_EQ(result->getText()->getText(), "Tight");
+            const std::vector<KbVector2<float>> expected = {
+                {0, 0}, {0, float(height)}, {float(width), float(height)}, {float(width), 0}};
+            for (size_t i = 0; i < 4; ++i) {
+                EXPECT_NEAR(result->getPoints()[i].x, expected[i].x, 2.5) << i;
+                EXPECT_NEAR(result->getPoints()[i].y, expected[i].y, 2.5) << i;
+            }
         }
-    }
 }
 
 TEST(DataMatrixReader, ModesChooseThePaths) {
