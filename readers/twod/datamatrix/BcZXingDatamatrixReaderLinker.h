@@ -14,6 +14,9 @@ public:
     bool decode(const zxing::BitMatrix& image, zxing::Ref<zxing::Result>& out) override;
     std::shared_ptr<BcIBarcode> makeBarcode(const zxing::Ref<zxing::Result>& result) override;
     zxing::Ref<zxing::Reader> getReader() override { return reader_; }
+    // Enlarged only where an L showed a symbol of small modules that did not read.
+    bool readsEnlargedRegions() const override { return !reader_->unreadSmallSymbols().empty(); }
+    std::vector<KbRectangle<int>> windowsToEnlarge() const override { return reader_->unreadSmallSymbols(); }
     void setDataMatrixModes(int dataMatrixMode, int localizationMode) override {
         dataMatrixMode_ = dataMatrixMode;
         localizationMode_ = localizationMode;

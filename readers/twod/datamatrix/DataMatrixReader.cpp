@@ -5,6 +5,9 @@
 #include "readers/twod/datamatrix/Detector.h"
 #include "readers/twod/datamatrix/SymbolCandidate.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zxing::datamatrix {
 namespace {
 
@@ -41,12 +44,20 @@ BitMatrix withMargin(const BitMatrix& image, int margin) {
     return padded;
 }
 
+// A symbol found but not read whose modules are at most this many pixels where they are largest
+// may still be read from an enlarged look: at two to three pixels a module the binarization
+// merges and splits modules, the more so on the far side of a symbol seen obliquely.
+constexpr float largestSmallModule = 4.5f;
+// The window around such a symbol, in modules beyond its corners: room for its quiet zone.
+constexpr float windowMarginModules = 3;
+
 } // namespace
 
 DataMatrixReader::DataMatrixReader(const BcActiveSymbologyManager& symbologyManager)
     : points_(new Array<Ref<ResultPoint>>()), symbologyManager_(&symbologyManager) {}
 
 Ref<Result> DataMatrixReader::decode(const BitMatrix& image) {
+    unreadSmallSymbols_.clear();
     const auto& settings = symbologyManager_->symbologySettings().at(uint32_t(BcSymbology::dataMatrix));
     const bool mirrored = settings->isExtensionEnabled("mirrored");
     const bool debug = settings->isExtensionEnabled("debug_control_characters");
@@ -119,7 +130,40 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const LFinderLook& look, bool mi
             return result;
         }
     }
+    noteUnreadSymbol(*candidate, margin, look.fitted.getWidth() - 2 * margin,
+                     look.fitted.getHeight() - 2 * margin);
     return {};
+}
+
+void DataMatrixReader::noteUnreadSymbol(const DataMatrixCandidate& candidate, int margin, int width, int height) {
+    // A, P, B, D: the sides from A to P and from B to D cross the rows, the other two the columns.
+    const auto& c = candidate.corners;
+    const auto length = [](KbVector2<int> u, KbVector2<int> v) {
+        return std::hypot(float(u.x - v.x), float(u.y - v.y));
+    };
+    const float rows = float(candidate.version->getSymbolSizeRows());
+    const float columns = float(candidate.version->getSymbolSizeColumns());
+    const float pitch = std::max({length(c[0], c[1]) / rows, length(c[2], c[3]) / rows, length(c[1], c[2]) / columns,
+                                  length(c[3], c[0]) / columns});
+    if (!(pitch <= largestSmallModule))
+        return;
+    const int reach = int(std::ceil(windowMarginModules * pitch));
+    int left = width;
+    int top = height;
+    int right = 0;
+    int bottom = 0;
+    for (const KbVector2<int>& corner : c) {
+        left = std::min(left, corner.x - margin - reach);
+        top = std::min(top, corner.y - margin - reach);
+        right = std::max(right, corner.x - margin + reach + 1);
+        bottom = std::max(bottom, corner.y - margin + reach + 1);
+    }
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width);
+    bottom = std::min(bottom, height);
+    if (right - left >= 4 && bottom - top >= 4)
+        unreadSmallSymbols_.push_back({left, top, right - left, bottom - top});
 }
 
 Ref<Result> DataMatrixReader::decodeWithDetector(const BitMatrix& image, bool mirrored, bool debugControlCharacters) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/KbRectangle.h"
 #include "readers/twod/Reader.h"
 #include "readers/twod/ResultPoint.h"
 #include "readers/twod/datamatrix/Decoder.h"
@@ -26,6 +27,9 @@ public:
 
     // The corners of the last detection.
     const ArrayRef<Ref<ResultPoint>>& getPoints() const { return points_; }
+    // Around the symbol of small modules that the last decode found by its L but could not
+    // read, in the decoded image's coordinates; empty otherwise.
+    const std::vector<KbRectangle<int>>& unreadSmallSymbols() const { return unreadSmallSymbols_; }
 
     // 0 and 1 take the tolerant finder settings and fall back to the detector; 2 (the
     // default) follows the localization mode.
@@ -40,8 +44,11 @@ private:
                                   bool debugControlCharacters, bool secondLook, int margin,
                                   std::vector<LCornerCandidate>& tried);
 
+    void noteUnreadSymbol(const DataMatrixCandidate& candidate, int margin, int width, int height);
+
     Decoder decoder_;
     ArrayRef<Ref<ResultPoint>> points_;
+    std::vector<KbRectangle<int>> unreadSmallSymbols_;
     const BcActiveSymbologyManager* symbologyManager_;
 };
 

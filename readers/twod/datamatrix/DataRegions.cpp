@@ -32,6 +32,12 @@ BandEdge measureEdge(const BitMatrix& image, const ImageSegment& edge, const Ima
     DetectionBand band{edge.start, unit(edge.end - edge.start), unit(across), 1.1f * norm(across),
                        norm(edge.end - edge.start), uint8_t(inverted ? 0 : 1)};
     alignBandToLine(image, band);
+    if (const BandEdge found = sampleBandProfile(image, band); found.found)
+        return found;
+    // The band's middle line lies half its width inside the first line of the solid row or column
+    // the alignment found: past a row binarized a pixel thin, as the far side of a symbol seen
+    // obliquely gives, it blocks the whole band. The middle line on that first line instead:
+    band.origin = band.origin - band.across * (0.5f * band.width);
     return sampleBandProfile(image, band);
 }
 

@@ -201,3 +201,48 @@ TEST(DataMatrixReader, ReadsRaggedSymbolsOffTheRegionCentre) {
     }
     EXPECT_GE(reads, trials - 2);
 }
+
+// A symbol of small modules found by its L but not read is pointed out, with its quiet zone, for
+// an enlarged look; a symbol read, one of large modules and a region without any point out none.
+TEST(DataMatrixReader, PointsOutUnreadSymbolsOfSmallModules) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    ReaderFixture f;
+    const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("--vers=5 -d Unread");
+    // Beyond correction: the modules inside the finder and timing edges in a pattern of their own.
+    const Ref<BitMatrix> spoiled(new BitMatrix(symbol->getWidth(), symbol->getHeight()));
+    for (int y = 0; y < symbol->getHeight(); ++y)
+        for (int x = 0; x < symbol->getWidth(); ++x) {
+            const bool edge = x == 0 || y == 0 || x == symbol->getWidth() - 1 || y == symbol->getHeight() - 1;
+            if (edge ? symbol->get(x, y) : (3 * x + 5 * y) % 7 < 3)
+                spoiled->set(x, y);
+        }
+    struct Case {
+        const BitMatrix* drawn;
+        float scale;
+        bool pointedOut;
+    };
+    for (const Case& c : {Case{spoiled.get(), 3, true}, Case{spoiled.get(), 4, true}, Case{spoiled.get(), 6, false},
+                          Case{symbol.get(), 3, false}}) {
+        SCOPED_TRACE(std::to_string(c.scale) + (c.drawn == symbol.get() ? " intact" : " spoiled"));
+        // 16 modules centred in 200 x 180.
+        const Ref<BitMatrix> image = dmtest::drawSymbol(*c.drawn, 200, 180, c.scale, 0);
+        const std::string text = f.read(*image);
+        const std::vector<KbRectangle<int>>& windows = f.reader->unreadSmallSymbols();
+        if (!c.pointedOut) {
+            EXPECT_TRUE(windows.empty());
+            continue;
+        }
+        EXPECT_EQ(text, "<none>");
+        ASSERT_EQ(windows.size(), 1u);
+        const float half = 8 * c.scale;
+        const KbRectangle<int>& w = windows.front();
+        EXPECT_LE(float(w.x), 100 - half - 2 * c.scale);
+        EXPECT_LE(float(w.y), 90 - half - 2 * c.scale);
+        EXPECT_GE(float(w.x + w.width), 100 + half + 2 * c.scale);
+        EXPECT_GE(float(w.y + w.height), 90 + half + 2 * c.scale);
+        EXPECT_LE(w.width, int(2 * half + 10 * c.scale));
+    }
+    EXPECT_EQ(f.read(BitMatrix(200, 180)), "<none>");
+    EXPECT_TRUE(f.reader->unreadSmallSymbols().empty());
+}
