@@ -139,7 +139,7 @@ bool AztecBullsEyeDetector::probeMatchesCentre(const Ring& probe) const {
     return true;
 }
 
-bool AztecBullsEyeDetector::detect() {
+bool AztecBullsEyeDetector::detect(int changesLost) {
     const auto contour = findInnermostContour(start);
     if (!contour || contour->empty())
         return false;
@@ -149,19 +149,19 @@ bool AztecBullsEyeDetector::detect() {
     centre = sum * (1.0f / float(contour->size()));
     if (!isInside(image, centre))
         return false;
-    centreIsLight = !image.get(int(centre.x), int(centre.y));
+    centreIsLight = image.get(int(centre.x), int(centre.y)) == (changesLost % 2 == 1);
     // The second ring of a pair is traced only when the first was: tracing and fitting long
     // borders is the cost where there is no symbol.
-    const auto ring3 = traceRingFromRay(innerRingChanges[0], centre);
-    const auto ring4 = ring3 ? traceRingFromRay(innerRingChanges[1], centre) : std::nullopt;
+    const auto ring3 = traceRingFromRay(innerRingChanges[0] - changesLost, centre);
+    const auto ring4 = ring3 ? traceRingFromRay(innerRingChanges[1] - changesLost, centre) : std::nullopt;
     if (!ring4)
         return false;
     const Ring inner = averageRings(*ring3, *ring4);
     compact = true;
     Ring outer;
     if (probeMatchesCentre(scaleRing(centre, inner, probeScale))) {
-        const auto ring5 = traceRingFromRay(outerRingChanges[0], centre);
-        const auto ring6 = ring5 ? traceRingFromRay(outerRingChanges[1], centre) : std::nullopt;
+        const auto ring5 = traceRingFromRay(outerRingChanges[0] - changesLost, centre);
+        const auto ring6 = ring5 ? traceRingFromRay(outerRingChanges[1] - changesLost, centre) : std::nullopt;
         if (ring6) {
             outer = averageRings(*ring5, *ring6);
             compact = false;

@@ -17,7 +17,10 @@ public:
     // The image must outlive the detector.
     AztecBullsEyeDetector(const BitMatrix& image, KbVector2<float> start);
 
-    bool detect();
+    // changesLost counts the centre's rings that blur ran into the centre module, as it does
+    // at under two pixels a module: the ring borders then lie so many changes of colour
+    // nearer, and an odd count turns the centre's colour.
+    bool detect(int changesLost = 0);
 
     // The border of the uniform region holding the point, found through the nearest
     // change of colour along the axes within half the search extents.

@@ -105,9 +105,18 @@ Ref<AztecDetectorResult> Detector::detect(bool mirrored, bool wholeImage) {
     if (corners.size() != 4)
         return {};
     foundBullsEye_ = true;
-    std::optional<Corners> mode = readModeMessage(corners, compactCorners_, mirrored);
-    if (!mode)
-        mode = readModeMessage(perspectiveCorners_, perspectiveCompactCorners_, mirrored);
+    const auto readMode = [&](const Corners& ring) {
+        const std::optional<Corners> mode = readModeMessage(ring, compactCorners_, mirrored);
+        return mode ? mode : readModeMessage(perspectiveCorners_, perspectiveCompactCorners_, mirrored);
+    };
+    std::optional<Corners> mode = readMode(corners);
+    // Blurred at under two pixels a module, the centre module can run into its light ring:
+    // the rings once more, a change of colour nearer.
+    if (!mode) {
+        corners = findBullsEyeCorners(centre, 1);
+        if (corners.size() == 4)
+            mode = readMode(corners);
+    }
     if (!mode)
         return {};
     corners = *mode;
@@ -197,9 +206,9 @@ std::optional<Detector::Corners> Detector::readModeMessage(Corners ring, Corners
     return std::nullopt;
 }
 
-Detector::Corners Detector::findBullsEyeCorners(KbVector2<float> centre) {
+Detector::Corners Detector::findBullsEyeCorners(KbVector2<float> centre, int changesLost) {
     AztecBullsEyeDetector bullsEye(*image_, centre);
-    if (!bullsEye.detect())
+    if (!bullsEye.detect(changesLost))
         return {};
     setCompact(bullsEye.compact);
     centreIsLight_ = bullsEye.centreIsLight;

@@ -46,8 +46,8 @@ public:
     KbVector2<float> findCentreByWhiteRectangle() const;
     bool findCentreByRingDepth(KbVector2<float>& centre) const;
     // The four corners of the square through the mode-message ring; empty when no
-    // bull's-eye is found.
-    Corners findBullsEyeCorners(KbVector2<float> centre);
+    // bull's-eye is found. changesLost as AztecBullsEyeDetector::detect takes it.
+    Corners findBullsEyeCorners(KbVector2<float> centre, int changesLost = 0);
     bool readModeMessage(const Corners& corners);
     // The mode message read on the bull's-eye's ring, or else on its compact ring; the
     // corners it was read on, oriented as given.

@@ -153,6 +153,25 @@ TEST_F(AztecReaderTest, ReadsSymbolsSeenObliquely) {
     }
 }
 
+TEST_F(AztecReaderTest, ReadsSymbolsWhoseCentreRanIntoItsLightRing) {
+    // Blurred at under two pixels a module, the dark centre module is lost in the light ring
+    // round it: one light patch of three modules, in a symbol whose modules are dark on light.
+    for (const char* arguments : {"--vers=6 -d 'Merged full'", "--vers=8 -d 'Merged full four'"}) {
+        const Ref<BitMatrix> modules = twodtest::zintMatrix(std::string("-b 92 ") + arguments);
+        const int middle = modules->getWidth() / 2;
+        ASSERT_TRUE(modules->get(middle, middle));
+        modules->flip(middle, middle);
+        std::string missed;
+        for (int angle = 0; angle < 360; angle += 45) {
+            const Ref<BitMatrix> image =
+                qrframes::renderSymbol(*modules, 300, 300, {150.3f, 150.7f, 4, float(angle), 0});
+            if (read(*image, false) == "<nothing>")
+                missed += " " + std::to_string(angle);
+        }
+        EXPECT_EQ(missed, "") << arguments;
+    }
+}
+
 TEST(AztecGridSamplerTest, NudgesPointsOffTheImageAndRefusesPointsThatAreNotFinite) {
     const BitMatrix image(10, 8);
     zxing::AztecGridSampler sampler;
