@@ -172,8 +172,13 @@ KbComputeTransitionDepth::Outcome KbComputeTransitionDepth::computeUnlessShallow
     if (columns <= 2 || rows <= 2)
         return Outcome::refused;
     // The samples' colours, read from the bits once: the two passes read each row four times.
-    // A row's last group may write past its end, into the next row or the padding.
-    std::vector<unsigned char> samples(size_t(rows) * size_t(columns) + KbBitMatrix::bitsPerWord);
+    // A row's last group may write past its end, into the next row or the padding. Every
+    // sample is written before it is read, so the buffer is kept from call to call rather
+    // than allocated and cleared for every image.
+    thread_local std::vector<unsigned char> samples;
+    const size_t sampleCount = size_t(rows) * size_t(columns) + KbBitMatrix::bitsPerWord;
+    if (samples.size() < sampleCount)
+        samples.resize(sampleCount);
     for (int r = 0; r < rows; ++r)
         unpackSamples(bits.bits.data() + size_t(r) * size_t(step_) * size_t(bits.rowSize), columns, step_,
                       &samples[size_t(r) * size_t(columns)]);
