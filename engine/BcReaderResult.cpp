@@ -21,7 +21,9 @@ const std::shared_ptr<BcBarcodeLocation>& BcReaderResult::getLocation() const {
 
 void BcReaderResult::copyTo(BcRecognitionResult& target) const {
     target.setBarcode(barcode());
-    target.setLocations(location(), refinedLocation_);
+    // The refined location is the target's own: the height refinement moves it in place,
+    // and a reading taken by two entries gives two results of one reader result.
+    target.setLocations(location(), refinedLocation_ ? std::make_shared<BcBarcodeLocation>(*refinedLocation_) : nullptr);
     target.setStatus(status_);
     target.setReaderFlag(readerFlag_);
     target.setBlurryData(-1, {});

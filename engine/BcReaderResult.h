@@ -17,9 +17,9 @@ public:
 
     const std::shared_ptr<BcBarcodeLocation>& getLocation() const override;
 
-    // Hands the barcode, both locations (shared), the status and the reader flag to
-    // the target and clears its blurry data; its kind, children, timestamp, frame id
-    // and source stay.
+    // Hands the barcode, the location (shared), a copy of the refined location, the status
+    // and the reader flag to the target and clears its blurry data; its kind, children,
+    // timestamp, frame id and source stay.
     virtual void copyTo(BcRecognitionResult& target) const;
 
     // Set by a reader that located the code more exactly than the localizer did.

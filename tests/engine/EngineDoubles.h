@@ -230,11 +230,16 @@ public:
 
 class FakeHeightRefiner : public BcILocationHeightRefiner {
 public:
-    explicit FakeHeightRefiner(std::vector<uint32_t>& refined) : refined_(refined) {}
-    void refine(BcBarcodeLocation&, uint32_t symbology, bool) override { refined_.push_back(symbology); }
+    FakeHeightRefiner(std::vector<uint32_t>& refined, std::vector<const BcBarcodeLocation*>& locations)
+        : refined_(refined), locations_(locations) {}
+    void refine(BcBarcodeLocation& location, uint32_t symbology, bool) override {
+        refined_.push_back(symbology);
+        locations_.push_back(&location);
+    }
 
 private:
     std::vector<uint32_t>& refined_;
+    std::vector<const BcBarcodeLocation*>& locations_;
 };
 
 struct TrackerUpdate {
@@ -266,6 +271,7 @@ struct Made {
     std::shared_ptr<FakeSharp2dReader> sharp2d;
     std::shared_ptr<FakeLocalizer> localizer;
     std::vector<uint32_t> refinedSymbologies;
+    std::vector<const BcBarcodeLocation*> refinedLocations;
     KbCountedRef<FakeTracker> tracker;
 };
 
@@ -286,7 +292,7 @@ public:
         };
         components.localizer = [this] { return made.localizer = std::make_shared<FakeLocalizer>(); };
         components.heightRefiner = [this](const std::shared_ptr<KbIImage>&) {
-            return std::make_unique<FakeHeightRefiner>(made.refinedSymbologies);
+            return std::make_unique<FakeHeightRefiner>(made.refinedSymbologies, made.refinedLocations);
         };
         components.objectTracker = [this](std::shared_ptr<KbObjectTrackerCallbacks>) {
             made.tracker = KbCountedRef<FakeTracker>(new FakeTracker());

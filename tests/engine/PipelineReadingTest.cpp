@@ -234,6 +234,24 @@ TEST_F(PipelineReading, ALocationOverACodeReadEarlierInTheFrameTakesThatReading)
     EXPECT_EQ(reportedData(), (std::vector<std::string>{"-", "c0", "c0", "c0", "c-400", "c300", "c320"}));
 }
 
+// The results of a reading that a second location takes are refined each on a location of
+// its own: refined twice, one place would move off the code.
+TEST_F(PipelineReading, TheResultsOfATakenReadingRefineTheirOwnLocations) {
+    settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
+    settings->setCodeLocationConstraint2d(BcCodeLocationConstraint::ignore);
+    buildWithSettings();
+    made.localizer->found = {rectangle(0, 0, 200, 40, 1), rectangle(20, 10, 150, 20, 1)};
+    made.sharp1d->produce = [](const BcBarcodeLocation& at) {
+        auto read = code(BcIResult::kKindSharp1d, at, BcSymbology::ean13, "ean");
+        read->setRefinedLocation(std::make_shared<BcBarcodeLocation>(at));
+        return BcIReader::Results{read};
+    };
+    frame();
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"ean", "ean"}));
+    ASSERT_EQ(made.refinedLocations.size(), 2u);
+    EXPECT_NE(made.refinedLocations[0], made.refinedLocations[1]);
+}
+
 // A 1D location over a 2D code read in the frame is that code's modules; one over a 2D
 // location where nothing was read, or beside the code, is still read blurry.
 TEST_F(PipelineReading, BlurryLeavesTheLocationsInsideATwoDCodeReadInTheFrame) {

@@ -87,7 +87,10 @@ TEST(Results, TakeBetterResultCopiesOnlyALowerStatus) {
     target.takeBetterResult(2, better);
     EXPECT_EQ(target.barcode(), better->barcode());
     EXPECT_EQ(target.location(), better->location());
-    EXPECT_EQ(target.refinedLocation(), better->refinedLocation());
+    // A copy of its own, which the height refinement may move.
+    ASSERT_TRUE(target.hasRefinedLocation());
+    EXPECT_NE(target.refinedLocation(), better->refinedLocation());
+    EXPECT_EQ(target.refinedLocation()->quadrilateral(), better->refinedLocation()->quadrilateral());
     EXPECT_EQ(target.status(), 0);
     EXPECT_TRUE(target.readerFlag());
     EXPECT_EQ(target.source(), 2);
