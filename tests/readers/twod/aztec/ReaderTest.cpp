@@ -63,6 +63,18 @@ protected:
         return result->getText()->getText();
     }
 
+    // The angles, every `step` degrees, at which the symbol drawn at 300x300 is not read.
+    std::string missedAngles(const BitMatrix& modules, float moduleSize, int step, float tilt = 0) {
+        std::string missed;
+        for (int angle = 0; angle < 360; angle += step) {
+            const Ref<BitMatrix> image =
+                qrframes::renderSymbol(modules, 300, 300, {150.3f, 150.7f, moduleSize, float(angle), tilt});
+            if (read(*image, false) == "<nothing>")
+                missed += " " + std::to_string(angle);
+        }
+        return missed;
+    }
+
     BcActiveSymbologyManager manager;
     std::vector<KbVector2<float>> lastPoints;
 };
@@ -119,14 +131,7 @@ TEST_F(AztecReaderTest, ReadsSmallSymbolsAtEveryAngle) {
     for (const char* arguments : {"-d 'Korvane Aztec'", "--vers=4 -d 'Compact four'", "--vers=5 -d 'Full 1'",
                                   "--vers=6 -d 'Full two'", "--vers=8 -d 'Full four'"}) {
         const Ref<BitMatrix> modules = twodtest::zintMatrix(std::string("-b 92 ") + arguments);
-        std::string missed;
-        for (int angle = 0; angle < 360; angle += 20) {
-            const Ref<BitMatrix> image =
-                qrframes::renderSymbol(*modules, 300, 300, {150.3f, 150.7f, 3, float(angle), 0});
-            if (read(*image, false) == "<nothing>")
-                missed += " " + std::to_string(angle);
-        }
-        EXPECT_EQ(missed, "") << arguments;
+        EXPECT_EQ(missedAngles(*modules, 3, 20), "") << arguments;
     }
 }
 
@@ -140,16 +145,9 @@ TEST_F(AztecReaderTest, ReadsSymbolsSeenObliquely) {
                  {"--vers=6 -d 'Full two'", 0.2f}};
     for (const auto& c : cases) {
         const Ref<BitMatrix> modules = twodtest::zintMatrix(std::string("-b 92 ") + c.arguments);
-        for (const float moduleSize : {3.5f, 4.0f}) {
-            std::string missed;
-            for (int angle = 0; angle < 360; angle += 30) {
-                const Ref<BitMatrix> image =
-                    qrframes::renderSymbol(*modules, 300, 300, {150.3f, 150.7f, moduleSize, float(angle), c.tilt});
-                if (read(*image, false) == "<nothing>")
-                    missed += " " + std::to_string(angle);
-            }
-            EXPECT_EQ(missed, "") << c.arguments << " tilt " << c.tilt << " module " << moduleSize;
-        }
+        for (const float moduleSize : {3.5f, 4.0f})
+            EXPECT_EQ(missedAngles(*modules, moduleSize, 30, c.tilt), "")
+                << c.arguments << " tilt " << c.tilt << " module " << moduleSize;
     }
 }
 
@@ -161,14 +159,7 @@ TEST_F(AztecReaderTest, ReadsSymbolsWhoseCentreRanIntoItsLightRing) {
         const int middle = modules->getWidth() / 2;
         ASSERT_TRUE(modules->get(middle, middle));
         modules->flip(middle, middle);
-        std::string missed;
-        for (int angle = 0; angle < 360; angle += 45) {
-            const Ref<BitMatrix> image =
-                qrframes::renderSymbol(*modules, 300, 300, {150.3f, 150.7f, 4, float(angle), 0});
-            if (read(*image, false) == "<nothing>")
-                missed += " " + std::to_string(angle);
-        }
-        EXPECT_EQ(missed, "") << arguments;
+        EXPECT_EQ(missedAngles(*modules, 4, 45), "") << arguments;
     }
 }
 
