@@ -49,6 +49,9 @@ public:
     // Where the last matrix decoded showed signs of a symbol too small to read there, in its
     // coordinates: the 2D reader enlarges these windows of a region too large to enlarge whole.
     virtual std::vector<KbRectangle<int>> windowsToEnlarge() const { return {}; }
+    // Whether the last matrix decoded showed signs of a symbol (a finder pattern, an L of small
+    // modules), read or not: an enlarged region where no symbol was found then gets a second look.
+    virtual bool sawUnreadSymbol() const { return false; }
 
     BcSymbology symbology() const { return symbology_; }
     const std::string& name() const { return name_; }

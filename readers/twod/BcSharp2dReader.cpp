@@ -351,11 +351,16 @@ void BcSharp2dReaderImpl::readEnlargedRegion(const KbIImage& image, const BcBarc
                 continue;
             region_.rect = {whole.rect.x + left, whole.rect.y + top, right - left, bottom - top};
             constexpr float scale = 1.0f / BcEnlargedRegionBinarizer::scale;
-            // A symbol found but not read may have lost modules of a pixel and a half to the
-            // block thresholds; the second look only counts when it reads the symbol, the
-            // location stays the first look's.
-            if (enlarged_.binarize(image, region_.rect, enlargedMatrix_) &&
-                decodeWithLinker(*linker, enlargedMatrix_, false, location, scale) && !found_ &&
+            if (!enlarged_.binarize(image, region_.rect, enlargedMatrix_))
+                continue;
+            const bool located = decodeWithLinker(*linker, enlargedMatrix_, false, location, scale);
+            // Modules of a pixel and a half, as on the far side of a symbol seen obliquely, may
+            // be lost to the block thresholds: a symbol found but not read, or one whose finder
+            // patterns they spoiled so that it was not found. The latter only where the linker
+            // still saw signs of a symbol: texture seldom shows them, and without them every
+            // small region of it would be read twice more. The second look only counts when it
+            // reads the symbol; the location stays the first look's.
+            if (!found_ && (located || linker->sawUnreadSymbol()) &&
                 enlarged_.binarizeFineDetail(image, region_.rect, enlargedMatrix_))
                 decodeWithLinker(*linker, enlargedMatrix_, false, location, scale, Take::decodesOnly);
         }

@@ -55,6 +55,7 @@ zxing::Ref<zxing::DetectorResult> BcZXingQRReaderLinker::detect(const zxing::Bit
     zxing::qrcode::Detector detector(image);
     const auto result = detector.detect(qr, microQr, &isMicroQr);
     windows_ = smallFinderWindows(detector.seenFinderPatterns(), image.getWidth(), image.getHeight());
+    sawFinder_ = !detector.seenFinderPatterns().empty();
     return result ? *result : zxing::Ref<zxing::DetectorResult>();
 }
 
@@ -62,6 +63,7 @@ bool BcZXingQRReaderLinker::decode(const zxing::BitMatrix& image, zxing::Ref<zxi
     const bool qr = symbologyManager().isSymbologyEnabled(BcSymbology::qr);
     const bool microQr = symbologyManager().isSymbologyEnabled(BcSymbology::microQr);
     windows_.clear();
+    sawFinder_ = false;
     if (!qr && !microQr)
         return false;
     reader_->qrEnabled = qr;

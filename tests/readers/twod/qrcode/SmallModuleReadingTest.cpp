@@ -20,8 +20,11 @@ constexpr int frameWidth = 640;
 constexpr int frameHeight = 400;
 
 // The symbol drawn on mid-grey ground as a camera sees it: dark 35, light 225, each pixel
-// the mean of 3 x 3 samples, turned about its centre at (cx, cy).
-KbImageGray8U drawn(const zxing::BitMatrix& modules, float moduleSize, float degrees, float cx, float cy) {
+// the mean of 3 x 3 samples, turned about its centre at (cx, cy). With narrowing n > 0 it is
+// seen in perspective from its left: its right edge 1 - n times as high as its left one, the
+// whole 0.9 times as wide.
+KbImageGray8U drawn(const zxing::BitMatrix& modules, float moduleSize, float degrees, float cx, float cy,
+                    float narrowing = 0) {
     KbImageGray8U image(frameWidth, frameHeight);
     const float quiet = 4;
     const float half = (float(modules.getWidth()) + 2 * quiet) / 2;
@@ -34,8 +37,14 @@ KbImageGray8U drawn(const zxing::BitMatrix& modules, float moduleSize, float deg
                 for (int sx = 0; sx < 3; ++sx) {
                     const float dx = float(x) + (float(sx) + 0.5f) / 3 - cx;
                     const float dy = float(y) + (float(sy) + 0.5f) / 3 - cy;
-                    const float u = (dx * c + dy * s) / moduleSize + half - quiet;
-                    const float v = (-dx * s + dy * c) / moduleSize + half - quiet;
+                    // t: across the drawn square from its left edge, 0 to 1; farther points
+                    // shrink by 1 / (1 + a t).
+                    const float a = narrowing / (1 - narrowing);
+                    const float width = narrowing > 0 ? 0.9f : 1.0f;
+                    const float across = ((dx * c + dy * s) / moduleSize + half) / (width * (1 + a) * 2 * half);
+                    const float t = across / (1 - a * across);
+                    const float u = t * 2 * half - quiet;
+                    const float v = (-dx * s + dy * c) / moduleSize * (1 + a * t) + half - quiet;
                     const bool inQuietZone = u >= -quiet && v >= -quiet && u < half * 2 - quiet && v < half * 2 - quiet;
                     const bool dark = u >= 0 && v >= 0 && u < float(modules.getWidth()) && v < float(modules.getHeight()) &&
                                       modules.get(int(u), int(v));
@@ -102,5 +111,44 @@ TEST(SmallModuleReadingTest, SymbolsOfTwoPixelsPerModuleAreRead) {
             EXPECT_NEAR(sum.x / 4, 300, 4) << c.text;
             EXPECT_NEAR(sum.y / 4, 210, 4) << c.text;
         }
+    }
+}
+
+// Symbols of two pixels per module seen obliquely: on the far side the modules are a pixel and
+// a half high, which the enlarged region's block thresholds spoil so that the finder patterns
+// there are not found; the fine-detail look must still read them.
+TEST(SmallModuleReadingTest, ObliqueSymbolsOfTwoPixelsPerModuleAreRead) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    struct Case {
+        const char* zint;
+        const char* text;
+        BcSymbology symbology;
+        float degrees;
+    };
+    const Case cases[] = {
+        {"-b QRCODE --vers=10", "Seen from the left", BcSymbology::qr, 195},
+        {"-b MICROQR --vers=2", "AB12", BcSymbology::microQr, 135},
+        {"-b MICROQR --vers=4", "Micro 2px", BcSymbology::microQr, 0},
+        {"-b MICROQR --vers=4", "Micro 2px", BcSymbology::microQr, 90},
+    };
+    for (const Case& c : cases) {
+        const auto modules = twodtest::zintMatrix(std::string(c.zint) + " -d '" + c.text + "'");
+        const KbImageGray8U image = drawn(*modules, 2, c.degrees, 300, 210, 0.3f);
+        BcActiveSymbologyManager manager;
+        manager.setSymbologyEnabled(c.symbology, true);
+        BcSharp2dComponents components;
+        kbInstallQrReading(components);
+        BcSharp2dReader reader(manager, components);
+        const float reach = float(modules->getWidth()) * 1.2f;
+        const auto results =
+            reader.run(image, location2d(int(300 - reach), int(210 - reach), int(300 + reach), int(210 + reach)));
+        ASSERT_TRUE(results && !results->empty());
+        const auto& result = results->front();
+        if (!result->isRecognized()) {
+            ADD_FAILURE() << c.zint << " not read at " << c.degrees << " degrees";
+            continue;
+        }
+        EXPECT_EQ(result->barcode()->data(), c.text);
     }
 }
