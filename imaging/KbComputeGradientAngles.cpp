@@ -143,6 +143,13 @@ bool KbComputeGradientAngles::run() {
         for (; x + 16 <= width; x += 16) {
             const __m128i verticalBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(verticalRow + x));
             const __m128i horizontalBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(horizontalRow + x));
+            // Flat runs, most of a clean frame, are the zero gradient of the pair (0, 0).
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(verticalBytes, horizontalBytes), _mm_setzero_si128())) ==
+                0xFFFF) {
+                for (int k = 0; k < 16; k += 2)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(outRow + x + k), _mm_setzero_si128());
+                continue;
+            }
             _mm_store_si128(reinterpret_cast<__m128i*>(indices), _mm_unpacklo_epi8(horizontalBytes, verticalBytes));
             _mm_store_si128(reinterpret_cast<__m128i*>(indices + 8), _mm_unpackhi_epi8(horizontalBytes, verticalBytes));
             for (int k = 0; k < 16; ++k)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -21,6 +22,10 @@ uint32_t keyOf(int vertical, int horizontal) {
            static_cast<uint32_t>(vertical & 0xff) << 8 | static_cast<uint32_t>(horizontal & 0xff);
 }
 
+// The sampled rows of a block row as (above, here, below) triples. A span, held by value: the
+// loops over it then need not reload its ends after every store of their results.
+using Rows = std::span<const unsigned char* const>;
+
 // Where block k of count blocks over size samples starts.
 int blockStart(int k, int size, int count) { return static_cast<int>(static_cast<int64_t>(k) * size / count); }
 
@@ -29,7 +34,7 @@ int blockStart(int k, int size, int count) { return static_cast<int>(static_cast
 constexpr uint32_t kFlip = 0x80000000u;
 
 // The flipped strongest key of column x over the rows given as (above, here, below) triples.
-int32_t strongestKeyAt(const std::vector<const unsigned char*>& rows, int x) {
+int32_t strongestKeyAt(Rows rows, int x) {
     uint32_t key = 0;
     for (size_t r = 0; r < rows.size(); r += 3) {
         const unsigned char* here = rows[r + 1];
@@ -62,7 +67,7 @@ void raise(__m128i verticalDifference, __m128i horizontalDifference, __m128i& lo
 #endif
 
 // The flipped strongest key of each column x in [from, to) over the rows, into strongest.
-void strongestColumnKeys(const std::vector<const unsigned char*>& rows, int from, int to, int32_t* strongest) {
+void strongestColumnKeys(Rows rows, int from, int to, int32_t* strongest) {
     int x = from;
 #if defined(__SSE2__)
     // Eight pixels at a time in 16-bit lanes.
@@ -90,24 +95,27 @@ void strongestColumnKeys(const std::vector<const unsigned char*>& rows, int from
 // The flipped keys of the eight even columns x, x + 2, ..., x + 14 over the rows, the first
 // four in low and the last four in high: the even bytes of a row and the odd ones apart in
 // 16-bit lanes.
-void evenKeysOfSixteen(const std::vector<const unsigned char*>& rows, int x, __m128i& low, __m128i& high) {
+void evenKeysOfSixteen(Rows rows, int x, __m128i& low, __m128i& high) {
     const __m128i lowByte = _mm_set1_epi16(0x00ff);
     const auto even = [lowByte](const unsigned char* p) { return _mm_and_si128(load16(p), lowByte); };
     const auto odd = [](const unsigned char* p) { return _mm_srli_epi16(load16(p), 8); };
-    low = _mm_set1_epi32(static_cast<int32_t>(kFlip));
-    high = low;
+    // Raised in registers, stored once.
+    __m128i lowKeys = _mm_set1_epi32(static_cast<int32_t>(kFlip));
+    __m128i highKeys = lowKeys;
     for (size_t r = 0; r < rows.size(); r += 3) {
         const unsigned char* here = rows[r + 1];
         raise(_mm_sub_epi16(even(rows[r + 2] + x), even(rows[r] + x)), _mm_sub_epi16(odd(here + x), odd(here + x - 2)),
-              low, high);
+              lowKeys, highKeys);
     }
+    low = lowKeys;
+    high = highKeys;
 }
 #endif
 
 // The same for the even columns x in [from, to) alone (from even), as where blocks are
 // sampled every other column from even columns; the odd entries in between are left
 // undefined.
-void strongestEvenColumnKeys(const std::vector<const unsigned char*>& rows, int from, int to, int32_t* strongest) {
+void strongestEvenColumnKeys(Rows rows, int from, int to, int32_t* strongest) {
     int x = from;
 #if defined(__SSE2__)
     for (; x + 16 <= to; x += 16) {
@@ -130,7 +138,7 @@ void strongestEvenColumnKeys(const std::vector<const unsigned char*>& rows, int 
 // The flipped strongest key of each of count blocks four columns wide from column from on
 // (even), each sampled at its two even columns, into blocks; no column at or past to is
 // read. A quarter-size grid of a frame reduces so.
-void strongestKeysOfFourColumnBlocks(const std::vector<const unsigned char*>& rows, int from, int to, int count,
+void strongestKeysOfFourColumnBlocks(Rows rows, int from, int to, int count,
                                      int32_t* blocks) {
     int b = 0;
 #if defined(__SSE2__)

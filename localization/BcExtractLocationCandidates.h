@@ -91,11 +91,13 @@ private:
             return false;
         if (!growWithinSeedOrientation_)
             return true;
+        // Bins of the level lie below n, so the distance around the half turn is at most n / 2:
+        // no division, which would be the dearest step of every walk.
         const int n = orientationBins_;
         int d = std::abs(seedBin - kbGrayRow(*orientation_, cell.y)[cell.x]);
         if (d > n / 2)
             d = n - d;
-        return static_cast<uint64_t>(d % n) < maxOrientationBinDistance;
+        return static_cast<uint64_t>(d) < maxOrientationBinDistance;
     }
     void growRegion(Cell seed, int seedBin, float seedAngle, std::vector<Cell>& region) const;
     void growAlongLine(KbVector2<float> start, KbVector2<float> step, int seedBin, std::vector<Cell>& region) const;

@@ -1,5 +1,6 @@
 #include "localization/BcHogProbabilityImages.h"
 
+#include "base/KbGrayPixels.h"
 #include "imaging/KbThresholdImageOtsu.h"
 #include "localization/BcHogBlockClassifier.h"
 #include "localization/BcLocalizationDebugImages.h"
@@ -38,9 +39,13 @@ int concentration(const float* histogram, int bins, float logBins) {
     return static_cast<int>(255.0f - 255.0f * entropy);
 }
 
-bool isSet(const KbImageGray8U& image, int x, int y) { return image.getPixel(x, y) != 0; }
+// The level images are plain gray: read from their rows, not through the virtual getPixel that
+// the filters would call several times for every cell.
+bool isSet(const KbImageGray8U& image, int x, int y) { return kbGrayRow(image, y)[x] != 0; }
 
-int binAt(const KbImageGray8U& orientation, int x, int y) { return orientation.getPixel(x, y); }
+int binAt(const KbImageGray8U& orientation, int x, int y) { return kbGrayRow(orientation, y)[x]; }
+
+void mark(KbImageGray8U& image, int x, int y) { kbGrayRow(image, y)[x] = 255; }
 
 // How many bins apart two orientations of n bins lie, around the half turn.
 int binDistance(int a, int b, int n) {
@@ -120,10 +125,22 @@ bool BcHogProbabilityImages::run() {
     const float rampWidth = static_cast<float>(strengthRampHigh_ - strengthRampLow_);
     std::vector<float> foldedHistogram(static_cast<size_t>(std::max(1, n / 2)));
     int peak = 0;
+    // An interleaved grid holds each cell's values together: they are read in place.
+    const bool interleaved = grid.layout == KbHogLayout::Interleaved;
     for (int y = 0; y < static_cast<int>(grid.cellsY); ++y) {
+        // The level images are plain gray: their rows are written directly.
+        unsigned char* probability1dRow = localize1d_ ? kbGrayRow(*probability1d_[level], y) : nullptr;
+        unsigned char* orientation1dRow = localize1d_ ? kbGrayRow(*orientation1d_[level], y) : nullptr;
+        unsigned char* probability2dRow = localize2d_ ? kbGrayRow(*probability2d_[level], y) : nullptr;
+        unsigned char* orientation2dRow = localize2d_ ? kbGrayRow(*orientation2d_[level], y) : nullptr;
         for (int x = 0; x < static_cast<int>(grid.cellsX); ++x) {
-            grid.getCell(static_cast<uint64_t>(x), static_cast<uint64_t>(y), cell_);
-            const float* histogram = cell_.data();
+            const float* histogram = nullptr;
+            if (interleaved) {
+                histogram = grid.data() + (static_cast<uint64_t>(x) + static_cast<uint64_t>(y) * grid.cellsX) * grid.cellLength;
+            } else {
+                grid.getCell(static_cast<uint64_t>(x), static_cast<uint64_t>(y), cell_);
+                histogram = cell_.data();
+            }
             const float mean = histogram[n];
             strength_.values[static_cast<size_t>(x) * strength_.rowStride + y] =
                 static_cast<uint8_t>(static_cast<int>(mean));
@@ -133,8 +150,8 @@ bool BcHogProbabilityImages::run() {
                 peak = std::max(peak, p1);
             }
             if (localize1d_) {
-                probability1d_[level]->setPixel(x, y, static_cast<uint8_t>(p1));
-                orientation1d_[level]->setPixel(x, y, static_cast<uint8_t>(largestIndex(histogram, n)));
+                probability1dRow[x] = static_cast<uint8_t>(p1);
+                orientation1dRow[x] = static_cast<uint8_t>(largestIndex(histogram, n));
             }
             if (localize2d_) {
                 for (int k = 0; k < n / 2; ++k)
@@ -144,9 +161,8 @@ bool BcHogProbabilityImages::run() {
                     const float ramp = std::round((mean - static_cast<float>(strengthRampLow_)) / rampWidth * 255.0f);
                     p2 = std::clamp(static_cast<int>(std::min(ramp, 255.0f)), 0, 255);
                 }
-                probability2d_[level]->setPixel(x, y, static_cast<uint8_t>(p2));
-                orientation2d_[level]->setPixel(x, y,
-                                                static_cast<uint8_t>(largestIndex(foldedHistogram.data(), n / 2)));
+                probability2dRow[x] = static_cast<uint8_t>(p2);
+                orientation2dRow[x] = static_cast<uint8_t>(largestIndex(foldedHistogram.data(), n / 2));
             }
         }
     }
@@ -183,7 +199,7 @@ void BcHogProbabilityImages::filter1dBlobs(const KbImageGray8U& orientation, con
                 binDistance(a, binAt(orientation, x + 1, y), n) < t &&
                 binDistance(a, binAt(orientation, x + 1, y + 1), n) < t)
                 for (const auto& [cx, cy] : {std::pair{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}})
-                    output.setPixel(cx, cy, 255);
+                    mark(output, cx, cy);
         }
     markAxisRuns(orientation, mask, n, t, output);
     markRowsAtAnyAngle(orientation, mask, n, t, output);
@@ -201,7 +217,7 @@ void BcHogProbabilityImages::markAxisRuns(const KbImageGray8U& orientation, cons
             std::abs(a - binAt(orientation, last.x, last.y)) >= tolerance)
             return;
         for (const Cell& cell : {Cell{x, y}, next, last})
-            output.setPixel(cell.x, cell.y, 255);
+            mark(output, cell.x, cell.y);
     };
     for (int y = 0; y < mask.height(); ++y)
         for (int x = 0; x + 2 < mask.width(); ++x)
@@ -235,7 +251,7 @@ void BcHogProbabilityImages::markRowsAtAnyAngle(const KbImageGray8U& orientation
                 if (!aligned(a, next) || !aligned(a, last))
                     continue;
                 for (const Cell& cell : {Cell{x, y}, next, last})
-                    output.setPixel(cell.x, cell.y, 255);
+                    mark(output, cell.x, cell.y);
             }
         }
 }
@@ -245,7 +261,7 @@ void BcHogProbabilityImages::filter2dBlocks(const KbImageGray8U& mask, KbImageGr
         for (int x = 0; x + 1 < mask.width(); ++x)
             if (isSet(mask, x, y - 1) && isSet(mask, x + 1, y - 1) && isSet(mask, x, y) && isSet(mask, x + 1, y))
                 for (const auto& [cx, cy] : {std::pair{x, y - 1}, {x + 1, y - 1}, {x, y}, {x + 1, y}})
-                    output.setPixel(cx, cy, 255);
+                    mark(output, cx, cy);
 }
 
 void BcHogProbabilityImages::classifyBlocks(KbImageGray8U& candidates) {

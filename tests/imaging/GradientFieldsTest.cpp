@@ -125,6 +125,37 @@ TEST(ComputeGradientAngles, RunGivesEveryPairExactlyAsWorkedOutAlone) {
         }
 }
 
+TEST(ComputeGradientAngles, FlatRunsOverwriteAGridReusedFromABusierFrame) {
+    // Rows of 37: whole runs of sixteen flat pixels, runs broken by one edge pixel at either
+    // end or in the middle, and a tail past the last whole run.
+    constexpr int kWidth = 37;
+    auto vertical = std::make_shared<KbImageGray8S>(kWidth, 3);
+    auto horizontal = std::make_shared<KbImageGray8S>(kWidth, 3);
+    const auto set = [&](int x, int y, int gy, int gx) {
+        vertical->samples()[vertical->pixelOffset(x, y)] = static_cast<int8_t>(gy);
+        horizontal->samples()[horizontal->pixelOffset(x, y)] = static_cast<int8_t>(gx);
+    };
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            set(x, y, (x + y) % 7 - 3, 5 - (x + 3 * y) % 11);
+    KbDescriptorGradient grid;
+    ASSERT_TRUE(KbComputeGradientAngles(vertical, horizontal, &grid).run());
+
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            set(x, y, 0, 0);
+    struct Edge { int x, y, gy, gx; };
+    for (const Edge e : {Edge{15, 1, -4, 9}, {16, 1, 0, 1}, {24, 2, -1, 0}, {35, 0, 2, 2}})
+        set(e.x, e.y, e.gy, e.gx);
+    ASSERT_TRUE(KbComputeGradientAngles(vertical, horizontal, &grid).run());
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const KbGradient expected = KbComputeGradientAngles::gradientOf(at(*vertical, x, y), at(*horizontal, x, y));
+            EXPECT_EQ(grid.at(x, y).angle, expected.angle) << x << "," << y;
+            EXPECT_EQ(grid.at(x, y).magnitude, expected.magnitude) << x << "," << y;
+        }
+}
+
 TEST(ComputeGradientAngles, AxesAndDiagonalsAreExact) {
     struct Case { int gy, gx; float angle; };
     for (const Case c : {Case{0, 0, 0.0f}, {0, 5, 0.0f}, {5, 0, 1.5707964f}, {0, -5, kPi}, {-5, 0, -1.5707964f},
