@@ -36,6 +36,16 @@ std::vector<std::vector<float>> sampleAcross(const BcPostalGray& gray, const BcP
     return bars;
 }
 
+// The steps across each bar, a fraction of the pitch in the middle of the bars, that
+// follow the code's height: seen obliquely it shrinks with the square root of the pitch.
+std::vector<float> acrossSteps(const BcPostalComb& comb, const std::vector<float>& centres) {
+    const float middlePitch = comb.pitchAt(0.5f * (centres.front() + centres.back()));
+    std::vector<float> steps;
+    for (const float t : centres)
+        steps.push_back(std::sqrt(comb.pitchAt(t) * middlePitch) / float(acrossSamplesPerPitch));
+    return steps;
+}
+
 float lightBeyondEnds(const std::vector<std::vector<float>>& bars) {
     std::vector<float> ends;
     for (const std::vector<float>& bar : bars) {
@@ -92,14 +102,39 @@ struct Run {
     size_t length = 0;
 };
 
+// How dark the band is where it is lightest, and the darkness beyond which a position
+// lies on a bar.
+struct DarkLevels {
+    float ground = 0.0f;
+    float threshold = 0.0f;
+};
+
+DarkLevels darkLevels(const std::vector<float>& darkness) {
+    const float ground = kbPercentile(darkness, 5);
+    return {ground, ground + 0.3f * (kbPercentile(darkness, 70) - ground)};
+}
+
+// The positions from the first on a bar to the last; nothing where too few lie between.
+std::optional<Run> darkSpan(const std::vector<float>& darkness) {
+    const float threshold = darkLevels(darkness).threshold;
+    const auto first = std::find_if(darkness.begin(), darkness.end(), [&](float d) { return d > threshold; });
+    const auto last = std::find_if(darkness.rbegin(), darkness.rend(), [&](float d) { return d > threshold; });
+    if (first == darkness.end())
+        return std::nullopt;
+    const auto start = size_t(first - darkness.begin());
+    const size_t length = size_t(darkness.rend() - last) - start;
+    if (length < size_t(fewestBars))
+        return std::nullopt;
+    return Run{start, length};
+}
+
 // The code among the bar positions along the band, by how dark the band is at each: the
 // longest run of dark positions, with light at three positions beyond both of its ends,
 // so that a code is not cut short; nothing for a run too short for a code. A tracker is
 // the shortest bar, and the faintest where the band's middle is a little off.
 std::optional<Run> codeRun(const std::vector<float>& darkness) {
     constexpr size_t quietBars = 3;
-    const float ground = kbPercentile(darkness, 5);
-    const float threshold = ground + 0.3f * (kbPercentile(darkness, 70) - ground);
+    const auto [ground, threshold] = darkLevels(darkness);
     std::vector<uint8_t> dark(darkness.size());
     for (size_t k = 0; k < darkness.size(); ++k)
         dark[k] = darkness[k] > threshold;
@@ -210,20 +245,41 @@ std::optional<BcPostalGrayBars> barsAlongBand(const BcPostalGray& gray, const Bc
     // than in its middle and the more for a code seen obliquely, whose fine end the line
     // follows least: a tracker, the shortest bar, is looked for that far either way.
     const std::vector<float> centres = comb->centres(-reachAlong, reachAlong);
-    std::vector<float> darkness;
-    for (const float t : centres) {
-        const float bandStep = 0.25f * comb->pitchAt(t);
-        std::array<float, 9> across{};
-        for (size_t m = 0; m < across.size(); ++m)
-            across[m] = gray(frame.pointAt(t, (float(m) - 4.0f) * bandStep));
-        float darkest = -std::numeric_limits<float>::max();
-        for (size_t m = 1; m + 1 < across.size(); ++m)
-            darkest = std::max(darkest, -(across[m - 1] + across[m] + across[m + 1]));
-        darkness.push_back(darkest);
-    }
     if (centres.size() < size_t(fewestBars))
         return std::nullopt;
-    const std::optional<Run> run = codeRun(darkness);
+    const auto darknessAlong = [&](const BcPostalFrame& band) {
+        std::vector<float> darkness;
+        for (const float t : centres) {
+            const float bandStep = 0.25f * comb->pitchAt(t);
+            std::array<float, 9> across{};
+            for (size_t m = 0; m < across.size(); ++m)
+                across[m] = gray(band.pointAt(t, (float(m) - 4.0f) * bandStep));
+            float darkest = -std::numeric_limits<float>::max();
+            for (size_t m = 1; m + 1 < across.size(); ++m)
+                darkest = std::max(darkest, -(across[m - 1] + across[m] + across[m + 1]));
+            darkness.push_back(darkest);
+        }
+        return darkness;
+    };
+    const int across = acrossSamplesPerPitch * acrossReachPitches;
+    std::vector<float> darkness = darknessAlong(frame);
+    std::optional<Run> run = codeRun(darkness);
+    // Further off the band still, the trackers there go missing and the code ends early.
+    // The band of the bars from the first dark position to the last sets the line right.
+    if (!run) {
+        if (const std::optional<Run> span = darkSpan(darkness)) {
+            const std::vector<float> spanCentres(centres.begin() + std::ptrdiff_t(span->start),
+                                                 centres.begin() + std::ptrdiff_t(span->start + span->length));
+            const std::vector<float> steps = acrossSteps(*comb, spanCentres);
+            const std::vector<std::vector<float>> bars = sampleAcross(gray, frame, spanCentres, across, steps);
+            if (const std::optional<BcPostalLine> drift =
+                    bandDrift(bars, spanCentres, lightBeyondEnds(bars), across, steps)) {
+                frame = alongLine(frame, *drift);
+                darkness = darknessAlong(frame);
+                run = codeRun(darkness);
+            }
+        }
+    }
     if (!run)
         return std::nullopt;
 
@@ -247,21 +303,16 @@ std::optional<BcPostalGrayBars> barsAlongBand(const BcPostalGray& gray, const Bc
         for (size_t k = 0; k < barCentres.size(); ++k)
             barCentres[k] = code.centreOf(firstCycle + float(k));
     }
-    // Across every bar from above the ascenders to below the descenders, in steps that
-    // follow the code's height: seen obliquely it shrinks with the square root of the pitch.
-    // The light beyond both ends is the reference its darkness is measured from.
-    const int across = acrossSamplesPerPitch * acrossReachPitches;
-    const float middlePitch = code.pitchAt(0.5f * (barCentres.front() + barCentres.back()));
-    std::vector<float> acrossSteps;
-    for (const float t : barCentres)
-        acrossSteps.push_back(std::sqrt(code.pitchAt(t) * middlePitch) / float(acrossSamplesPerPitch));
-    std::vector<std::vector<float>> bars = sampleAcross(gray, frame, barCentres, across, acrossSteps);
+    // Across every bar from above the ascenders to below the descenders; the light beyond
+    // both ends is the reference its darkness is measured from.
+    const std::vector<float> steps = acrossSteps(code, barCentres);
+    std::vector<std::vector<float>> bars = sampleAcross(gray, frame, barCentres, across, steps);
     float light = lightBeyondEnds(bars);
     // The band found by the comb's strength may still lie a little off the bars' own band,
     // by a fraction of a pixel that at the code's ends takes the measures off the zones.
-    if (const std::optional<BcPostalLine> drift = bandDrift(bars, barCentres, light, across, acrossSteps)) {
+    if (const std::optional<BcPostalLine> drift = bandDrift(bars, barCentres, light, across, steps)) {
         frame = alongLine(frame, *drift);
-        bars = sampleAcross(gray, frame, barCentres, across, acrossSteps);
+        bars = sampleAcross(gray, frame, barCentres, across, steps);
         light = lightBeyondEnds(bars);
     }
     Zones zones = measureZones(bars, light, across);
@@ -271,10 +322,8 @@ std::optional<BcPostalGrayBars> barsAlongBand(const BcPostalGray& gray, const Bc
     const float end = barCentres.back() + 0.5f * code.pitchAt(barCentres.back());
     const float above = float(zones.top - across);
     const float below = float(zones.bottom - across);
-    const Point corners[4] = {frame.pointAt(start, above * acrossSteps.front()),
-                              frame.pointAt(end, above * acrossSteps.back()),
-                              frame.pointAt(end, below * acrossSteps.back()),
-                              frame.pointAt(start, below * acrossSteps.front())};
+    const Point corners[4] = {frame.pointAt(start, above * steps.front()), frame.pointAt(end, above * steps.back()),
+                              frame.pointAt(end, below * steps.back()), frame.pointAt(start, below * steps.front())};
     for (size_t i = 0; i < 4; ++i)
         measured.corners[i] = {kbRoundToInt(corners[i].x), kbRoundToInt(corners[i].y)};
     return measured;
