@@ -2,6 +2,7 @@
 #include "base/KbPercentile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -14,8 +15,14 @@ using Phasor = std::complex<float>;
 
 constexpr float twoPi = 6.28318531f;
 // Pitches the comb is looked for at; coarser codes binarize.
-constexpr float shortestPitch = 1.6f;
-constexpr float longestPitch = 3.5f;
+struct PitchRange {
+    float shortest = 0.0f;
+    float longest = 0.0f;
+};
+constexpr PitchRange finePitches{1.6f, 3.5f};
+// Seen obliquely, a code whose bars binarize at one end may be too fine to at the other:
+// where no comb stands out among the fine pitches, it is looked for among these.
+constexpr PitchRange obliquePitches{3.0f, 5.0f};
 // The comb must stand this far above the spectrum's median around it.
 constexpr float combContrast = 4.0f;
 // The phase of the comb is taken over stretches of this many pitches, half of one
@@ -67,18 +74,25 @@ Patch samplePatch(const BcPostalGray& gray, const BcPostalFrame& frame, float ha
     return patch;
 }
 
-// The Fourier coefficient of `count` samples at the frequency (cycles per pixel), the
-// first sample at `firstAlong`, their mean left out; its argument is the phase at 0.
-Phasor fourierAt(const float* values, int count, float firstAlong, float frequency) {
+// The Fourier coefficient of `count` samples, the first at `firstAlong`, against a wave
+// of the frequency (cycles per pixel) at 0 that changes by `chirp` per pixel, their mean
+// left out; its argument is the samples' phase against the wave.
+template <bool chirped>
+Phasor fourierAt(const float* values, int count, float firstAlong, float frequency, float chirp = 0.0f) {
     float mean = 0.0f;
     for (int i = 0; i < count; ++i)
         mean += values[i];
     mean /= float(std::max(count, 1));
     // The phasor turns by hand: std::complex's product guards against infinities at a cost.
-    const float turnCos = std::cos(twoPi * frequency * bcPostalSampleStep);
-    const float turnSin = -std::sin(twoPi * frequency * bcPostalSampleStep);
-    float cosine = std::cos(twoPi * frequency * firstAlong);
-    float sine = -std::sin(twoPi * frequency * firstAlong);
+    // Along a chirp the turn itself turns by the same angle at every sample.
+    const float turnAngle = twoPi * (frequency + chirp * (firstAlong + 0.5f * bcPostalSampleStep)) * bcPostalSampleStep;
+    float turnCos = std::cos(turnAngle);
+    float turnSin = -std::sin(turnAngle);
+    const float bendCos = chirped ? std::cos(twoPi * chirp * bcPostalSampleStep * bcPostalSampleStep) : 1.0f;
+    const float bendSin = chirped ? -std::sin(twoPi * chirp * bcPostalSampleStep * bcPostalSampleStep) : 0.0f;
+    const float startAngle = twoPi * (frequency + 0.5f * chirp * firstAlong) * firstAlong;
+    float cosine = std::cos(startAngle);
+    float sine = -std::sin(startAngle);
     float real = 0.0f;
     float imaginary = 0.0f;
     for (int i = 0; i < count; ++i) {
@@ -88,8 +102,54 @@ Phasor fourierAt(const float* values, int count, float firstAlong, float frequen
         const float nextCosine = cosine * turnCos - sine * turnSin;
         sine = cosine * turnSin + sine * turnCos;
         cosine = nextCosine;
+        if constexpr (chirped) {
+            const float nextTurnCos = turnCos * bendCos - turnSin * bendSin;
+            turnSin = turnCos * bendSin + turnSin * bendCos;
+            turnCos = nextTurnCos;
+        }
     }
     return {real, imaginary};
+}
+
+// A phase measured at one stretch, with the two terms by which a small change of a
+// comb's frequency and bend moves it there.
+struct PhaseSample {
+    double s = 0.0;
+    double byFrequency = 0.0;
+    double byBend = 0.0;
+    double weight = 1.0;
+};
+
+// The weighted least-squares fit s = c[0] + c[1] * byFrequency + c[2] * byBend; nothing
+// when the points do not tell the terms apart.
+std::optional<std::array<double, 3>> fitPhases(const std::vector<PhaseSample>& points) {
+    double normal[3][3] = {};
+    double moments[3] = {};
+    for (const PhaseSample& p : points) {
+        const double terms[3] = {1.0, p.byFrequency, p.byBend};
+        for (int r = 0; r < 3; ++r) {
+            moments[r] += p.weight * terms[r] * p.s;
+            for (int k = 0; k < 3; ++k)
+                normal[r][k] += p.weight * terms[r] * terms[k];
+        }
+    }
+    // By Cramer's rule.
+    const auto determinant = [](const double m[3][3]) {
+        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    };
+    const double whole = determinant(normal);
+    if (!(std::abs(whole) > 1e-9 * normal[0][0] * normal[1][1] * normal[2][2]))
+        return std::nullopt;
+    std::array<double, 3> coefficients{};
+    for (int c = 0; c < 3; ++c) {
+        double replaced[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                replaced[r][k] = k == c ? moments[r] : normal[r][k];
+        coefficients[size_t(c)] = determinant(replaced) / whole;
+    }
+    return coefficients;
 }
 
 // The magnitude of a phasor, without std::abs's care for overflow.
@@ -146,9 +206,9 @@ const std::vector<float>& leaningColumnSums(const Patch& patch, float lean, int 
 class CombSpectrum {
 public:
     // The waves and the spectra go to `work`, which must outlive the spectrum.
-    CombSpectrum(const Patch& patch, CombWork& work) : count_(patch.columns - 2), work_(work) {
+    CombSpectrum(const Patch& patch, PitchRange pitches, CombWork& work) : count_(patch.columns - 2), work_(work) {
         resolution_ = 1.0f / (2.0f * float(count_) * bcPostalSampleStep);
-        for (float f = 1.0f / longestPitch; f <= 1.0f / shortestPitch; f += resolution_)
+        for (float f = 1.0f / pitches.longest; f <= 1.0f / pitches.shortest; f += resolution_)
             frequencies_.push_back(f);
         work_.cosines.resize(frequencies_.size() * size_t(count_));
         work_.sines.resize(work_.cosines.size());
@@ -258,7 +318,7 @@ std::vector<BcPostalLine> bandLines(const Patch& patch, float frequency) {
     for (int j = 0; j < patch.rows; ++j)
         for (int k = 0; k < stretches; ++k)
             coefficients[size_t(j) * size_t(stretches) + size_t(k)] =
-                fourierAt(patch.row(j) + k * stretch, stretch, patch.along(k * stretch), frequency);
+                fourierAt<false>(patch.row(j) + k * stretch, stretch, patch.along(k * stretch), frequency);
     // Summed in chunks of a few stretches, whose strengths add up: a frequency a little off
     // turns the comb's phase along the line, and would favour lines that turn it back.
     const float firstMiddle = patch.along(0) + 0.5f * float(stretch - 1) * bcPostalSampleStep;
@@ -367,43 +427,169 @@ std::optional<BcPostalBandLines> bcFindPostalBandLines(const BcPostalGray& gray,
     // The band drifts across the rows by the slope of the location's turn against the code.
     CombWork& work = combWork;
     const Patch patch = samplePatch(gray, frame, halfLength, halfHeight + 0.2f * halfLength, work.patch);
-    const CombSpectrum spectrum(patch, work);
-    CombGuess guess = combAtAnyLeaning(patch, spectrum, 0, patch.rows);
-    if (guess.contrast < combContrast)
-        guess = combInRowBands(patch, spectrum, int(2.0f * halfHeight / bcPostalSampleStep));
-    if (guess.contrast < combContrast)
-        return std::nullopt;
-    return BcPostalBandLines{guess.frequency, bandLines(patch, guess.frequency)};
+    for (const PitchRange pitches : {finePitches, obliquePitches}) {
+        const CombSpectrum spectrum(patch, pitches, work);
+        CombGuess guess = combAtAnyLeaning(patch, spectrum, 0, patch.rows);
+        if (guess.contrast < combContrast)
+            guess = combInRowBands(patch, spectrum, int(2.0f * halfHeight / bcPostalSampleStep));
+        if (guess.contrast >= combContrast)
+            return BcPostalBandLines{guess.frequency, bandLines(patch, guess.frequency)};
+    }
+    return std::nullopt;
 }
 
-std::optional<BcPostalComb> bcCombAlong(const std::vector<float>& profile, float firstAlong, float frequency) {
+float BcPostalComb::centreOf(float cycle) const {
+    const float w = cycle - phase;
+    return w / (frequency + bend * w);
+}
+
+std::vector<float> BcPostalComb::centres(float from, float to) const {
+    // Halfway to where the perspective puts the horizon the pitch is a quarter of that at 0.
+    if (bend > 0.0f)
+        to = std::min(to, 0.5f / bend);
+    if (bend < 0.0f)
+        from = std::max(from, 0.5f / bend);
+    std::vector<float> centres;
+    for (float k = std::ceil(cyclesAt(from)); k <= cyclesAt(to); ++k)
+        centres.push_back(centreOf(k));
+    return centres;
+}
+
+std::optional<BcPostalComb> bcCombAlong(const std::vector<float>& profile, float firstAlong, const BcPostalComb& guess) {
+    // Stretches whose local frequency lies this share either way of the guess's are found.
+    constexpr float widestOffset = 0.4f;
+    constexpr float offsetStep = 0.08f;
     const int count = int(profile.size());
+    const float middle = firstAlong + 0.5f * float(count - 1) * bcPostalSampleStep;
+    const float frequency = guess.frequencyAt(middle);
+    if (!(frequency > 0.0f) || !(1.0f - guess.bend * middle > 0.0f))
+        return std::nullopt;
     const int stretch = std::max(4, int(stretchPitches / frequency / bcPostalSampleStep));
+    const auto middleOf = [&](int start) {
+        return firstAlong + (float(start) + 0.5f * float(stretch - 1)) * bcPostalSampleStep;
+    };
+    // In the profile's second differences the slow ups and downs of the ground and the
+    // code's ends, which would outdo a comb far off the guess, are damped, and blur takes
+    // less off the finer end of a comb seen obliquely than in the profile itself.
+    std::vector<float>& bends = combWork.bends;
+    bends.resize(profile.size());
+    for (size_t i = 1; i + 1 < profile.size(); ++i)
+        bends[i] = profile[i - 1] - 2.0f * profile[i] + profile[i + 1];
+    if (!bends.empty())
+        bends.front() = bends.back() = 0.0f;
+
+    // The frequency of each stretch, where the comb is strongest near the frequency a comb
+    // gives there. In perspective the inverse square root of the frequency changes linearly
+    // along the profile: a line through those of the stretches gives frequency and bend.
+    const auto combNear = [&](const BcPostalComb& near) -> std::optional<BcPostalComb> {
+        std::vector<BcWeightedPoint> roots;
+        float strongest = 0.0f;
+        for (int start = 0; start + stretch <= count; start += stretch / 2) {
+            const float at = near.frequencyAt(middleOf(start));
+            if (!(at > 0.0f && 1.0f - near.bend * middleOf(start) > 0.0f))
+                continue;
+            std::array<float, 11> strengths{};
+            for (size_t n = 0; n < strengths.size(); ++n) {
+                const float offset = -widestOffset + float(n) * offsetStep;
+                // Phase against the stretch's own start: only the magnitude counts.
+                strengths[n] = magnitude(fourierAt<false>(bends.data() + start, stretch, 0.0f, at * (1.0f + offset)));
+            }
+            const size_t best = size_t(std::max_element(strengths.begin(), strengths.end()) - strengths.begin());
+            // A peak at the end of the range is no comb's.
+            if (best == 0 || best + 1 == strengths.size())
+                continue;
+            const float offset = peakOffset(strengths[best - 1], strengths[best], strengths[best + 1]);
+            const float found = at * (1.0f - widestOffset + (float(best) + offset) * offsetStep);
+            roots.push_back({middleOf(start), 1.0f / std::sqrt(found), strengths[best]});
+            strongest = std::max(strongest, strengths[best]);
+        }
+        std::erase_if(roots, [&](const BcWeightedPoint& p) { return p.weight < 0.4f * strongest; });
+        std::optional<BcPostalLine> line = bcFitLine(roots);
+        // Stretches where noise or the ground outdid the comb lie far off the line of the
+        // others: a twentieth off in the root is a tenth in the frequency.
+        if (line) {
+            std::erase_if(roots, [&](const BcWeightedPoint& p) {
+                return std::abs(p.s - (line->offset + line->slope * p.t)) > 0.05f * p.s;
+            });
+            line = bcFitLine(roots);
+        }
+        if (!line || !(line->offset > 0.0f))
+            return std::nullopt;
+        return BcPostalComb{1.0f / (line->offset * line->offset), -line->slope / line->offset, 0.0f};
+    };
+    // Where the pitch changes along the profile, the stretches far from the guess's lie
+    // beyond the range looked at; around the first comb found, they do not.
+    std::optional<BcPostalComb> comb = combNear(guess);
+    if (comb)
+        comb = combNear(*comb);
+    if (!comb)
+        return std::nullopt;
+
+    // Against the comb so found, the phase drifts little from stretch to stretch: by how
+    // much tells how far the comb's phase, frequency and bend are still off. Each stretch
+    // against the comb's wave as it runs there, to its second order.
     std::vector<BcWeightedPoint> phases;
-    float strongest = 0.0f;
-    for (int start = 0; start + stretch <= count; start += stretch / 2) {
-        const Phasor c =
-            fourierAt(profile.data() + start, stretch, firstAlong + float(start) * bcPostalSampleStep, frequency);
-        const float middle = firstAlong + (float(start) + 0.5f * float(stretch - 1)) * bcPostalSampleStep;
-        phases.push_back({middle, std::arg(c), magnitude(c)});
-        strongest = std::max(strongest, magnitude(c));
+    std::vector<PhaseSample> samples;
+    for (int pass = 0; pass < 2; ++pass) {
+        phases.clear();
+        float strongest = 0.0f;
+        for (int start = 0; start + stretch <= count; start += stretch / 2) {
+            const float t = middleOf(start);
+            const float depth = 1.0f - comb->bend * t;
+            if (!(depth > 0.0f))
+                continue;
+            const float local = comb->frequency / (depth * depth);
+            const float chirp = 2.0f * comb->bend * local / depth;
+            const Phasor c = fourierAt<true>(bends.data() + start, stretch,
+                                             firstAlong + float(start) * bcPostalSampleStep - t, local, chirp);
+            phases.push_back({t, std::arg(c) - twoPi * (comb->cyclesAt(t) - comb->phase), magnitude(c)});
+            strongest = std::max(strongest, magnitude(c));
+        }
+        std::erase_if(phases, [&](const BcWeightedPoint& p) { return p.weight < 0.4f * strongest; });
+        if (phases.size() < 2)
+            return std::nullopt;
+        // Unwrapped from stretch to stretch: between neighbours the phase moves far less than half a turn.
+        phases.front().s = std::remainder(phases.front().s, twoPi);
+        for (size_t k = 1; k < phases.size(); ++k)
+            phases[k].s = phases[k - 1].s + std::remainder(phases[k].s - phases[k - 1].s, twoPi);
+        // The phases leave out the comb's own phase: the fit's constant is the whole of it.
+        std::array<double, 3> fit{};
+        if (phases.size() >= 4) {
+            samples.clear();
+            for (const BcWeightedPoint& p : phases) {
+                const double depth = 1.0 - double(comb->bend) * p.t;
+                samples.push_back(
+                    {p.s, twoPi * p.t / depth, twoPi * comb->frequency * p.t * p.t / (depth * depth), p.weight});
+            }
+            const std::optional<std::array<double, 3>> solved = fitPhases(samples);
+            if (!solved)
+                return std::nullopt;
+            fit = *solved;
+        } else {
+            // Too few stretches to tell a bend: the phase and the frequency only.
+            std::vector<BcWeightedPoint> byFrequency = phases;
+            for (BcWeightedPoint& p : byFrequency)
+                p.t = twoPi * p.t / (1.0f - comb->bend * p.t);
+            const std::optional<BcPostalLine> line = bcFitLine(byFrequency);
+            if (!line)
+                return std::nullopt;
+            fit = {line->offset, line->slope, 0.0};
+        }
+        comb->phase = float(fit[0] / twoPi);
+        comb->frequency += float(fit[1]);
+        comb->bend += float(fit[2]);
     }
-    std::erase_if(phases, [&](const BcWeightedPoint& p) { return p.weight < 0.4f * strongest; });
-    if (phases.size() < 2)
+    // The profile's fundamental is darkest, at a bar, where that of its second differences,
+    // which has the opposite sign, peaks: where the cycles are whole.
+    comb->phase = std::remainder(comb->phase, 1.0f);
+    // The comb must hold over the stretches it was found on.
+    const float centre = 0.5f * (phases.front().t + phases.back().t);
+    const float atCentre = comb->frequencyAt(centre);
+    if (!(atCentre >= 1.0f / obliquePitches.longest && atCentre <= 1.0f / finePitches.shortest))
         return std::nullopt;
-    // Unwrapped from stretch to stretch: between neighbours the phase moves far less than half a turn.
-    for (size_t k = 1; k < phases.size(); ++k)
-        phases[k].s = phases[k - 1].s + std::remainder(phases[k].s - phases[k - 1].s, twoPi);
-    const std::optional<BcPostalLine> drift = bcFitLine(phases);
-    if (!drift)
-        return std::nullopt;
-    const double phase = drift->offset;
-    const double refined = frequency + drift->slope / twoPi;
-    if (refined < 1.0 / longestPitch || refined > 1.0 / shortestPitch)
-        return std::nullopt;
-    // The profile's fundamental cos(2 pi f t + phase) is darkest, at a bar, where its argument is half a turn.
-    BcPostalComb comb;
-    comb.pitch = float(1.0 / refined);
-    comb.first = float((std::remainder(M_PI - phase, twoPi)) / (twoPi * refined));
+    for (const float end : {phases.front().t, phases.back().t})
+        if (!(1.0f - comb->bend * end > 0.0f && comb->frequencyAt(end) > 0.5f * atCentre &&
+              comb->frequencyAt(end) < 2.0f * atCentre))
+            return std::nullopt;
     return comb;
 }

@@ -50,18 +50,32 @@ struct BcPostalBandLines {
 
 // The comb within halfLength along and halfHeight across of the frame's origin, for a
 // frame turned up to about ten degrees against the code; nothing where no comb of a pitch
-// from 1.6 to 3.5 pixels stands out.
+// from 1.6 to 3.5 pixels stands out, nor, failing that, one from 3 to 5 pixels.
 std::optional<BcPostalBandLines> bcFindPostalBandLines(const BcPostalGray& gray, const BcPostalFrame& frame,
                                                        float halfLength, float halfHeight);
 
-// Pitch and phase of the bars along the tracker band: the centres of the bars lie at
-// first + k * pitch.
+// Where the bars lie along the tracker band: their centres are the points t at which
+// cycles(t) = phase + frequency * t / (1 - bend * t) is a whole number. That is a comb of
+// one pitch seen in perspective: seen obliquely, a code's pitch shrinks along it by the
+// square of 1 - bend * t; upright, bend is 0.
 struct BcPostalComb {
-    float pitch = 0.0f;
-    float first = 0.0f;
+    float frequency = 0.0f;
+    float bend = 0.0f;
+    float phase = 0.0f;
+
+    float cyclesAt(float t) const { return phase + frequency * t / (1.0f - bend * t); }
+    float frequencyAt(float t) const { return frequency / ((1.0f - bend * t) * (1.0f - bend * t)); }
+    float pitchAt(float t) const { return 1.0f / frequencyAt(t); }
+    // Where cycles(t) is the whole number given.
+    float centreOf(float cycle) const;
+    // The bar centres in [from, to], in order, as far as the pitch stays within a quarter
+    // and four times that at 0.
+    std::vector<float> centres(float from, float to) const;
 };
 
 // The comb in a profile along the band, its samples bcPostalSampleStep apart from
-// `firstAlong`, near the frequency given: refined by how the comb's phase drifts from
-// stretch to stretch. Nothing without a comb at a pitch from 1.6 to 3.5 pixels.
-std::optional<BcPostalComb> bcCombAlong(const std::vector<float>& profile, float firstAlong, float frequency);
+// `firstAlong`, near the comb guessed: the frequency of stretch after stretch gives how
+// the pitch changes along the profile, the drift of the comb's phase from stretch to
+// stretch refines that. Nothing without a comb whose pitch in the middle of where it is
+// found lies from 1.6 to 5 pixels.
+std::optional<BcPostalComb> bcCombAlong(const std::vector<float>& profile, float firstAlong, const BcPostalComb& guess);

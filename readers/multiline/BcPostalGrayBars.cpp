@@ -24,14 +24,26 @@ constexpr int fewestBars = 16;
 constexpr int acrossSamplesPerPitch = 8;
 constexpr int acrossReachPitches = 3;
 
-// Grey samples across each bar centre, `reach` steps either way of the band's middle.
+// Grey samples across each bar centre, `reach` steps of the bar's own either way of the
+// band's middle.
 std::vector<std::vector<float>> sampleAcross(const BcPostalGray& gray, const BcPostalFrame& frame,
-                                             const std::vector<float>& centres, int reach, float step) {
+                                             const std::vector<float>& centres, int reach,
+                                             const std::vector<float>& steps) {
     std::vector<std::vector<float>> bars(centres.size(), std::vector<float>(size_t(2 * reach + 1)));
     for (size_t k = 0; k < centres.size(); ++k)
         for (int m = -reach; m <= reach; ++m)
-            bars[k][size_t(m + reach)] = gray(frame.pointAt(centres[k], float(m) * step));
+            bars[k][size_t(m + reach)] = gray(frame.pointAt(centres[k], float(m) * steps[k]));
     return bars;
+}
+
+// The steps across each bar, a fraction of the pitch in the middle of the bars, that
+// follow the code's height: seen obliquely it shrinks with the square root of the pitch.
+std::vector<float> acrossSteps(const BcPostalComb& comb, const std::vector<float>& centres) {
+    const float middlePitch = comb.pitchAt(0.5f * (centres.front() + centres.back()));
+    std::vector<float> steps;
+    for (const float t : centres)
+        steps.push_back(std::sqrt(comb.pitchAt(t) * middlePitch) / float(acrossSamplesPerPitch));
+    return steps;
 }
 
 float lightBeyondEnds(const std::vector<std::vector<float>>& bars) {
@@ -61,7 +73,7 @@ float halfDarkEdge(const std::vector<float>& bar, float light, float half, int m
 // bar's band is the span that it and its four neighbours all cover, as trackers do,
 // between where they are half as dark as the band.
 std::optional<BcPostalLine> bandDrift(const std::vector<std::vector<float>>& bars, const std::vector<float>& centres,
-                                  float light, int reach, float step) {
+                                      float light, int reach, const std::vector<float>& steps) {
     constexpr size_t window = 5;
     if (bars.size() < window)
         return std::nullopt;
@@ -79,7 +91,7 @@ std::optional<BcPostalLine> bandDrift(const std::vector<std::vector<float>>& bar
         const auto to = std::ptrdiff_t(first + window);
         const float top = *std::max_element(tops.begin() + from, tops.begin() + to);
         const float bottom = *std::min_element(bottoms.begin() + from, bottoms.begin() + to);
-        middles.push_back({centres[k], (0.5f * (top + bottom) - float(reach)) * step});
+        middles.push_back({centres[k], (0.5f * (top + bottom) - float(reach)) * steps[k]});
     }
     return bcFitLine(middles);
 }
@@ -90,14 +102,39 @@ struct Run {
     size_t length = 0;
 };
 
+// How dark the band is where it is lightest, and the darkness beyond which a position
+// lies on a bar.
+struct DarkLevels {
+    float ground = 0.0f;
+    float threshold = 0.0f;
+};
+
+DarkLevels darkLevels(const std::vector<float>& darkness) {
+    const float ground = kbPercentile(darkness, 5);
+    return {ground, ground + 0.3f * (kbPercentile(darkness, 70) - ground)};
+}
+
+// The positions from the first on a bar to the last; nothing where too few lie between.
+std::optional<Run> darkSpan(const std::vector<float>& darkness) {
+    const float threshold = darkLevels(darkness).threshold;
+    const auto first = std::find_if(darkness.begin(), darkness.end(), [&](float d) { return d > threshold; });
+    const auto last = std::find_if(darkness.rbegin(), darkness.rend(), [&](float d) { return d > threshold; });
+    if (first == darkness.end())
+        return std::nullopt;
+    const auto start = size_t(first - darkness.begin());
+    const size_t length = size_t(darkness.rend() - last) - start;
+    if (length < size_t(fewestBars))
+        return std::nullopt;
+    return Run{start, length};
+}
+
 // The code among the bar positions along the band, by how dark the band is at each: the
 // longest run of dark positions, with light at three positions beyond both of its ends,
 // so that a code is not cut short; nothing for a run too short for a code. A tracker is
 // the shortest bar, and the faintest where the band's middle is a little off.
 std::optional<Run> codeRun(const std::vector<float>& darkness) {
     constexpr size_t quietBars = 3;
-    const float ground = kbPercentile(darkness, 5);
-    const float threshold = ground + 0.3f * (kbPercentile(darkness, 70) - ground);
+    const auto [ground, threshold] = darkLevels(darkness);
     std::vector<uint8_t> dark(darkness.size());
     for (size_t k = 0; k < darkness.size(); ++k)
         dark[k] = darkness[k] > threshold;
@@ -199,72 +236,94 @@ std::optional<BcPostalGrayBars> barsAlongBand(const BcPostalGray& gray, const Bc
                           gray(frame.pointAt(t, reach)));
     // Along the band the bars lie closer together than along the rows.
     const std::optional<BcPostalComb> comb =
-        bcCombAlong(tracker, -reachAlong, coarse * std::sqrt(1.0f + middle.slope * middle.slope));
+        bcCombAlong(tracker, -reachAlong, {coarse * std::sqrt(1.0f + middle.slope * middle.slope)});
     if (!comb)
         return std::nullopt;
-    float pitch = comb->pitch;
 
     // Every position a bar may take along the band, and how dark the band is there.
-    // The band may lie half a pitch off the line found, more towards an end of the code
-    // than in its middle: a tracker, the shortest bar, is looked for that far either way.
-    const float firstCentre = comb->first - pitch * std::floor((comb->first + reachAlong) / pitch);
-    const float bandStep = 0.25f * pitch;
-    std::vector<float> centres;
-    std::vector<float> darkness;
-    for (float t = firstCentre; t <= reachAlong; t += pitch) {
-        centres.push_back(t);
-        std::array<float, 7> across{};
-        for (size_t m = 0; m < across.size(); ++m)
-            across[m] = gray(frame.pointAt(t, (float(m) - 3.0f) * bandStep));
-        float darkest = -std::numeric_limits<float>::max();
-        for (size_t m = 1; m + 1 < across.size(); ++m)
-            darkest = std::max(darkest, -(across[m - 1] + across[m] + across[m + 1]));
-        darkness.push_back(darkest);
-    }
+    // The band may lie most of a pitch off the line found, more towards an end of the code
+    // than in its middle and the more for a code seen obliquely, whose fine end the line
+    // follows least: a tracker, the shortest bar, is looked for that far either way.
+    const std::vector<float> centres = comb->centres(-reachAlong, reachAlong);
     if (centres.size() < size_t(fewestBars))
         return std::nullopt;
-    const std::optional<Run> run = codeRun(darkness);
+    const auto darknessAlong = [&](const BcPostalFrame& band) {
+        std::vector<float> darkness;
+        for (const float t : centres) {
+            const float bandStep = 0.25f * comb->pitchAt(t);
+            std::array<float, 9> across{};
+            for (size_t m = 0; m < across.size(); ++m)
+                across[m] = gray(band.pointAt(t, (float(m) - 4.0f) * bandStep));
+            float darkest = -std::numeric_limits<float>::max();
+            for (size_t m = 1; m + 1 < across.size(); ++m)
+                darkest = std::max(darkest, -(across[m - 1] + across[m] + across[m + 1]));
+            darkness.push_back(darkest);
+        }
+        return darkness;
+    };
+    const int across = acrossSamplesPerPitch * acrossReachPitches;
+    std::vector<float> darkness = darknessAlong(frame);
+    std::optional<Run> run = codeRun(darkness);
+    // Further off the band still, the trackers there go missing and the code ends early.
+    // The band of the bars from the first dark position to the last sets the line right.
+    if (!run) {
+        if (const std::optional<Run> span = darkSpan(darkness)) {
+            const std::vector<float> spanCentres(centres.begin() + std::ptrdiff_t(span->start),
+                                                 centres.begin() + std::ptrdiff_t(span->start + span->length));
+            const std::vector<float> steps = acrossSteps(*comb, spanCentres);
+            const std::vector<std::vector<float>> bars = sampleAcross(gray, frame, spanCentres, across, steps);
+            if (const std::optional<BcPostalLine> drift =
+                    bandDrift(bars, spanCentres, lightBeyondEnds(bars), across, steps)) {
+                frame = alongLine(frame, *drift);
+                darkness = darknessAlong(frame);
+                run = codeRun(darkness);
+            }
+        }
+    }
     if (!run)
         return std::nullopt;
 
-    // Across every bar from above the ascenders to below the descenders; the light
-    // beyond both ends is the reference its darkness is measured from.
-    const int across = acrossSamplesPerPitch * acrossReachPitches;
-    const float acrossStep = pitch / float(acrossSamplesPerPitch);
     // Pitch and phase once more over the code alone: beyond it the profile holds only noise
     // and whatever lies around the code, which pull both a little off.
     const auto sampleAt = [&](float t) {
         return std::ptrdiff_t(std::clamp((t + reachAlong) / bcPostalSampleStep, 0.0f, float(tracker.size())));
     };
-    const std::ptrdiff_t from = sampleAt(centres[run->start] - 0.5f * pitch);
-    const std::ptrdiff_t to = sampleAt(centres[run->start + run->length - 1] + 0.5f * pitch);
-    float first = centres[run->start];
-    if (const std::optional<BcPostalComb> code = bcCombAlong({tracker.begin() + from, tracker.begin() + to},
-                                                   -reachAlong + float(from) * bcPostalSampleStep, 1.0f / pitch)) {
-        pitch = code->pitch;
-        first = code->first + pitch * std::round((first - code->first) / pitch);
+    const float firstBar = centres[run->start];
+    const float lastBar = centres[run->start + run->length - 1];
+    const std::ptrdiff_t from = sampleAt(firstBar - 0.5f * comb->pitchAt(firstBar));
+    const std::ptrdiff_t to = sampleAt(lastBar + 0.5f * comb->pitchAt(lastBar));
+    std::vector<float> barCentres(centres.begin() + std::ptrdiff_t(run->start),
+                                  centres.begin() + std::ptrdiff_t(run->start + run->length));
+    BcPostalComb code = *comb;
+    if (const std::optional<BcPostalComb> refined = bcCombAlong({tracker.begin() + from, tracker.begin() + to},
+                                                                -reachAlong + float(from) * bcPostalSampleStep, code)) {
+        // The same bars: the first is the refined comb's nearest to the first found.
+        code = *refined;
+        const float firstCycle = std::round(code.cyclesAt(firstBar));
+        for (size_t k = 0; k < barCentres.size(); ++k)
+            barCentres[k] = code.centreOf(firstCycle + float(k));
     }
-    std::vector<float> barCentres;
-    for (size_t k = 0; k < run->length; ++k)
-        barCentres.push_back(first + float(k) * pitch);
-    std::vector<std::vector<float>> bars = sampleAcross(gray, frame, barCentres, across, acrossStep);
+    // Across every bar from above the ascenders to below the descenders; the light beyond
+    // both ends is the reference its darkness is measured from.
+    const std::vector<float> steps = acrossSteps(code, barCentres);
+    std::vector<std::vector<float>> bars = sampleAcross(gray, frame, barCentres, across, steps);
     float light = lightBeyondEnds(bars);
     // The band found by the comb's strength may still lie a little off the bars' own band,
     // by a fraction of a pixel that at the code's ends takes the measures off the zones.
-    if (const std::optional<BcPostalLine> drift = bandDrift(bars, barCentres, light, across, acrossStep)) {
+    if (const std::optional<BcPostalLine> drift = bandDrift(bars, barCentres, light, across, steps)) {
         frame = alongLine(frame, *drift);
-        bars = sampleAcross(gray, frame, barCentres, across, acrossStep);
+        bars = sampleAcross(gray, frame, barCentres, across, steps);
         light = lightBeyondEnds(bars);
     }
     Zones zones = measureZones(bars, light, across);
     BcPostalGrayBars measured;
     measured.bars = std::move(zones.bars);
-    const float start = barCentres.front() - 0.5f * pitch;
-    const float end = barCentres.back() + 0.5f * pitch;
-    const float above = float(zones.top - across) * acrossStep;
-    const float below = float(zones.bottom - across) * acrossStep;
-    const Point corners[4] = {frame.pointAt(start, above), frame.pointAt(end, above), frame.pointAt(end, below),
-                              frame.pointAt(start, below)};
+    const float start = barCentres.front() - 0.5f * code.pitchAt(barCentres.front());
+    const float end = barCentres.back() + 0.5f * code.pitchAt(barCentres.back());
+    const float above = float(zones.top - across);
+    const float below = float(zones.bottom - across);
+    const Point corners[4] = {frame.pointAt(start, above * steps.front()), frame.pointAt(end, above * steps.back()),
+                              frame.pointAt(end, below * steps.back()), frame.pointAt(start, below * steps.front())};
     for (size_t i = 0; i < 4; ++i)
         measured.corners[i] = {kbRoundToInt(corners[i].x), kbRoundToInt(corners[i].y)};
     return measured;

@@ -33,6 +33,9 @@ struct Layout {
     double centreY = kHeight / 2.0;
     // The standard deviation of the camera's noise, in grey levels.
     double noise = 4.0;
+    // The code's height at its last bar as a share of that at its first, as a code seen
+    // obliquely from before its start shows; the pitch at its middle stays the one above.
+    double keystone = 1.0;
 };
 
 constexpr double kAscender = 1.5;
@@ -47,6 +50,9 @@ std::vector<uint8_t> drawFrame(const std::vector<BcBarState>& states, const Layo
     const double c = std::cos(a);
     const double s = std::sin(a);
     const double length = double(states.size()) - 0.5;
+    // Seen obliquely, a point x pixels along from the middle lies at x / (1 - nearness * x)
+    // along the code and its height grows by the same factor.
+    const double nearness = (1 - layout.keystone) / (1 + layout.keystone) / (length * layout.pitch / 2);
     std::vector<double> frame(size_t(kWidth) * kHeight, kGround);
     constexpr int kSamples = 3;
     for (int y = 0; y < kHeight; ++y)
@@ -58,8 +64,12 @@ std::vector<uint8_t> drawFrame(const std::vector<BcBarState>& states, const Layo
                     const double dx = x + (sx + 0.5) / kSamples - layout.centreX;
                     const double dy = y + (sy + 0.5) / kSamples - layout.centreY;
                     // In pitches, from the start of the first bar and the top of the ascenders.
-                    const double u = (dx * c + dy * s) / layout.pitch + length / 2;
-                    const double v = (-dx * s + dy * c) / layout.pitch + kCodeHeight / 2;
+                    const double x = dx * c + dy * s;
+                    const double depth = 1 - nearness * x;
+                    if (depth <= 0)
+                        continue;
+                    const double u = x / depth / layout.pitch + length / 2;
+                    const double v = (-dx * s + dy * c) / depth / layout.pitch + kCodeHeight / 2;
                     if (u < -kQuietPitches || u > length + kQuietPitches || v < -kQuietPitches ||
                         v > kCodeHeight + kQuietPitches)
                         continue;
@@ -237,6 +247,40 @@ TEST(PostalGrayReading, ReadsACodeAlikeBeforeAndAfterALongerOne) {
     EXPECT_EQ(after.text, before.text);
     EXPECT_EQ(after.centre.x, before.centre.x);
     EXPECT_EQ(after.centre.y, before.centre.y);
+}
+
+// Seen obliquely, the pitch shrinks along the code by half and its height by a quarter,
+// either way along it: one pitch for the whole code puts its bars off by half a pitch at
+// both ends. At a pitch of 4 in its middle the code's coarse end would binarize, its fine
+// end not.
+TEST(PostalGrayReading, ReadsCodesSeenObliquely) {
+    Postal postal;
+    BcSharpRM4SCCReader reader(postal.manager);
+    std::mt19937 random(17);
+    const zintcodes::FourStateCode* codes[] = {&zintcodes::kRm4scc[0], &zintcodes::kKix[0]};
+    int frames = 0;
+    int read = 0;
+    for (const double keystone : {0.75, 1 / 0.75})
+        for (const double pitch : {2.5, 4.0})
+            for (int angle = 0; angle < 360; angle += 45)
+                for (const zintcodes::FourStateCode* code : codes) {
+                    const std::vector<BcBarState> states = barStates(*code);
+                    Layout layout{pitch, double(angle)};
+                    layout.keystone = keystone;
+                    // The location a finder gives spans the bars as they are seen.
+                    const double halfLength = (double(states.size()) - 0.5) * pitch / 2;
+                    const double nearness = (1 - keystone) / (1 + keystone) / halfLength;
+                    const double first = -halfLength / (1 - nearness * halfLength);
+                    const double last = halfLength / (1 + nearness * halfLength);
+                    const BcBarcodeLocation location =
+                        locationOf(states.size(), layout, 1.0, (first + last) / 2, 1.0);
+                    const std::string text = readText(reader, drawFrame(states, layout, random), location);
+                    EXPECT_TRUE(text.empty() || text == code->text)
+                        << code->text << " at " << angle << " degrees: " << text;
+                    ++frames;
+                    read += text == code->text;
+                }
+    EXPECT_GE(read, frames * 3 / 4) << read << " of " << frames;
 }
 
 // A character of three ascenders is no character: taking its two darkest would make one up.
