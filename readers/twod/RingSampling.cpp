@@ -138,6 +138,12 @@ protected:
 
 } // namespace
 
+int ringTraceBudget(int stepsPerReach, int reach) {
+    // Blur merges a ring of a few pixels with its neighbours into a blob of a few hundred steps.
+    constexpr int blurredReach = 16;
+    return stepsPerReach * (reach + blurredReach);
+}
+
 std::optional<std::vector<KbVector2<float>>> traceClosedBorder(const BitMatrix& image, KbVector2<int> start,
                                                                int maxSteps) {
     ClosingEdgeTracer tracer(image);
@@ -154,7 +160,8 @@ std::optional<std::vector<KbVector2<float>>> traceQuadrilateralRing(const BitMat
     const auto beforeChange = line.findFirstTransition(n);
     if (!beforeChange)
         return std::nullopt;
-    const int maxSteps = stepsPerReach > 0 ? stepsPerReach * (int(std::max(beforeChange->x - start.x, 0.0f)) + 1) : -1;
+    const int maxSteps =
+        stepsPerReach > 0 ? ringTraceBudget(stepsPerReach, int(std::max(beforeChange->x - start.x, 0.0f))) : -1;
     const auto border =
         traceClosedBorder(image, {int(std::lround(beforeChange->x)), int(std::lround(beforeChange->y))}, maxSteps);
     if (!border)

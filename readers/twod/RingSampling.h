@@ -27,10 +27,14 @@ std::optional<std::vector<KbVector2<float>>> fitQuadrilateralRing(const std::vec
 // where the walk does not come round within maxSteps steps (-1: any number).
 std::optional<std::vector<KbVector2<float>>> traceClosedBorder(const BitMatrix& image, KbVector2<int> start,
                                                                int maxSteps);
+// The steps a walk round a ring whose border lies reach pixels from its centre may take, at
+// stepsPerReach a pixel, with room for a ring that blur merged with its neighbours.
+int ringTraceBudget(int stepsPerReach, int reach);
 // The border reached just before the n-th colour change on start's row to the right, fitted
 // as above. start must lie where a PixelLine can begin. With stepsPerReach, a border whose walk
-// takes more steps than that per pixel from start to the change is no ring around start, and
-// its walk stops there: the walk round a large patch of other print costs the most.
+// takes more steps than ringTraceBudget gives for the distance from start to the change is no
+// ring around start, and its walk stops there: the walk round a large patch of other print
+// costs the most.
 std::optional<std::vector<KbVector2<float>>> traceQuadrilateralRing(const BitMatrix& image, KbVector2<float> start,
                                                                     int n, int stepsPerReach = 0);
 

@@ -66,7 +66,7 @@ std::optional<AztecBullsEyeDetector::Ring> AztecBullsEyeDetector::findInnermostC
     }
     if (!traceStart)
         return std::nullopt;
-    return traceClosedBorder(image, *traceStart, ringStepsPerReach * i);
+    return traceClosedBorder(image, *traceStart, ringTraceBudget(ringStepsPerReach, i));
 }
 
 std::optional<AztecBullsEyeDetector::Ring> AztecBullsEyeDetector::traceRingFromRay(int n,

@@ -75,7 +75,7 @@ TEST(RingSamplingTest, FindsTheDeepestNestOfRingsAnywhere) {
 // A ring is traced whatever the bound on its walk; the border of a large square met as near as
 // the ring is (the fitted quadrilateral without a bound) is refused with one, being far longer.
 TEST(RingSamplingTest, BoundedRingTraceRefusesBordersFarLongerThanTheirReach) {
-    BitMatrix image(300, 300);
+    BitMatrix image(600, 600);
     // A dark ring three pixels wide, its inner edge six pixels from the start, tilted.
     const Point ringCentre{60, 60};
     for (int y = 40; y < 80; ++y)
@@ -86,8 +86,8 @@ TEST(RingSamplingTest, BoundedRingTraceRefusesBordersFarLongerThanTheirReach) {
             if (side >= 6 && side < 9)
                 image.set(x, y);
         }
-    // A dark square of 180 pixels whose left edge lies six pixels right of the second start.
-    image.setRegion(106, 100, 180, 180);
+    // A dark square of 480 pixels whose left edge lies six pixels right of the second start.
+    image.setRegion(106, 100, 480, 480);
     const Point besideSquare{100, 190};
     struct Case {
         Point start;

@@ -52,11 +52,11 @@ TEST(AztecBullsEyeDetector, GrowsARingUnderTheSymbolsPerspective) {
 // The centre module's border is traced; the border of a long run of print that comes as near
 // the point, as the data of another symbol's middle does, is refused before it is walked round.
 TEST(AztecBullsEyeDetector, TracesACentreModuleButNotALongPatchAsNear) {
-    zxing::BitMatrix image(400, 100);
-    // A dark module of 6 pixels about (50, 50), and a dark bar 300 pixels long whose top edge
+    zxing::BitMatrix image(1200, 100);
+    // A dark module of 6 pixels about (50, 50), and a dark bar 1100 pixels long whose top edge
     // lies 3 pixels below (250, 47).
     image.setRegion(47, 47, 6, 6);
-    image.setRegion(60, 50, 300, 6);
+    image.setRegion(60, 50, 1100, 6);
     struct Case {
         KbVector2<float> point;
         bool traced;
