@@ -120,14 +120,50 @@ std::optional<std::vector<KbVector2<float>>> fitQuadrilateralRing(const std::vec
     return polygon.corners();
 }
 
+namespace {
+
+// Tells a walk that came round to its start from one cut short by its step limit.
+class ClosingEdgeTracer : public common::detector::BinaryEdgeTracer {
+public:
+    explicit ClosingEdgeTracer(const BitMatrix& image) : BinaryEdgeTracer(image, false) {}
+
+    bool closed = false;
+
+protected:
+    bool isDone(Point start, Point current) override {
+        closed = current == start;
+        return closed;
+    }
+};
+
+} // namespace
+
+int ringTraceBudget(int stepsPerReach, int reach) {
+    // Blur merges a ring of a few pixels with its neighbours into a blob of a few hundred steps.
+    constexpr int blurredReach = 16;
+    return stepsPerReach * (reach + blurredReach);
+}
+
+std::optional<std::vector<KbVector2<float>>> traceClosedBorder(const BitMatrix& image, KbVector2<int> start,
+                                                               int maxSteps) {
+    ClosingEdgeTracer tracer(image);
+    tracer.maxSteps = maxSteps;
+    auto border = tracer.traceFrom(start);
+    if (!border || !tracer.closed)
+        return std::nullopt;
+    return border;
+}
+
 std::optional<std::vector<KbVector2<float>>> traceQuadrilateralRing(const BitMatrix& image, KbVector2<float> start,
-                                                                    int n) {
+                                                                    int n, int stepsPerReach) {
     const PixelLine line(image, start, {float(image.getWidth()), start.y});
     const auto beforeChange = line.findFirstTransition(n);
     if (!beforeChange)
         return std::nullopt;
-    common::detector::BinaryEdgeTracer tracer(image, false);
-    const auto border = tracer.traceFrom({int(std::lround(beforeChange->x)), int(std::lround(beforeChange->y))});
+    const int maxSteps =
+        stepsPerReach > 0 ? ringTraceBudget(stepsPerReach, int(std::max(beforeChange->x - start.x, 0.0f))) : -1;
+    const auto border =
+        traceClosedBorder(image, {int(std::lround(beforeChange->x)), int(std::lround(beforeChange->y))}, maxSteps);
     if (!border)
         return std::nullopt;
     return fitQuadrilateralRing(*border);

@@ -23,10 +23,20 @@ std::optional<KbVector2<float>> findDeepestRingCentre(const BitMatrix& image, in
 
 // The four corners of a quadrilateral fitted to the contour within two pixels; nothing otherwise.
 std::optional<std::vector<KbVector2<float>>> fitQuadrilateralRing(const std::vector<KbVector2<float>>& contour);
+// The border of the black or white area holding start, as BinaryEdgeTracer walks it; nothing
+// where the walk does not come round within maxSteps steps (-1: any number).
+std::optional<std::vector<KbVector2<float>>> traceClosedBorder(const BitMatrix& image, KbVector2<int> start,
+                                                               int maxSteps);
+// The steps a walk round a ring whose border lies reach pixels from its centre may take, at
+// stepsPerReach a pixel, with room for a ring that blur merged with its neighbours.
+int ringTraceBudget(int stepsPerReach, int reach);
 // The border reached just before the n-th colour change on start's row to the right, fitted
-// as above. start must lie where a PixelLine can begin.
+// as above. start must lie where a PixelLine can begin. With stepsPerReach, a border whose walk
+// takes more steps than ringTraceBudget gives for the distance from start to the change is no
+// ring around start, and its walk stops there: the walk round a large patch of other print
+// costs the most.
 std::optional<std::vector<KbVector2<float>>> traceQuadrilateralRing(const BitMatrix& image, KbVector2<float> start,
-                                                                    int n);
+                                                                    int n, int stepsPerReach = 0);
 
 // Walks a ray module by module and reports module boundaries; missing transitions
 // are replaced by positions extrapolated from the mean module length so far.

@@ -1,6 +1,5 @@
 #include "readers/twod/aztec/AztecBullsEyeDetector.h"
 
-#include "readers/twod/BinaryEdgeTracer.h"
 #include "readers/twod/PixelLine.h"
 #include "readers/twod/ProjectiveTransform.h"
 #include "readers/twod/RingSampling.h"
@@ -22,6 +21,10 @@ constexpr int outerRingChanges[2] = {5, 6};
 constexpr float probeScale = 4.0f / 3.0f;
 constexpr float compactModeScale = 5.0f / 3.0f;
 constexpr float fullModeScale = 7.0f / 5.0f;
+// A ring's border, ragged or slanted as it may be, takes some eight steps for every pixel it
+// lies from the centre, and hardly forty; the border of a larger patch takes many more. So
+// does the centre module's for every pixel from the centre to its nearest change of colour.
+constexpr int ringStepsPerReach = 64;
 
 bool isInside(const BitMatrix& image, KbVector2<float> p) {
     return p.x >= 0 && p.y >= 0 && p.x < float(image.getWidth()) && p.y < float(image.getHeight());
@@ -46,7 +49,8 @@ std::optional<AztecBullsEyeDetector::Ring> AztecBullsEyeDetector::findInnermostC
     std::optional<KbVector2<int>> traceStart;
     if (m <= 0)
         traceStart = KbVector2<int>{x, y};
-    for (int i = 1; i < m && !traceStart; ++i) {
+    int i = 1;
+    for (; i < m && !traceStart; ++i) {
         if (i < hx) {
             if (x + i < width && image.get(x + i, y) != colour)
                 traceStart = KbVector2<int>{x + i - 1, y};
@@ -62,15 +66,14 @@ std::optional<AztecBullsEyeDetector::Ring> AztecBullsEyeDetector::findInnermostC
     }
     if (!traceStart)
         return std::nullopt;
-    common::detector::BinaryEdgeTracer tracer(image, false);
-    return tracer.traceFrom(*traceStart);
+    return traceClosedBorder(image, *traceStart, ringTraceBudget(ringStepsPerReach, i));
 }
 
 std::optional<AztecBullsEyeDetector::Ring> AztecBullsEyeDetector::traceRingFromRay(int n,
                                                                                    KbVector2<float> point) const {
     if (!isInside(image, point))
         return std::nullopt;
-    return traceQuadrilateralRing(image, point, n);
+    return traceQuadrilateralRing(image, point, n, ringStepsPerReach);
 }
 
 std::optional<AztecBullsEyeDetector::Ring> AztecBullsEyeDetector::fitRing(const Ring& contour) const {

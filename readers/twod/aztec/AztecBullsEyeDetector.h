@@ -23,7 +23,8 @@ public:
     bool detect(int changesLost = 0);
 
     // The border of the uniform region holding the point, found through the nearest
-    // change of colour along the axes within half the search extents.
+    // change of colour along the axes within half the search extents; nothing for a border
+    // far longer than a centre module's so near would have.
     std::optional<Ring> findInnermostContour(KbVector2<float> point) const;
     // The quadrilateral fitted to the border reached just before the n-th change of
     // colour on the row from the point to the right image edge.

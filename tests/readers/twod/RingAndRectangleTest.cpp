@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -69,6 +70,39 @@ TEST(RingSamplingTest, FindsTheDeepestNestOfRingsAnywhere) {
     ASSERT_TRUE(barsMiddle);
     EXPECT_EQ(barsMiddle->x, 80);
     EXPECT_EQ(barsMiddle->y, 60);
+}
+
+// A ring is traced whatever the bound on its walk; the border of a large square met as near as
+// the ring is (the fitted quadrilateral without a bound) is refused with one, being far longer.
+TEST(RingSamplingTest, BoundedRingTraceRefusesBordersFarLongerThanTheirReach) {
+    BitMatrix image(600, 600);
+    // A dark ring three pixels wide, its inner edge six pixels from the start, tilted.
+    const Point ringCentre{60, 60};
+    for (int y = 40; y < 80; ++y)
+        for (int x = 40; x < 80; ++x) {
+            const float u = std::abs(0.8f * (float(x) - ringCentre.x) + 0.6f * (float(y) - ringCentre.y));
+            const float v = std::abs(-0.6f * (float(x) - ringCentre.x) + 0.8f * (float(y) - ringCentre.y));
+            const float side = std::max(u, v);
+            if (side >= 6 && side < 9)
+                image.set(x, y);
+        }
+    // A dark square of 480 pixels whose left edge lies six pixels right of the second start.
+    image.setRegion(106, 100, 480, 480);
+    const Point besideSquare{100, 190};
+    struct Case {
+        Point start;
+        int stepsPerReach;
+        bool found;
+    };
+    for (const Case& c : {Case{ringCentre, 0, true}, Case{ringCentre, 64, true}, Case{besideSquare, 0, true},
+                          Case{besideSquare, 64, false}}) {
+        SCOPED_TRACE(std::to_string(c.start.x) + " bound " + std::to_string(c.stepsPerReach));
+        const auto ring = zxing::traceQuadrilateralRing(image, c.start, 1, c.stepsPerReach);
+        EXPECT_EQ(ring.has_value(), c.found);
+    }
+    // A walk cut short by its limit gives no border; one that closes within it does.
+    EXPECT_FALSE(zxing::traceClosedBorder(image, {106, 190}, 100));
+    EXPECT_TRUE(zxing::traceClosedBorder(image, {106, 190}, -1));
 }
 
 TEST(RingSamplingTest, TransitionCostScoresInnerRunsOnly) {

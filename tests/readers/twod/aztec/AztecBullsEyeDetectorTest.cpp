@@ -1,5 +1,7 @@
 #include "readers/twod/aztec/AztecBullsEyeDetector.h"
 
+#include "readers/twod/BitMatrix.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,6 +46,24 @@ TEST(AztecBullsEyeDetector, GrowsARingUnderTheSymbolsPerspective) {
             EXPECT_NEAR(grown[i].x, expected[i].x, 0.01f) << c.name << " corner " << i;
             EXPECT_NEAR(grown[i].y, expected[i].y, 0.01f) << c.name << " corner " << i;
         }
+    }
+}
+
+// The centre module's border is traced; the border of a long run of print that comes as near
+// the point, as the data of another symbol's middle does, is refused before it is walked round.
+TEST(AztecBullsEyeDetector, TracesACentreModuleButNotALongPatchAsNear) {
+    zxing::BitMatrix image(1200, 100);
+    // A dark module of 6 pixels about (50, 50), and a dark bar 1100 pixels long whose top edge
+    // lies 3 pixels below (250, 47).
+    image.setRegion(47, 47, 6, 6);
+    image.setRegion(60, 50, 1100, 6);
+    struct Case {
+        KbVector2<float> point;
+        bool traced;
+    };
+    for (const Case& c : {Case{{50, 50}, true}, Case{{250, 47}, false}}) {
+        const zxing::aztec::AztecBullsEyeDetector detector(image, c.point);
+        EXPECT_EQ(detector.findInnermostContour(c.point).has_value(), c.traced) << c.point.x;
     }
 }
 
