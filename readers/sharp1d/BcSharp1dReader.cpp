@@ -17,6 +17,7 @@
 #include "readers/sharp1d/BcScanlineCollectionDefault.h"
 #include "readers/sharp1d/BcScanlineLocationRefiner.h"
 #include "readers/sharp1d/BcSharp1dLocationFitting.h"
+#include "readers/sharp1d/BcSharpSymbologyDetectorPDF417.h"
 #include "symbologies/decoders/BcISymbologyDecoder.h"
 
 #include <algorithm>
@@ -118,7 +119,8 @@ BcSharp1dReader::BcSharp1dReader(const BcActiveSymbologyManager& manager)
 
 BcSharp1dReader::BcSharp1dReader(const BcActiveSymbologyManager& manager,
                                  std::unique_ptr<BcISharpMultiScanlineSymbologyReader> multiScanlineReader)
-    : BcISharp1dReader(manager, kSymbologies), multiScanlineReader_(std::move(multiScanlineReader)) {
+    : BcISharp1dReader(manager, kSymbologies), multiScanlineReader_(std::move(multiScanlineReader)),
+      pdf417Detector_(std::make_unique<BcSharpSymbologyDetectorPDF417>()) {
     auto histogram = std::make_unique<BcBinarizeWaveformHistogram>(true, BcBinarizeWaveformHistogram::kCloserToWhite);
     histogramBinarizer_ = histogram.get();
     binarizers_.push_back(std::move(histogram));
@@ -177,7 +179,7 @@ bool BcSharp1dReader::run() {
     // would only take the same bars for rows, at several times the cost of reading them.
     if (!frameContext_.codes.empty())
         return true;
-    if (stackedReading_ == StackedReading::nothingRead)
+    if (stackedReading_ == StackedReading::nothingRead || stackedReading_ == StackedReading::pending)
         stackedReading_ = readStackedCodes(false);
     if (stackedReading_ == StackedReading::failed)
         return false;
@@ -262,6 +264,13 @@ bool BcSharp1dReader::readMainPass(FrameContext& context, bool withStackedCodes)
             stackedReading_ = readStackedCodes(true);
             if (stackedReading_ != StackedReading::nothingRead)
                 return false;
+            // No 1D code lies in a PDF417's rows: every further pass would fail on them. The
+            // stacked readers take this binarizer's runs as well.
+            if (mostlyPdf417Rows(context)) {
+                recordScanlinesBinarizedBy(*binarizer, context);
+                stackedReading_ = StackedReading::pending;
+                return false;
+            }
         }
         found = readScanlinesBinarizedBy(*binarizer, context) || found;
     }
@@ -318,6 +327,41 @@ bool BcSharp1dReader::readScanlinesBinarizedBy(BcIBinarizeWaveform& binarizer, F
          --last)
         below += readsOneCode(scanlines[last - 1]) ? 1 : 0;
     return found;
+}
+
+void BcSharp1dReader::recordScanlinesBinarizedBy(BcIBinarizeWaveform& binarizer, FrameContext& context) {
+    for (const BcScanline* scanline : context.scanlines) {
+        BcBinarizedWaveform runs;
+        if (binarizeEnough(binarizer, scanline->samples(), runs))
+            context.addRecord(scanline, runs, true);
+    }
+}
+
+bool BcSharp1dReader::mostlyPdf417Rows(const FrameContext& context) {
+    if (!multiScanlineReader_ || (multiScanlineReader_->supportedSymbologies() & symbologyBit(S::pdf417)) == 0 ||
+        !symbologyManager().isSymbologyEnabled(S::pdf417))
+        return false;
+    pdf417Detector_->setCodewordsPerRow(-1);
+    const std::size_t total = context.records.size();
+    std::size_t withRows = 0;
+    std::vector<BcPdf417Row> rows;
+    const auto anyRow = [&](const BcBinarizedWaveform& runs) {
+        pdf417Detector_->detectAllRows(runs, rows);
+        return std::any_of(rows.begin(), rows.end(), [](const BcPdf417Row& row) { return !row.codewords.empty(); });
+    };
+    std::size_t left = total;
+    for (auto record = context.records.begin(); record != context.records.end() && 2 * (withRows + left) >= total;
+         ++record, --left) {
+        BcBinarizedWaveform runs = record->runs;
+        if (!anyRow(runs)) {
+            runs.reverse();
+            if (!anyRow(runs))
+                continue;
+        }
+        if (2 * ++withRows >= total)
+            return true;
+    }
+    return false;
 }
 
 bool BcSharp1dReader::readHalfPixelPass(FrameContext& context) {

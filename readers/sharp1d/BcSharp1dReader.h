@@ -17,6 +17,7 @@ class BcBarcodeLocation;
 class BcBinarizeWaveformHistogram;
 class BcISharpMultiScanlineSymbologyReader;
 class BcISymbologyDescription;
+class BcSharpSymbologyDetectorPDF417;
 class KbIImage;
 
 // Reads in-focus 1D codes at one code location: binarizes the location's
@@ -75,6 +76,10 @@ private:
     // The main pass's scanlines binarized by one binarizer and read, all of them unless a
     // clean code leaves most unread; true where any read a code.
     bool readScanlinesBinarizedBy(BcIBinarizeWaveform& binarizer, FrameContext& context);
+    // The main pass's scanlines binarized by one binarizer and recorded, unread.
+    void recordScanlinesBinarizedBy(BcIBinarizeWaveform& binarizer, FrameContext& context);
+    // Whether PDF417 rows, read either way, lie on at least half of the scanlines recorded so far.
+    bool mostlyPdf417Rows(const FrameContext& context);
     // Reads the scanlines again at half-pixel steps for the symbologies whose start or
     // end patterns were found at under two pixels per module.
     bool readHalfPixelPass(FrameContext& context);
@@ -96,8 +101,9 @@ private:
     std::vector<std::shared_ptr<BcReaderResult>> buildResults(const FrameContext& context,
                                                               const std::shared_ptr<BcBarcodeLocation>& location) const;
     bool hasStackedReading() const;
-    // What the stacked-code reader made of a location; its results stay with it.
-    enum class StackedReading { nothingRead, read, failed };
+    // What the stacked-code reader made of a location; its results stay with it. `pending`:
+    // the location shows a stacked code's rows, which the 1D passes leave to that reader.
+    enum class StackedReading { nothingRead, read, failed, pending };
     // The stacked-code reader on the location's binarized scanlines; `partial`: those read
     // so far, handed over before the 1D reading's further passes.
     StackedReading readStackedCodes(bool partial);
@@ -111,6 +117,7 @@ private:
     bool anyColorInverted_ = false;
     FrameContext frameContext_;
     std::unique_ptr<BcISharpMultiScanlineSymbologyReader> multiScanlineReader_;
+    std::unique_ptr<BcSharpSymbologyDetectorPDF417> pdf417Detector_;
     // The stacked-code reader's reading of the first binarizer's runs, during the 1D reading.
     StackedReading stackedReading_ = StackedReading::nothingRead;
     int32_t minimumLocationExtent_ = 6;

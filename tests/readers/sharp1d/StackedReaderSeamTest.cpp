@@ -11,6 +11,7 @@
 #include "readers/sharp1d/BcScanlineCollectionDefault.h"
 #include "readers/sharp1d/BcSharp1dComponents.h"
 #include "readers/sharp1d/BcSharp1dReader.h"
+#include "tests/readers/multiline/StackedFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,9 @@ namespace {
 // one DataBar code.
 class RecordingStackedReader : public BcISharpMultiScanlineSymbologyReader {
 public:
-    explicit RecordingStackedReader(const BcActiveSymbologyManager& manager)
-        : BcISharpMultiScanlineSymbologyReader(manager, symbologyBit(BcSymbology::databar)) {}
+    explicit RecordingStackedReader(const BcActiveSymbologyManager& manager,
+                                    BcSymbology symbology = BcSymbology::databar)
+        : BcISharpMultiScanlineSymbologyReader(manager, symbologyBit(symbology)) {}
 
     bool hasValidInput() const override { return true; }
     bool hasValidParameters() const override { return true; }
@@ -153,6 +155,42 @@ TEST_F(StackedReaderSeamTest, OtherLocationsAreBinarizedForTheStackedReaderWhenS
     recorder->succeed = false;
     EXPECT_FALSE(reader->run());
     EXPECT_EQ(reader->results().size(), 1u);
+}
+
+// No 1D code lies in a PDF417's rows: a location whose first binarizer's scanlines show
+// them goes to the stacked reader with both binarizers' runs, and no further 1D pass reads it.
+TEST(StackedReaderSeam, APdf417LocationIsLeftToTheStackedReaderAfterTheFirstBinarizer) {
+    if (!stackedframe::zintInstalled())
+        GTEST_SKIP() << "zint is not installed";
+    const KbCountedRef<BcBarcodeScannerSettings> settings = BcBarcodeScannerSettings::createWithPreset(0);
+    for (const BcSymbology symbology : {BcSymbology::ean13, BcSymbology::code128, BcSymbology::pdf417})
+        settings->setSymbologyEnabled(symbology, true);
+    auto stacked = std::make_unique<RecordingStackedReader>(*settings, BcSymbology::pdf417);
+    RecordingStackedReader& recorder = *stacked;
+    recorder.readsPartial = false;
+    BcSharp1dReader reader(*settings, std::move(stacked));
+    const stackedframe::Symbol symbol =
+        stackedframe::zintSymbol(55, "--cols=4 -d 'Rows of a stacked code'", std::vector<int>(90, 3));
+    ASSERT_FALSE(symbol.rows.empty());
+    codeframe::Gray frame;
+    stackedframe::drawSymbol(frame, symbol, 2.0f, 0.0f, 640.0f, 360.0f);
+    reader.setImage(std::make_shared<KbImageGray8U>(frame.pixels.data(), frame.width, frame.height, false));
+    auto location = std::make_shared<BcBarcodeLocation>(stackedframe::cornersOf(symbol, 2.0f, 0.0f, 640.0f, 360.0f, 2.0f));
+    location->setKind(BcBarcodeLocation::kKind1d);
+    reader.setLocation(location);
+
+    ASSERT_TRUE(reader.run());
+    EXPECT_EQ(recorder.partial, (std::vector<bool>{true, false}));
+    size_t primary = 0;
+    for (const BcSharp1dScanlineRecord& record : reader.frameContext().records)
+        primary += record.primary ? 1 : 0;
+    const size_t scanlines = reader.frameContext().scanlines.size();
+    EXPECT_GT(primary, scanlines);
+    EXPECT_EQ(recorder.handed, primary);
+    EXPECT_EQ(reader.frameContext().records.size(), primary);
+    EXPECT_TRUE(reader.frameContext().reversedRecords.empty());
+    ASSERT_EQ(reader.results().size(), 2u);
+    EXPECT_TRUE(reader.results()[1]->isRecognized());
 }
 
 TEST(Sharp1dComponentsTest, InstallsTheReaderWithTheInstalledStackedReaderAndTheAddOnFilter) {
