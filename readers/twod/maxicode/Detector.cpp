@@ -26,6 +26,11 @@ constexpr float rowsPerModule = 1.1547005f;
 constexpr float ringRadius = (symbolColumns - 1) * 3.2f / 25.5f;
 constexpr float searchShare = 0.31f;
 constexpr int ringTransition = 5;
+// The border traced from the fifth change of colour runs about eight radii round a
+// ring seen face on (a digital circle's edges), some sixteen round one seen at a third
+// of its width. One much longer is print or texture joined to the ring: an ellipse
+// fitted to it, at much cost, lies off the ring.
+constexpr float maxRingBorderPerRadius = 24;
 
 constexpr KbVector2<float> gridCentroid{14.5f, 16};
 
@@ -114,7 +119,7 @@ std::optional<Points> fitRing(const Points& contour) {
                   pointOnCircle(m, 270 - theta, ellipse.majorDiameter / 2)};
 }
 
-std::optional<BullsEye> findBullsEye(const BitMatrix& image, KbVector2<float> hint) {
+std::optional<BullsEye> findBullsEye(const BitMatrix& image, KbVector2<float> hint, bool* ringRunsIntoPrint) {
     // The region round the hint is one of the bull's-eye's concentric areas; the
     // mean of its border is the centre whichever area it is.
     aztec::AztecBullsEyeDetector probe(image, hint);
@@ -138,6 +143,12 @@ std::optional<BullsEye> findBullsEye(const BitMatrix& image, KbVector2<float> hi
     const auto border = tracer.traceFrom({int(std::lround(beforeChange->x)), int(std::lround(beforeChange->y))});
     if (!border)
         return std::nullopt;
+    const float radius = std::hypot(beforeChange->x - centre.x, beforeChange->y - centre.y);
+    if (float(border->size()) > maxRingBorderPerRadius * radius) {
+        if (ringRunsIntoPrint)
+            *ringRunsIntoPrint = true;
+        return std::nullopt;
+    }
     const auto ring = fitRing(*border);
     if (!ring)
         return std::nullopt;

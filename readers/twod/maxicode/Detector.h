@@ -44,8 +44,11 @@ struct BullsEye {
     Points ring;
 };
 
-// Looks for the bull's-eye from a hint point, within 31 % of the image around it.
-std::optional<BullsEye> findBullsEye(const BitMatrix& image, KbVector2<float> hint);
+// Looks for the bull's-eye from a hint point, within 31 % of the image around it. Where
+// the rings are crossed but the outer ring's border runs on into print, nothing is found
+// and ringRunsIntoPrint, when given, is set: a closer look may part the ring from it.
+std::optional<BullsEye> findBullsEye(const BitMatrix& image, KbVector2<float> hint,
+                                     bool* ringRunsIntoPrint = nullptr);
 // The four axis ends of the ellipse fitted to a closed contour; nothing below 5 points.
 std::optional<Points> fitRing(const Points& contour);
 

@@ -99,10 +99,12 @@ Ref<Result> MaxiCodeReader::decode(const BitMatrix& image) {
 }
 
 Ref<Result> MaxiCodeReader::readAround(const BitMatrix& image, KbVector2<float> hint) {
-    const auto bullsEye = findBullsEye(image, hint);
+    bool ringRunsIntoPrint = false;
+    const auto bullsEye = findBullsEye(image, hint, &ringRunsIntoPrint);
+    // A ring run into print is a bull's-eye all the same: the enlarged region may read it.
+    sawBullsEye_ = sawBullsEye_ || bullsEye || ringRunsIntoPrint;
     if (!bullsEye)
         return {};
-    sawBullsEye_ = true;
     std::vector<KbVector2<float>> corners;
     Ref<DecoderResult> decoded;
     if (const Ref<DetectorResult> detected = Detector::detectAround(image, *bullsEye)) {

@@ -122,6 +122,39 @@ TEST_F(MaxiCodeDetectorTest, ConcentricRingsOnlyWhereTheRingWasFitted) {
     EXPECT_FALSE(zxing::maxicode::ringsAreConcentric(*frame, grown));
 }
 
+// The ring is fitted to the border of the light ring inside the outermost dark one. Where
+// that light area runs out between dark print, as over texture, its border is many times
+// the ring's length and no ring is fitted there; the closed ring is one.
+TEST(MaxiCodeBullsEyeTest, RingBorderFarLongerThanTheRingIsNoBullsEye) {
+    const auto drawn = [](bool slits) {
+        BitMatrix image(160, 160);
+        const float cx = 80, cy = 80;
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const float dx = float(x) - cx, dy = float(y) - cy;
+                const float r = std::hypot(dx, dy);
+                // Dark rings 4-7, 10-13, and from 16 out a dark field.
+                bool dark = (r >= 4 && r < 7) || (r >= 10 && r < 13) || (r >= 16 && r < 70);
+                // Light slits of two pixels, every ten degrees, run from the light ring outwards.
+                const float degrees = std::atan2(dy, dx) * 180 / float(M_PI) + 180;
+                if (slits && r >= 15 && r < 60 && std::fmod(degrees + 5, 10.0f) * r * float(M_PI) / 180 < 2)
+                    dark = false;
+                if (dark)
+                    image.set(x, y);
+            }
+        return image;
+    };
+    bool runsIntoPrint = false;
+    const auto found = findBullsEye(drawn(false), {80, 80}, &runsIntoPrint);
+    ASSERT_TRUE(found);
+    EXPECT_NEAR(found->centre.x, 80, 1);
+    EXPECT_NEAR(found->centre.y, 80, 1);
+    EXPECT_FALSE(runsIntoPrint);
+    // The rings were crossed all the same: the reader still counts a bull's-eye seen.
+    EXPECT_FALSE(findBullsEye(drawn(true), {80, 80}, &runsIntoPrint));
+    EXPECT_TRUE(runsIntoPrint);
+}
+
 // The rows' scan finds bull's-eyes anywhere in a frame, in rows that start light or
 // dark (the light runs then lie at the other parity), both of two symbols, and nothing
 // where there are no rings.
