@@ -358,10 +358,7 @@ std::vector<Chain> findChains(const KbIImage& image, const KbRectangle<int>& are
     thread_local std::vector<double> bounds;
     thread_local std::vector<KbVector2<float>> orientationStorage;
     const size_t count = size_t(columns) * size_t(rows);
-    // Grown only: the area at full and at half size take turns, and every block read is
-    // summed first.
-    if (blocks.size() < count)
-        blocks.resize(count);
+    blocks.resize(count);
     // Where most of the area is smooth, the threshold is the least one and only the
     // blocks that may reach it are summed; elsewhere every block's energy is needed.
     // Blocks left out are not read.
