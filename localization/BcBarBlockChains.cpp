@@ -80,6 +80,21 @@ std::shared_ptr<BcBarcodeLocation> BcBarChain::location() const {
     return location;
 }
 
+BcBarOrientations::BcBarOrientations(std::vector<KbVector2<float>>& storage, size_t count) : storage_(storage) {
+    if (storage_.size() < count)
+        storage_.resize(count);
+}
+
+BcBarOrientations::~BcBarOrientations() {
+    for (const size_t block : set_)
+        storage_[block] = {};
+}
+
+void BcBarOrientations::set(size_t block, KbVector2<float> orientation) {
+    storage_[block] = orientation;
+    set_.push_back(block);
+}
+
 std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>>& orientations, int columns, int rows,
                                               int reach) {
     // Kept from frame to frame by each thread: fresh memory for a frame's blocks costs a
@@ -89,8 +104,9 @@ std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>
     thread_local std::vector<int> chainOfRoot;
     // Grown only: every entry read is written first, and filling the rest on each frame
     // would cost more than the joining.
-    if (parent.size() < orientations.size())
-        parent.resize(orientations.size());
+    const size_t blocks = size_t(columns) * size_t(rows);
+    if (parent.size() < blocks)
+        parent.resize(blocks);
     std::vector<int> bars;
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
@@ -119,8 +135,8 @@ std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>
     std::vector<int> roots;
     roots.reserve(bars.size());
     size_t count = 0;
-    if (chainOfRoot.size() < orientations.size())
-        chainOfRoot.resize(orientations.size());
+    if (chainOfRoot.size() < blocks)
+        chainOfRoot.resize(blocks);
     for (const int i : bars) {
         roots.push_back(findRoot(parent, i));
         if (roots.back() == i)

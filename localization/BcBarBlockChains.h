@@ -20,9 +20,28 @@ struct BcBarChain {
     std::shared_ptr<BcBarcodeLocation> location() const;
 };
 
+// The orientations of a grid of blocks, zero but where set, in a thread's storage kept
+// from frame to frame: zeroing a frame's grid costs more than the few blocks of bars set
+// on it, so each grid zeroes again only what it set when it goes. The storage may be
+// longer than the grid; one grid at a time uses it.
+class BcBarOrientations {
+public:
+    BcBarOrientations(std::vector<KbVector2<float>>& storage, size_t count);
+    ~BcBarOrientations();
+    BcBarOrientations(const BcBarOrientations&) = delete;
+    BcBarOrientations& operator=(const BcBarOrientations&) = delete;
+
+    void set(size_t block, KbVector2<float> orientation);
+    const std::vector<KbVector2<float>>& all() const { return storage_; }
+
+private:
+    std::vector<KbVector2<float>>& storage_;
+    std::vector<size_t> set_;
+};
+
 // Groups blocks of bars into chains whose orientations agree. Blocks lie row by row on a
 // grid of columns x rows; a block's orientation is the unit vector of the doubled angle of
 // its gradients, zero where it holds no bars. Blocks up to reach grid steps apart join one
-// chain. Each chain is a list of block indices.
+// chain. Each chain is a list of block indices. Orientations past the grid are not read.
 std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>>& orientations, int columns, int rows,
                                               int reach);

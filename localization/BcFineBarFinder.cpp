@@ -100,27 +100,21 @@ struct Block {
     Point doubled() const { return {energy[horizontal] - energy[vertical], energy[falling] - energy[rising]}; }
 };
 
-// The mean energy of each block, summed over the four directions; 0 for a block with a
-// cell that was not summed (one marked not needed).
-void blockEnergies(const std::vector<Cell>& cells, const std::vector<uint8_t>* needed, int cellColumns, int columns,
-                   int rows, std::vector<float>& energies) {
+// The mean energy of the block whose top left cell is `corner`, summed over the four
+// directions.
+float blockEnergy(const Cell* corner, int cellColumns) {
+    const Cell* bottom = corner + cellColumns;
+    return float(corner[0].total + corner[1].total + bottom[0].total + bottom[1].total) / (blockSize * blockSize);
+}
+
+// The mean energy of every block, all cells summed.
+void blockEnergies(const std::vector<Cell>& cells, int cellColumns, int columns, int rows, std::vector<float>& energies) {
     energies.resize(size_t(columns) * size_t(rows));
     for (int by = 0; by < rows; ++by) {
-        const size_t first = size_t(by) * size_t(cellColumns);
-        const Cell* top = cells.data() + first;
-        const Cell* bottom = top + cellColumns;
+        const Cell* top = cells.data() + size_t(by) * size_t(cellColumns);
         float* energy = energies.data() + size_t(by) * size_t(columns);
-        for (int bx = 0; bx < columns; ++bx) {
-            const auto summed = [&](size_t cell) { return needed == nullptr || (*needed)[cell] != 0; };
-            const size_t corner = first + size_t(bx);
-            if (!summed(corner) || !summed(corner + 1) || !summed(corner + size_t(cellColumns)) ||
-                !summed(corner + size_t(cellColumns) + 1)) {
-                energy[bx] = 0.0f;
-                continue;
-            }
-            energy[bx] = float(top[bx].total + top[bx + 1].total + bottom[bx].total + bottom[bx + 1].total) /
-                         (blockSize * blockSize);
-        }
+        for (int bx = 0; bx < columns; ++bx)
+            energy[bx] = blockEnergy(top + bx, cellColumns);
     }
 }
 
@@ -134,29 +128,31 @@ float typicalEnergy(const std::vector<float>& energies, std::vector<float>& samp
     return kbPartialPercentile(sample, 50);
 }
 
-// The orientations of the blocks with fine bars, zero elsewhere; the blocks' other sums
-// are taken only where the energy is there.
-void barOrientations(const std::vector<Cell>& cells, int cellColumns, int columns, const std::vector<float>& energies,
-                     std::vector<float>& sample, std::vector<Point>& orientations) {
-    const float typical = typicalEnergy(energies, sample);
-    const float threshold = std::max(minimumEnergy, energyOverTypical * typical);
-    const float clear = clearOverTypical * typical;
-    const float strong = strongOverTypical * typical;
-    orientations.assign(energies.size(), Point{});
-    for (size_t i = 0; i < energies.size(); ++i) {
-        if (energies[i] < threshold)
-            continue;
-        const Block block(cells, cellColumns, int(i % size_t(columns)), int(i / size_t(columns)));
-        const Point doubled = block.doubled();
-        const float spread = std::sqrt(kbSquaredLength(doubled));
-        const bool alongAxis = std::fabs(doubled.x) >= axisAlignment * spread;
-        const float anisotropy = alongAxis && energies[i] >= strong ? axisAnisotropy
-                                 : energies[i] < clear               ? minimumAnisotropy
-                                                                     : clearAnisotropy;
-        if (block.fineness() >= minimumFineness && block.peakiness() <= maximumPeakiness &&
-            spread >= anisotropy * block.sum())
-            orientations[i] = doubled * (1.0f / spread);
-    }
+// What a block's energy is judged against, from the typical block's.
+struct Levels {
+    float threshold;
+    float clear;
+    float strong;
+
+    explicit Levels(float typical)
+        : threshold(std::max(minimumEnergy, energyOverTypical * typical)), clear(clearOverTypical * typical),
+          strong(strongOverTypical * typical) {}
+};
+
+// Sets the orientation of block i, whose energy reaches the threshold, when it holds fine
+// bars.
+void judgeBlock(const std::vector<Cell>& cells, int cellColumns, int columns, size_t i, float energy,
+                const Levels& levels, BcBarOrientations& orientations) {
+    const Block block(cells, cellColumns, int(i % size_t(columns)), int(i / size_t(columns)));
+    const Point doubled = block.doubled();
+    const float spread = std::sqrt(kbSquaredLength(doubled));
+    const bool alongAxis = std::fabs(doubled.x) >= axisAlignment * spread;
+    const float anisotropy = alongAxis && energy >= levels.strong ? axisAnisotropy
+                             : energy < levels.clear              ? minimumAnisotropy
+                                                                  : clearAnisotropy;
+    if (block.fineness() >= minimumFineness && block.peakiness() <= maximumPeakiness &&
+        spread >= anisotropy * block.sum())
+        orientations.set(i, doubled * (1.0f / spread));
 }
 
 // The rectangle around a chain of blocks, along the chain's own long axis, when it is
@@ -218,13 +214,27 @@ constexpr double probedSmoothShare = 0.4;
 // minimumEnergy above the energies that the anisotropy rules compare with.
 constexpr float quietTypical = minimumEnergy / clearOverTypical;
 
-// The cells whose sums are needed, when the frame's smooth areas tell that its typical
-// block is quiet: those of the blocks that may reach minimumEnergy, by the bound that
-// the pixels' deviations over the cells around a cell put on its energy; `any` tells
-// whether there is one. False when the typical block may be busier, and every cell is
+// A frame's cells and blocks, kept from frame to frame by each thread that looks: fresh
+// memory for them costs a page fault per page on every frame, more than the work itself.
+struct Workspace {
+    std::vector<Cell> cells;
+    std::vector<float> energies;
+    std::vector<float> sample;
+    std::vector<Point> orientations;
+    std::vector<uint8_t> needed;
+    std::vector<double> cellBounds;
+    std::vector<double> blockBounds;
+    std::vector<size_t> candidates;
+};
+thread_local Workspace workspace;
+
+// The cells whose sums are needed (work.needed), when the frame's smooth areas tell that
+// its typical block is quiet: those of the blocks that may reach minimumEnergy
+// (work.candidates), by the bound that the pixels' deviations over the cells around a
+// cell put on its energy. False when the typical block may be busier, and every cell is
 // needed.
 bool neededCells(const BcTileMoments& moments, const KbIImage& image, const KbRectangle<int>& area, int columns,
-                 int rows, std::vector<uint8_t>& needed, bool& any) {
+                 int rows, Workspace& work) {
     const int cellColumns = moments.columns();
     const int cellRows = moments.rows();
     // An area beyond the image has no moments.
@@ -237,13 +247,13 @@ bool neededCells(const BcTileMoments& moments, const KbIImage& image, const KbRe
     // block's cells reach over bound each cell's deviation.
     if (moments.smoothShare(4, 4, probeStep, quietCell / kFineBarLargestResponse) < probedSmoothShare)
         return false;
-    std::vector<double> cellBounds;
+    std::vector<double>& cellBounds = work.cellBounds;
     bcFineBarCellBounds(moments, area, image.width(), image.height(), quietCell, cellBounds);
-    if (std::all_of(cellBounds.begin(), cellBounds.end(), [](double bound) { return bound < quietCell; })) {
-        any = false;
+    work.candidates.clear();
+    if (std::all_of(cellBounds.begin(), cellBounds.end(), [](double bound) { return bound < quietCell; }))
         return true;
-    }
-    std::vector<double> blockBounds(size_t(columns) * size_t(rows));
+    std::vector<double>& blockBounds = work.blockBounds;
+    blockBounds.resize(size_t(columns) * size_t(rows));
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
             const double* top = cellBounds.data() + size_t(by) * size_t(cellColumns) + size_t(bx);
@@ -260,30 +270,19 @@ bool neededCells(const BcTileMoments& moments, const KbIImage& image, const KbRe
     }
     if (quiet < sampled / 2 + 1)
         return false;
-    needed.assign(size_t(cellColumns) * size_t(cellRows), 0);
-    any = false;
+    work.needed.assign(size_t(cellColumns) * size_t(cellRows), 0);
     for (int by = 0; by < rows; ++by)
         for (int bx = 0; bx < columns; ++bx) {
-            if (blockBounds[size_t(by) * size_t(columns) + size_t(bx)] < minimumEnergy)
+            const size_t i = size_t(by) * size_t(columns) + size_t(bx);
+            if (blockBounds[i] < minimumEnergy)
                 continue;
-            any = true;
+            work.candidates.push_back(i);
             for (const int dy : {0, 1})
                 for (const int dx : {0, 1})
-                    needed[size_t(by + dy) * size_t(cellColumns) + size_t(bx + dx)] = 1;
+                    work.needed[size_t(by + dy) * size_t(cellColumns) + size_t(bx + dx)] = 1;
         }
     return true;
 }
-
-// A frame's cells and blocks, kept from frame to frame by each thread that looks: fresh
-// memory for them costs a page fault per page on every frame, more than the work itself.
-struct Workspace {
-    std::vector<Cell> cells;
-    std::vector<float> energies;
-    std::vector<float> sample;
-    std::vector<Point> orientations;
-    std::vector<uint8_t> needed;
-};
-thread_local Workspace workspace;
 
 } // namespace
 
@@ -297,21 +296,37 @@ std::vector<BcBarChain> bcFindFineBarChains(const KbIImage& image, const KbRecta
     Workspace& work = workspace;
     const int columns = cellColumns - 1;
     const int rows = cellRows - 1;
-    // The typical block's energy and the threshold come out as they would over all
-    // blocks: only blocks that reach the threshold are sure to have all their sums.
-    bool anyNeeded = true;
-    const bool someCells = neededCells(moments, image, area, columns, rows, work.needed, anyNeeded);
+    const bool someCells = neededCells(moments, image, area, columns, rows, work);
     // No block may reach the least threshold: no bars.
-    if (!anyNeeded)
+    if (someCells && work.candidates.empty())
         return found;
     bcFineBarCellSums(image, area, cellColumns, cellRows, someCells ? &work.needed : nullptr, work.cells);
-    blockEnergies(work.cells, someCells ? &work.needed : nullptr, cellColumns, columns, rows, work.energies);
-    barOrientations(work.cells, cellColumns, columns, work.energies, work.sample, work.orientations);
-    const std::vector<Point>& orientations = work.orientations;
+    BcBarOrientations orientations(work.orientations, size_t(columns) * size_t(rows));
+    // Where the typical block is quiet it is at most quietTypical, and every block that may
+    // reach the least threshold is judged as it would be against the typical block itself.
+    float typical = quietTypical;
+    if (!someCells) {
+        // Any block may hold bars: those whose energy reaches the threshold, which the
+        // typical block sets, are looked at closely.
+        blockEnergies(work.cells, cellColumns, columns, rows, work.energies);
+        typical = typicalEnergy(work.energies, work.sample);
+        const float threshold = Levels(typical).threshold;
+        work.candidates.clear();
+        for (size_t i = 0; i < work.energies.size(); ++i)
+            if (work.energies[i] >= threshold)
+                work.candidates.push_back(i);
+    }
+    const Levels levels(typical);
+    for (const size_t i : work.candidates) {
+        const size_t corner = i / size_t(columns) * size_t(cellColumns) + i % size_t(columns);
+        const float energy = blockEnergy(work.cells.data() + corner, cellColumns);
+        if (energy >= levels.threshold)
+            judgeBlock(work.cells, cellColumns, columns, i, energy, levels, orientations);
+    }
     const Point corner{float(area.x), float(area.y)};
     const BcBarBandFitter fitter(image, area);
-    for (const std::vector<int>& members : bcJoinBarBlocks(orientations, columns, rows, joinReach))
-        if (const std::optional<BcBarChain> chain = chainRectangle(orientations, members, columns, corner))
+    for (const std::vector<int>& members : bcJoinBarBlocks(orientations.all(), columns, rows, joinReach))
+        if (const std::optional<BcBarChain> chain = chainRectangle(orientations.all(), members, columns, corner))
             if (std::optional<BcBarChain> band = fitter.fit(*chain)) {
                 // The reader finds the bars' ends inside the location: it gets the band's
                 // height again as room, half above and half below.

@@ -356,7 +356,7 @@ std::vector<Chain> findChains(const KbIImage& image, const KbRectangle<int>& are
     // page fault per page on every frame, more than the work itself.
     thread_local std::vector<Block> blocks;
     thread_local std::vector<double> bounds;
-    thread_local std::vector<KbVector2<float>> orientations;
+    thread_local std::vector<KbVector2<float>> orientationStorage;
     const size_t count = size_t(columns) * size_t(rows);
     blocks.resize(count);
     // Where most of the area is smooth, the threshold is the least one and only the
@@ -370,15 +370,15 @@ std::vector<Chain> findChains(const KbIImage& image, const KbRectangle<int>& are
     }
     // The orientation of each block of bars as the unit vector of the doubled angle of its
     // gradients, zero elsewhere.
-    orientations.assign(count, KbVector2<float>{});
+    BcBarOrientations orientations(orientationStorage, count);
     for (size_t i = 0; i < count; ++i) {
         if (quiet ? bounds[i] < threshold : blocks[i].energy() < threshold)
             continue;
         accumulateBlock(image, area, int(i % size_t(columns)), int(i / size_t(columns)), blocks[i]);
         if (holdsBars(blocks[i], threshold))
-            orientations[i] = blocks[i].doubledAngle();
+            orientations.set(i, blocks[i].doubledAngle());
     }
-    for (const std::vector<int>& chain : bcJoinBarBlocks(orientations, columns, rows, joinReach))
+    for (const std::vector<int>& chain : bcJoinBarBlocks(orientations.all(), columns, rows, joinReach))
         if (const std::optional<Chain> rectangle = chainRectangle(blocks, chain, columns, corner, pixelSize))
             found.push_back(*rectangle);
     return found;

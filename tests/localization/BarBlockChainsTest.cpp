@@ -53,4 +53,22 @@ TEST(BarBlockChains, JoinsAgreeingBlocksWithinReachOnly) {
         EXPECT_EQ(bcJoinBarBlocks(orientations(c), c.columns, c.rows, c.reach), c.chains) << c.name;
 }
 
+// A grid shares its storage with the next frame's, perhaps of another size: what one
+// frame set must not join blocks on the next.
+TEST(BarOrientationsTest, StorageIsZeroAgainWhenAGridGoes) {
+    std::vector<KbVector2<float>> storage;
+    {
+        BcBarOrientations first(storage, 12);
+        first.set(3, {1.0f, 0.0f});
+        first.set(4, {1.0f, 0.0f});
+        first.set(11, {0.0f, 1.0f});
+        EXPECT_EQ(bcJoinBarBlocks(first.all(), 6, 2, 1), (std::vector<std::vector<int>>{{3, 4}, {11}}));
+    }
+    BcBarOrientations second(storage, 6);
+    second.set(0, {1.0f, 0.0f});
+    EXPECT_EQ(bcJoinBarBlocks(second.all(), 6, 1, 1), (std::vector<std::vector<int>>{{0}}));
+    for (size_t i = 1; i < storage.size(); ++i)
+        EXPECT_EQ(kbSquaredLength(storage[i]), 0.0f) << i;
+}
+
 } // namespace
