@@ -51,7 +51,7 @@ public:
     virtual std::vector<KbRectangle<int>> windowsToEnlarge() const { return {}; }
     // Whether the last matrix decoded showed signs of a symbol (a finder pattern, an L of small
     // modules), read or not: an enlarged region where no symbol was found then gets a second look.
-    virtual bool sawUnreadSymbol() const { return false; }
+    virtual bool sawSignsOfSymbol() const { return false; }
 
     BcSymbology symbology() const { return symbology_; }
     const std::string& name() const { return name_; }

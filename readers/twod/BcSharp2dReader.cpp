@@ -360,7 +360,7 @@ void BcSharp2dReaderImpl::readEnlargedRegion(const KbIImage& image, const BcBarc
             // still saw signs of a symbol: texture seldom shows them, and without them every
             // small region of it would be read twice more. The second look only counts when it
             // reads the symbol; the location stays the first look's.
-            if (!found_ && (located || linker->sawUnreadSymbol()) &&
+            if (!found_ && (located || linker->sawSignsOfSymbol()) &&
                 enlarged_.binarizeFineDetail(image, region_.rect, enlargedMatrix_))
                 decodeWithLinker(*linker, enlargedMatrix_, false, location, scale, Take::decodesOnly);
         }

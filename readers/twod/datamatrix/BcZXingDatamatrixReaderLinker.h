@@ -17,7 +17,7 @@ public:
     // Enlarged only where an L showed a symbol of small modules that did not read.
     bool readsEnlargedRegions() const override { return !reader_->unreadSmallSymbols().empty(); }
     std::vector<KbRectangle<int>> windowsToEnlarge() const override { return reader_->unreadSmallSymbols(); }
-    bool sawUnreadSymbol() const override { return readsEnlargedRegions(); }
+    bool sawSignsOfSymbol() const override { return readsEnlargedRegions(); }
     void setDataMatrixModes(int dataMatrixMode, int localizationMode) override {
         dataMatrixMode_ = dataMatrixMode;
         localizationMode_ = localizationMode;

@@ -21,7 +21,7 @@ public:
     bool readsEnlargedRegions() const override { return true; }
     // Around the finder patterns of small modules the last detection saw.
     std::vector<KbRectangle<int>> windowsToEnlarge() const override { return windows_; }
-    bool sawUnreadSymbol() const override { return sawFinder_; }
+    bool sawSignsOfSymbol() const override { return sawFinder_; }
 
     // Whether the bit stream starts with an FNC1 mode: a GS1 symbol.
     static bool isGs1Stream(const zxing::Result& result);

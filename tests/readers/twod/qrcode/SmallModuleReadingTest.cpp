@@ -67,7 +67,9 @@ BcBarcodeLocation location2d(int left, int top, int right, int bottom) {
 // Symbols of two pixels per module, turned off the pixel grid, through the sharp 2D reader with
 // the QR linker: read from a location just around them (the region is enlarged whole) and, where
 // the direct binarization still shows a finder pattern, from one covering the frame (only the
-// windows around small finder patterns are enlarged).
+// windows around small finder patterns are enlarged). Seen obliquely (narrowing), the far side's
+// modules are a pixel and a half high, which the enlarged region's block thresholds spoil so that
+// the finder patterns there are not found: the fine-detail look must still read them.
 TEST(SmallModuleReadingTest, SymbolsOfTwoPixelsPerModuleAreRead) {
     if (!twodtest::zintAvailable())
         GTEST_SKIP() << "zint is not installed";
@@ -77,16 +79,21 @@ TEST(SmallModuleReadingTest, SymbolsOfTwoPixelsPerModuleAreRead) {
         BcSymbology symbology;
         float degrees;
         bool fromWholeFrame;
+        float narrowing;
     };
     const Case cases[] = {
-        {"-b MICROQR --vers=1", "12345", BcSymbology::microQr, 60, true},
-        {"-b MICROQR --vers=2", "AB12", BcSymbology::microQr, 75, true},
-        {"-b MICROQR --vers=4", "Micro 2px", BcSymbology::microQr, 15, false},
-        {"-b QRCODE --vers=2", "two pixels", BcSymbology::qr, 40, true},
+        {"-b MICROQR --vers=1", "12345", BcSymbology::microQr, 60, true, 0},
+        {"-b MICROQR --vers=2", "AB12", BcSymbology::microQr, 75, true, 0},
+        {"-b MICROQR --vers=4", "Micro 2px", BcSymbology::microQr, 15, false, 0},
+        {"-b QRCODE --vers=2", "two pixels", BcSymbology::qr, 40, true, 0},
+        {"-b QRCODE --vers=10", "Seen from the left", BcSymbology::qr, 195, false, 0.3f},
+        {"-b MICROQR --vers=2", "AB12", BcSymbology::microQr, 135, false, 0.3f},
+        {"-b MICROQR --vers=4", "Micro 2px", BcSymbology::microQr, 0, false, 0.3f},
+        {"-b MICROQR --vers=4", "Micro 2px", BcSymbology::microQr, 90, false, 0.3f},
     };
     for (const Case& c : cases) {
         const auto modules = twodtest::zintMatrix(std::string(c.zint) + " -d '" + c.text + "'");
-        const KbImageGray8U image = drawn(*modules, 2, c.degrees, 300, 210);
+        const KbImageGray8U image = drawn(*modules, 2, c.degrees, 300, 210, c.narrowing);
         BcActiveSymbologyManager manager;
         manager.setSymbologyEnabled(c.symbology, true);
         BcSharp2dComponents components;
@@ -101,7 +108,11 @@ TEST(SmallModuleReadingTest, SymbolsOfTwoPixelsPerModuleAreRead) {
             const auto results = reader.run(image, location);
             ASSERT_TRUE(results && !results->empty());
             const auto& result = results->front();
-            ASSERT_TRUE(result->isRecognized()) << c.text << " in a region " << location.getLength() << " wide";
+            if (!result->isRecognized()) {
+                ADD_FAILURE() << c.zint << " not read at " << c.degrees << " degrees in a region "
+                              << location.getLength() << " wide";
+                continue;
+            }
             EXPECT_EQ(result->barcode()->symbology(), c.symbology);
             EXPECT_EQ(result->barcode()->data(), c.text);
             // The reported corners lie around the symbol's centre, back in frame coordinates.
@@ -111,44 +122,5 @@ TEST(SmallModuleReadingTest, SymbolsOfTwoPixelsPerModuleAreRead) {
             EXPECT_NEAR(sum.x / 4, 300, 4) << c.text;
             EXPECT_NEAR(sum.y / 4, 210, 4) << c.text;
         }
-    }
-}
-
-// Symbols of two pixels per module seen obliquely: on the far side the modules are a pixel and
-// a half high, which the enlarged region's block thresholds spoil so that the finder patterns
-// there are not found; the fine-detail look must still read them.
-TEST(SmallModuleReadingTest, ObliqueSymbolsOfTwoPixelsPerModuleAreRead) {
-    if (!twodtest::zintAvailable())
-        GTEST_SKIP() << "zint is not installed";
-    struct Case {
-        const char* zint;
-        const char* text;
-        BcSymbology symbology;
-        float degrees;
-    };
-    const Case cases[] = {
-        {"-b QRCODE --vers=10", "Seen from the left", BcSymbology::qr, 195},
-        {"-b MICROQR --vers=2", "AB12", BcSymbology::microQr, 135},
-        {"-b MICROQR --vers=4", "Micro 2px", BcSymbology::microQr, 0},
-        {"-b MICROQR --vers=4", "Micro 2px", BcSymbology::microQr, 90},
-    };
-    for (const Case& c : cases) {
-        const auto modules = twodtest::zintMatrix(std::string(c.zint) + " -d '" + c.text + "'");
-        const KbImageGray8U image = drawn(*modules, 2, c.degrees, 300, 210, 0.3f);
-        BcActiveSymbologyManager manager;
-        manager.setSymbologyEnabled(c.symbology, true);
-        BcSharp2dComponents components;
-        kbInstallQrReading(components);
-        BcSharp2dReader reader(manager, components);
-        const float reach = float(modules->getWidth()) * 1.2f;
-        const auto results =
-            reader.run(image, location2d(int(300 - reach), int(210 - reach), int(300 + reach), int(210 + reach)));
-        ASSERT_TRUE(results && !results->empty());
-        const auto& result = results->front();
-        if (!result->isRecognized()) {
-            ADD_FAILURE() << c.zint << " not read at " << c.degrees << " degrees";
-            continue;
-        }
-        EXPECT_EQ(result->barcode()->data(), c.text);
     }
 }
