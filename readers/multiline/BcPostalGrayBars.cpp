@@ -222,6 +222,18 @@ BcPostalFrame alongLine(const BcPostalFrame& frame, BcPostalLine line) {
     return {frame.pointAt(0.0f, line.offset), tilted * (1.0f / std::sqrt(kbSquaredLength(tilted)))};
 }
 
+// The frame moved onto the bars' own band, as the samples across the bars at the centres
+// show it; nothing where they show none.
+std::optional<BcPostalFrame> ontoBarsBand(const BcPostalGray& gray, const BcPostalFrame& frame,
+                                          const std::vector<float>& centres, int reach,
+                                          const std::vector<float>& steps) {
+    const std::vector<std::vector<float>> bars = sampleAcross(gray, frame, centres, reach, steps);
+    const std::optional<BcPostalLine> drift = bandDrift(bars, centres, lightBeyondEnds(bars), reach, steps);
+    if (!drift)
+        return std::nullopt;
+    return alongLine(frame, *drift);
+}
+
 // The bars along one candidate for the band's middle line.
 std::optional<BcPostalGrayBars> barsAlongBand(const BcPostalGray& gray, const BcPostalFrame& given,
                                               BcPostalLine middle, float coarse, float halfLength) {
@@ -270,11 +282,9 @@ std::optional<BcPostalGrayBars> barsAlongBand(const BcPostalGray& gray, const Bc
         if (const std::optional<Run> span = darkSpan(darkness)) {
             const std::vector<float> spanCentres(centres.begin() + std::ptrdiff_t(span->start),
                                                  centres.begin() + std::ptrdiff_t(span->start + span->length));
-            const std::vector<float> steps = acrossSteps(*comb, spanCentres);
-            const std::vector<std::vector<float>> bars = sampleAcross(gray, frame, spanCentres, across, steps);
-            if (const std::optional<BcPostalLine> drift =
-                    bandDrift(bars, spanCentres, lightBeyondEnds(bars), across, steps)) {
-                frame = alongLine(frame, *drift);
+            if (const std::optional<BcPostalFrame> moved =
+                    ontoBarsBand(gray, frame, spanCentres, across, acrossSteps(*comb, spanCentres))) {
+                frame = *moved;
                 darkness = darknessAlong(frame);
                 run = codeRun(darkness);
             }
@@ -306,15 +316,12 @@ std::optional<BcPostalGrayBars> barsAlongBand(const BcPostalGray& gray, const Bc
     // Across every bar from above the ascenders to below the descenders; the light beyond
     // both ends is the reference its darkness is measured from.
     const std::vector<float> steps = acrossSteps(code, barCentres);
-    std::vector<std::vector<float>> bars = sampleAcross(gray, frame, barCentres, across, steps);
-    float light = lightBeyondEnds(bars);
     // The band found by the comb's strength may still lie a little off the bars' own band,
     // by a fraction of a pixel that at the code's ends takes the measures off the zones.
-    if (const std::optional<BcPostalLine> drift = bandDrift(bars, barCentres, light, across, steps)) {
-        frame = alongLine(frame, *drift);
-        bars = sampleAcross(gray, frame, barCentres, across, steps);
-        light = lightBeyondEnds(bars);
-    }
+    if (const std::optional<BcPostalFrame> moved = ontoBarsBand(gray, frame, barCentres, across, steps))
+        frame = *moved;
+    const std::vector<std::vector<float>> bars = sampleAcross(gray, frame, barCentres, across, steps);
+    const float light = lightBeyondEnds(bars);
     Zones zones = measureZones(bars, light, across);
     BcPostalGrayBars measured;
     measured.bars = std::move(zones.bars);
