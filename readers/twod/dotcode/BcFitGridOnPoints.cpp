@@ -5,6 +5,7 @@
 #include "imaging/KbRoundHalfAway.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -54,59 +55,50 @@ std::vector<float> gaussianKernel(int taps) {
     return kernel;
 }
 
-// The cosine of every bin's phase for each period, cos(2 pi j / period) for j below
-// the period: a cosine repeats with its period, so the few values of each serve the
-// whole histogram. Built once; the responses read it instead of calling cos for
-// every bin and period.
-const std::vector<double>& periodCosines() {
-    static const std::vector<double>& table = *new std::vector<double>([] {
-        std::vector<double> values;
-        for (int period = shortestPeriod; period <= longestPeriod; ++period)
-            for (int j = 0; j < period; ++j)
-                values.push_back(std::cos(2 * M_PI * double(j) / period));
+constexpr int periodCount = longestPeriod - shortestPeriod + 1;
+
+// cos(2 pi j / period) for every bin j of the histogram and every period, the periods
+// of one bin side by side: a bin adds its weight to all the periods' responses at once.
+const std::vector<float>& periodCosines() {
+    static const std::vector<float>& table = *new std::vector<float>([] {
+        std::vector<float> values(size_t(spacingBins) * periodCount);
+        std::vector<float> onePeriod;
+        for (int period = shortestPeriod; period <= longestPeriod; ++period) {
+            // One period's values by turning a unit vector a step at a time, in double
+            // precision far finer than the floats kept.
+            const double step = 2 * M_PI / period;
+            const double stepCos = std::cos(step), stepSin = std::sin(step);
+            double c = 1, s = 0;
+            onePeriod.clear();
+            for (int j = 0; j < period; ++j) {
+                onePeriod.push_back(float(c));
+                const double turned = c * stepCos - s * stepSin;
+                s = s * stepCos + c * stepSin;
+                c = turned;
+            }
+            for (int bin = 0, phase = 0; bin < spacingBins; ++bin, phase = phase + 1 == period ? 0 : phase + 1)
+                values[size_t(bin) * periodCount + size_t(period - shortestPeriod)] = onePeriod[size_t(phase)];
+        }
         return values;
     }());
     return table;
 }
 
-// The period of the histogram, in bins, with the strongest cosine response. The bins
-// that hold nothing add nothing: a response sums the others in the order of the bins,
-// and few dots leave most bins empty.
+// The period of the histogram, in bins, with the strongest cosine response; the bins
+// that hold nothing add nothing.
 int strongestPeriod(const std::vector<float>& histogram) {
-    const std::vector<double>& cosines = periodCosines();
-    // Converted once rather than for every period.
-    const std::vector<double> values(histogram.begin(), histogram.end());
-    // The runs of bins that hold something, as [start, end).
-    std::vector<std::pair<size_t, size_t>> occupied;
-    for (size_t bin = 0; bin < values.size(); ++bin) {
-        if (values[bin] == 0)
+    const std::vector<float>& cosines = periodCosines();
+    std::array<float, periodCount> responses{};
+    for (size_t bin = 0; bin < histogram.size(); ++bin) {
+        const float weight = histogram[bin];
+        if (weight == 0)
             continue;
-        if (occupied.empty() || occupied.back().second != bin)
-            occupied.emplace_back(bin, bin);
-        occupied.back().second = bin + 1;
+        const float* cosine = cosines.data() + bin * periodCount;
+        for (size_t k = 0; k < size_t(periodCount); ++k)
+            responses[k] += cosine[k] * weight;
     }
-    int best = shortestPeriod;
-    double bestResponse = -std::numeric_limits<double>::infinity();
-    size_t first = 0;
-    for (int period = shortestPeriod; period <= longestPeriod; first += size_t(period), ++period) {
-        // Up to the end of a period at a time, so that the phase needs no test per bin.
-        const double* cosine = cosines.data() + first;
-        double response = 0;
-        for (const auto& [start, end] : occupied)
-            for (size_t bin = start, phase = start % size_t(period); bin < end; phase = 0) {
-                const size_t count = std::min(size_t(period) - phase, end - bin);
-                const double* bins = values.data() + bin;
-                for (size_t k = 0; k < count; ++k)
-                    response += cosine[phase + k] * bins[k];
-                bin += count;
-            }
-        response /= double(histogram.size());
-        if (response > bestResponse) {
-            bestResponse = response;
-            best = period;
-        }
-    }
-    return best;
+    // The first of equal responses, the shortest period.
+    return shortestPeriod + int(std::max_element(responses.begin(), responses.end()) - responses.begin());
 }
 
 float length(KbVector2<float> v) {
@@ -443,11 +435,16 @@ bool BcFitGridOnPoints::estimateSpacing() {
             histogram[size_t(std::lround(e * (spacingBins - 1) / largest))] += 1;
     const std::vector<float> kernel = gaussianKernel(spacingKernelTaps);
     const int half = spacingKernelTaps / 2;
+    // Each filled bin spreads over its neighbours; most bins hold nothing.
     std::vector<float> smoothed(spacingBins, 0.0f);
-    for (int j = 0; j < spacingBins; ++j)
+    for (int bin = 0; bin < spacingBins; ++bin) {
+        const float count = histogram[size_t(bin)];
+        if (count == 0)
+            continue;
         for (int t = -half; t <= half; ++t)
-            if (j + t >= 0 && j + t < spacingBins)
-                smoothed[size_t(j)] += kernel[size_t(t + half)] * histogram[size_t(j + t)];
+            if (bin - t >= 0 && bin - t < spacingBins)
+                smoothed[size_t(bin - t)] += kernel[size_t(t + half)] * count;
+    }
     spacing_ = largest * float(strongestPeriod(smoothed)) / spacingBins;
     return true;
 }
