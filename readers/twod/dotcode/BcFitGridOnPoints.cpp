@@ -337,10 +337,15 @@ bool BcFitGridOnPoints::estimateDirections() {
     std::vector<float> wrapped(angleBins + 2 * half);
     for (int k = 0; k < angleBins + 2 * half; ++k)
         wrapped[size_t(k)] = global[size_t(kbPositiveModulo(k - half, angleBins))];
+    // A tap at a time over all bins, which adds each bin's products in the same order as
+    // a bin at a time would, several bins at once.
     std::vector<float> smoothed(angleBins, 0.0f);
-    for (int k = 0; k < angleBins; ++k)
-        for (int t = -half; t <= half; ++t)
-            smoothed[size_t(k)] += kernel[size_t(t + half)] * wrapped[size_t(k + t + half)];
+    for (int t = -half; t <= half; ++t) {
+        const float weight = kernel[size_t(t + half)];
+        const float* source = wrapped.data() + (t + half);
+        for (size_t k = 0; k < size_t(angleBins); ++k)
+            smoothed[k] += weight * source[k];
+    }
 
     std::vector<int> peaks;
     for (int k = 0; k < angleBins; ++k) {
