@@ -894,15 +894,37 @@ bool BcFitGridOnPoints::growSide(Side side, int first, int end, int line, KbVect
         }
         return table;
     }();
+    // The cells a full window away from both ends, most of a line, are summed a window
+    // offset at a time over all of them: each cell's sums take the same terms in the same
+    // order as the cell-by-cell loop below (a cell without a dot adds a zero residual),
+    // several cells at once.
+    std::vector<KbVector2<float>>& residual = growResidual_;
+    std::vector<KbVector2<float>>& fullMean = growMean_;
+    std::vector<KbVector2<float>>& fullPull = growPull_;
+    residual.assign(size_t(n), {});
+    fullMean.assign(size_t(n), {});
+    fullPull.assign(size_t(n), {});
+    for (int i = 0; i < n; ++i)
+        if (isFound[size_t(i)])
+            residual[size_t(i)] = found[size_t(i)] - predicted[size_t(i)];
+    for (int d = -halfWindow; d <= halfWindow; ++d) {
+        const float w = weights.weight[halfWindow][std::abs(d)];
+        for (int i = halfWindow; i < n - halfWindow; ++i) {
+            fullMean[size_t(i)] = fullMean[size_t(i)] + predicted[size_t(i + d)] * w;
+            fullPull[size_t(i)] = fullPull[size_t(i)] + residual[size_t(i + d)] * w;
+        }
+    }
     for (int i = 0; i < n; ++i) {
         const int v = std::min({halfWindow, i, n - 1 - i});
-        const float* const weight = weights.weight[v];
-        KbVector2<float> mean, pull;
-        for (int k = i - v; k <= i + v; ++k) {
-            const float w = weight[std::abs(k - i)];
-            mean = mean + predicted[size_t(k)] * w;
-            if (isFound[size_t(k)])
-                pull = pull + (found[size_t(k)] - predicted[size_t(k)]) * w;
+        KbVector2<float> mean = fullMean[size_t(i)], pull = fullPull[size_t(i)];
+        if (v < halfWindow) {
+            const float* const weight = weights.weight[v];
+            for (int k = i - v; k <= i + v; ++k) {
+                const float w = weight[std::abs(k - i)];
+                mean = mean + predicted[size_t(k)] * w;
+                if (isFound[size_t(k)])
+                    pull = pull + residual[size_t(k)] * w;
+            }
         }
         mean = mean * (1.0f / weights.sum[v]);
         const KbVector2<float> p = predicted[size_t(i)];

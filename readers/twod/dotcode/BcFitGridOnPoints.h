@@ -176,6 +176,11 @@ private:
     std::vector<KbVector2<float>> growPredicted_;
     std::vector<KbVector2<float>> growFound_;
     std::vector<char> growIsFound_;
+    // Per cell of that line: the found dot less the prediction (zero where none was
+    // found), and the window sums of cells a full window from the line's ends.
+    std::vector<KbVector2<float>> growResidual_;
+    std::vector<KbVector2<float>> growMean_;
+    std::vector<KbVector2<float>> growPull_;
     KbVector2<float> initialOrigin_;
     float initialAngle_ = 0, initialPitch1_ = 0, initialPitch2_ = 0;
 

@@ -165,6 +165,28 @@ TEST(FitGridOnPoints, SecondGridFollowsTheDotsAndRepeatsItsOuterRing) {
         EXPECT_EQ(cells(0, size_t(c)).predictedY, cells(1, size_t(c)).predictedY);
 }
 
+// On bent ground the rows of dots curve away from any affine grid; the second grid,
+// pulled line by line towards the dots it finds, takes up most of them and puts its
+// cells on them (a pull that overshoots loses the rows within a few lines).
+TEST(FitGridOnPoints, SecondGridFollowsDotsOnBentGround) {
+    auto points = checkerboard(60, 9, 7, 0, {100, 300});
+    for (KbVector2<float>& p : points)
+        p.y += 25 * std::sin((p.x - 100) / 420 * pi);
+    const KbBitMatrix dots = dotImage(points, 600, 2);
+    BcFitGridOnPoints fitter;
+    fitter.setPoints(300, points, &dots, true);
+    ASSERT_TRUE(fitter.fit());
+    int followed = 0;
+    const auto& cells = fitter.cells2();
+    for (int r = 1; r < BcFitGridOnPoints::gridSize - 1; ++r)
+        for (int c = 1; c < BcFitGridOnPoints::gridSize - 1; ++c) {
+            const auto& info = cells(size_t(r), size_t(c));
+            if (info.assigned && std::hypot(info.predictedX - info.pointX, info.predictedY - info.pointY) < 1.5f)
+                ++followed;
+        }
+    EXPECT_GE(followed, int(points.size()) * 2 / 3);
+}
+
 TEST(FitGridOnPoints, DotResidualIsHowFarTheDotsLieFromTheirCellCentres) {
     // Every dot moved along both axes by up to a fraction of the pitch, evenly spread:
     // the residual is that fraction times the square root of two thirds.
