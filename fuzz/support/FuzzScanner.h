@@ -106,10 +106,10 @@ private:
     static constexpr uint32_t kFourState = KV_SYMBOLOGY_RM4SCC | KV_SYMBOLOGY_KIX;
 
     // Where the contexts keep the blurry reader's pattern tables: beside the program, for
-    // every run of every target. Made afresh, the tables took each fuzzer process 6.5 s
-    // before its first input; read back, a small part of that. A file is used only when
-    // its digest is the one the tables must have, and one that is not (a half-written file
-    // of a target starting beside this one) is deleted and written anew, so what a run
+    // every run of every target. Made afresh, the tables held up each fuzzer process for
+    // 5 to 8 s before its first input; read back, they take under one. A file is used only
+    // when its digest is the one the tables must have, and one that is not (a half-written
+    // file of a target starting beside this one) is deleted and written anew, so what a run
     // reads does not depend on the runs before it.
     static const std::string& patternTableFolder() {
         static const std::string folder = [] {
@@ -124,7 +124,8 @@ private:
     }
 
     static FuzzScanner& forSymbologies(uint32_t symbologies) {
-        // The folder first, so that it is removed only after the contexts that cache in it.
+        // The folder first, so that it is removed only after the contexts, which cache in it
+        // where the program's own folder cannot be found.
         FuzzFolder::instance();
         static std::map<uint32_t, std::unique_ptr<FuzzScanner>> scanners;
         std::unique_ptr<FuzzScanner>& scanner = scanners[symbologies];
