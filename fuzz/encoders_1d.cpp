@@ -27,9 +27,8 @@ struct Layout {
     int32_t left, right, top, bottom, height, unit;
 };
 
-// Valid margins of a few million units drew images of a hundred megapixels, 6 s each in
-// memory that had to be faulted in twice (image and copy), and reached nothing a smaller
-// drawing does not. Larger drawings are left out, but only those the encoder might draw:
+// A valid bottom margin of 332,814 units drew a hundred megapixels, 6 s in memory faulted
+// in twice (image and copy), and reached nothing a smaller drawing does not. Larger drawings are left out, but only those the encoder might draw:
 // negative sizes and those that surely make a row or image beyond its limits still go to
 // it, so that its refusals stay reached.
 constexpr double kMaxDrawnPixels = 1u << 22;
