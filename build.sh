@@ -7,7 +7,8 @@
 #   ./build.sh fuzz [seconds [targets...]]
 #                      build the fuzz targets with clang and libFuzzer and run each for the
 #                      given time (default 600 s); new inputs go to build/fuzz/corpus, inputs
-#                      that break a target to build/fuzz/findings
+#                      that break a target to build/fuzz/findings, and the pattern tables the
+#                      targets made to build/fuzz/fuzz/pattern-tables for the next runs
 set -euo pipefail
 cd "$(dirname "$0")"
 # Paths relative to the checkout, so that clones in other folders share the compiler cache.

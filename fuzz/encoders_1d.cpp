@@ -6,7 +6,10 @@
 #include "support/FuzzScanner.h"
 
 #include "korvane/kv_interface.h"
+#include "symbologies/encoders/BcISymbologyEncoder.h"
+#include "symbologies/encoders/BcRenderBarcodeImage.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,10 +17,37 @@
 namespace {
 
 constexpr size_t kMaxText = 48;
-// Larger frames are drawn, so that the encoders' size checks meet any margin, but not
-// scanned: a right margin of 332,801 pixels drew 8 megapixels, which took the scanner
-// 12 s and reached nothing a smaller frame does not.
+// Drawings up to kMaxDrawnPixels are made, but only those up to this are scanned: a right
+// margin of 332,801 pixels drew 8 megapixels, which took the scanner 12 s and reached
+// nothing a smaller frame does not.
 constexpr uint64_t kMaxScannedPixels = 1u << 20;
+
+// The sizes an input gives the encoder, as it takes them.
+struct Layout {
+    int32_t left, right, top, bottom, height, unit;
+};
+
+// A valid bottom margin of 332,814 units drew a hundred megapixels, 6 s in memory faulted
+// in twice (image and copy), and reached nothing a smaller drawing does not. Larger drawings are left out, but only those the encoder might draw:
+// negative sizes and those that surely make a row or image beyond its limits still go to
+// it, so that its refusals stay reached.
+constexpr double kMaxDrawnPixels = 1u << 22;
+// The code between the quiet zones takes no more modules than this, guards, shifts and
+// check characters included.
+constexpr double kMaxModulesPerByte = 24;
+constexpr double kMaxGuardModules = 100;
+
+bool mayDrawTooMuch(const Layout& layout, size_t textBytes) {
+    if (std::min({layout.left, layout.right, layout.top, layout.bottom, layout.height, layout.unit}) < 0)
+        return false;
+    const double unit = layout.unit;
+    const double quietZones = (double(layout.left) + double(layout.right)) * unit;
+    const double rows = (double(layout.top) + double(layout.height) + double(layout.bottom)) * unit;
+    const double widest = quietZones + (kMaxGuardModules + kMaxModulesPerByte * double(textBytes)) * unit;
+    const bool surelyRefused = quietZones > double(BcISymbologyEncoder::kMaximumWaveformLength) ||
+                               quietZones * rows > double(kMaximumBarcodeImageBytes);
+    return widest * rows > kMaxDrawnPixels && !surelyRefused;
+}
 
 bool isSmallEnoughToScan(const KvOpaqueImageDescription* description) {
     return uint64_t(kv_image_description_get_width(description)) * kv_image_description_get_height(description) <=
@@ -39,13 +69,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t choice = input.byte();
         return choice < 240 ? int32_t(choice % usual) : int32_t(input.u32());
     };
-    const int32_t left = anySize(24), right = anySize(24), top = anySize(12), bottom = anySize(12);
-    kv_barcode_encoder_set_margin(encoder, left, right, top, bottom);
-    kv_barcode_encoder_set_height(encoder, anySize(40));
-    kv_barcode_encoder_set_unit_size(encoder, anySize(5));
+    Layout layout{};
+    layout.left = anySize(24);
+    layout.right = anySize(24);
+    layout.top = anySize(12);
+    layout.bottom = anySize(12);
+    layout.height = anySize(40);
+    layout.unit = anySize(5);
+    kv_barcode_encoder_set_margin(encoder, layout.left, layout.right, layout.top, layout.bottom);
+    kv_barcode_encoder_set_height(encoder, layout.height);
+    kv_barcode_encoder_set_unit_size(encoder, layout.unit);
     kv_barcode_encoder_set_blur_kernel_index_1d(encoder, int32_t(input.byte() % 8) - 1);
     // Longer texts draw wider codes that take the scanner longer and reach nothing new.
     const std::string text = input.text(kMaxText);
+    if (mayDrawTooMuch(layout, text.size())) {
+        kv_barcode_encoder_release(encoder);
+        return 0;
+    }
     const KvEncodedImage image = kv_barcode_encoder_create_image(encoder, text.c_str());
     if (image.data != nullptr && isSmallEnoughToScan(image.description))
         scanner.process(image.description, image.data);

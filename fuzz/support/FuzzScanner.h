@@ -9,13 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <string>
+#include <system_error>
 
-// A recognition context, caching in the run's folder, with one scanner on it for a set
-// of enabled symbologies; each set's is made on first use and kept for the whole run,
-// since making one is slow. Frames are processed each in a frame sequence of its own.
+// A recognition context with one scanner on it for a set of enabled symbologies; each
+// set's is made on first use and kept for the whole run, since making one is slow. Frames
+// are processed each in a frame sequence of its own.
 class FuzzScanner {
 public:
     // Every symbology enabled: every reader and the engine's choices among them.
@@ -102,8 +105,27 @@ private:
     static constexpr size_t kFourStateFamilies = 2;
     static constexpr uint32_t kFourState = KV_SYMBOLOGY_RM4SCC | KV_SYMBOLOGY_KIX;
 
+    // Where the contexts keep the blurry reader's pattern tables: beside the program, for
+    // every run of every target. Made afresh, the tables held up each fuzzer process for
+    // 5 to 8 s before its first input; read back, they take under one. A file is used only
+    // when its digest is the one the tables must have, and one that is not (a half-written
+    // file of a target starting beside this one) is deleted and written anew, so what a run
+    // reads does not depend on the runs before it.
+    static const std::string& patternTableFolder() {
+        static const std::string folder = [] {
+            std::error_code error;
+            const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+            std::filesystem::path made = error ? std::filesystem::path(FuzzFolder::instance().path())
+                                               : program.parent_path() / "pattern-tables";
+            std::filesystem::create_directories(made, error);
+            return made.string();
+        }();
+        return folder;
+    }
+
     static FuzzScanner& forSymbologies(uint32_t symbologies) {
-        // The folder first, so that it is removed only after the contexts that cache in it.
+        // The folder first, so that it is removed only after the contexts, which cache in it
+        // where the program's own folder cannot be found.
         FuzzFolder::instance();
         static std::map<uint32_t, std::unique_ptr<FuzzScanner>> scanners;
         std::unique_ptr<FuzzScanner>& scanner = scanners[symbologies];
@@ -113,8 +135,8 @@ private:
     }
 
     explicit FuzzScanner(uint32_t symbologies) : symbologies_(symbologies) {
-        context_ = kv_recognition_context_new_full(FuzzFolder::instance().path().c_str(), "linux", "6.1", "fuzz",
-                                                   "x86_64", nullptr);
+        context_ = kv_recognition_context_new_full(patternTableFolder().c_str(), "linux", "6.1", "fuzz", "x86_64",
+                                                   nullptr);
         KvOpaqueBarcodeScannerSettings* settings = kv_barcode_scanner_settings_new();
         for (int bit = 0; bit <= 26; ++bit)
             kv_barcode_scanner_settings_set_symbology_enabled(settings, KvSymbology(1u << bit),
