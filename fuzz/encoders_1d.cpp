@@ -28,9 +28,10 @@ struct Layout {
 };
 
 // A valid bottom margin of 332,814 units drew a hundred megapixels, 6 s in memory faulted
-// in twice (image and copy), and reached nothing a smaller drawing does not. Larger drawings are left out, but only those the encoder might draw:
-// negative sizes and those that surely make a row or image beyond its limits still go to
-// it, so that its refusals stay reached.
+// in twice (image and copy), and reached nothing a smaller drawing does not. Larger
+// drawings are left out, but only those the encoder might draw: negative sizes and those
+// that surely make a row or image beyond its limits still go to it, so that its refusals
+// stay reached.
 constexpr double kMaxDrawnPixels = 1u << 22;
 // The code between the quiet zones takes no more modules than this, guards, shifts and
 // check characters included.
