@@ -73,7 +73,8 @@ float bandHeight(const BcBarChain& chain, const std::vector<BcBarBandFitter::Sam
 
 } // namespace
 
-BcBarBandFitter::BcBarBandFitter(const KbIImage& image, const KbRectangle<int>& area) : gray_(image) {
+BcBarBandFitter::BcBarBandFitter(const KbIImage& image, const KbRectangle<int>& area)
+    : image_(image), gray_(image), plain_(kbIsPlainGray(image)) {
     // The ripple reads pixels up to two away.
     left_ = std::max(area.x, 3);
     top_ = std::max(area.y, 3);
@@ -85,10 +86,11 @@ std::optional<BcBarChain> BcBarBandFitter::fit(BcBarChain chain) const {
     // One block each for the windows and their ripples, however often the band is refitted.
     std::vector<Sample> samples;
     std::vector<float> ripples;
+    std::vector<unsigned char> copy;
     float lastLength = 0.0f;
     for (int refit = 0; refit < refits || (refit < mostRefits && chain.length > lastLength + growth); ++refit) {
         lastLength = chain.length;
-        window(chain, samples);
+        window(chain, samples, copy);
         if (samples.size() < size_t(minimumWindowLength * bandReach))
             return std::nullopt;
         ripples.clear();
@@ -136,8 +138,9 @@ std::optional<BcBarChain> BcBarBandFitter::fit(BcBarChain chain) const {
 // The squared second difference along the chain, smoothed along its bars (1 2 1), at
 // every pixel of the window: the ripple of bars standing across the chain, with little of
 // the noise's. Its nine samples between pixels lie at the same offsets from every pixel,
-// so their bilinear weights are summed once per window into one small kernel.
-BcBarBandFitter::RippleKernel BcBarBandFitter::rippleKernel(Point along) {
+// so their bilinear weights are summed once per window into one small kernel, whose taps
+// lie at fixed offsets in rows `stride` bytes apart.
+BcBarBandFitter::RippleKernel BcBarBandFitter::rippleKernel(Point along, std::ptrdiff_t stride) {
     const Point across{-along.y, along.x};
     std::array<float, kRippleKernelSide * kRippleKernelSide> weights{};
     for (const int j : {-1, 0, 1})
@@ -162,24 +165,34 @@ BcBarBandFitter::RippleKernel BcBarBandFitter::rippleKernel(Point along) {
     for (int y = 0; y < kRippleKernelSide; ++y)
         for (int x = 0; x < kRippleKernelSide; ++x)
             if (const float weight = weights[size_t(y * kRippleKernelSide + x)]; weight != 0.0f)
-                kernel.push_back({x - kRippleReach, y - kRippleReach, weight});
+                kernel.push_back({(y - kRippleReach) * stride + (x - kRippleReach), weight});
     return kernel;
 }
 
-float BcBarBandFitter::rippleAt(int x, int y, const RippleKernel& kernel) const {
+float BcBarBandFitter::rippleAt(const unsigned char* pixel, const RippleKernel& kernel) {
     float d = 0.0f;
     for (const RippleTap& tap : kernel)
-        d += tap.weight * float(gray_(x + tap.dx, y + tap.dy));
+        d += tap.weight * float(pixel[tap.offset]);
     return d * d;
 }
 
+BcBarBandFitter::GrayRows BcBarBandFitter::rows(int y0, int y1, std::vector<unsigned char>& copy) const {
+    if (plain_)
+        return {kbGrayRow(image_, y0), y0, std::ptrdiff_t(image_.stride())};
+    const auto width = std::ptrdiff_t(image_.width());
+    copy.resize(size_t(width * (y1 - y0)));
+    for (int y = y0; y < y1; ++y)
+        gray_.copyRow(y, copy.data() + (y - y0) * width);
+    return {copy.data(), y0, width};
+}
+
 // The pixels within bandReach of the chain's centre line and a block beyond its ends.
-void BcBarBandFitter::window(const BcBarChain& chain, std::vector<Sample>& samples) const {
+void BcBarBandFitter::window(const BcBarChain& chain, std::vector<Sample>& samples,
+                             std::vector<unsigned char>& copy) const {
     const Point across{-chain.along.y, chain.along.x};
     const float halfLength = 0.5f * chain.length + windowMargin;
     const float reachX = std::fabs(chain.along.x) * halfLength + std::fabs(across.x) * bandReach;
     const float reachY = std::fabs(chain.along.y) * halfLength + std::fabs(across.y) * bandReach;
-    const RippleKernel kernel = rippleKernel(chain.along);
     const int x0 = std::max(left_, int(std::floor(chain.centre.x - reachX)));
     const int x1 = std::min(right_, int(std::ceil(chain.centre.x + reachX)));
     const int y0 = std::max(top_, int(std::floor(chain.centre.y - reachY)));
@@ -191,13 +204,15 @@ void BcBarBandFitter::window(const BcBarChain& chain, std::vector<Sample>& sampl
     // once rather than doubling.
     const double rectangle = (2.0 * halfLength + 2.0) * (2.0 * bandReach + 2.0);
     samples.reserve(size_t(std::min(rectangle, double(x1 - x0) * double(y1 - y0))));
+    const GrayRows gray = rows(y0 - kRippleReach, y1 + kRippleReach, copy);
+    const RippleKernel kernel = rippleKernel(chain.along, gray.stride);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const Point offset = Point{float(x), float(y)} - chain.centre;
             const float a = kbDot(offset, chain.along);
             const float c = kbDot(offset, across);
             if (std::fabs(a) <= halfLength && std::fabs(c) <= bandReach)
-                samples.push_back({a, c, float(x), float(y), rippleAt(x, y, kernel)});
+                samples.push_back({a, c, float(x), float(y), rippleAt(gray.at(x, y), kernel)});
         }
 }
 
