@@ -60,6 +60,7 @@ private:
 
     static RippleKernel rippleKernel(Point along, std::ptrdiff_t stride);
     static float rippleAt(const unsigned char* pixel, const RippleKernel& kernel);
+    static void addRipples(const unsigned char* rowPixels, const RippleKernel& kernel, Sample* row, size_t count);
     // Rows y0 to y1 - 1, copied to `copy` where the image is not plain grey.
     GrayRows rows(int y0, int y1, std::vector<unsigned char>& copy) const;
     // The window's samples go to `samples`; `copy` holds the rows it reads where needed.
