@@ -6,7 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -42,6 +48,14 @@ constexpr int profileSmoothing = 2;
 constexpr float minimumLength = 40.0f;
 constexpr float minimumElongation = 5.0f;
 
+// The nearest whole number, halves away from zero as lround gives it, without a call for
+// every sample: the difference from the part toward zero is exact for any float.
+int nearest(float value) {
+    const int whole = int(value);
+    const float rest = value - float(whole);
+    return rest >= 0.5f ? whole + 1 : rest <= -0.5f ? whole - 1 : whole;
+}
+
 // The height of the band: where the ripple across it stands out from that beside it
 // by a quarter of its peak.
 float bandHeight(const BcBarChain& chain, const std::vector<BcBarBandFitter::Sample>& samples) {
@@ -50,7 +64,7 @@ float bandHeight(const BcBarChain& chain, const std::vector<BcBarBandFitter::Sam
     std::vector<float> sums(size_t(bins), 0.0f);
     std::vector<int> counts(size_t(bins), 0);
     for (const BcBarBandFitter::Sample& s : samples) {
-        const int bin = int(std::lround(kbDot(Point{s.x, s.y} - chain.centre, across) + bandReach));
+        const int bin = nearest(kbDot(Point{s.x, s.y} - chain.centre, across) + bandReach);
         if (bin >= 0 && bin < bins) {
             sums[size_t(bin)] += s.ripple;
             ++counts[size_t(bin)];
@@ -73,7 +87,8 @@ float bandHeight(const BcBarChain& chain, const std::vector<BcBarBandFitter::Sam
 
 } // namespace
 
-BcBarBandFitter::BcBarBandFitter(const KbIImage& image, const KbRectangle<int>& area) : gray_(image) {
+BcBarBandFitter::BcBarBandFitter(const KbIImage& image, const KbRectangle<int>& area)
+    : image_(image), gray_(image), plain_(kbIsPlainGray(image)) {
     // The ripple reads pixels up to two away.
     left_ = std::max(area.x, 3);
     top_ = std::max(area.y, 3);
@@ -85,10 +100,11 @@ std::optional<BcBarChain> BcBarBandFitter::fit(BcBarChain chain) const {
     // One block each for the windows and their ripples, however often the band is refitted.
     std::vector<Sample> samples;
     std::vector<float> ripples;
+    std::vector<unsigned char> copy;
     float lastLength = 0.0f;
     for (int refit = 0; refit < refits || (refit < mostRefits && chain.length > lastLength + growth); ++refit) {
         lastLength = chain.length;
-        window(chain, samples);
+        window(chain, samples, copy);
         if (samples.size() < size_t(minimumWindowLength * bandReach))
             return std::nullopt;
         ripples.clear();
@@ -136,8 +152,9 @@ std::optional<BcBarChain> BcBarBandFitter::fit(BcBarChain chain) const {
 // The squared second difference along the chain, smoothed along its bars (1 2 1), at
 // every pixel of the window: the ripple of bars standing across the chain, with little of
 // the noise's. Its nine samples between pixels lie at the same offsets from every pixel,
-// so their bilinear weights are summed once per window into one small kernel.
-BcBarBandFitter::RippleKernel BcBarBandFitter::rippleKernel(Point along) {
+// so their bilinear weights are summed once per window into one small kernel, whose taps
+// lie at fixed offsets in rows `stride` bytes apart.
+BcBarBandFitter::RippleKernel BcBarBandFitter::rippleKernel(Point along, std::ptrdiff_t stride) {
     const Point across{-along.y, along.x};
     std::array<float, kRippleKernelSide * kRippleKernelSide> weights{};
     for (const int j : {-1, 0, 1})
@@ -162,24 +179,34 @@ BcBarBandFitter::RippleKernel BcBarBandFitter::rippleKernel(Point along) {
     for (int y = 0; y < kRippleKernelSide; ++y)
         for (int x = 0; x < kRippleKernelSide; ++x)
             if (const float weight = weights[size_t(y * kRippleKernelSide + x)]; weight != 0.0f)
-                kernel.push_back({x - kRippleReach, y - kRippleReach, weight});
+                kernel.push_back({(y - kRippleReach) * stride + (x - kRippleReach), weight});
     return kernel;
 }
 
-float BcBarBandFitter::rippleAt(int x, int y, const RippleKernel& kernel) const {
+float BcBarBandFitter::rippleAt(const unsigned char* pixel, const RippleKernel& kernel) {
     float d = 0.0f;
     for (const RippleTap& tap : kernel)
-        d += tap.weight * float(gray_(x + tap.dx, y + tap.dy));
+        d += tap.weight * float(pixel[tap.offset]);
     return d * d;
 }
 
+BcBarBandFitter::GrayRows BcBarBandFitter::rows(int y0, int y1, std::vector<unsigned char>& copy) const {
+    if (plain_)
+        return {kbGrayRow(image_, y0), y0, std::ptrdiff_t(image_.stride())};
+    const auto width = std::ptrdiff_t(image_.width());
+    copy.resize(size_t(width * (y1 - y0)));
+    for (int y = y0; y < y1; ++y)
+        gray_.copyRow(y, copy.data() + (y - y0) * width);
+    return {copy.data(), y0, width};
+}
+
 // The pixels within bandReach of the chain's centre line and a block beyond its ends.
-void BcBarBandFitter::window(const BcBarChain& chain, std::vector<Sample>& samples) const {
+void BcBarBandFitter::window(const BcBarChain& chain, std::vector<Sample>& samples,
+                             std::vector<unsigned char>& copy) const {
     const Point across{-chain.along.y, chain.along.x};
     const float halfLength = 0.5f * chain.length + windowMargin;
     const float reachX = std::fabs(chain.along.x) * halfLength + std::fabs(across.x) * bandReach;
     const float reachY = std::fabs(chain.along.y) * halfLength + std::fabs(across.y) * bandReach;
-    const RippleKernel kernel = rippleKernel(chain.along);
     const int x0 = std::max(left_, int(std::floor(chain.centre.x - reachX)));
     const int x1 = std::min(right_, int(std::ceil(chain.centre.x + reachX)));
     const int y0 = std::max(top_, int(std::floor(chain.centre.y - reachY)));
@@ -191,14 +218,47 @@ void BcBarBandFitter::window(const BcBarChain& chain, std::vector<Sample>& sampl
     // once rather than doubling.
     const double rectangle = (2.0 * halfLength + 2.0) * (2.0 * bandReach + 2.0);
     samples.reserve(size_t(std::min(rectangle, double(x1 - x0) * double(y1 - y0))));
-    for (int y = y0; y < y1; ++y)
+    const GrayRows gray = rows(y0 - kRippleReach, y1 + kRippleReach, copy);
+    const RippleKernel kernel = rippleKernel(chain.along, gray.stride);
+    for (int y = y0; y < y1; ++y) {
+        const size_t rowStart = samples.size();
         for (int x = x0; x < x1; ++x) {
             const Point offset = Point{float(x), float(y)} - chain.centre;
             const float a = kbDot(offset, chain.along);
             const float c = kbDot(offset, across);
             if (std::fabs(a) <= halfLength && std::fabs(c) <= bandReach)
-                samples.push_back({a, c, float(x), float(y), rippleAt(x, y, kernel)});
+                samples.push_back({a, c, float(x), float(y), 0.0f});
         }
+        addRipples(gray.at(0, y), kernel, samples.data() + rowStart, samples.size() - rowStart);
+    }
+}
+
+// The ripples of `count` samples of one row, whose pixels start at `rowPixels`.
+void BcBarBandFitter::addRipples(const unsigned char* rowPixels, const RippleKernel& kernel, Sample* row,
+                                 size_t count) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels side by side at a time, each lane summing its taps in the order
+    // rippleAt does.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= count && row[i + 3].x == row[i].x + 3.0f; i += 4) {
+        const unsigned char* pixel = rowPixels + int(row[i].x);
+        __m128 d = _mm_setzero_ps();
+        for (const RippleTap& tap : kernel) {
+            int32_t four = 0;
+            std::memcpy(&four, pixel + tap.offset, sizeof four);
+            const __m128i words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
+            const __m128 pixels = _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero));
+            d = _mm_add_ps(d, _mm_mul_ps(_mm_set1_ps(tap.weight), pixels));
+        }
+        std::array<float, 4> ripples{};
+        _mm_storeu_ps(ripples.data(), _mm_mul_ps(d, d));
+        for (size_t k = 0; k < 4; ++k)
+            row[i + k].ripple = ripples[k];
+    }
+#endif
+    for (; i < count; ++i)
+        row[i].ripple = rippleAt(rowPixels + int(row[i].x), kernel);
 }
 
 // The chain cut to where the ripple of its band, above that beside it, runs without a
@@ -212,7 +272,7 @@ std::optional<BcBarChain> BcBarBandFitter::withEnds(BcBarChain chain, const std:
     for (const Sample& s : samples) {
         const Point offset = Point{s.x, s.y} - chain.centre;
         const float c = std::fabs(kbDot(offset, across));
-        const int bin = int(std::lround(kbDot(offset, chain.along) + halfLength));
+        const int bin = nearest(kbDot(offset, chain.along) + halfLength);
         if (bin < 0 || bin >= bins)
             continue;
         if (c <= 0.5f * chain.height) {

@@ -4,6 +4,7 @@
 #include "base/KbRectangle.h"
 #include "localization/BcBarBlockChains.h"
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -41,20 +42,34 @@ private:
     // their bilinear weights.
     static constexpr int kRippleReach = 2;
     static constexpr int kRippleKernelSide = 2 * kRippleReach + 1;
+    // One term of the ripple: a pixel at `offset` bytes from the pixel sampled, and its weight.
     struct RippleTap {
-        int dx;
-        int dy;
+        std::ptrdiff_t offset;
         float weight;
     };
     using RippleKernel = std::vector<RippleTap>;
+    // Grey rows of the image, each `stride` bytes after the one above: the image's own
+    // where it is plain grey, else a copy of the rows a window reads.
+    struct GrayRows {
+        const unsigned char* firstRow;
+        int first;
+        std::ptrdiff_t stride;
 
-    static RippleKernel rippleKernel(Point along);
-    float rippleAt(int x, int y, const RippleKernel& kernel) const;
-    // The window's samples go to `samples`.
-    void window(const BcBarChain& chain, std::vector<Sample>& samples) const;
+        const unsigned char* at(int x, int y) const { return firstRow + (y - first) * stride + x; }
+    };
+
+    static RippleKernel rippleKernel(Point along, std::ptrdiff_t stride);
+    static float rippleAt(const unsigned char* pixel, const RippleKernel& kernel);
+    static void addRipples(const unsigned char* rowPixels, const RippleKernel& kernel, Sample* row, size_t count);
+    // Rows y0 to y1 - 1, copied to `copy` where the image is not plain grey.
+    GrayRows rows(int y0, int y1, std::vector<unsigned char>& copy) const;
+    // The window's samples go to `samples`; `copy` holds the rows it reads where needed.
+    void window(const BcBarChain& chain, std::vector<Sample>& samples, std::vector<unsigned char>& copy) const;
     std::optional<BcBarChain> withEnds(BcBarChain chain, const std::vector<Sample>& samples) const;
 
+    const KbIImage& image_;
     KbGrayPixels gray_;
+    bool plain_;
     int left_;
     int top_;
     int right_;

@@ -95,8 +95,7 @@ void BcBarOrientations::set(size_t block, KbVector2<float> orientation) {
     set_.push_back(block);
 }
 
-std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>>& orientations, int columns, int rows,
-                                              int reach) {
+std::vector<std::vector<int>> bcJoinBarBlocks(const BcBarOrientations& grid, int columns, int rows, int reach) {
     // Kept from frame to frame by each thread: fresh memory for a frame's blocks costs a
     // page fault per page on every frame, more than the joining itself. A block's parent
     // is set when it is visited; only blocks visited before are looked up.
@@ -107,29 +106,33 @@ std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>
     const size_t blocks = size_t(columns) * size_t(rows);
     if (parent.size() < blocks)
         parent.resize(blocks);
+    const std::vector<KbVector2<float>>& orientations = grid.all();
     std::vector<int> bars;
-    for (int by = 0; by < rows; ++by)
-        for (int bx = 0; bx < columns; ++bx) {
-            const int i = by * columns + bx;
-            if (!holdsBars(orientations[size_t(i)]))
-                continue;
-            bars.push_back(i);
-            parent[size_t(i)] = i;
-            // The root of this block's chain so far: a block of a row of bars meets many of
-            // the same chain, and joins only those whose root differs.
-            int root = i;
-            // Only the blocks already visited: rows above, and the left of this one.
-            const auto join = [&](int j) {
-                const int other = findRoot(parent, j);
-                if (other != root)
-                    root = parent[size_t(root)] = other;
-            };
-            for (int ny = std::max(by - reach, 0); ny <= by; ++ny) {
-                const int from = ny * columns + std::max(bx - reach, 0);
-                const int to = ny * columns + (ny == by ? bx - 1 : std::min(bx + reach, columns - 1));
-                forAgreeing(orientations.data(), from, to, orientations[size_t(i)], join);
-            }
+    bars.reserve(grid.setBlocks().size());
+    for (const size_t block : grid.setBlocks())
+        if (block < blocks && holdsBars(orientations[block]))
+            bars.push_back(int(block));
+    std::sort(bars.begin(), bars.end());
+    bars.erase(std::unique(bars.begin(), bars.end()), bars.end());
+    for (const int i : bars) {
+        const int by = i / columns;
+        const int bx = i % columns;
+        parent[size_t(i)] = i;
+        // The root of this block's chain so far: a block of a row of bars meets many of
+        // the same chain, and joins only those whose root differs.
+        int root = i;
+        // Only the blocks already visited: rows above, and the left of this one.
+        const auto join = [&](int j) {
+            const int other = findRoot(parent, j);
+            if (other != root)
+                root = parent[size_t(root)] = other;
+        };
+        for (int ny = std::max(by - reach, 0); ny <= by; ++ny) {
+            const int from = ny * columns + std::max(bx - reach, 0);
+            const int to = ny * columns + (ny == by ? bx - 1 : std::min(bx + reach, columns - 1));
+            forAgreeing(orientations.data(), from, to, orientations[size_t(i)], join);
         }
+    }
     // The chains in the order of their roots, each one's blocks in theirs: the blocks are
     // visited in order, and a chain's root is one of its blocks.
     std::vector<int> roots;

@@ -33,6 +33,8 @@ public:
 
     void set(size_t block, KbVector2<float> orientation);
     const std::vector<KbVector2<float>>& all() const { return storage_; }
+    // The blocks set, in the order they were set.
+    const std::vector<size_t>& setBlocks() const { return set_; }
 
 private:
     std::vector<KbVector2<float>>& storage_;
@@ -42,6 +44,8 @@ private:
 // Groups blocks of bars into chains whose orientations agree. Blocks lie row by row on a
 // grid of columns x rows; a block's orientation is the unit vector of the doubled angle of
 // its gradients, zero where it holds no bars. Blocks up to reach grid steps apart join one
-// chain. Each chain is a list of block indices. Orientations past the grid are not read.
-std::vector<std::vector<int>> bcJoinBarBlocks(const std::vector<KbVector2<float>>& orientations, int columns, int rows,
-                                              int reach);
+// chain. Each chain is a list of block indices. Only the blocks set are visited, in the
+// order of their indices whatever the order they were set in: a frame's grid holds few
+// bars, and visiting every block costs more than joining them. Orientations past the grid
+// are not read.
+std::vector<std::vector<int>> bcJoinBarBlocks(const BcBarOrientations& orientations, int columns, int rows, int reach);

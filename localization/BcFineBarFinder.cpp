@@ -325,7 +325,7 @@ std::vector<BcBarChain> bcFindFineBarChains(const KbIImage& image, const KbRecta
     }
     const Point corner{float(area.x), float(area.y)};
     const BcBarBandFitter fitter(image, area);
-    for (const std::vector<int>& members : bcJoinBarBlocks(orientations.all(), columns, rows, joinReach))
+    for (const std::vector<int>& members : bcJoinBarBlocks(orientations, columns, rows, joinReach))
         if (const std::optional<BcBarChain> chain = chainRectangle(orientations.all(), members, columns, corner))
             if (std::optional<BcBarChain> band = fitter.fit(*chain)) {
                 // The reader finds the bars' ends inside the location: it gets the band's

@@ -288,12 +288,12 @@ bool quietBlocks(const BcTileMoments& moments, int columns, int rows, std::vecto
     return quiet >= bounds.size() / 2 + 1;
 }
 
-// The energy a block needs: well above that of the median block.
-float energyThreshold(const std::vector<Block>& blocks) {
+// The energy a block needs: well above that of the median of the first `count` blocks.
+float energyThreshold(const std::vector<Block>& blocks, size_t count) {
     std::vector<float> energies;
-    energies.reserve(blocks.size());
-    for (const Block& block : blocks)
-        energies.push_back(block.energy());
+    energies.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        energies.push_back(blocks[i].energy());
     return std::max(minimumEnergy * float(blockSize * blockSize), energyOverTypical * kbPartialPercentile(energies, 50));
 }
 
@@ -358,7 +358,11 @@ std::vector<Chain> findChains(const KbIImage& image, const KbRectangle<int>& are
     thread_local std::vector<double> bounds;
     thread_local std::vector<KbVector2<float>> orientationStorage;
     const size_t count = size_t(columns) * size_t(rows);
-    blocks.resize(count);
+    // Grown only: the area at half size takes its turn between frames, and shrinking
+    // for it would have the next frame clear its blocks again. Every block read is
+    // written first.
+    if (blocks.size() < count)
+        blocks.resize(count);
     // Where most of the area is smooth, the threshold is the least one and only the
     // blocks that may reach it are summed; elsewhere every block's energy is needed.
     // Blocks left out are not read.
@@ -366,7 +370,7 @@ std::vector<Chain> findChains(const KbIImage& image, const KbRectangle<int>& are
     float threshold = minimumEnergy * float(blockSize * blockSize);
     if (!quiet) {
         accumulateEnergies(image, area, columns, rows, blocks);
-        threshold = energyThreshold(blocks);
+        threshold = energyThreshold(blocks, count);
     }
     // The orientation of each block of bars as the unit vector of the doubled angle of its
     // gradients, zero elsewhere.
@@ -378,7 +382,7 @@ std::vector<Chain> findChains(const KbIImage& image, const KbRectangle<int>& are
         if (holdsBars(blocks[i], threshold))
             orientations.set(i, blocks[i].doubledAngle());
     }
-    for (const std::vector<int>& chain : bcJoinBarBlocks(orientations.all(), columns, rows, joinReach))
+    for (const std::vector<int>& chain : bcJoinBarBlocks(orientations, columns, rows, joinReach))
         if (const std::optional<Chain> rectangle = chainRectangle(blocks, chain, columns, corner, pixelSize))
             found.push_back(*rectangle);
     return found;

@@ -23,13 +23,15 @@ struct JoinCase {
     std::vector<std::vector<int>> chains;
 };
 
-std::vector<KbVector2<float>> orientations(const JoinCase& c) {
-    std::vector<KbVector2<float>> field(size_t(c.columns * c.rows));
+// The chains of the case's blocks, set on a grid in the order the case lists them.
+std::vector<std::vector<int>> joined(const JoinCase& c) {
+    std::vector<KbVector2<float>> storage;
+    BcBarOrientations grid(storage, size_t(c.columns * c.rows));
     for (const Block& block : c.blocks) {
         const float doubled = 2.0f * block.degrees * 3.14159265f / 180.0f;
-        field[size_t(block.row * c.columns + block.column)] = {std::cos(doubled), std::sin(doubled)};
+        grid.set(size_t(block.row * c.columns + block.column), {std::cos(doubled), std::sin(doubled)});
     }
-    return field;
+    return bcJoinBarBlocks(grid, c.columns, c.rows, c.reach);
 }
 
 // Blocks join where they lie within reach and their bars agree; the grid's rows do not run on
@@ -48,9 +50,12 @@ TEST(BarBlockChains, JoinsAgreeingBlocksWithinReachOnly) {
         // The bridged chain is listed by a block after its first, behind the other chain.
         {"two chains bridged across another", 5, 2, 1, {{0, 0, 0}, {1, 0, 90}, {2, 0, 0}, {1, 1, 0}},
          {{1}, {0, 2, 6}}},
+        // Blocks are joined in the order of the grid, not in the order they were set.
+        {"the same blocks set from the last", 5, 2, 1, {{1, 1, 0}, {2, 0, 0}, {1, 0, 90}, {0, 0, 0}},
+         {{1}, {0, 2, 6}}},
     };
     for (const JoinCase& c : cases)
-        EXPECT_EQ(bcJoinBarBlocks(orientations(c), c.columns, c.rows, c.reach), c.chains) << c.name;
+        EXPECT_EQ(joined(c), c.chains) << c.name;
 }
 
 // A grid shares its storage with the next frame's, perhaps of another size: what one
@@ -62,11 +67,11 @@ TEST(BarOrientationsTest, StorageIsZeroAgainWhenAGridGoes) {
         first.set(3, {1.0f, 0.0f});
         first.set(4, {1.0f, 0.0f});
         first.set(11, {0.0f, 1.0f});
-        EXPECT_EQ(bcJoinBarBlocks(first.all(), 6, 2, 1), (std::vector<std::vector<int>>{{3, 4}, {11}}));
+        EXPECT_EQ(bcJoinBarBlocks(first, 6, 2, 1), (std::vector<std::vector<int>>{{3, 4}, {11}}));
     }
     BcBarOrientations second(storage, 6);
     second.set(0, {1.0f, 0.0f});
-    EXPECT_EQ(bcJoinBarBlocks(second.all(), 6, 1, 1), (std::vector<std::vector<int>>{{0}}));
+    EXPECT_EQ(bcJoinBarBlocks(second, 6, 1, 1), (std::vector<std::vector<int>>{{0}}));
     for (size_t i = 1; i < storage.size(); ++i)
         EXPECT_EQ(kbSquaredLength(storage[i]), 0.0f) << i;
 }

@@ -1,6 +1,7 @@
 #include "localization/BcFourStateCodeFinder.h"
 
 #include "base/KbImageGray8U.h"
+#include "base/KbImageRGB8U.h"
 #include "engine/BcBarcodeLocation.h"
 #include "localization/BarcodeLocalizationFixture.h"
 #include "tests/readers/multiline/StackedFrame.h"
@@ -229,6 +230,28 @@ TEST(FourStateCodeFinder, LocatesCodesBesideTheBarsOfALinearCode) {
         stackedframe::drawSymbol(placed.frame, symbol, 1.0f, angle, placed.centre.x, placed.centre.y);
         codeframe::degrade(placed.frame, {0.6f, 3.0f, 9});
         EXPECT_TRUE(locatesCode(find(placed.frame), placed, angle, float(symbol.width()), 2.0f)) << angle;
+    }
+}
+
+// A colour frame is read through copies of its grey rows: every finder must find the same
+// locations in it as in the grey frame, fine bars fitted to their band among them.
+TEST(FourStateCodeFinder, FindsTheSameLocationsInAColourFrameAsInItsGrey) {
+    for (const float angle : {0.0f, 35.0f, 90.0f}) {
+        Placed placed = place(fourState(zintcodes::kKix[0]), 1.0f, angle, {600.25f, 380.25f});
+        const codeframe::Gray& gray = placed.frame;
+        KbImageRGB8U colour(gray.width, gray.height, KbImageType::RGB8U);
+        for (int y = 0; y < gray.height; ++y)
+            for (int x = 0; x < gray.width; ++x) {
+                const int level = gray.pixels[size_t(y) * size_t(gray.width) + size_t(x)];
+                colour.setRGB(x, y, level, level, level, 255);
+            }
+        const auto inGray = find(placed.frame);
+        const auto inColour = bcFindFourStateCodes(colour, {0, 0, gray.width, gray.height});
+        ASSERT_FALSE(inGray.empty()) << angle;
+        ASSERT_EQ(inColour.size(), inGray.size()) << angle;
+        for (size_t i = 0; i < inGray.size(); ++i)
+            for (size_t corner = 0; corner < 4; ++corner)
+                EXPECT_EQ(inColour[i]->corner(corner), inGray[i]->corner(corner)) << angle << " corner " << corner;
     }
 }
 
