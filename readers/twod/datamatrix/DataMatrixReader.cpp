@@ -6,6 +6,7 @@
 #include "readers/twod/datamatrix/SymbolCandidate.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zxing::datamatrix {
@@ -50,6 +51,8 @@ BitMatrix withMargin(const BitMatrix& image, int margin) {
 constexpr float largestSmallModule = 4.5f;
 // The window around such a symbol, in modules beyond its corners: room for its quiet zone.
 constexpr float windowMarginModules = 3;
+// The modules along the longest side of such a symbol that it is worth enlarging.
+constexpr float largestSmallSymbolSide = 32;
 
 } // namespace
 
@@ -87,25 +90,32 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, bool mir
     constexpr int margin = 8;
     const BitMatrix padded = withMargin(image, margin);
     std::vector<LCornerCandidate> tried;
+    std::optional<LCornerCandidate> unfittedFinder;
     if (Ref<Result> result = decodeWithLFinder({image, transposed, padded, margin}, mirrored, colorInverted,
-                                               debugControlCharacters, false, margin, tried);
+                                               debugControlCharacters, false, margin, tried, unfittedFinder);
         !result.empty())
         return result;
     // Such a region often holds the symbol off its centre, and its cut edges are ragged:
     // the second look scans all of it and follows rougher boundaries.
-    return decodeWithLFinder({padded, withMargin(transposed, margin), padded, 0}, mirrored, colorInverted,
-                             debugControlCharacters, true, margin, tried);
+    Ref<Result> result = decodeWithLFinder({padded, withMargin(transposed, margin), padded, 0}, mirrored,
+                                           colorInverted, debugControlCharacters, true, margin, tried, unfittedFinder);
+    // Timing modules of a pixel and a half, on the far side of a small symbol seen obliquely,
+    // merge in the binarization so that no size fits its L: the enlarged look may resolve them.
+    if (result.empty() && unreadSmallSymbols_.empty() && unfittedFinder)
+        noteUnfittedFinder(*unfittedFinder, margin, image.getWidth(), image.getHeight());
+    return result;
 }
 
 Ref<Result> DataMatrixReader::decodeWithLFinder(const LFinderLook& look, bool mirrored, bool colorInverted,
                                                 bool debugControlCharacters, bool secondLook, int margin,
-                                                std::vector<LCornerCandidate>& tried) {
+                                                std::vector<LCornerCandidate>& tried,
+                                                std::optional<LCornerCandidate>& unfittedFinder) {
     LCornerParameters parameters = mode == 2 ? tightLCornerParameters() : tolerantLCornerParameters();
     parameters.mirrored = mirrored;
     parameters.colorInverted = colorInverted;
     parameters.wholeImage = secondLook;
     parameters.twoPixelSteps = secondLook;
-    const std::optional<DataMatrixCandidate> candidate = detectDataMatrixCandidate(parameters, look, tried);
+    const std::optional<DataMatrixCandidate> candidate = detectDataMatrixCandidate(parameters, look, tried, &unfittedFinder);
     if (!candidate)
         return {};
     points_ = ArrayRef<Ref<ResultPoint>>(4);
@@ -147,16 +157,37 @@ void DataMatrixReader::noteUnreadSymbol(const DataMatrixCandidate& candidate, in
                                   length(c[3], c[0]) / columns});
     if (!(pitch <= largestSmallModule))
         return;
-    const int reach = int(std::ceil(windowMarginModules * pitch));
+    std::array<KbVector2<float>, 4> corners;
+    for (size_t i = 0; i < 4; ++i)
+        corners[i] = {float(c[i].x), float(c[i].y)};
+    noteWindow(corners, windowMarginModules * pitch, margin, width, height);
+}
+
+void DataMatrixReader::noteUnfittedFinder(const LCornerCandidate& finder, int margin, int width, int height) {
+    const float longerArm = std::max(std::hypot(finder.a.x - finder.p.x, finder.a.y - finder.p.y),
+                                     std::hypot(finder.b.x - finder.p.x, finder.b.y - finder.p.y));
+    // Even the largest symbol of small modules spans no more; its quiet zone is a few of its
+    // modules, of which the smallest symbols have eight a side.
+    if (!(longerArm <= largestSmallModule * largestSmallSymbolSide))
+        return;
+    noteWindow({finder.a, finder.p, finder.b, finder.a + finder.b - finder.p}, longerArm / 8 * windowMarginModules,
+               margin, width, height);
+}
+
+void DataMatrixReader::noteWindow(const std::array<KbVector2<float>, 4>& corners, float reachPixels, int margin,
+                                  int width, int height) {
+    const int reach = int(std::ceil(reachPixels));
     int left = width;
     int top = height;
     int right = 0;
     int bottom = 0;
-    for (const KbVector2<int>& corner : c) {
-        left = std::min(left, corner.x - margin - reach);
-        top = std::min(top, corner.y - margin - reach);
-        right = std::max(right, corner.x - margin + reach + 1);
-        bottom = std::max(bottom, corner.y - margin + reach + 1);
+    for (const KbVector2<float>& corner : corners) {
+        const int x = int(std::lround(corner.x)) - margin;
+        const int y = int(std::lround(corner.y)) - margin;
+        left = std::min(left, x - reach);
+        top = std::min(top, y - reach);
+        right = std::max(right, x + reach + 1);
+        bottom = std::max(bottom, y + reach + 1);
     }
     left = std::max(left, 0);
     top = std::max(top, 0);

@@ -6,6 +6,8 @@
 #include "readers/twod/datamatrix/Decoder.h"
 #include "readers/twod/datamatrix/SymbolCandidate.h"
 
+#include <array>
+#include <optional>
 #include <vector>
 
 class BcActiveSymbologyManager;
@@ -42,9 +44,15 @@ private:
     // image; the second look scans all of the image and follows rougher boundaries.
     Ref<Result> decodeWithLFinder(const LFinderLook& look, bool mirrored, bool colorInverted,
                                   bool debugControlCharacters, bool secondLook, int margin,
-                                  std::vector<LCornerCandidate>& tried);
+                                  std::vector<LCornerCandidate>& tried,
+                                  std::optional<LCornerCandidate>& unfittedFinder);
 
+    // Each notes the window around a symbol in unreadSmallSymbols_ (in the image that the
+    // look's fitted image holds `margin` pixels in), when its modules may be small.
     void noteUnreadSymbol(const DataMatrixCandidate& candidate, int margin, int width, int height);
+    void noteUnfittedFinder(const LCornerCandidate& finder, int margin, int width, int height);
+    void noteWindow(const std::array<KbVector2<float>, 4>& corners, float reachPixels, int margin, int width,
+                    int height);
 
     Decoder decoder_;
     ArrayRef<Ref<ResultPoint>> points_;

@@ -4,6 +4,7 @@
 #include "base/KbFitLine.h"
 #include "readers/twod/datamatrix/DataRegions.h"
 #include "readers/twod/datamatrix/LCornerArms.h"
+#include "readers/twod/datamatrix/ProjectedTiming.h"
 #include "readers/twod/datamatrix/TimingModules.h"
 
 #include <algorithm>
@@ -17,6 +18,9 @@ using Vec = KbVector2<float>;
 float norm(Vec a) { return std::hypot(a.x, a.y); }
 
 constexpr float minimumArmLength = 30;
+// An L whose grid does not fit is still worth an enlarged look when the best size's timing
+// modules, placed by its corners, alternate this well: texture's seldom do.
+constexpr float leastUnfittedAgreement = 0.65f;
 // The sides of a symbol differ at most fourfold (8 x 32); an L with one arm far longer than
 // the other, as a bar's end and side make, is no finder even if the arms are measured roughly.
 constexpr float maximumArmRatio = 6;
@@ -178,6 +182,14 @@ bool fitOuterTimingEdges(const BcLCornerArms& arms, const PerspectiveTransform& 
     return true;
 }
 
+// The centres of `count` modules filling `length`.
+std::vector<float> evenlySpaced(int count, float length) {
+    std::vector<float> centres;
+    for (int j = 0; j < count; ++j)
+        centres.push_back((float(j) + 0.5f) * length / float(count));
+    return centres;
+}
+
 struct SizedTiming {
     const Version* version;
     const TimingModules* columns;
@@ -257,7 +269,8 @@ std::vector<Vec> resamplePolyline(const std::vector<Vec>& polyline) {
     return points;
 }
 
-std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate) {
+std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate,
+                                                     float* timingAgreement) {
     const auto arms = findLCornerArms(image, {candidate.a, candidate.p, candidate.b, candidate.inverted});
     if (!arms)
         return std::nullopt;
@@ -269,15 +282,7 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
     const Vec d = arms->sideOne.back();
     const TimingEdgeInput corners{a, p, b, d, arms->inverted};
     const std::vector<TimingModules> columnReadings = locateTimingModules(image, corners, arms->sideOne);
-    if (columnReadings.empty())
-        return std::nullopt;
     const std::vector<TimingModules> rowReadings = locateTimingModules(image, corners, arms->sideTwo);
-    if (rowReadings.empty())
-        return std::nullopt;
-    const auto sized = symbolSizeOf(columnReadings, rowReadings);
-    if (!sized)
-        return std::nullopt;
-    const auto [version, columnCentres, rowCentres] = *sized;
     const float l = norm(d - a);
     const float m = norm(b - d);
     const Ref<PerspectiveTransform> toImage = PerspectiveTransform::quadrilateralToQuadrilateral(
@@ -286,7 +291,16 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
         p.x, p.y, a.x, a.y, d.x, d.y, b.x, b.y, 0, 0, 0, m, l, m, l, 0);
     if (!isUsableTransform(*toImage) || !isUsableTransform(*toFrame))
         return std::nullopt;
-
+    const auto sized = symbolSizeOf(columnReadings, rowReadings);
+    const Version* version = sized ? sized->version : nullptr;
+    if (!sized) {
+        const ProjectedSize projected = sizeFromProjectedTiming(image, *toImage, l, m, arms->inverted);
+        if (timingAgreement)
+            *timingAgreement = projected.agreement;
+        version = projected.version;
+    }
+    if (version == nullptr)
+        return std::nullopt;
     const int rows = version->getSymbolSizeRows();
     const int columns = version->getSymbolSizeColumns();
     const int sr = version->getDataRegionSizeRows() + 2;
@@ -295,12 +309,14 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
     result.version = version;
     result.corners = {roundedAwayFromZero(a), roundedAwayFromZero(p), roundedAwayFromZero(b), roundedAwayFromZero(d)};
     result.inverted = arms->inverted;
-    result.sizeFromBestTiming = columnCentres == &columnReadings.front() && rowCentres == &rowReadings.front();
+    result.sizeFromBestTiming =
+        sized && sized->columns == &columnReadings.front() && sized->rows == &rowReadings.front();
     result.regionRows = rows / sr;
     result.regionColumns = columns / sc;
     result.cells.assign(size_t((result.regionRows + 1) * (result.regionColumns + 1)), NodeCell{});
-    const std::vector<float> xs = frameCoordinates(*toFrame, columnCentres->centres, true);
-    const std::vector<float> ys = frameCoordinates(*toFrame, rowCentres->centres, false);
+    const std::vector<float> xs =
+        sized ? frameCoordinates(*toFrame, sized->columns->centres, true) : evenlySpaced(columns, l);
+    const std::vector<float> ys = sized ? frameCoordinates(*toFrame, sized->rows->centres, false) : evenlySpaced(rows, m);
     initialiseNodeCells(*toImage, result, xs, ys, sr, sc);
     if (!fitOuterTimingEdges(*arms, *toFrame, xs, ys, sr, sc, result))
         return std::nullopt;
@@ -318,7 +334,8 @@ std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParame
 
 std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
                                                              const LFinderLook& look,
-                                                             std::vector<LCornerCandidate>& tried) {
+                                                             std::vector<LCornerCandidate>& tried,
+                                                             std::optional<LCornerCandidate>* unfittedFinder) {
     const BitMatrix& image = look.fitted;
     const Vec offset{float(look.offset), float(look.offset)};
     // A corner of texture whose timing readings disagree may still pair two of them into some
@@ -341,11 +358,14 @@ std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParame
             continue;
         if (!looksLikeFinder(image, candidate))
             continue;
-        auto fitted = fitDataMatrixGrid(image, candidate);
+        float timingAgreement = 0;
+        auto fitted = fitDataMatrixGrid(image, candidate, &timingAgreement);
         if (fitted && fitted->sizeFromBestTiming)
             return fitted;
         if (fitted && !lessSure)
             lessSure = std::move(fitted);
+        if (!fitted && timingAgreement >= leastUnfittedAgreement && unfittedFinder && !*unfittedFinder)
+            *unfittedFinder = candidate;
     }
     return lessSure;
 }

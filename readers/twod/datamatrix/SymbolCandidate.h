@@ -83,15 +83,21 @@ struct LFinderLook {
 };
 // As above, fitting each candidate on the look's fitted image. A fit depends on nothing but the
 // candidate and that image: candidates in `tried` (fitted-image coordinates) are skipped, and those
-// that fail are added, so that several looks fitting on one image try each corner once.
+// that fail are added, so that several looks fitting on one image try each corner once. The first
+// L that looks like a finder but whose grid does not fit goes to `unfittedFinder`, when given
+// and still empty.
 std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
                                                              const LFinderLook& look,
-                                                             std::vector<LCornerCandidate>& tried);
+                                                             std::vector<LCornerCandidate>& tried,
+                                                             std::optional<LCornerCandidate>* unfittedFinder = nullptr);
 // Whether the L can be a finder: both arms run solid in its colour just inside their edges
 // (an L over bars or texture changes colour all along one of them), and it does not enclose a
 // solid patch, as a bar's corner does.
 bool looksLikeFinder(const BitMatrix& image, const LCornerCandidate& candidate);
-std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate);
+// Where the traced timing counts make no size and the size is sought from the corners alone,
+// `timingAgreement` (when given) receives how well the best size's timing modules alternate there.
+std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate,
+                                                     float* timingAgreement = nullptr);
 
 // A transform that maps every point somewhere: not all-zero in its denominator and
 // finite throughout.

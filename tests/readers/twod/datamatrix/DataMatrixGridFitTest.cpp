@@ -1,6 +1,7 @@
 #include "readers/twod/datamatrix/DataMatrixSymbols.h"
 #include "readers/twod/datamatrix/LCornerArms.h"
 #include "readers/twod/datamatrix/LCornerCandidates.h"
+#include "readers/twod/datamatrix/ProjectedTiming.h"
 #include "readers/twod/datamatrix/SymbolCandidate.h"
 #include "readers/twod/datamatrix/SymbolGridFitter.h"
 #include "readers/twod/ProjectiveTransform.h"
@@ -374,4 +375,49 @@ TEST(DataMatrixGridFit, LooksFittingOnOneImageTryEachCornerOnce) {
     const size_t triedOnce = tried.size();
     EXPECT_FALSE(detectDataMatrixCandidate(tightLCornerParameters(), look, tried));
     EXPECT_EQ(tried.size(), triedOnce);
+}
+
+// Where no traced timing count makes a size, the size is sought where the outline's perspective
+// places the timing modules. Light timing modules read dark, as merged modules of a pixel and a
+// half do, leave the size found while few enough of them do so.
+TEST(DataMatrixGridFit, SizesFromTimingModulesWhereTheOutlinePlacesThem) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    struct Case {
+        std::string arguments;
+        int darkened; // light modules of the rows' timing column, from its top
+        bool sized;
+    };
+    const Case cases[] = {{"--vers=5 -d Oblique", 0, true},  {"--vers=5 -d Oblique", 2, true},
+                          {"--vers=5 -d Oblique", 3, false}, {"--vers=27 -d Oblique", 1, true},
+                          {"--vers=27 -d Oblique", 2, false}, {"--vers=10 -d Oblique", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments + " darkened " + std::to_string(c.darkened));
+        const Ref<BitMatrix> symbol = dmtest::zintDataMatrix(c.arguments);
+        const int right = symbol->getWidth() - 1;
+        for (int k = 0; k < c.darkened; ++k) {
+            ASSERT_FALSE(symbol->get(right, 2 * k));
+            symbol->set(right, 2 * k);
+        }
+        std::array<Vec, 4> corners;
+        const Ref<BitMatrix> image = drawKeystoned(*symbol, 3, corners);
+        const float columns = float(symbol->getWidth());
+        const float rows = float(symbol->getHeight());
+        const Ref<zxing::PerspectiveTransform> toImage = zxing::PerspectiveTransform::quadrilateralToQuadrilateral(
+            0, 0, 0, rows, columns, rows, columns, 0, corners[0].x, corners[0].y, corners[1].x, corners[1].y,
+            corners[2].x, corners[2].y, corners[3].x, corners[3].y);
+        const ProjectedSize projected = sizeFromProjectedTiming(*image, *toImage, columns, rows, false);
+        const float alternating = 1 - float(c.darkened) / rows;
+        EXPECT_NEAR(projected.agreement, alternating, 0.01f);
+        ASSERT_EQ(projected.version != nullptr, c.sized);
+        if (c.sized) {
+            EXPECT_EQ(projected.version->getSymbolSizeColumns(), symbol->getWidth());
+            EXPECT_EQ(projected.version->getSymbolSizeRows(), symbol->getHeight());
+        }
+        // Nothing to alternate: half of any count reads as expected.
+        const ProjectedSize blank = sizeFromProjectedTiming(BitMatrix(image->getWidth(), image->getHeight()),
+                                                            *toImage, columns, rows, false);
+        EXPECT_EQ(blank.version, nullptr);
+        EXPECT_NEAR(blank.agreement, 0.5f, 0.01f);
+    }
 }

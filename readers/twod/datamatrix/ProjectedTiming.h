@@ -1,0 +1,25 @@
+#pragma once
+
+#include "readers/twod/BitMatrix.h"
+#include "readers/twod/ProjectiveTransform.h"
+#include "readers/twod/datamatrix/Version.h"
+
+namespace zxing::datamatrix {
+
+struct ProjectedSize {
+    // Null when no size's timing modules alternate well enough to be read by.
+    const Version* version = nullptr;
+    // Of the size whose timing modules alternate best, the share of them that read in
+    // alternation on the worse of its two timing sides.
+    float agreement = 0;
+};
+
+// The symbol size whose timing modules, spaced evenly between the symbol's corners as the
+// perspective `toImage` places them, alternate best on both timing sides. `toImage` maps the
+// frame with the L's corner at (0, 0), the arm towards the columns' end along x up to `width`
+// and the other arm along y up to `height`. Modules of a pixel and a half, on the far side of a
+// symbol seen obliquely, merge in a traced count; at their true places most of them still read.
+ProjectedSize sizeFromProjectedTiming(const BitMatrix& image, const PerspectiveTransform& toImage, float width,
+                                      float height, bool inverted);
+
+} // namespace zxing::datamatrix
