@@ -115,7 +115,8 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const LFinderLook& look, bool mi
     parameters.colorInverted = colorInverted;
     parameters.wholeImage = secondLook;
     parameters.twoPixelSteps = secondLook;
-    const std::optional<DataMatrixCandidate> candidate = detectDataMatrixCandidate(parameters, look, tried, &unfittedFinder);
+    const std::optional<DataMatrixCandidate> candidate =
+        detectDataMatrixCandidate(parameters, look, tried, &unfittedFinder);
     if (!candidate)
         return {};
     points_ = ArrayRef<Ref<ResultPoint>>(4);

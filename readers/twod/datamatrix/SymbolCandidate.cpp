@@ -316,7 +316,8 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
     result.cells.assign(size_t((result.regionRows + 1) * (result.regionColumns + 1)), NodeCell{});
     const std::vector<float> xs =
         sized ? frameCoordinates(*toFrame, sized->columns->centres, true) : evenlySpaced(columns, l);
-    const std::vector<float> ys = sized ? frameCoordinates(*toFrame, sized->rows->centres, false) : evenlySpaced(rows, m);
+    const std::vector<float> ys =
+        sized ? frameCoordinates(*toFrame, sized->rows->centres, false) : evenlySpaced(rows, m);
     initialiseNodeCells(*toImage, result, xs, ys, sr, sc);
     if (!fitOuterTimingEdges(*arms, *toFrame, xs, ys, sr, sc, result))
         return std::nullopt;
