@@ -199,6 +199,21 @@ bool FinderPatternFinder::acceptRun(const RunCounts& counts, int row, int endCol
     return accepted;
 }
 
+namespace {
+
+// Merges the centre into the first pattern near it, or else adds it.
+void mergeOrAdd(std::vector<Ref<FinderPattern>>& patterns, float x, float y, float size) {
+    for (auto& pattern : patterns) {
+        if (pattern->aboutEquals(size, y, x)) {
+            pattern = pattern->combineEstimate(y, x, size);
+            return;
+        }
+    }
+    patterns.push_back(Ref<FinderPattern>(new FinderPattern(x, y, size)));
+}
+
+}  // namespace
+
 bool FinderPatternFinder::accept(CrossChecked& checked) {
     if (!checked.passed)
         return false;
@@ -212,8 +227,10 @@ bool FinderPatternFinder::accept(CrossChecked& checked) {
         checked.ringsChecked = true;
         checked.ringsPassed = checkRingContours(checked.rowCounts, checked.cx2, checked.cy);
     }
-    if (!checked.ringsPassed)
+    if (!checked.ringsPassed) {
+        mergeOrAdd(openRingPatterns, checked.cx2, checked.cy, checked.size);
         return false;
+    }
     candidates.push_back(Ref<FinderPattern>(new FinderPattern(checked.cx2, checked.cy, checked.size)));
     return true;
 }
