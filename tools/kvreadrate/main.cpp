@@ -15,8 +15,9 @@
 // --modules gives pixels per module (for MaxiCode, per hexagon's pitch); below 2 the code is an
 // area average of a large print. --keystone draws the code seen obliquely from its left: its
 // right edge 70 % of the left edge's height and the code 90 % as wide (the reported location is
-// then compared with the unskewed code's). --edge moves the code back along its reading
-// direction until its first dark module meets the frame's border. --crop makes each picture
+// then taken back through the keystone before it is compared with the code). --edge moves the
+// code back along its reading direction until its first dark module meets the frame's border.
+// --crop makes each picture
 // only the symbol and a margin of so many modules around its dark modules (0: the bars touch
 // the picture's edges). --reversed draws
 // codes light on dark and turns the kit's colour-inverted reading on.
@@ -259,17 +260,21 @@ struct Placement {
     bool atEdge;   // moved back along the code until its first dark module meets the frame's border
 };
 
-// Where a code was pasted: its centre and its axes, one module long each.
+// A plane projective map, as a row-major 3x3 matrix.
+using Projective = std::array<double, 9>;
+
+constexpr Projective identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+// Where a code was pasted: its centre and its axes, one module long each, as it would lie
+// without keystone; `unskew` takes a point of the frame there.
 struct Pasted {
     double centreX = 0, centreY = 0;
     double alongX = 0, alongY = 0;   // reading direction
     double acrossX = 0, acrossY = 0; // downwards across the bars
     double first = 0, last = 0;      // the first and last dark module along, from the centre
     double height = 0;               // in modules, without quiet zone
+    Projective unskew = identity;
 };
-
-// A plane projective map, as a row-major 3x3 matrix.
-using Projective = std::array<double, 9>;
 
 // The map of the unit square onto the quadrilateral (0,0), (1,0) to (1 - squeeze, inset),
 // (1 - squeeze, 1 - inset), (0,1): a rectangle seen obliquely from its left.
@@ -286,6 +291,15 @@ Projective inverse(const Projective& m) {
                               m[5] * m[6] - m[3] * m[8], m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5],
                               m[3] * m[7] - m[4] * m[6], m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3]};
     return adjugate; // a projective map is defined up to scale
+}
+
+Projective multiply(const Projective& a, const Projective& b) {
+    Projective product{};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            for (int k = 0; k < 3; ++k)
+                product[3 * row + column] += a[3 * row + k] * b[3 * k + column];
+    return product;
 }
 
 std::pair<double, double> apply(const Projective& m, double x, double y) {
@@ -355,6 +369,11 @@ bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, s
               (firstDark - modules.width / 2.0) / units,
               (lastDark + 1 - modules.width / 2.0) / units,
               codeHeight / units};
+    // The frame into the pasted rectangle's unit square, quiet zone included; the keystone works there.
+    const Projective toUnitSquare{c / w, s / w, 0.5 - (centreX * c + centreY * s) / w,
+                                  -s / h, c / h, 0.5 + (centreX * s - centreY * c) / h,
+                                  0, 0, 1};
+    pasted.unskew = multiply(inverse(toUnitSquare), multiply(toDrawing, toUnitSquare));
     const double rowScale = modules.height > 1 ? 1.0 : codeHeight;
     const int samples = p.modulePixels < 2 ? int(std::ceil(10 / p.modulePixels)) : 3;
     for (int y = std::max(0, int(centreY - halfH)); y <= std::min(frame.height - 1, int(centreY + halfH)); ++y)
@@ -390,10 +409,11 @@ bool paste(Gray& frame, const Modules& modules, bool twoD, const Placement& p, s
 // as a picture that is only the symbol; the code's place follows the crop.
 void cropToCode(Gray& frame, Pasted& code, double marginModules) {
     double left = frame.width, top = frame.height, right = 0, bottom = 0;
+    const Projective skew = inverse(code.unskew);
     for (const double along : {code.first - marginModules, code.last + marginModules})
         for (const double across : {-code.height / 2 - marginModules, code.height / 2 + marginModules}) {
-            const double x = code.centreX + along * code.alongX + across * code.acrossX;
-            const double y = code.centreY + along * code.alongY + across * code.acrossY;
+            const auto [x, y] = apply(skew, code.centreX + along * code.alongX + across * code.acrossX,
+                                      code.centreY + along * code.alongY + across * code.acrossY);
             left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
         }
     const int x0 = std::clamp(int(std::floor(left)), 0, frame.width - 1);
@@ -409,6 +429,9 @@ void cropToCode(Gray& frame, Pasted& code, double marginModules) {
     frame = std::move(crop);
     code.centreX -= x0;
     code.centreY -= y0;
+    const Projective shift{1, 0, double(x0), 0, 1, double(y0), 0, 0, 1};
+    const Projective back{1, 0, -double(x0), 0, 1, -double(y0), 0, 0, 1};
+    code.unskew = multiply(back, multiply(code.unskew, shift));
 }
 
 void blur(Gray& frame, double sigma) {
@@ -464,15 +487,26 @@ struct Reading {
     std::string wrongText;  // the kit's last wrong text, for the report
 };
 
+// A location's corners (top left, top right, bottom right, bottom left) where they would lie
+// had the code been pasted without keystone.
+std::array<std::pair<double, double>, 4> unskewedCorners(const KvQuadrilateral& q, const Pasted& code) {
+    std::array<std::pair<double, double>, 4> corners;
+    const KvPoint points[4] = {q.top_left, q.top_right, q.bottom_right, q.bottom_left};
+    for (size_t i = 0; i < 4; ++i)
+        corners[i] = apply(code.unskew, points[i].x, points[i].y);
+    return corners;
+}
+
 // Whether a location covers the pasted code: the middles of its start and end sides within
 // three modules of the code's ends along the code, and its centre within the code's height.
-bool locatedOn(const KvQuadrilateral& q, const Pasted& code) {
+bool locatedOn(const KvQuadrilateral& location, const Pasted& code) {
     const double along = code.alongX * code.alongX + code.alongY * code.alongY;
     const auto project = [&](double x, double y, double axisX, double axisY) {
         return ((x - code.centreX) * axisX + (y - code.centreY) * axisY) / along;
     };
-    const double startX = (q.top_left.x + q.bottom_left.x) / 2.0, startY = (q.top_left.y + q.bottom_left.y) / 2.0;
-    const double endX = (q.top_right.x + q.bottom_right.x) / 2.0, endY = (q.top_right.y + q.bottom_right.y) / 2.0;
+    const auto [topLeft, topRight, bottomRight, bottomLeft] = unskewedCorners(location, code);
+    const double startX = (topLeft.first + bottomLeft.first) / 2, startY = (topLeft.second + bottomLeft.second) / 2;
+    const double endX = (topRight.first + bottomRight.first) / 2, endY = (topRight.second + bottomRight.second) / 2;
     const double a = project(startX, startY, code.alongX, code.alongY);
     const double b = project(endX, endY, code.alongX, code.alongY);
     const double across = project((startX + endX) / 2, (startY + endY) / 2, code.acrossX, code.acrossY);
@@ -482,10 +516,11 @@ bool locatedOn(const KvQuadrilateral& q, const Pasted& code) {
 }
 
 // Whether the centre of a location lies on the code.
-bool centredOn(const KvQuadrilateral& q, const Pasted& code) {
+bool centredOn(const KvQuadrilateral& location, const Pasted& code) {
     const double along = code.alongX * code.alongX + code.alongY * code.alongY;
-    const double x = (q.top_left.x + q.top_right.x + q.bottom_right.x + q.bottom_left.x) / 4.0 - code.centreX;
-    const double y = (q.top_left.y + q.top_right.y + q.bottom_right.y + q.bottom_left.y) / 4.0 - code.centreY;
+    double x = -code.centreX, y = -code.centreY;
+    for (const auto& [cornerX, cornerY] : unskewedCorners(location, code))
+        x += cornerX / 4, y += cornerY / 4;
     const double u = (x * code.alongX + y * code.alongY) / along, v = (x * code.acrossX + y * code.acrossY) / along;
     return u >= code.first && u <= code.last && std::abs(v) <= code.height / 2;
 }
@@ -502,7 +537,8 @@ bool fitsPostalCode(const BcBarcodeLocation& location, const Pasted& code) {
         return false;
     // In modules from the code's centre.
     const auto project = [&](KbVector2<int> p, double axisX, double axisY) {
-        return ((p.x - code.centreX) * axisX + (p.y - code.centreY) * axisY) / modulePixels;
+        const auto [x, y] = apply(code.unskew, p.x, p.y);
+        return ((x - code.centreX) * axisX + (y - code.centreY) * axisY) / modulePixels;
     };
     const KbVector2<int> start = location.getStartPoint(), end = location.getEndPoint();
     const double across = (project(start, -alongY, alongX) + project(end, -alongY, alongX)) / 2;

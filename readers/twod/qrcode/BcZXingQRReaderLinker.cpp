@@ -20,15 +20,18 @@ constexpr float largestSmallModule = 3.5f;
 constexpr float windowReachModules = 30;
 // Windows per detection, around the finders seen most often.
 constexpr size_t maximumWindows = 3;
+// Windows around patterns whose rings were not closed.
+constexpr size_t maximumOpenRingWindows = 1;
 
-std::vector<KbRectangle<int>> smallFinderWindows(std::vector<zxing::Ref<zxing::qrcode::FinderPattern>> patterns,
-                                                 int width, int height) {
+// Adds windows around the small patterns seen most often, up to `most` windows in all.
+void addSmallFinderWindows(std::vector<KbRectangle<int>>& windows,
+                           std::vector<zxing::Ref<zxing::qrcode::FinderPattern>> patterns, size_t most, int width,
+                           int height) {
     std::erase_if(patterns, [](const auto& pattern) { return pattern->getEstimatedModuleSize() > largestSmallModule; });
     std::stable_sort(patterns.begin(), patterns.end(),
                      [](const auto& a, const auto& b) { return a->getCount() > b->getCount(); });
-    std::vector<KbRectangle<int>> windows;
     for (const auto& pattern : patterns) {
-        if (windows.size() == maximumWindows)
+        if (windows.size() >= most)
             break;
         const float reach = windowReachModules * pattern->getEstimatedModuleSize();
         const int left = std::max(0, int(pattern->getX() - reach));
@@ -38,7 +41,6 @@ std::vector<KbRectangle<int>> smallFinderWindows(std::vector<zxing::Ref<zxing::q
         if (right - left >= 4 && bottom - top >= 4)
             windows.push_back({left, top, right - left, bottom - top});
     }
-    return windows;
 }
 
 } // namespace
@@ -54,7 +56,16 @@ zxing::Ref<zxing::DetectorResult> BcZXingQRReaderLinker::detect(const zxing::Bit
                                                                 bool& isMicroQr) {
     zxing::qrcode::Detector detector(image);
     const auto result = detector.detect(qr, microQr, &isMicroQr);
-    windows_ = smallFinderWindows(detector.seenFinderPatterns(), image.getWidth(), image.getHeight());
+    windows_.clear();
+    addSmallFinderWindows(windows_, detector.seenFinderPatterns(), maximumWindows, image.getWidth(),
+                          image.getHeight());
+    // At a pixel and a half per module, as on the far side of a symbol seen obliquely, the
+    // region's binarization often joins a finder's centre to its outer ring; enlarged, its
+    // rings come out whole. Texture passes the cross checks too, so such patterns get one
+    // window, and only where no finder was seen: a symbol found there keeps its location.
+    if (windows_.empty())
+        addSmallFinderWindows(windows_, detector.seenOpenRingPatterns(), maximumOpenRingWindows, image.getWidth(),
+                              image.getHeight());
     sawFinder_ = !detector.seenFinderPatterns().empty();
     return result ? *result : zxing::Ref<zxing::DetectorResult>();
 }

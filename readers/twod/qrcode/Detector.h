@@ -43,6 +43,7 @@ public:
                                 const FinderPattern& bottomLeft, float moduleSize);
     // The finder patterns the last scan of detect() held, symbol or not.
     const std::vector<Ref<FinderPattern>>& seenFinderPatterns() const { return finder.getCandidates(); }
+    const std::vector<Ref<FinderPattern>>& seenOpenRingPatterns() const { return finder.getOpenRingPatterns(); }
 
 private:
     const BitMatrix* image = nullptr;

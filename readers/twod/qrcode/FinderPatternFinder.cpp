@@ -199,23 +199,38 @@ bool FinderPatternFinder::acceptRun(const RunCounts& counts, int row, int endCol
     return accepted;
 }
 
-bool FinderPatternFinder::accept(CrossChecked& checked) {
-    if (!checked.passed)
-        return false;
-    for (auto& candidate : candidates) {
-        if (candidate->aboutEquals(checked.size, checked.cy, checked.cx2)) {
-            candidate = candidate->combineEstimate(checked.cy, checked.cx2, checked.size);
+namespace {
+
+// Merges the centre into the first pattern near it; false when none is.
+bool mergeInto(std::vector<Ref<FinderPattern>>& patterns, float x, float y, float size) {
+    for (auto& pattern : patterns) {
+        if (pattern->aboutEquals(size, y, x)) {
+            pattern = pattern->combineEstimate(y, x, size);
             return true;
         }
     }
+    return false;
+}
+
+}  // namespace
+
+bool FinderPatternFinder::accept(CrossChecked& checked) {
+    if (!checked.passed)
+        return false;
+    if (mergeInto(candidates, checked.cx2, checked.cy, checked.size))
+        return true;
     if (!checked.ringsChecked) {
         checked.ringsChecked = true;
         checked.ringsPassed = checkRingContours(checked.rowCounts, checked.cx2, checked.cy);
     }
-    if (!checked.ringsPassed)
-        return false;
-    candidates.push_back(Ref<FinderPattern>(new FinderPattern(checked.cx2, checked.cy, checked.size)));
-    return true;
+    const Ref<FinderPattern> pattern(new FinderPattern(checked.cx2, checked.cy, checked.size));
+    if (checked.ringsPassed) {
+        candidates.push_back(pattern);
+        return true;
+    }
+    if (!mergeInto(openRingPatterns, checked.cx2, checked.cy, checked.size))
+        openRingPatterns.push_back(pattern);
+    return false;
 }
 
 // The cross checks of a row run depend on the image alone: a rescan that reads the

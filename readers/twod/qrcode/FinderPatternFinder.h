@@ -29,6 +29,9 @@ public:
     // The candidate of the greatest module size, the first among equal ones.
     std::optional<Ref<FinderPattern>> findLargestPattern();
     const std::vector<Ref<FinderPattern>>& getCandidates() const { return candidates; }
+    // Centres that passed every cross check but whose inner square or white ring is not
+    // closed; no candidates, but signs of a pattern too small for this binarization.
+    const std::vector<Ref<FinderPattern>>& getOpenRingPatterns() const { return openRingPatterns; }
 
     // Whether the runs have finder proportions, the module size taken from
     // the middle three runs; lenient accepts two poor outer runs.
@@ -99,6 +102,7 @@ private:
 
     const BitMatrix* image = nullptr;
     std::vector<Ref<FinderPattern>> candidates;
+    std::vector<Ref<FinderPattern>> openRingPatterns;
     // Every cross check made, and their indices in key order: a scan meets its runs in that
     // order and only appends; a rescan looks its runs up. No allocation per run, which the
     // finder makes by the thousand over texture.

@@ -140,3 +140,32 @@ TEST(FinderPatternFinder, FourCandidatesAreCutToTheBestTriple) {
 }
 
 }  // namespace
+
+// Two pixels per module, with a run of dark modules one light module right of the finder, as a
+// small symbol's data: a row of dark pixels joining the centre to the outer ring and one joining
+// the ring to the data make the inner square's border reach far past the pattern.
+TEST(FinderPatternFinder, PatternsWhoseRingsAreJoinedAreNoCandidatesButAreKept) {
+    struct Case {
+        bool joined;
+        size_t candidates;
+        size_t openRings;
+    };
+    for (const Case c : {Case{false, 1, 0}, Case{true, 0, 1}}) {
+        Ref<BitMatrix> image(new BitMatrix(60, 40));
+        drawFinder(*image, 10, 10, 2);
+        image->setRegion(26, 10, 20, 2);
+        if (c.joined) {
+            image->setRegion(12, 14, 2, 1); // across the white ring at the centre's top-left corner
+            image->setRegion(24, 10, 2, 1); // across the light module at the outer ring's top-right corner
+        }
+        FinderPatternFinder finder(*image);
+        finder.scanForCandidates();
+        EXPECT_EQ(finder.getCandidates().size(), c.candidates) << c.joined;
+        ASSERT_EQ(finder.getOpenRingPatterns().size(), c.openRings) << c.joined;
+        for (const auto& pattern : finder.getOpenRingPatterns()) {
+            EXPECT_NEAR(pattern->getX(), 17, 1);
+            EXPECT_NEAR(pattern->getY(), 17, 1);
+            EXPECT_NEAR(pattern->getEstimatedModuleSize(), 2, 0.5);
+        }
+    }
+}
