@@ -17,10 +17,9 @@
 // right edge 70 % of the left edge's height and the code 90 % as wide (the reported location is
 // then taken back through the keystone before it is compared with the code). --edge moves the
 // code back along its reading direction until its first dark module meets the frame's border.
-// --crop makes each picture
-// only the symbol and a margin of so many modules around its dark modules (0: the bars touch
-// the picture's edges). --reversed draws
-// codes light on dark and turns the kit's colour-inverted reading on.
+// --crop makes each picture only the symbol and a margin of so many modules around its dark
+// modules (0: the bars touch the picture's edges). --reversed draws codes light on dark and
+// turns the kit's colour-inverted reading on.
 // A 4-state postal code's module is half its bar pitch (a bar and a space); --pitches gives
 // the bar pitches in pixels that its codes are drawn at instead of the module sizes.
 // --kit-encoder draws the 1D codes the kit's own encoder draws (kv_barcode_encoder) with it
