@@ -172,12 +172,10 @@ unsigned char sweepFromRight(const unsigned char* colour, unsigned char* line, u
 }  // namespace
 
 std::optional<KbRectangle<int>> KbComputeTransitionDepth::windowWithinPlainGround(const KbBitMatrix& bits) const {
-    if (step_ < 1)
+    if (step_ < 1 || bits.width <= 0 || bits.height <= 0)
         return std::nullopt;
     const int columns = (bits.width + step_ - 1) / step_;
     const int rows = (bits.height + step_ - 1) / step_;
-    if (bits.width <= 0 || bits.height <= 0)
-        return std::nullopt;
     const uint32_t ground = bits.get(0, 0) ? ~0u : 0u;
     // The sampled bits of a row, word by word; any of them off the ground in a column over the rows.
     std::vector<uint32_t> sampled(size_t(bits.rowSize), 0u);

@@ -85,7 +85,8 @@ std::optional<KbVector2<float>> findDeepestRingCentre(const BitMatrix& image, in
     if (!window)
         return withoutRings();
     thread_local std::vector<unsigned char> depths;
-    depths.resize(size_t(window->width) * size_t(window->height));
+    if (depths.size() < size_t(window->width) * size_t(window->height))
+        depths.resize(size_t(window->width) * size_t(window->height));
     KbMatrix<unsigned char> depth(depths.data(), size_t(window->height), size_t(window->width), size_t(window->width));
     int maximum = 0;
     switch (depthComputer.computeWindowUnlessShallow(image.storage(), *window, minimumCentreDepth, depth, maximum)) {
