@@ -77,16 +77,25 @@ std::optional<KbVector2<float>> findDeepestRingCentre(const BitMatrix& image, in
     };
     KbComputeTransitionDepth depthComputer;
     depthComputer.setStep(step);
-    KbMatrix<unsigned char> depth;
-    switch (depthComputer.computeUnlessShallow(image.storage(), minimumCentreDepth, depth)) {
-    case KbComputeTransitionDepth::Outcome::refused:
+    if (step < 1 || (width + step - 1) / step <= 2 || (height + step - 1) / step <= 2)
         return std::nullopt;
+    // Outside the window within a plain ground every depth is 0 or 1: only the window is
+    // computed. Its depths are kept from call to call, as the labels' work.
+    const std::optional<KbRectangle<int>> window = depthComputer.windowWithinPlainGround(image.storage());
+    if (!window)
+        return withoutRings();
+    thread_local std::vector<unsigned char> depths;
+    if (depths.size() < size_t(window->width) * size_t(window->height))
+        depths.resize(size_t(window->width) * size_t(window->height));
+    KbMatrix<unsigned char> depth(depths.data(), size_t(window->height), size_t(window->width), size_t(window->width));
+    int maximum = 0;
+    switch (depthComputer.computeWindowUnlessShallow(image.storage(), *window, minimumCentreDepth, depth, maximum)) {
+    case KbComputeTransitionDepth::Outcome::refused:
     case KbComputeTransitionDepth::Outcome::shallow:
         return withoutRings();
     case KbComputeTransitionDepth::Outcome::computed:
         break;
     }
-    const int maximum = KbComputeTransitionDepth::deepest(depth);
     if (maximum <= minimumCentreDepth)
         return withoutRings();
     // Clear bits mark the deepest samples, one bit per sample: the border samples, which
@@ -101,8 +110,8 @@ std::optional<KbVector2<float>> findDeepestRingCentre(const BitMatrix& image, in
     for (const auto& box : labels.boxes)
         if (box.width * box.height > largest->width * largest->height)
             largest = &box;
-    const float x = float(int(largest->x + largest->width / 2)) * float(step);
-    const float y = float(int(largest->y + largest->height / 2)) * float(step);
+    const float x = float(int(largest->x + largest->width / 2) + window->x) * float(step);
+    const float y = float(int(largest->y + largest->height / 2) + window->y) * float(step);
     if (!(x >= 0 && y >= 0 && x < float(width) && y < float(height)))
         return std::nullopt;
     return KbVector2<float>{x, y};

@@ -311,6 +311,62 @@ TEST(TransitionDepth, MatchesASampleBySampleSweep) {
         }
 }
 
+// Depths are computed only in the window within a plain ground: there they must be those of the
+// whole image, and outside it the ground's colour bit. Random blobs at unaligned places (the
+// window then starts mid-word), touching the image's edges or not, on light and on dark ground,
+// sampled at several steps.
+TEST(TransitionDepth, WindowWithinAPlainGroundHoldsTheWholeImagesDepths) {
+    struct Case {
+        int left, top, right, bottom;  // where the blobs lie, in pixels
+    };
+    const Case cases[] = {{37, 5, 90, 30}, {0, 0, 20, 12}, {70, 20, 100, 40}, {3, 1, 99, 39}, {45, 17, 46, 18}};
+    uint32_t state = 4242;
+    const auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 16; };
+    for (const bool darkGround : {false, true})
+        for (const Case& c : cases)
+            for (const int step : {1, 2, 3}) {
+                KbBitMatrix image(101, 41);
+                for (int y = 0; y < image.height; ++y)
+                    for (int x = 0; x < image.width; ++x) {
+                        const bool blob = x >= c.left && x <= c.right && y >= c.top && y <= c.bottom &&
+                                          (next() >> 3) % 2 == 0;
+                        if (blob != darkGround)
+                            image.set(x, y);
+                    }
+                SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top) + " step " + std::to_string(step) +
+                             (darkGround ? " dark" : " light"));
+                KbComputeTransitionDepth depth;
+                depth.setStep(step);
+                KbMatrix<unsigned char> whole;
+                ASSERT_TRUE(depth.compute(image, whole));
+                const auto window = depth.windowWithinPlainGround(image);
+                const int ground = darkGround ? 1 : 0;
+                const bool plain = std::all_of(whole.data(), whole.data() + whole.rows() * whole.cols(),
+                                               [&](unsigned char d) { return d == ground; });
+                if (plain) {
+                    EXPECT_FALSE(window);
+                    continue;
+                }
+                ASSERT_TRUE(window);
+                std::vector<unsigned char> storage(size_t(window->width) * size_t(window->height), 99);
+                KbMatrix<unsigned char> inWindow(storage.data(), size_t(window->height), size_t(window->width),
+                                                 size_t(window->width));
+                int deepest = -1;
+                ASSERT_EQ(depth.computeWindowUnlessShallow(image, *window, -1, inWindow, deepest),
+                          KbComputeTransitionDepth::Outcome::computed);
+                int wholeDeepest = 0;
+                for (int r = 0; r < int(whole.rows()); ++r)
+                    for (int col = 0; col < int(whole.cols()); ++col) {
+                        wholeDeepest = std::max<int>(wholeDeepest, whole(r, col));
+                        const bool inside = col >= window->x && col < window->x + window->width && r >= window->y &&
+                                            r < window->y + window->height;
+                        const int expected = inside ? inWindow(r - window->y, col - window->x) : ground;
+                        ASSERT_EQ(whole(r, col), expected) << r << "," << col;
+                    }
+                EXPECT_EQ(deepest, wholeDeepest);
+            }
+}
+
 TEST(TransitionDepth, RefusesTooFewSamples) {
     KbComputeTransitionDepth depth;
     KbMatrix<unsigned char> result(1, 1);

@@ -8,13 +8,6 @@
 
 namespace zxing::aztec {
 
-namespace {
-
-// Full-range symbols up to 31 modules, whose transform rests on four axis ends.
-constexpr int smallFullRangeLayers = 4;
-
-}  // namespace
-
 Ref<Result> AztecReader::decode(const BitMatrix& image) {
     Detector detector(image);
     bool mirrored = false;
@@ -28,10 +21,10 @@ Ref<Result> AztecReader::decode(const BitMatrix& image) {
         return {};
     Ref<AztecDetectorResult> read = detected;
     Ref<DecoderResult> decoded = decoder_.decode(read);
-    // The axis walk of a small full-range symbol can settle on a skewed axis; its
-    // mode-message ring alone then places the few layers better.
-    const bool ringPlacesGrid = detected->isCompact() || detected->getLayers() <= smallFullRangeLayers;
-    if (!decoded && !detected->isCompact() && ringPlacesGrid) {
+    // The axis walk of a full-range symbol can settle on a skewed axis: on a small one, and on
+    // any whose reference grid blurs away, as at two pixels a module seen obliquely. Its
+    // mode-message ring alone then places the layers, near ones at least.
+    if (!decoded && !detected->isCompact()) {
         read = detector.resampleFromRing();
         if (read)
             decoded = decoder_.decode(read);
@@ -39,7 +32,7 @@ Ref<Result> AztecReader::decode(const BitMatrix& image) {
     // Seen obliquely, the ring scaled about the bull's-eye's mean point leans towards the
     // near side, and the outer layers land half a module off; the ring grown under its own
     // perspective places them.
-    if (!decoded && ringPlacesGrid) {
+    if (!decoded) {
         read = detector.resampleFromPerspectiveRing();
         if (read)
             decoded = decoder_.decode(read);

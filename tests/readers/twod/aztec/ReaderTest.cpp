@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -137,15 +138,20 @@ TEST_F(AztecReaderTest, ReadsSmallSymbolsAtEveryAngle) {
 
 TEST_F(AztecReaderTest, ReadsSymbolsSeenObliquely) {
     // Under a strong tilt the bull's-eye's mean point lies towards the near side; a grid
-    // scaled about it puts the outer layers half a module off.
+    // scaled about it puts the outer layers half a module off. At a few pixels a module the
+    // reference grid of eight layers is walked askew: the mode-message ring places them.
     const struct {
         const char* arguments;
         float tilt;
-    } cases[] = {{"--vers=4 -d 'Compact four'", 0.2f}, {"--vers=4 -d 'Compact four'", 0.3f},
-                 {"--vers=6 -d 'Full two'", 0.2f}};
+        std::vector<float> moduleSizes;
+    } cases[] = {{"--vers=4 -d 'Compact four'", 0.2f, {3.5f, 4.0f}},
+                 {"--vers=4 -d 'Compact four'", 0.3f, {3.5f, 4.0f}},
+                 {"--vers=6 -d 'Full two'", 0.2f, {3.5f, 4.0f}},
+                 {"--vers=12 -d 'Full eight layers'", 0.2f, {2.5f, 3.0f}},
+                 {"--vers=12 -d 'Full eight layers'", 0.3f, {2.5f, 3.0f}}};
     for (const auto& c : cases) {
         const Ref<BitMatrix> modules = twodtest::zintMatrix(std::string("-b 92 ") + c.arguments);
-        for (const float moduleSize : {3.5f, 4.0f})
+        for (const float moduleSize : c.moduleSizes)
             EXPECT_EQ(missedAngles(*modules, moduleSize, 30, c.tilt), "")
                 << c.arguments << " tilt " << c.tilt << " module " << moduleSize;
     }
