@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <list>
 #include <map>
@@ -197,6 +198,29 @@ void microPdf417AddRowToGrid(MicroPdf417Grid& grid, const BcMicroPdf417Row& row,
             place(*previous, rowIndex, columns - 1);
         }
     }
+}
+
+bool microPdf417RowIsEven(const BcBinarizedWaveform& runs, const BcMicroPdf417Row& row) {
+    std::vector<uint16_t> widths;
+    const auto runCount = static_cast<int32_t>(runs.runCount());
+    for (const Entry& entry : row.entries) {
+        // End patterns carry no run; an erasure is no element.
+        if (entry.run < 0 || entry.kind == Entry::endRowAddress || entry.kind == Entry::erasure)
+            continue;
+        const int32_t elements = entry.kind == Entry::dataCodeword ? Entry::kCodewordElements : Entry::kRowAddressElements;
+        for (int32_t k = entry.run; k < entry.run + elements && k < runCount; ++k)
+            widths.push_back(runs.run(static_cast<std::size_t>(entry.reversed ? runCount - 1 - k : k)));
+    }
+    if (widths.empty())
+        return false;
+    std::vector<uint16_t> sorted = widths;
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    const int median = *middle;
+    // Within a quarter of the median: one- and two-module elements never both are.
+    const auto alike = std::count_if(widths.begin(), widths.end(),
+                                     [median](uint16_t w) { return 4 * std::abs(w - median) <= median; });
+    return 10 * alike >= 9 * static_cast<std::ptrdiff_t>(widths.size());
 }
 
 namespace {
@@ -671,8 +695,9 @@ bool BcSharpMicroPDF417Reader::anyRow(const BinarizedScanlineCollection& scanlin
     for (std::size_t i = 0; i < scanlines.entries.size(); ++i) {
         if (repeats[i] >= 0)
             continue;
-        for (const BcMicroPdf417Row& row : rowsOfAnyShape(scanlines.entries[i].runs))
-            if (row.entries.size() >= 2 && microPdf417RowRapDistance(row) >= 0)
+        const BcBinarizedWaveform& runs = scanlines.entries[i].runs;
+        for (const BcMicroPdf417Row& row : rowsOfAnyShape(runs))
+            if (row.entries.size() >= 2 && microPdf417RowRapDistance(row) >= 0 && !microPdf417RowIsEven(runs, row))
                 return true;
     }
     return false;

@@ -63,6 +63,13 @@ bool microPdf417CollectCodewords(const MicroPdf417Grid& grid, int32_t columns, i
                                  MicroPdf417RowRange rows, std::vector<int32_t>& codewords, int32_t& ecCount,
                                  std::vector<int32_t>& erasures);
 
+// Whether nearly all bars and spaces of the row's row address patterns and codewords are
+// alike in width, as along the alternating modules of a 2D symbol's edge, which match
+// both. No row of the symbology is: a row address pattern holds elements of one module
+// and of two or more, a codeword one of three modules or more. `runs` is the scanline the
+// row was read on; a reversed row's runs count from its end.
+bool microPdf417RowIsEven(const BcBinarizedWaveform& runs, const BcMicroPdf417Row& row);
+
 // A left or right row address pattern where a scanline met a side of the symbol:
 // the image point of the symbol's outer edge there and the row address index of its row.
 struct MicroPdf417SideSighting {
@@ -140,7 +147,8 @@ private:
     // Reads the rows on scanlines over the location laid along the rows the image
     // shows there; false when those scanlines show no shape of a symbol size either.
     bool readAlongImageRows(Shape& shape);
-    // Whether any scanline holds a row with row address patterns a valid distance apart.
+    // Whether any scanline holds a row with row address patterns a valid distance apart
+    // that is not even (microPdf417RowIsEven).
     bool anyRow(const BinarizedScanlineCollection& scanlines);
     // The row candidates the detector finds on the runs with no shape known yet.
     const std::vector<BcMicroPdf417Row>& rowsOfAnyShape(const BcBinarizedWaveform& runs);

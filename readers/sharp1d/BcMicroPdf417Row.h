@@ -16,6 +16,9 @@ struct BcMicroPdf417RowEntry {
         erasure = 4,
     };
     static constexpr uint8_t kNoCluster = 0xFF;
+    // Bars and spaces of a row address pattern and of a codeword.
+    static constexpr int32_t kRowAddressElements = 6;
+    static constexpr int32_t kCodewordElements = 8;
 
     int32_t kind = erasure;
     // Row address index 0 to 51, or the codeword; -1 for an erasure.

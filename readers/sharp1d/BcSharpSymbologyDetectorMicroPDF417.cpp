@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int64_t kRowAddressElements = 6;
-constexpr int64_t kCodewordElements = 8;
+constexpr int64_t kRowAddressElements = BcMicroPdf417RowEntry::kRowAddressElements;
+constexpr int64_t kCodewordElements = BcMicroPdf417RowEntry::kCodewordElements;
 constexpr float kRowAddressModules = 10.0f;
 constexpr float kCodewordModules = 17.0f;
 constexpr int kCentreValueOffset = 52;

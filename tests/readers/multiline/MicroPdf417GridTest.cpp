@@ -8,6 +8,7 @@
 #include "imaging/BcScanline.h"
 #include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
+#include "readers/sharp1d/BcSharpSymbologyDetectorMicroPDF417.h"
 #include "readers/sharp1d/Sharp1dTestSupport.h"
 #include "symbologies/ZintDump.h"
 
@@ -26,6 +27,13 @@ Entry rap(Entry::Kind kind, int index) { return {kind, static_cast<int16_t>(inde
 Entry codeword(int value, int row) {
     return {Entry::dataCodeword, static_cast<int16_t>(value), static_cast<uint8_t>(row % 3 * 3)};
 }
+
+// `zint --dump -b 84 --cols=1 -d "Korvane"`.
+const std::vector<const char*> kKorvane = {
+    "EE AF D6 1D D4", "E6 A6 83 9C D4", "F6 BB A4 1E D4", "F2 B8 86 5E 54", "E2 B7 2E 1C 54",
+    "C2 A1 8C 98 54", "C6 AF D6 18 D4", "C4 A0 F4 98 94", "E4 A8 48 1C 94", "F4 B8 58 9E 94",
+    "F5 A8 13 DE B4", "F5 39 EC 5E A4", "E5 3B 0E 9C A4", "ED 36 8F 1D A4",
+};
 
 BcMicroPdf417Row rowOf(std::vector<Entry> entries) {
     BcMicroPdf417Row row;
@@ -213,6 +221,59 @@ TEST(MicroPdf417Grid, FitsTheSidesPastManyLookAlikes) {
     expectTheSlantedSymbolsSides(sides);
 }
 
+// The rows the detector finds on the runs with no shape known, those of row address
+// patterns a valid distance apart.
+std::vector<BcMicroPdf417Row> rowsOfAnyShape(const BcBinarizedWaveform& runs) {
+    BcSharpSymbologyDetectorMicroPDF417 detector;
+    detector.setWaveform(runs);
+    detector.run();
+    std::vector<BcMicroPdf417Row> rows;
+    for (const BcMicroPdf417Row& row : detector.rows())
+        if (microPdf417RowRapDistance(row) >= 0)
+            rows.push_back(row);
+    return rows;
+}
+
+// Alternating modules of one width, as along a 2D symbol's edge, read as a row of row
+// address patterns and a codeword; the rows of a symbol, however drawn, never look so.
+TEST(MicroPdf417Reader, TellsRowsOfEvenBarsFromASymbolsRows) {
+    // Varied bars before the even ones, so that a reversed row's runs are told apart.
+    std::vector<uint16_t> widths = {40, 3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 30};
+    widths.insert(widths.end(), 19, 6);
+    widths.insert(widths.end(), {1, 6, 40});
+    for (const bool reversed : {false, true}) {
+        BcBinarizedWaveform edge = sharp1dtest::runsOf(true, widths);
+        if (reversed)
+            edge.reverse();
+        const std::vector<BcMicroPdf417Row> rows = rowsOfAnyShape(edge);
+        ASSERT_FALSE(rows.empty()) << reversed;
+        for (const BcMicroPdf417Row& row : rows)
+            EXPECT_TRUE(microPdf417RowIsEven(edge, row)) << reversed;
+    }
+
+    struct Drawing {
+        float pixelsPerModule;
+        float inkSpread;
+        float jitter;
+    };
+    // Pixels a module, ink spread in pixels and edge jitter in modules.
+    for (const Drawing d : {Drawing{2.0f, 0.0f, 0.2f}, Drawing{2.0f, 0.4f, 0.1f}, Drawing{2.0f, -0.4f, 0.1f},
+                            Drawing{3.0f, 0.5f, 0.2f}, Drawing{6.0f, 0.0f, 0.05f}}) {
+        for (std::size_t r = 0; r < kKorvane.size(); ++r) {
+            for (const bool reversed : {false, true}) {
+                BcBinarizedWaveform runs = sharp1dtest::rowRuns(zintdump::modules(kKorvane[r]), d.pixelsPerModule, 4,
+                                                                d.inkSpread, d.jitter, static_cast<unsigned>(r + 1));
+                if (reversed)
+                    runs.reverse();
+                const std::vector<BcMicroPdf417Row> rows = rowsOfAnyShape(runs);
+                ASSERT_FALSE(rows.empty()) << d.pixelsPerModule << " px, row " << r;
+                for (const BcMicroPdf417Row& row : rows)
+                    EXPECT_FALSE(microPdf417RowIsEven(runs, row)) << d.pixelsPerModule << " px, row " << r;
+            }
+        }
+    }
+}
+
 } // namespace
 
 // Binarizers that agree hand the reader equal runs of one scanline, which it reads once,
@@ -220,12 +281,7 @@ TEST(MicroPdf417Grid, FitsTheSidesPastManyLookAlikes) {
 // first scanline carries the first row twice and the second row once, every later
 // scanline its own row twice.
 TEST(MicroPdf417Reader, EveryEntryVotesThoughEqualRunsAreReadOnce) {
-    // `zint --dump -b 84 --cols=1 -d "Korvane"`.
-    const std::vector<const char*> symbol = {
-        "EE AF D6 1D D4", "E6 A6 83 9C D4", "F6 BB A4 1E D4", "F2 B8 86 5E 54", "E2 B7 2E 1C 54",
-        "C2 A1 8C 98 54", "C6 AF D6 18 D4", "C4 A0 F4 98 94", "E4 A8 48 1C 94", "F4 B8 58 9E 94",
-        "F5 A8 13 DE B4", "F5 39 EC 5E A4", "E5 3B 0E 9C A4", "ED 36 8F 1D A4",
-    };
+    const std::vector<const char*>& symbol = kKorvane;
     const auto runsOf = [&](std::size_t r) {
         return sharp1dtest::rowRuns(zintdump::modules(symbol[r]), 3.0f, 4, 0.0f, 0.03f);
     };
@@ -269,12 +325,7 @@ TEST(MicroPdf417Reader, EveryEntryVotesThoughEqualRunsAreReadOnce) {
 // rows' look-alikes of row address patterns in the data must not bend its sides, and the
 // far side's modules must be placed finer than whole pixels.
 TEST(MicroPdf417Reader, ReadsASymbolSeenAtASlant) {
-    // `zint --dump -b 84 --cols=1 -d "Korvane"`.
-    const std::vector<const char*> symbol = {
-        "EE AF D6 1D D4", "E6 A6 83 9C D4", "F6 BB A4 1E D4", "F2 B8 86 5E 54", "E2 B7 2E 1C 54",
-        "C2 A1 8C 98 54", "C6 AF D6 18 D4", "C4 A0 F4 98 94", "E4 A8 48 1C 94", "F4 B8 58 9E 94",
-        "F5 A8 13 DE B4", "F5 39 EC 5E A4", "E5 3B 0E 9C A4", "ED 36 8F 1D A4",
-    };
+    const std::vector<const char*>& symbol = kKorvane;
     std::vector<std::vector<bool>> modules;
     for (const char* row : symbol)
         modules.push_back(zintdump::modules(row));
