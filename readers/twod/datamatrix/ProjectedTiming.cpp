@@ -17,7 +17,7 @@ float alternation(const BitMatrix& image, const PerspectiveTransform& toImage, b
                   bool alongX, float length, float depth) {
     int matches = 0;
     for (int j = 0; j < count; ++j) {
-        const float along = (float(j) + 0.5f) * length / float(count);
+        const float along = evenModuleCentre(j, count, length);
         const KbVector2<float> point = alongX ? toImage.transform({along, depth}) : toImage.transform({depth, along});
         const bool expectSet = (j % 2 == 0) != inverted;
         matches += isSetAt(image, point) == expectSet;

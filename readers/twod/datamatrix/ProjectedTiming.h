@@ -6,6 +6,11 @@
 
 namespace zxing::datamatrix {
 
+// The centre of module `index` of `count` modules filling `length` evenly.
+inline float evenModuleCentre(int index, int count, float length) {
+    return (float(index) + 0.5f) * length / float(count);
+}
+
 struct ProjectedSize {
     // Null when no size's timing modules alternate well enough to be read by.
     const Version* version = nullptr;

@@ -186,7 +186,7 @@ bool fitOuterTimingEdges(const BcLCornerArms& arms, const PerspectiveTransform& 
 std::vector<float> evenlySpaced(int count, float length) {
     std::vector<float> centres;
     for (int j = 0; j < count; ++j)
-        centres.push_back((float(j) + 0.5f) * length / float(count));
+        centres.push_back(evenModuleCentre(j, count, length));
     return centres;
 }
 
