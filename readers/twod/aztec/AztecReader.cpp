@@ -37,6 +37,13 @@ Ref<Result> AztecReader::decode(const BitMatrix& image) {
         if (read)
             decoded = decoder_.decode(read);
     }
+    // At under two pixels a module seen obliquely, a ring a few modules across places the outer
+    // layers too roughly; the symbol's own outline against its quiet zone places them.
+    if (!decoded) {
+        read = detector.resampleFromOutline();
+        if (read)
+            decoded = decoder_.decode(read);
+    }
     if (!decoded)
         return {};
     const ArrayRef<Ref<ResultPoint>> corners = read->getPoints();

@@ -7,6 +7,7 @@
 #include "readers/twod/RingSampling.h"
 #include "readers/twod/WhiteRectangleDetector.h"
 #include "readers/twod/aztec/AztecBullsEyeDetector.h"
+#include "readers/twod/aztec/AztecOutlineFit.h"
 
 #include <bit>
 #include <cmath>
@@ -78,6 +79,11 @@ void refineOverGoodCrossings(const KbFindHomography::Solver& solver,
         h = refined;
 }
 
+Ref<PerspectiveTransform> transformOf(const KbHomography& h) {
+    return Ref<PerspectiveTransform>(new PerspectiveTransform(h(0, 0), h(0, 1), h(0, 2), h(1, 0), h(1, 1), h(1, 2),
+                                                              h(2, 0), h(2, 1), h(2, 2)));
+}
+
 }  // namespace
 
 int Detector::dimension() const {
@@ -124,7 +130,8 @@ Ref<AztecDetectorResult> Detector::detect(bool mirrored, bool wholeImage) {
     perspectiveModeCorners_ = compact_ ? perspectiveCompactCorners_ : perspectiveCorners_;
     if (mirrored && perspectiveModeCorners_.size() == 4)
         std::swap(perspectiveModeCorners_[0], perspectiveModeCorners_[2]);
-    return resultThrough(computeTransform(corners));
+    transform_ = computeTransform(corners);
+    return resultThrough(transform_);
 }
 
 KbVector2<float> Detector::firstDifferent(KbVector2<float> start, bool colour, int dx, int dy) const {
@@ -386,9 +393,7 @@ Ref<PerspectiveTransform> Detector::computeTransform(const Corners& corners) con
     if (!solver.solve(pairs, h) || !h.isValid())
         return {};
     refineOverGoodCrossings(solver, pairs, std::min(moduleA, moduleB), h);
-    auto at = [&h](size_t row, size_t col) { return h(row, col); };
-    return Ref<PerspectiveTransform>(new PerspectiveTransform(at(0, 0), at(0, 1), at(0, 2), at(1, 0), at(1, 1),
-                                                              at(1, 2), at(2, 0), at(2, 1), at(2, 2)));
+    return transformOf(h);
 }
 
 Ref<PerspectiveTransform> Detector::ringTransform(const Corners& corners) const {
@@ -412,6 +417,32 @@ Ref<AztecDetectorResult> Detector::resampleFromPerspectiveRing() const {
     if (perspectiveModeCorners_ == modeCorners_)
         return {};
     return resultThrough(ringTransform(perspectiveModeCorners_));
+}
+
+Ref<AztecDetectorResult> Detector::resampleFromOutline() const {
+    if (!transform_ || modeCorners_.size() != 4)
+        return {};
+    const int d = dimension();
+    const auto outline = fitSymbolOutline(*image_, *transform_, d);
+    if (!outline)
+        return {};
+    const float size = float(d);
+    const float low = size * 0.5f - float(centreRings_);
+    const float high = size * 0.5f + float(centreRings_);
+    const KbVector2<float> outer[4] = {{0, 0}, {size, 0}, {size, size}, {0, size}};
+    const KbVector2<float> ring[4] = {{low, low}, {high, low}, {high, high}, {low, high}};
+    // The ring holds the middle in place: the outline's corners alone, each from two edges of
+    // a pixel or so, tilt the inner layers.
+    std::vector<KbFindHomography::PointCorrespondence> pairs;
+    for (size_t k = 0; k < 4; ++k) {
+        pairs.push_back({outer[k], (*outline)[k]});
+        pairs.push_back({ring[k], modeCorners_[(size_t(shift_) + k) % 4]});
+    }
+    const uint32_t all[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    KbHomography h;
+    if (!kbHomographyLeastSquares(pairs, all, h) || !h.isValid())
+        return {};
+    return resultThrough(transformOf(h));
 }
 
 Ref<AztecDetectorResult> Detector::resultThrough(const Ref<PerspectiveTransform>& transform) const {

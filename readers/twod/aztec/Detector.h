@@ -62,6 +62,9 @@ public:
     // The same through the bull's-eye's ring grown under its own perspective, in the
     // orientation the mode message gave; null when that is the ring already sampled.
     Ref<AztecDetectorResult> resampleFromPerspectiveRing() const;
+    // The same through the symbol's outline found around the grid detect sampled, together
+    // with the mode-message ring; null when no outline is found.
+    Ref<AztecDetectorResult> resampleFromOutline() const;
     std::vector<GridLine> findGridLines(int dimension, KbVector2<float> centre, float alongAngle, float alongModule,
                                         float acrossAngle, float acrossModule) const;
     Ref<BitMatrix> sampleSymbol(const PerspectiveTransform& transform) const;
@@ -105,6 +108,8 @@ private:
     Corners modeCorners_;
     // The perspective-grown ring of the same kind, in the same corner order.
     Corners perspectiveModeCorners_;
+    // The transform the last detection sampled through.
+    Ref<PerspectiveTransform> transform_;
 };
 
 }  // namespace zxing::aztec
