@@ -21,7 +21,11 @@ Ref<Result> QRCodeReader::decode(const BitMatrix& image) {
         return Ref<Result>();
 
     Decoder& decoder = isMicroQr ? microDecoder_ : decoder_;
-    if (const Ref<DecoderResult> decoded = decoder.decode(detected->getBits())) {
+    Ref<DecoderResult> decoded = decoder.decode(detected->getBits());
+    if (!decoded && isMicroQr && resampleMicroQr_)
+        if (const Ref<BitMatrix> resampled = resampleMicroQr_(*detected))
+            decoded = decoder.decode(resampled);
+    if (decoded) {
         return Ref<Result>(new Result(decoded->getText(), decoded->getRawBytes(),
                                       isMicroQr ? Result::microQrFormat : Result::qrCodeFormat,
                                       pointsOf(detected->getPoints())));

@@ -20,7 +20,12 @@ public:
     using Detect = std::function<Ref<DetectorResult>(const BitMatrix& image, bool qrEnabled,
                                                      bool microQrEnabled, bool& isMicroQr)>;
 
-    explicit QRCodeReader(Detect detect) : detect_(std::move(detect)) {}
+    // Samples a detected Micro QR symbol another way, for when its first sampling does not
+    // decode; null for none.
+    using Resample = std::function<Ref<BitMatrix>(const DetectorResult& detected)>;
+
+    explicit QRCodeReader(Detect detect, Resample resampleMicroQr = {})
+        : detect_(std::move(detect)), resampleMicroQr_(std::move(resampleMicroQr)) {}
 
     Ref<Result> decode(const BitMatrix& image) override;
     Decoder& getDecoder() { return decoder_; }
@@ -30,6 +35,7 @@ public:
 
 private:
     Detect detect_;
+    Resample resampleMicroQr_;
     Decoder decoder_;
     MicroQrDecoder microDecoder_;
 };
