@@ -382,7 +382,7 @@ bool BcSharp2dReaderImpl::decodeWithLinker(BcIZXingReaderLinker& linker, const z
     if (found_)
         return false;
     zxing::Ref<zxing::Result> result;
-    linker.setGreyView({grey_, {float(region_.rect.x), float(region_.rect.y)}, scale});
+    linker.setGrayView({grey_, {float(region_.rect.x), float(region_.rect.y)}, scale});
     if (!linker.decode(matrix, result) || result.empty())
         return false;
     if (take == Take::decodesOnly && result->isLocatedOnly())

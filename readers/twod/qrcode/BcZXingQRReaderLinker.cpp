@@ -6,7 +6,7 @@
 #include "readers/twod/BitSource.h"
 #include "readers/twod/qrcode/Detector.h"
 #include "readers/twod/qrcode/BcBarcodeText.h"
-#include "readers/twod/qrcode/BcQrGreySampler.h"
+#include "readers/twod/qrcode/BcQrGraySampler.h"
 #include "readers/twod/qrcode/Mode.h"
 
 #include <algorithm>
@@ -52,10 +52,7 @@ BcZXingQRReaderLinker::BcZXingQRReaderLinker(const BcActiveSymbologyManager& man
           [this](const zxing::BitMatrix& image, bool qr, bool microQr, bool& isMicroQr) {
               return detect(image, qr, microQr, isMicroQr);
           },
-          [this](const zxing::DetectorResult& detected) {
-              const auto bits = bcSampleQrFromGrey(grey_, detected, true);
-              return bits ? *bits : zxing::Ref<zxing::BitMatrix>();
-          })) {}
+          [this](const zxing::DetectorResult& detected) { return bcSampleQrFromGray(grey_, detected, true); })) {}
 
 zxing::Ref<zxing::DetectorResult> BcZXingQRReaderLinker::detect(const zxing::BitMatrix& image, bool qr, bool microQr,
                                                                 bool& isMicroQr) {

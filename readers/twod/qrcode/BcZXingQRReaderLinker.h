@@ -22,7 +22,7 @@ public:
     // Around the finder patterns of small modules the last detection saw.
     std::vector<KbRectangle<int>> windowsToEnlarge() const override { return windows_; }
     bool sawSignsOfSymbol() const override { return sawFinder_; }
-    void setGreyView(const BcGreyView& view) override { grey_ = view; }
+    void setGrayView(const BcGrayView& view) override { grey_ = view; }
 
     // Whether the bit stream starts with an FNC1 mode: a GS1 symbol.
     static bool isGs1Stream(const zxing::Result& result);
@@ -33,7 +33,7 @@ private:
     zxing::Ref<zxing::qrcode::QRCodeReader> reader_;
     std::vector<KbRectangle<int>> windows_;
     bool sawFinder_ = false;
-    BcGreyView grey_;
+    BcGrayView grey_;
 };
 
 // Fills the QR slot of the sharp 2D reader.

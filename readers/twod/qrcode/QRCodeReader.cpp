@@ -23,8 +23,9 @@ Ref<Result> QRCodeReader::decode(const BitMatrix& image) {
     Decoder& decoder = isMicroQr ? microDecoder_ : decoder_;
     Ref<DecoderResult> decoded = decoder.decode(detected->getBits());
     if (!decoded && isMicroQr && resampleMicroQr_)
-        if (const Ref<BitMatrix> resampled = resampleMicroQr_(*detected))
-            decoded = decoder.decode(resampled);
+        for (const Ref<BitMatrix>& resampled : resampleMicroQr_(*detected))
+            if ((decoded = decoder.decode(resampled)))
+                break;
     if (decoded) {
         return Ref<Result>(new Result(decoded->getText(), decoded->getRawBytes(),
                                       isMicroQr ? Result::microQrFormat : Result::qrCodeFormat,

@@ -8,6 +8,7 @@
 #include "readers/twod/qrcode/MicroQrDecoder.h"
 
 #include <functional>
+#include <vector>
 
 namespace zxing::qrcode {
 
@@ -20,9 +21,9 @@ public:
     using Detect = std::function<Ref<DetectorResult>(const BitMatrix& image, bool qrEnabled,
                                                      bool microQrEnabled, bool& isMicroQr)>;
 
-    // Samples a detected Micro QR symbol another way, for when its first sampling does not
-    // decode; null for none.
-    using Resample = std::function<Ref<BitMatrix>(const DetectorResult& detected)>;
+    // Samples a detected Micro QR symbol other ways, for when its first sampling does not
+    // decode: the matrices to try in turn.
+    using Resample = std::function<std::vector<Ref<BitMatrix>>(const DetectorResult& detected)>;
 
     explicit QRCodeReader(Detect detect, Resample resampleMicroQr = {})
         : detect_(std::move(detect)), resampleMicroQr_(std::move(resampleMicroQr)) {}

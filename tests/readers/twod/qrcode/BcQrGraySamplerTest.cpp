@@ -2,7 +2,7 @@
 
 #include "base/KbHomography.h"
 #include "base/KbImageGray8U.h"
-#include "readers/twod/qrcode/BcQrGreySampler.h"
+#include "readers/twod/qrcode/BcQrGraySampler.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ Ref<DetectorResult> detected(int dimension, const std::array<KbVector2<float>, 4
 } // namespace
 
 // The function modules' colours agree with the symbols an independent encoder draws.
-TEST(BcQrGreySamplerTest, FunctionModulesHaveTheColoursOfRealSymbols) {
+TEST(BcQrGraySamplerTest, FunctionModulesHaveTheColoursOfRealSymbols) {
     if (!twodtest::zintAvailable())
         GTEST_SKIP() << "zint is not installed";
     struct Case {
@@ -91,7 +91,7 @@ TEST(BcQrGreySamplerTest, FunctionModulesHaveTheColoursOfRealSymbols) {
 
 // Keystoned to a pixel and a half per module, with corners half a pixel off where the
 // binarization moved the edges, the grey still gives every module.
-TEST(BcQrGreySamplerTest, ModulesAreReadFromGreyAlongARefinedGrid) {
+TEST(BcQrGraySamplerTest, ModulesAreReadFromGrayAlongARefinedGrid) {
     if (!twodtest::zintAvailable())
         GTEST_SKIP() << "zint is not installed";
     for (const char* zint : {"-b MICROQR --vers=1 -d 12345", "-b MICROQR --vers=2 -d AB12"}) {
@@ -104,19 +104,19 @@ TEST(BcQrGreySamplerTest, ModulesAreReadFromGreyAlongARefinedGrid) {
         corners[1] = corners[1] + KbVector2<float>{-off, -off};
         corners[2] = corners[2] + KbVector2<float>{off, -off};
         corners[3] = corners[3] + KbVector2<float>{-off, off};
-        const BcGreyView view{&image, {10, 10}, 0.5f};
-        const auto sampled = bcSampleQrFromGrey(view, *detected(modules->getWidth(), corners), true);
-        ASSERT_TRUE(sampled) << zint;
+        const BcGrayView view{&image, {10, 10}, 0.5f};
+        const auto sampled = bcSampleQrFromGray(view, *detected(modules->getWidth(), corners), true);
+        ASSERT_FALSE(sampled.empty()) << zint;
         for (int y = 0; y < modules->getHeight(); ++y)
             for (int x = 0; x < modules->getWidth(); ++x)
-                EXPECT_EQ((*sampled)->get(x, y), modules->get(x, y)) << zint << " at " << x << ", " << y;
+                EXPECT_EQ(sampled.front()->get(x, y), modules->get(x, y)) << zint << " at " << x << ", " << y;
     }
 }
 
 // A grid reaching past the picture, or no picture at all, gives no modules.
-TEST(BcQrGreySamplerTest, NoModulesOutsideThePicture) {
+TEST(BcQrGraySamplerTest, NoModulesOutsideThePicture) {
     KbImageGray8U image(60, 60);
     const std::array<KbVector2<float>, 4> beyond = {{{40, 40}, {70, 40}, {70, 70}, {40, 70}}};
-    EXPECT_FALSE(bcSampleQrFromGrey({&image, {10, 10}, 0.5f}, *detected(11, beyond), true));
-    EXPECT_FALSE(bcSampleQrFromGrey({nullptr, {10, 10}, 0.5f}, *detected(11, cornersOf(11)), true));
+    EXPECT_TRUE(bcSampleQrFromGray({&image, {10, 10}, 0.5f}, *detected(11, beyond), true).empty());
+    EXPECT_TRUE(bcSampleQrFromGray({nullptr, {10, 10}, 0.5f}, *detected(11, cornersOf(11)), true).empty());
 }

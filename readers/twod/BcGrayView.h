@@ -5,7 +5,7 @@
 
 // The grey picture a binarized matrix was made from: matrix point p (bit (x, y) covering
 // [x, x + 1) x [y, y + 1)) lies at picture point p * scale + origin, in pixel edges.
-struct BcGreyView {
+struct BcGrayView {
     const KbIImage* image = nullptr;
     KbVector2<float> origin{};
     float scale = 1;
