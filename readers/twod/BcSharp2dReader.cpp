@@ -382,8 +382,11 @@ bool BcSharp2dReaderImpl::decodeWithLinker(BcIZXingReaderLinker& linker, const z
     if (found_)
         return false;
     zxing::Ref<zxing::Result> result;
+    // The view lasts only for this call: the picture is the caller's.
     linker.setGrayView({grey_, {float(region_.rect.x), float(region_.rect.y)}, scale});
-    if (!linker.decode(matrix, result) || result.empty())
+    const bool decoded = linker.decode(matrix, result);
+    linker.setGrayView({});
+    if (!decoded || result.empty())
         return false;
     if (take == Take::decodesOnly && result->isLocatedOnly())
         return true;
