@@ -4,6 +4,7 @@
 #include "base/KbVector2.h"
 #include "engine/BcDebugImages.h"
 #include "engine/BcSymbology.h"
+#include "readers/twod/BcGrayView.h"
 #include "readers/twod/Array.h"
 #include "readers/twod/Reader.h"
 #include "readers/twod/ResultPoint.h"
@@ -43,6 +44,8 @@ public:
     // reader has no use for one ignores it.
     virtual void setDataMatrixModes(int /*dataMatrixMode*/, int /*localizationMode*/) {}
     virtual void setLocationCoversImage(bool /*coversImage*/) {}
+    // The grey picture the matrices of the next decode calls come from.
+    virtual void setGrayView(const BcGrayView& /*view*/) {}
     // Whether the symbols can be as small as two pixels per module: the 2D reader then
     // offers small regions a second time, enlarged.
     virtual bool readsEnlargedRegions() const { return false; }

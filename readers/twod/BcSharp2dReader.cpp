@@ -142,6 +142,8 @@ private:
     std::unique_ptr<KbImageGray8U> margined_;
     zxing::BitMatrix marginedMatrix_;
     BcReadRegion region_;
+    // The picture of the location being read.
+    const KbIImage* grey_ = nullptr;
     std::vector<KbQuadrilateral<int>> codesRead_;
     // The regions of the open frame read for DotCode without a code, with the stage's pass.
     struct DotCodeRead {
@@ -205,6 +207,7 @@ void BcSharp2dReaderImpl::buildLinkerLists() {
 BcSharp2dReaderImpl::Results BcSharp2dReaderImpl::run(const KbIImage& image, const BcBarcodeLocation& location,
                                                       const std::vector<KbQuadrilateral<int>>& codesRead) {
     codesRead_ = codesRead;
+    grey_ = &image;
     results_.clear();
     found_ = false;
     applyDataMatrixOptions(options_);
@@ -379,7 +382,11 @@ bool BcSharp2dReaderImpl::decodeWithLinker(BcIZXingReaderLinker& linker, const z
     if (found_)
         return false;
     zxing::Ref<zxing::Result> result;
-    if (!linker.decode(matrix, result) || result.empty())
+    // The view lasts only for this call: the picture is the caller's.
+    linker.setGrayView({grey_, {float(region_.rect.x), float(region_.rect.y)}, scale});
+    const bool decoded = linker.decode(matrix, result);
+    linker.setGrayView({});
+    if (!decoded || result.empty())
         return false;
     if (take == Take::decodesOnly && result->isLocatedOnly())
         return true;

@@ -6,6 +6,7 @@
 #include "readers/twod/BitSource.h"
 #include "readers/twod/qrcode/Detector.h"
 #include "readers/twod/qrcode/BcBarcodeText.h"
+#include "readers/twod/qrcode/BcQrGraySampler.h"
 #include "readers/twod/qrcode/Mode.h"
 
 #include <algorithm>
@@ -50,7 +51,8 @@ BcZXingQRReaderLinker::BcZXingQRReaderLinker(const BcActiveSymbologyManager& man
       reader_(new zxing::qrcode::QRCodeReader(
           [this](const zxing::BitMatrix& image, bool qr, bool microQr, bool& isMicroQr) {
               return detect(image, qr, microQr, isMicroQr);
-          })) {}
+          },
+          [this](const zxing::DetectorResult& detected) { return bcSampleQrFromGray(grey_, detected, true); })) {}
 
 zxing::Ref<zxing::DetectorResult> BcZXingQRReaderLinker::detect(const zxing::BitMatrix& image, bool qr, bool microQr,
                                                                 bool& isMicroQr) {

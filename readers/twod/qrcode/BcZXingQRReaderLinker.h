@@ -22,6 +22,7 @@ public:
     // Around the finder patterns of small modules the last detection saw.
     std::vector<KbRectangle<int>> windowsToEnlarge() const override { return windows_; }
     bool sawSignsOfSymbol() const override { return sawFinder_; }
+    void setGrayView(const BcGrayView& view) override { grey_ = view; }
 
     // Whether the bit stream starts with an FNC1 mode: a GS1 symbol.
     static bool isGs1Stream(const zxing::Result& result);
@@ -32,6 +33,7 @@ private:
     zxing::Ref<zxing::qrcode::QRCodeReader> reader_;
     std::vector<KbRectangle<int>> windows_;
     bool sawFinder_ = false;
+    BcGrayView grey_;
 };
 
 // Fills the QR slot of the sharp 2D reader.

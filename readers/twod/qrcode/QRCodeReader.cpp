@@ -21,7 +21,12 @@ Ref<Result> QRCodeReader::decode(const BitMatrix& image) {
         return Ref<Result>();
 
     Decoder& decoder = isMicroQr ? microDecoder_ : decoder_;
-    if (const Ref<DecoderResult> decoded = decoder.decode(detected->getBits())) {
+    Ref<DecoderResult> decoded = decoder.decode(detected->getBits());
+    if (!decoded && isMicroQr && resampleMicroQr_)
+        for (const Ref<BitMatrix>& resampled : resampleMicroQr_(*detected))
+            if ((decoded = decoder.decode(resampled)))
+                break;
+    if (decoded) {
         return Ref<Result>(new Result(decoded->getText(), decoded->getRawBytes(),
                                       isMicroQr ? Result::microQrFormat : Result::qrCodeFormat,
                                       pointsOf(detected->getPoints())));

@@ -8,6 +8,7 @@
 #include "readers/twod/qrcode/MicroQrDecoder.h"
 
 #include <functional>
+#include <vector>
 
 namespace zxing::qrcode {
 
@@ -20,7 +21,12 @@ public:
     using Detect = std::function<Ref<DetectorResult>(const BitMatrix& image, bool qrEnabled,
                                                      bool microQrEnabled, bool& isMicroQr)>;
 
-    explicit QRCodeReader(Detect detect) : detect_(std::move(detect)) {}
+    // Samples a detected Micro QR symbol other ways, for when its first sampling does not
+    // decode: the matrices to try in turn.
+    using Resample = std::function<std::vector<Ref<BitMatrix>>(const DetectorResult& detected)>;
+
+    explicit QRCodeReader(Detect detect, Resample resampleMicroQr = {})
+        : detect_(std::move(detect)), resampleMicroQr_(std::move(resampleMicroQr)) {}
 
     Ref<Result> decode(const BitMatrix& image) override;
     Decoder& getDecoder() { return decoder_; }
@@ -30,6 +36,7 @@ public:
 
 private:
     Detect detect_;
+    Resample resampleMicroQr_;
     Decoder decoder_;
     MicroQrDecoder microDecoder_;
 };

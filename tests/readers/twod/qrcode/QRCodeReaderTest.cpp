@@ -120,3 +120,36 @@ TEST_F(QRCodeReaderTest, PassesBothEnableFlagsToTheDetector) {
         EXPECT_EQ(sawMicro, micro);
     }
 }
+
+// A Micro QR symbol whose first sampling does not decode is decoded from the first of the other
+// samplings that does; a QR symbol is not sampled again.
+TEST_F(QRCodeReaderTest, UndecodedMicroQrSymbolsTryTheOtherSamplingsInTurn) {
+    const Ref<BitMatrix> micro = qrtest::zintSymbol("-b MICROQR --vers=1", "12345");
+    Ref<BitMatrix> spoiled = micro->clone();
+    spoiled->flip(10, 10);
+    int calls = 0;
+    const auto resample = [&](const std::vector<Ref<BitMatrix>>& matrices) {
+        return [&calls, matrices](const DetectorResult&) {
+            ++calls;
+            return matrices;
+        };
+    };
+    struct Case {
+        std::vector<Ref<BitMatrix>> matrices;
+        bool decoded;
+    };
+    for (const Case& c : {Case{{spoiled, micro}, true}, Case{{spoiled}, false}, Case{{}, false}}) {
+        QRCodeReader reader{StandInDetector{}, resample(c.matrices)};
+        reader.microQrEnabled = true;
+        const Ref<Result> result = reader.decode(*spoiled);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->isLocatedOnly(), !c.decoded) << c.matrices.size();
+        if (c.decoded) {
+            EXPECT_EQ(result->getText()->getText(), "12345");
+        }
+    }
+    calls = 0;
+    QRCodeReader qrReader{StandInDetector{}, resample({micro})};
+    EXPECT_TRUE(qrReader.decode(BitMatrix(21, 21))->isLocatedOnly());
+    EXPECT_EQ(calls, 0);
+}

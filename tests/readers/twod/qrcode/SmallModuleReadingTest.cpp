@@ -69,7 +69,9 @@ BcBarcodeLocation location2d(int left, int top, int right, int bottom) {
 // the direct binarization still shows a finder pattern, from one covering the frame (only the
 // windows around small finder patterns are enlarged). Seen obliquely (narrowing), the far side's
 // modules are a pixel and a half high, which the enlarged region's block thresholds spoil so that
-// the finder patterns there are not found: the fine-detail look must still read them.
+// the finder patterns there are not found: the fine-detail look must still read them. The
+// smallest Micro QR symbol detects errors but corrects none: where the binarization still
+// loses a module of it, the modules are sampled again from the grey.
 TEST(SmallModuleReadingTest, SymbolsOfTwoPixelsPerModuleAreRead) {
     if (!twodtest::zintAvailable())
         GTEST_SKIP() << "zint is not installed";
@@ -90,6 +92,8 @@ TEST(SmallModuleReadingTest, SymbolsOfTwoPixelsPerModuleAreRead) {
         {"-b MICROQR --vers=2", "AB12", BcSymbology::microQr, 135, false, 0.3f},
         {"-b MICROQR --vers=4", "Micro 2px", BcSymbology::microQr, 0, false, 0.3f},
         {"-b MICROQR --vers=4", "Micro 2px", BcSymbology::microQr, 90, false, 0.3f},
+        {"-b MICROQR --vers=1", "12345", BcSymbology::microQr, 0, false, 0.3f},
+        {"-b MICROQR --vers=1", "12345", BcSymbology::microQr, 300, false, 0.3f},
     };
     for (const Case& c : cases) {
         const auto modules = twodtest::zintMatrix(std::string(c.zint) + " -d '" + c.text + "'");
