@@ -16,6 +16,7 @@
 class BcActiveSymbologyManager;
 class BcBarcodeLocation;
 class BcIBarcode;
+class KbIImage;
 
 // Adapts the reader of one 2D symbology to the engine: runs it on a binarized region
 // when the symbology is enabled and turns its result into a barcode and a location.
@@ -43,6 +44,10 @@ public:
     // reader has no use for one ignores it.
     virtual void setDataMatrixModes(int /*dataMatrixMode*/, int /*localizationMode*/) {}
     virtual void setLocationCoversImage(bool /*coversImage*/) {}
+    // The grey pixels the next matrices decoded were binarized from: `region` of `image`, each
+    // region pixel `scale` matrix pixels wide; a null image where there are none (an inverted
+    // matrix). A reader may sample modules there.
+    virtual void setGreySource(const KbIImage* /*image*/, const KbRectangle<int>& /*region*/, int /*scale*/) {}
     // Whether the symbols can be as small as two pixels per module: the 2D reader then
     // offers small regions a second time, enlarged.
     virtual bool readsEnlargedRegions() const { return false; }

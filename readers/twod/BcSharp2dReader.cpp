@@ -101,11 +101,13 @@ private:
     void clearCodesRead(zxing::BitMatrix& matrix) const;
     // Whether a pass may give the location of a symbol it found but could not decode.
     enum class Take { anyResult, decodesOnly };
-    // Whether the linker found a symbol there, read or not.
+    // Whether the linker found a symbol there, read or not. `grey`, when given, is the image
+    // whose region_.rect the matrix binarizes.
     bool decodeWithLinker(BcIZXingReaderLinker& linker, const zxing::BitMatrix& matrix, bool inverted,
-                          const BcBarcodeLocation& location, float scale, Take take = Take::anyResult);
+                          const BcBarcodeLocation& location, float scale, Take take = Take::anyResult,
+                          const KbIImage* grey = nullptr);
     void offer(const std::vector<BcIZXingReaderLinker*>& linkers, const zxing::BitMatrix& matrix, bool inverted,
-               const BcBarcodeLocation& location);
+               const BcBarcodeLocation& location, const KbIImage* grey = nullptr);
     void readDotCode(const KbIImage& image, const BcBarcodeLocation& location);
     void readDirectPartMarking(const KbIImage& image, const BcBarcodeLocation& location);
     void readPostal(const KbIImage& image, const BcBarcodeLocation& location);
@@ -259,7 +261,7 @@ void BcSharp2dReaderImpl::readBesideDotCode(const KbIImage& image, const BcBarco
                 clearCodesRead(primary_);
             primaryBinarized = primaryBinarized && anyDark(primary_);
             if (primaryBinarized)
-                offer(primaryLinkers_, primary_, false, location);
+                offer(primaryLinkers_, primary_, false, location, &image);
         }
         if (found_)
             return;
@@ -278,7 +280,7 @@ void BcSharp2dReaderImpl::readBesideDotCode(const KbIImage& image, const BcBarco
         histogramBinarized = histogramBinarizer.binarize(image, region_.rect, histogram_);
         if (histogramBinarized) {
             clearCodesRead(histogram_);
-            offer(histogramLinkers_, histogram_, false, location);
+            offer(histogramLinkers_, histogram_, false, location, &image);
         }
     }
     if (found_)
@@ -353,7 +355,8 @@ void BcSharp2dReaderImpl::readEnlargedRegion(const KbIImage& image, const BcBarc
             constexpr float scale = 1.0f / BcEnlargedRegionBinarizer::scale;
             if (!enlarged_.binarize(image, region_.rect, enlargedMatrix_))
                 continue;
-            const bool located = decodeWithLinker(*linker, enlargedMatrix_, false, location, scale);
+            const bool located =
+                decodeWithLinker(*linker, enlargedMatrix_, false, location, scale, Take::anyResult, &image);
             // Modules of a pixel and a half, as on the far side of a symbol seen obliquely, may
             // be lost to the block thresholds: a symbol found but not read, or one whose finder
             // patterns they spoiled so that it was not found. The latter only where the linker
@@ -362,22 +365,25 @@ void BcSharp2dReaderImpl::readEnlargedRegion(const KbIImage& image, const BcBarc
             // reads the symbol; the location stays the first look's.
             if (!found_ && (located || linker->sawSignsOfSymbol()) &&
                 enlarged_.binarizeFineDetail(image, region_.rect, enlargedMatrix_))
-                decodeWithLinker(*linker, enlargedMatrix_, false, location, scale, Take::decodesOnly);
+                decodeWithLinker(*linker, enlargedMatrix_, false, location, scale, Take::decodesOnly, &image);
         }
         region_ = whole;
     }
 }
 
 void BcSharp2dReaderImpl::offer(const std::vector<BcIZXingReaderLinker*>& linkers, const zxing::BitMatrix& matrix,
-                                bool inverted, const BcBarcodeLocation& location) {
+                                bool inverted, const BcBarcodeLocation& location, const KbIImage* grey) {
     for (BcIZXingReaderLinker* linker : linkers)
-        decodeWithLinker(*linker, matrix, inverted, location, 1.0f);
+        decodeWithLinker(*linker, matrix, inverted, location, 1.0f, Take::anyResult, grey);
 }
 
 bool BcSharp2dReaderImpl::decodeWithLinker(BcIZXingReaderLinker& linker, const zxing::BitMatrix& matrix,
-                                           bool inverted, const BcBarcodeLocation& location, float scale, Take take) {
+                                           bool inverted, const BcBarcodeLocation& location, float scale, Take take,
+                                           const KbIImage* grey) {
     if (found_)
         return false;
+    // An inverted matrix is no longer what the grey shows.
+    linker.setGreySource(inverted ? nullptr : grey, region_.rect, kbRoundToInt(1 / scale));
     zxing::Ref<zxing::Result> result;
     if (!linker.decode(matrix, result) || result.empty())
         return false;

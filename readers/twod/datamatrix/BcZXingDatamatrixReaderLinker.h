@@ -18,6 +18,9 @@ public:
     bool readsEnlargedRegions() const override { return !reader_->unreadSmallSymbols().empty(); }
     std::vector<KbRectangle<int>> windowsToEnlarge() const override { return reader_->unreadSmallSymbols(); }
     bool sawSignsOfSymbol() const override { return readsEnlargedRegions(); }
+    void setGreySource(const KbIImage* image, const KbRectangle<int>& region, int scale) override {
+        reader_->grey = {image, region, scale, 0};
+    }
     void setDataMatrixModes(int dataMatrixMode, int localizationMode) override {
         dataMatrixMode_ = dataMatrixMode;
         localizationMode_ = localizationMode;
