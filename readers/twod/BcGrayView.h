@@ -9,4 +9,11 @@ struct BcGrayView {
     const KbIImage* image = nullptr;
     KbVector2<float> origin{};
     float scale = 1;
+
+    KbVector2<float> pictureOf(KbVector2<float> matrixPoint) const { return matrixPoint * scale + origin; }
 };
+
+// The grey between the pixels around a picture point given in pixel edges (pixel (x, y)
+// covers [x, x + 1) x [y, y + 1)), interpolated bilinearly between their centres; -1 where
+// the point lies outside the pixel centres' span.
+float bcGrayAt(const KbIImage& image, KbVector2<float> point);

@@ -44,7 +44,9 @@ public:
     // reader has no use for one ignores it.
     virtual void setDataMatrixModes(int /*dataMatrixMode*/, int /*localizationMode*/) {}
     virtual void setLocationCoversImage(bool /*coversImage*/) {}
-    // The grey picture the matrices of the next decode calls come from.
+    // The grey picture the next matrix decoded was binarized from, for readers that sample
+    // modules there; an empty view where there is none (an inverted matrix). It lasts only
+    // for that decode call: the picture is the caller's.
     virtual void setGrayView(const BcGrayView& /*view*/) {}
     // Whether the symbols can be as small as two pixels per module: the 2D reader then
     // offers small regions a second time, enlarged.

@@ -101,11 +101,13 @@ private:
     void clearCodesRead(zxing::BitMatrix& matrix) const;
     // Whether a pass may give the location of a symbol it found but could not decode.
     enum class Take { anyResult, decodesOnly };
-    // Whether the linker found a symbol there, read or not.
+    // Whether the linker found a symbol there, read or not. `grey`, when given, is the image
+    // whose region_.rect the matrix binarizes.
     bool decodeWithLinker(BcIZXingReaderLinker& linker, const zxing::BitMatrix& matrix, bool inverted,
-                          const BcBarcodeLocation& location, float scale, Take take = Take::anyResult);
+                          const BcBarcodeLocation& location, float scale, Take take = Take::anyResult,
+                          const KbIImage* grey = nullptr);
     void offer(const std::vector<BcIZXingReaderLinker*>& linkers, const zxing::BitMatrix& matrix, bool inverted,
-               const BcBarcodeLocation& location);
+               const BcBarcodeLocation& location, const KbIImage* grey = nullptr);
     void readDotCode(const KbIImage& image, const BcBarcodeLocation& location);
     void readDirectPartMarking(const KbIImage& image, const BcBarcodeLocation& location);
     void readPostal(const KbIImage& image, const BcBarcodeLocation& location);
@@ -142,8 +144,6 @@ private:
     std::unique_ptr<KbImageGray8U> margined_;
     zxing::BitMatrix marginedMatrix_;
     BcReadRegion region_;
-    // The picture of the location being read.
-    const KbIImage* grey_ = nullptr;
     std::vector<KbQuadrilateral<int>> codesRead_;
     // The regions of the open frame read for DotCode without a code, with the stage's pass.
     struct DotCodeRead {
@@ -207,7 +207,6 @@ void BcSharp2dReaderImpl::buildLinkerLists() {
 BcSharp2dReaderImpl::Results BcSharp2dReaderImpl::run(const KbIImage& image, const BcBarcodeLocation& location,
                                                       const std::vector<KbQuadrilateral<int>>& codesRead) {
     codesRead_ = codesRead;
-    grey_ = &image;
     results_.clear();
     found_ = false;
     applyDataMatrixOptions(options_);
@@ -262,7 +261,7 @@ void BcSharp2dReaderImpl::readBesideDotCode(const KbIImage& image, const BcBarco
                 clearCodesRead(primary_);
             primaryBinarized = primaryBinarized && anyDark(primary_);
             if (primaryBinarized)
-                offer(primaryLinkers_, primary_, false, location);
+                offer(primaryLinkers_, primary_, false, location, &image);
         }
         if (found_)
             return;
@@ -281,7 +280,7 @@ void BcSharp2dReaderImpl::readBesideDotCode(const KbIImage& image, const BcBarco
         histogramBinarized = histogramBinarizer.binarize(image, region_.rect, histogram_);
         if (histogramBinarized) {
             clearCodesRead(histogram_);
-            offer(histogramLinkers_, histogram_, false, location);
+            offer(histogramLinkers_, histogram_, false, location, &image);
         }
     }
     if (found_)
@@ -356,7 +355,8 @@ void BcSharp2dReaderImpl::readEnlargedRegion(const KbIImage& image, const BcBarc
             constexpr float scale = 1.0f / BcEnlargedRegionBinarizer::scale;
             if (!enlarged_.binarize(image, region_.rect, enlargedMatrix_))
                 continue;
-            const bool located = decodeWithLinker(*linker, enlargedMatrix_, false, location, scale);
+            const bool located =
+                decodeWithLinker(*linker, enlargedMatrix_, false, location, scale, Take::anyResult, &image);
             // Modules of a pixel and a half, as on the far side of a symbol seen obliquely, may
             // be lost to the block thresholds: a symbol found but not read, or one whose finder
             // patterns they spoiled so that it was not found. The latter only where the linker
@@ -365,25 +365,26 @@ void BcSharp2dReaderImpl::readEnlargedRegion(const KbIImage& image, const BcBarc
             // reads the symbol; the location stays the first look's.
             if (!found_ && (located || linker->sawSignsOfSymbol()) &&
                 enlarged_.binarizeFineDetail(image, region_.rect, enlargedMatrix_))
-                decodeWithLinker(*linker, enlargedMatrix_, false, location, scale, Take::decodesOnly);
+                decodeWithLinker(*linker, enlargedMatrix_, false, location, scale, Take::decodesOnly, &image);
         }
         region_ = whole;
     }
 }
 
 void BcSharp2dReaderImpl::offer(const std::vector<BcIZXingReaderLinker*>& linkers, const zxing::BitMatrix& matrix,
-                                bool inverted, const BcBarcodeLocation& location) {
+                                bool inverted, const BcBarcodeLocation& location, const KbIImage* grey) {
     for (BcIZXingReaderLinker* linker : linkers)
-        decodeWithLinker(*linker, matrix, inverted, location, 1.0f);
+        decodeWithLinker(*linker, matrix, inverted, location, 1.0f, Take::anyResult, grey);
 }
 
 bool BcSharp2dReaderImpl::decodeWithLinker(BcIZXingReaderLinker& linker, const zxing::BitMatrix& matrix,
-                                           bool inverted, const BcBarcodeLocation& location, float scale, Take take) {
+                                           bool inverted, const BcBarcodeLocation& location, float scale, Take take,
+                                           const KbIImage* grey) {
     if (found_)
         return false;
     zxing::Ref<zxing::Result> result;
-    // The view lasts only for this call: the picture is the caller's.
-    linker.setGrayView({grey_, {float(region_.rect.x), float(region_.rect.y)}, scale});
+    // An inverted matrix is no longer what the grey shows.
+    linker.setGrayView({inverted ? nullptr : grey, {float(region_.rect.x), float(region_.rect.y)}, scale});
     const bool decoded = linker.decode(matrix, result);
     linker.setGrayView({});
     if (!decoded || result.empty())

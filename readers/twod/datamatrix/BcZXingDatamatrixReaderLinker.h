@@ -18,6 +18,7 @@ public:
     bool readsEnlargedRegions() const override { return !reader_->unreadSmallSymbols().empty(); }
     std::vector<KbRectangle<int>> windowsToEnlarge() const override { return reader_->unreadSmallSymbols(); }
     bool sawSignsOfSymbol() const override { return readsEnlargedRegions(); }
+    void setGrayView(const BcGrayView& view) override { reader_->grey = view; }
     void setDataMatrixModes(int dataMatrixMode, int localizationMode) override {
         dataMatrixMode_ = dataMatrixMode;
         localizationMode_ = localizationMode;

@@ -127,14 +127,19 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const LFinderLook& look, bool mi
         corners.push_back({float(corner.x), float(corner.y)});
     }
     BitMatrix bits(candidate->version->getSymbolSizeColumns(), candidate->version->getSymbolSizeRows());
-    struct Variant {
-        bool boxSampling;
-        bool firstBlockOnly;
-    };
-    for (const Variant variant : {Variant{false, false}, Variant{true, false}, Variant{false, true}}) {
-        if (variant.firstBlockOnly && candidate->blocks.size() == 1)
+    // The grey reading comes second: the binarized one reads most symbols, and the grey one
+    // those whose small light modules the binarization merged with their dark neighbours.
+    enum class Sampling { point, grey, box, firstBlock };
+    for (const Sampling sampling : {Sampling::point, Sampling::grey, Sampling::box, Sampling::firstBlock}) {
+        if (sampling == Sampling::firstBlock && candidate->blocks.size() == 1)
             continue;
-        sampleDataMatrixModules(*candidate, look.fitted, variant.boxSampling, variant.firstBlockOnly, bits);
+        if (sampling == Sampling::grey) {
+            if (!sampleGreyModules(*candidate, grey, margin, bits))
+                continue;
+        } else {
+            sampleDataMatrixModules(*candidate, look.fitted, sampling == Sampling::box,
+                                    sampling == Sampling::firstBlock, bits);
+        }
         if (const Ref<DecoderResult> decoded = decoder_.decode(bits, debugControlCharacters); !decoded.empty()) {
             Ref<Result> result = makeResult(*decoded, corners);
             result->setColorInverted(candidate->inverted);

@@ -4,6 +4,7 @@
 #include "readers/twod/Reader.h"
 #include "readers/twod/ResultPoint.h"
 #include "readers/twod/datamatrix/Decoder.h"
+#include "readers/twod/datamatrix/GreyModules.h"
 #include "readers/twod/datamatrix/SymbolCandidate.h"
 
 #include <array>
@@ -38,6 +39,9 @@ public:
     int mode = 2;
     // With mode 2: 0 the detector only, 1 the L finder only, 2 both.
     int localizationMode = 1;
+    // The grey the next images decoded were binarized from, when the caller has it (its margin
+    // is the reader's own).
+    BcGrayView grey;
 
 private:
     // Corners are reported `margin` pixels up and left of where they lie in the look's fitted

@@ -1,7 +1,6 @@
 #include "readers/twod/qrcode/BcQrGraySampler.h"
 
 #include "base/KbHomography.h"
-#include "readers/twod/BcIImageBinarizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,26 +24,11 @@ int finderColour(int x, int y, int left, int top) {
     return ring == 2 || ring == 4 ? 0 : 1;
 }
 
-// Bilinear grey at a picture point given in pixel edges; -1 outside the picture.
-float grayAt(const BcGrayPixels& grey, const KbIImage& image, KbVector2<float> p) {
-    const float fx = p.x - 0.5f;
-    const float fy = p.y - 0.5f;
-    if (!(fx >= 0 && fy >= 0 && fx < float(image.width() - 1) && fy < float(image.height() - 1)))
-        return -1;
-    const int x = int(fx);
-    const int y = int(fy);
-    const float ax = fx - float(x);
-    const float ay = fy - float(y);
-    const float top = float(grey(x, y)) * (1 - ax) + float(grey(x + 1, y)) * ax;
-    const float bottom = float(grey(x, y + 1)) * (1 - ax) + float(grey(x + 1, y + 1)) * ax;
-    return top * (1 - ay) + bottom * ay;
-}
-
 // The module centres of a grid spanned by four picture corners, sampled in grey.
 class GrayGrid {
 public:
     GrayGrid(const BcGrayView& view, int dimension, bool microQr)
-        : view_(view), grey_(*view.image), dimension_(dimension), samples_(size_t(dimension) * size_t(dimension)),
+        : view_(view), dimension_(dimension), samples_(size_t(dimension) * size_t(dimension)),
           colours_(samples_.size()) {
         for (int y = 0; y < dimension; ++y)
             for (int x = 0; x < dimension; ++x)
@@ -61,7 +45,7 @@ public:
             for (int x = 0; x < dimension_; ++x) {
                 KbVector2<float> p{(float(x) + 0.5f) / float(dimension_), (float(y) + 0.5f) / float(dimension_)};
                 h->mapPoint(p);
-                const float g = grayAt(grey_, *view_.image, p);
+                const float g = bcGrayAt(*view_.image, p);
                 if (g < 0)
                     return false;
                 samples_[index(x, y)] = g;
@@ -131,7 +115,6 @@ private:
     size_t index(int x, int y) const { return size_t(y) * size_t(dimension_) + size_t(x); }
 
     const BcGrayView& view_;
-    BcGrayPixels grey_;
     int dimension_;
     std::vector<float> samples_;
     std::vector<int> colours_;
@@ -163,7 +146,7 @@ std::vector<zxing::Ref<zxing::BitMatrix>> bcSampleQrFromGray(const BcGrayView& v
     const int dimension = bits->getWidth();
     KbVector2<float> corners[4];
     for (int k = 0; k < 4; ++k)
-        corners[k] = KbVector2<float>{points[k]->getX(), points[k]->getY()} * view.scale + view.origin;
+        corners[k] = view.pictureOf({points[k]->getX(), points[k]->getY()});
     GrayGrid grid(view, dimension, microQr);
     if (!grid.sample(corners))
         return {};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "readers/twod/BcGrayView.h"
+#include "readers/twod/BitMatrix.h"
+#include "readers/twod/datamatrix/SymbolCandidate.h"
+
+namespace zxing::datamatrix {
+
+// Writes every module the blocks cover into output (set = the finder's colour), read from the
+// grey at its centre against a threshold from the module centres around it: where modules of a
+// pixel and a half merge in the binarization, the centre of a light module between dark ones
+// is still lighter than theirs. The candidate lies `margin` pixels in from the view's matrix.
+// False when the view has no image.
+bool sampleGreyModules(const DataMatrixCandidate& candidate, const BcGrayView& view, int margin, BitMatrix& output);
+
+} // namespace zxing::datamatrix
