@@ -9,6 +9,7 @@
 #include "readers/twod/aztec/AztecBullsEyeDetector.h"
 #include "readers/twod/maxicode/BitMatrixParser.h"
 #include "readers/twod/maxicode/ModuleGridFit.h"
+#include "readers/twod/maxicode/RayRingFit.h"
 
 #include <algorithm>
 #include <array>
@@ -117,6 +118,11 @@ std::optional<Points> fitRing(const Points& contour) {
     return Points{pointOnCircle(m, -theta, ellipse.minorDiameter / 2), pointOnCircle(m, 90 - theta, ellipse.majorDiameter / 2),
                   pointOnCircle(m, 180 - theta, ellipse.minorDiameter / 2),
                   pointOnCircle(m, 270 - theta, ellipse.majorDiameter / 2)};
+}
+
+std::optional<Points> fitRingFromRays(const BitMatrix& image, KbVector2<float> centre) {
+    return fitRingBorderFromRays(image, centre, ringTransition,
+                                 searchShare * float(std::min(image.getWidth(), image.getHeight())));
 }
 
 std::optional<BullsEye> findBullsEye(const BitMatrix& image, KbVector2<float> hint, bool* ringRunsIntoPrint) {

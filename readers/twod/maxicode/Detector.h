@@ -51,6 +51,9 @@ std::optional<BullsEye> findBullsEye(const BitMatrix& image, KbVector2<float> hi
                                      bool* ringRunsIntoPrint = nullptr);
 // The four axis ends of the ellipse fitted to a closed contour; nothing below 5 points.
 std::optional<Points> fitRing(const Points& contour);
+// fitRingBorderFromRays with the ring border and reach of findBullsEye: the ring met by
+// rays all round, where the traced border leaks through gaps in the rings or into print.
+std::optional<Points> fitRingFromRays(const BitMatrix& image, KbVector2<float> centre);
 
 // The grid-to-image map that puts the ring border on the bull's-eye, the symbol
 // turned by angle degrees about the centre; a scale above 1 stands for a ring drawn

@@ -100,7 +100,15 @@ Ref<Result> MaxiCodeReader::decode(const BitMatrix& image) {
 
 Ref<Result> MaxiCodeReader::readAround(const BitMatrix& image, KbVector2<float> hint) {
     bool ringRunsIntoPrint = false;
-    const auto bullsEye = findBullsEye(image, hint, &ringRunsIntoPrint);
+    auto bullsEye = findBullsEye(image, hint, &ringRunsIntoPrint);
+    // At about two pixels a module the traced ring border leaks through gaps in the rings
+    // or into print; the ring met by rays all round is the surer one there.
+    if (bullsEye && !ringsAreConcentric(image, *bullsEye))
+        if (const auto ring = fitRingFromRays(image, bullsEye->centre)) {
+            const BullsEye rayFitted{bullsEye->centre, *ring};
+            if (ringsAreConcentric(image, rayFitted))
+                bullsEye = rayFitted;
+        }
     // A ring run into print is a bull's-eye all the same: the enlarged region may read it.
     sawBullsEye_ = sawBullsEye_ || bullsEye || ringRunsIntoPrint;
     if (!bullsEye)
