@@ -259,7 +259,11 @@ bool BcDotCodeStage::decodeCandidate(const KbBitMatrix& grid, const KbQuadrilate
         return false;
     barcode = characters.barcode();
     labelCharacterSets(*barcode, characters.eciChanges());
-    location = std::make_shared<BcBarcodeLocation>(locationKind2d, corners);
+    // The location starts where the symbol is read from, whichever way the grid lay.
+    KbQuadrilateral<int> read = corners;
+    for (size_t i = 0; i < read.size(); ++i)
+        read[i] = corners[(size_t(data->firstCorner) + i) % corners.size()];
+    location = std::make_shared<BcBarcodeLocation>(locationKind2d, read);
     return true;
 }
 
