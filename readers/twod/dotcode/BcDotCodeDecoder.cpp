@@ -40,6 +40,7 @@ constexpr std::array<int16_t, 512> patternValues = valuesByPattern();
 struct Frame {
     int columns = 0;
     int rows = 0;
+    int firstCorner = 0;  // the grid corner of the frame's top-left (its last row first)
     std::function<bool(int, int)> dot;
 };
 
@@ -61,6 +62,7 @@ bool frameOf(const KbBitMatrix& grid, Frame& frame) {
     if (w % 2 == 0 && h % 2 == 1) {
         frame.columns = w;
         frame.rows = h;
+        frame.firstCorner = parity == 0 ? 0 : 2;
         if (parity == 0)
             frame.dot = [g, h](int k, int r) { return g->get(k, h - 1 - r); };
         else
@@ -70,6 +72,7 @@ bool frameOf(const KbBitMatrix& grid, Frame& frame) {
     if (w % 2 == 1 && h % 2 == 0) {
         frame.columns = h;
         frame.rows = w;
+        frame.firstCorner = parity == 0 ? 1 : 3;
         if (parity == 0)
             frame.dot = [g](int k, int r) { return g->get(r, k); };
         else
@@ -148,6 +151,8 @@ std::shared_ptr<BcDotCodeDecoder::ResultData> BcDotCodeDecoder::decode(const KbB
     for (size_t k = 0; k + 1 < ok->data.size(); ++k)
         data->push_back(((int(ok->data[k + 1]) - int(k) * weight) % 113 + 113) % 113);
     result->mask = uint8_t(ok->data[0]);
+    // Taller than wide, the frame is the symbol turned a quarter to the right.
+    result->firstCorner = frame.columns < frame.rows ? (frame.firstCorner + 3) % 4 : frame.firstCorner;
     result->codewords = std::move(codewords);
     result->data = std::move(data);
     result->erasures = e;

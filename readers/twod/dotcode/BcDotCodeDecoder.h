@@ -14,6 +14,11 @@ class BcDotCodeDecoder {
 public:
     struct ResultData {
         uint8_t mask = 0;                                    // the mask indicator after correction
+        // The grid corner (0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left) at which
+        // the symbol has its top-left; the rest follow it clockwise. The dots read the same
+        // turned a quarter (an even side's rows are an odd side's columns): the symbol's
+        // top is taken along its longer side.
+        int firstCorner = 0;
         std::shared_ptr<std::vector<unsigned int>> codewords;  // as read, mask indicator first
         std::shared_ptr<std::vector<int>> data;               // corrected and unmasked, without the indicator
         int64_t erasures = 0;

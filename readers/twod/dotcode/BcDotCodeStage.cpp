@@ -58,6 +58,46 @@ void percentileDots(const KbImageGray8U& image, const BcGrayHistogram& histogram
                        dots.bits.data() + size_t(y) * size_t(dots.rowSize));
 }
 
+// The image at twice its resolution, each new pixel interpolated at its own centre: a
+// pixel's four new ones take three quarters of it and a quarter of its neighbour on their
+// side (rows, then columns). So a dot of one pixel becomes one of two. wide holds the
+// rows widened, four times their levels.
+void enlargeTwice(const KbImageGray8U& in, std::vector<uint16_t>& wide, KbImageGray8U& out) {
+    const int w = in.width(), h = in.height();
+    wide.resize(size_t(2 * w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = in.data() + in.pixelOffset(0, y);
+        uint16_t* to = wide.data() + size_t(y) * size_t(2 * w);
+        for (int x = 0; x < w; ++x) {
+            to[2 * x] = uint16_t(3 * row[x] + row[std::max(x - 1, 0)]);
+            to[2 * x + 1] = uint16_t(3 * row[x] + row[std::min(x + 1, w - 1)]);
+        }
+    }
+    for (int y = 0; y < 2 * h; ++y) {
+        const int near = y / 2, far = std::clamp(y % 2 == 0 ? near - 1 : near + 1, 0, h - 1);
+        const uint16_t* a = wide.data() + size_t(near) * size_t(2 * w);
+        const uint16_t* b = wide.data() + size_t(far) * size_t(2 * w);
+        uint8_t* to = out.data() + out.pixelOffset(0, y);
+        for (int x = 0; x < 2 * w; ++x)
+            to[x] = uint8_t((3 * a[x] + b[x] + 8) / 16);
+    }
+}
+
+// Whether the boxes of dot shape a single pixel across outnumber the thicker ones share
+// times and lie at least one to areaPerDot pixels of the region's area.
+bool mostlyThin(const std::vector<KbRectangle<float>>& boxes, int maxSize, float maxAspect, int share, int area,
+                int areaPerDot) {
+    int thin = 0, thick = 0;
+    for (const KbRectangle<float>& b : boxes) {
+        const int w = int(b.width), h = int(b.height);
+        const int shorter = std::min(w, h), longer = std::max(w, h);
+        if (shorter < 1 || longer > maxSize || float(longer) / float(shorter) >= maxAspect)
+            continue;
+        (shorter == 1 ? thin : thick) += 1;
+    }
+    return thin > share * thick && thin * areaPerDot >= area;
+}
+
 float length(KbVector2<float> v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
@@ -100,6 +140,11 @@ std::shared_ptr<BcReaderResult> BcDotCodeStage::read(const KbIImage& image, cons
             detectPass(region, false, histogram_, again);
         found = decodeAny(again);
     }
+    // Small print: dots of a pixel or two lose their shape and their centres snap to whole
+    // pixels, a third of a cell at two pixels a cell; sampled at twice the resolution, they
+    // keep both.
+    if (!found && mostDotsThin_)
+        found = decodeAny(detectEnlarged(region, true, inverted));
     if (!found) {
         auto empty = std::make_shared<BcReaderResult>(BcIResult::kKindSharp2d, std::make_shared<BcBarcodeLocation>(),
                                                       nullptr);
@@ -115,6 +160,7 @@ BcDotCodeCandidates BcDotCodeStage::detectCandidates(const KbIImage& image, cons
                                                      bool normal, bool inverted) {
     BcDotCodeCandidates candidates;
     minDotSize_ = countRead() ? 1 : 2;
+    mostDotsThin_ = false;
     if (region.width <= 0 || region.height <= 0 || region.x < 0 || region.y < 0 ||
         region.x + region.width > image.width() || region.y + region.height > image.height())
         return candidates;
@@ -140,6 +186,23 @@ bool BcDotCodeStage::countRead() {
     return true;
 }
 
+BcDotCodeCandidates BcDotCodeStage::detectEnlarged(const KbRectangle<int>& region, bool normal, bool inverted) {
+    BcDotCodeCandidates candidates;
+    constexpr int scale = 2;
+    if (enlargedRegion_.width() != scale * region.width || enlargedRegion_.height() != scale * region.height)
+        enlargedRegion_ = KbImageGray8U(scale * region.width, scale * region.height);
+    enlargeTwice(regionImage_, widenedRows_, enlargedRegion_);
+    std::swap(regionImage_, enlargedRegion_);
+    BcGrayHistogram histogram;
+    regionHistogramCentered(histogram, regionImage_, scale * histogramHalfSize);
+    if (normal)
+        detectPass(region, true, histogram, candidates, scale);
+    if (inverted)
+        detectPass(region, false, histogram, candidates, scale);
+    std::swap(regionImage_, enlargedRegion_);
+    return candidates;
+}
+
 void BcDotCodeStage::binarizeRegion(bool normal, float percentile, const BcGrayHistogram& histogram,
                                     KbBitMatrix& dots) {
     if (dots.width != regionImage_.width() || dots.height != regionImage_.height())
@@ -148,10 +211,13 @@ void BcDotCodeStage::binarizeRegion(bool normal, float percentile, const BcGrayH
 }
 
 void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, const BcGrayHistogram& histogram,
-                                BcDotCodeCandidates& candidates) {
+                                BcDotCodeCandidates& candidates, int scale) {
     binarizeRegion(normal, strictPercentile, histogram, strictDots_);
     kbLabelComponentBoxes(strictDots_, dotLabels_, maxLabels);
     std::vector<KbVector2<float>> centres = selectDotCentres(dotLabels_.boxes, maxDotCentres);
+    if (scale == 1)
+        mostDotsThin_ = mostDotsThin_ || mostlyThin(dotLabels_.boxes, maxDotSize, maxDotAspect, thinDotShare,
+                                                    region.width * region.height, thinDotArea);
     // No grid fits fewer dots than a dot and its four neighbours; the loose dots only
     // serve the fit.
     if (centres.size() <= size_t(BcFitGridOnPoints::minNeighbours))
@@ -175,7 +241,9 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
     corners = candidateFinder_.corners();
     for (KbQuadrilateral<int>& quad : corners)
         for (size_t i = 0; i < quad.size(); ++i)
-            quad[i] = quad[i] + KbVector2<int>{region.x, region.y};
+            // Pixel centres: x in the region image lies at (x + 1/2) / scale - 1/2 in the region.
+            quad[i] = KbVector2<int>{region.x + int(std::lround((float(quad[i].x) + 0.5f) / float(scale) - 0.5f)),
+                                     region.y + int(std::lround((float(quad[i].y) + 0.5f) / float(scale) - 0.5f))};
 }
 
 std::vector<KbVector2<float>> BcDotCodeStage::selectDotCentres(const std::vector<KbRectangle<float>>& boxes,
@@ -259,7 +327,11 @@ bool BcDotCodeStage::decodeCandidate(const KbBitMatrix& grid, const KbQuadrilate
         return false;
     barcode = characters.barcode();
     labelCharacterSets(*barcode, characters.eciChanges());
-    location = std::make_shared<BcBarcodeLocation>(locationKind2d, corners);
+    // The location starts where the symbol is read from, whichever way the grid lay.
+    KbQuadrilateral<int> read = corners;
+    for (size_t i = 0; i < read.size(); ++i)
+        read[i] = corners[(size_t(data->firstCorner) + i) % corners.size()];
+    location = std::make_shared<BcBarcodeLocation>(locationKind2d, read);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "readers/twod/dotcode/BcDotCodeDecoder.h"
 #include "readers/twod/dotcode/BcFitGridOnPoints.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -57,8 +58,11 @@ private:
     bool countRead();
     // The dots of one percentile of the region's grey levels, as clear bits.
     void binarizeRegion(bool normal, float percentile, const BcGrayHistogram& histogram, KbBitMatrix& dots);
+    // scale: pixels of regionImage_ per frame pixel.
     void detectPass(const KbRectangle<int>& region, bool normal, const BcGrayHistogram& histogram,
-                    BcDotCodeCandidates& candidates);
+                    BcDotCodeCandidates& candidates, int scale = 1);
+    // The passes of the current read again, on the region sampled at twice its resolution.
+    BcDotCodeCandidates detectEnlarged(const KbRectangle<int>& region, bool normal, bool inverted);
 
     const BcActiveSymbologyManager& manager_;
     BcDotCodeDecoder decoder_;
@@ -74,8 +78,18 @@ private:
     BcDotCodeCandidateFinder candidateFinder_;
     int readCount_ = 0;
     int minDotSize_ = -1;
+    // Whether the dots of the current read were mostly a single pixel across.
+    bool mostDotsThin_ = false;
+    KbImageGray8U enlargedRegion_{0, 0};
+    std::vector<uint16_t> widenedRows_;
 
     static constexpr int histogramHalfSize = 30;
+    // Thin dots many times as many as the thicker ones, and as dense as the dots of a
+    // symbol at two pixels a cell (one to about 20 pixels of the region; specks of texture
+    // lie one to 35 and sparser): the print is too small for dots of one or two pixels to
+    // keep their shape and centre.
+    static constexpr int thinDotShare = 3;
+    static constexpr int thinDotArea = 30;
     static constexpr float loosePercentile = 0.8f;
     static constexpr float strictPercentile = 0.9f;
     static constexpr int maxDotSize = 25;

@@ -76,6 +76,35 @@ TEST_F(DotCodeStageTest, ReadsSymbolsSeenObliquely) {
     }
 }
 
+// At two pixels a cell the dots shrink to one or two pixels, too few to keep their shape
+// and centre: the stage samples the region at twice its resolution, on any read. The
+// region is the rectangle round the symbol, turned little, and a few pixels round it, as a
+// location gives it.
+TEST_F(DotCodeStageTest, ReadsSmallPrintAtTwoPixelsACell) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    const std::string text = "Korvane DotCode 42";
+    const KbBitMatrix grid = dotcodetest::zintGrid("-d '" + text + "'", 29);
+    ASSERT_GT(grid.height, 0);
+    for (const float degrees : {0.0f, 20.0f, 200.0f, 275.0f}) {
+        const auto drawing = draw(grid, 2, degrees);
+        if (stage_.nextPass() == 1)
+            stage_.skipRead();
+        float left = 1e9f, top = 1e9f, right = 0, bottom = 0;
+        for (const KbVector2<float> corner : drawing.corners) {
+            left = std::min(left, corner.x), top = std::min(top, corner.y);
+            right = std::max(right, corner.x), bottom = std::max(bottom, corner.y);
+        }
+        const int margin = 4;
+        const KbRectangle<int> region{int(left) - margin, int(top) - margin, int(right - left) + 2 * margin,
+                                      int(bottom - top) + 2 * margin};
+        const auto result = stage_.read(drawing.image, region, BcBarcodeLocation());
+        ASSERT_EQ(textOf(result), text) << degrees;
+        EXPECT_LE(dotcodetest::cornerError(drawing.corners, result->getLocation()->quadrilateral().corners()), 2.0f)
+            << degrees;
+    }
+}
+
 TEST_F(DotCodeStageTest, LightDotsOnDarkGroundReadOnlyWithColourInversion) {
     // Mask 0 and the data codewords 1, 2 ("0102") with their check codewords.
     const KbBitMatrix grid = dotcodetest::gridOf(dotcodetest::withCheckCodewords({0, 1, 2}, 4), 16, 7);

@@ -164,16 +164,13 @@ inline Drawing draw(const KbBitMatrix& grid, float pitch, float degrees, bool in
     return drawing;
 }
 
-// The largest distance from a true corner to the nearest of the found corners.
+// The largest distance from a true corner to the found corner in its place (top-left,
+// top-right, bottom-right, bottom-left of the symbol as read).
 template <typename Points>
 float cornerError(const std::array<KbVector2<float>, 4>& truth, const Points& found) {
     float worst = 0;
-    for (const KbVector2<float> t : truth) {
-        float nearest = 1e9f;
-        for (const auto& f : found)
-            nearest = std::min(nearest, std::hypot(float(f.x) - t.x, float(f.y) - t.y));
-        worst = std::max(worst, nearest);
-    }
+    for (size_t i = 0; i < truth.size(); ++i)
+        worst = std::max(worst, std::hypot(float(found[i].x) - truth[i].x, float(found[i].y) - truth[i].y));
     return worst;
 }
 
