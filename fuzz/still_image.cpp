@@ -34,8 +34,8 @@ constexpr uint64_t kMaxChildPixelsWithEverySymbology = 64 * 64;
 // The four-state codes' and DotCode's readers search every pixel for their codes: in a
 // replay of the corpus an input enabling one of them took 90 to 120 ms, two to three
 // times the others' mean, and those families took two fifths of the replay from a
-// quarter of its inputs. Their children have the pixels of 64x64 in any
-// shape, which still holds a long strip of fine bars or a small dot grid.
+// quarter of its inputs. Their children have the pixels of 64x64 in any shape, which
+// still holds a long strip of fine bars or a small dot grid.
 constexpr uint32_t kPerPixelFamilies = KV_SYMBOLOGY_RM4SCC | KV_SYMBOLOGY_KIX | KV_SYMBOLOGY_DOTCODE;
 constexpr uint64_t kMaxChildPixelsPerPixelFamily = 64 * 64;
 
