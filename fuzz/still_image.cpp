@@ -31,9 +31,24 @@ constexpr size_t kSidesEnd = kSidesAt + 8;
 // sizes and so the paths that only those reach.
 constexpr uint64_t kMaxChildPixels = 96 * 96;
 constexpr uint64_t kMaxChildPixelsWithEverySymbology = 64 * 64;
+// The four-state codes' and DotCode's readers search every pixel for their codes: in a
+// replay of the corpus an input enabling one of them took 90 to 120 ms, two to three
+// times the others' mean, and those families took two fifths of the replay from a
+// quarter of its inputs. Their children have the pixels of 64x64 in any shape, which
+// still holds a long strip of fine bars or a small dot grid.
+constexpr uint32_t kPerPixelFamilies = KV_SYMBOLOGY_RM4SCC | KV_SYMBOLOGY_KIX | KV_SYMBOLOGY_DOTCODE;
+constexpr uint64_t kMaxChildPixelsPerPixelFamily = 64 * 64;
 
 uint32_t maxSide(uint8_t choice) {
     return choice == FuzzScanner::kEveryChoice ? kMaxSideWithEverySymbology : kMaxSide;
+}
+
+uint64_t maxChildPixels(uint8_t choice) {
+    if (choice == FuzzScanner::kEveryChoice)
+        return kMaxChildPixelsWithEverySymbology;
+    if ((FuzzScanner::symbologiesChosenBy(choice) & kPerPixelFamilies) != 0)
+        return kMaxChildPixelsPerPixelFamily;
+    return kMaxChildPixels;
 }
 
 void putBigEndian(uint8_t* at, uint32_t value) {
@@ -49,8 +64,7 @@ extern "C" size_t FuzzBoundChild(uint8_t* data, size_t size, size_t maxSize) {
     FuzzInput sides(data + kSidesAt, size - kSidesAt);
     const uint64_t width = sides.upTo(maxSide(data[0]));
     const uint64_t height = sides.upTo(maxSide(data[0]));
-    const uint64_t limit =
-        data[0] == FuzzScanner::kEveryChoice ? kMaxChildPixelsWithEverySymbology : kMaxChildPixels;
+    const uint64_t limit = maxChildPixels(data[0]);
     if (width * height <= limit)
         return size;
     // Past the input's end the sides read as zero bytes, as the rest of it still does.

@@ -36,12 +36,16 @@ public:
     // runs_1d's with every symbology on.
     enum class Frames { any, fullHeightBars };
     static FuzzScanner& chosenBy(FuzzInput& input, Frames frames = Frames::any) {
-        const uint8_t choice = input.byte();
+        return forSymbologies(symbologiesChosenBy(input.byte(), frames));
+    }
+
+    // The KV_SYMBOLOGY_ bits that a choice byte enables.
+    static uint32_t symbologiesChosenBy(uint8_t choice, Frames frames = Frames::any) {
         const bool fullHeightBars = frames == Frames::fullHeightBars;
         if (choice == kEveryChoice)
-            return forSymbologies(fullHeightBars ? kEverySymbology & ~kFourState : kEverySymbology);
+            return fullHeightBars ? kEverySymbology & ~kFourState : kEverySymbology;
         const size_t families = std::size(kFamilies) - (fullHeightBars ? kFourStateFamilies : 0);
-        return forSymbologies(kFamilies[choice % families]);
+        return kFamilies[choice % families];
     }
 
     bool enablesEverySymbology() const { return symbologies_ == kEverySymbology; }

@@ -37,6 +37,8 @@ struct CombWork {
     std::vector<float> cosines;
     std::vector<float> sines;
     std::vector<Phasor> coefficients;
+    std::vector<Phasor> leans;
+    std::vector<float> climbs;
     std::vector<float> sums;
     std::vector<float> bends;
     std::vector<float> strengths;
@@ -319,25 +321,37 @@ std::vector<BcPostalLine> bandLines(const Patch& patch, float frequency) {
         for (int k = 0; k < stretches; ++k)
             coefficients[size_t(j) * size_t(stretches) + size_t(k)] =
                 fourierAt<false>(patch.row(j) + k * stretch, stretch, patch.along(k * stretch), frequency);
-    // Summed in chunks of a few stretches, whose strengths add up: a frequency a little off
-    // turns the comb's phase along the line, and would favour lines that turn it back.
+    // The lines of one slope, set by useSlope, differ only in their rows: the phase turns
+    // and the climbs at each stretch are taken once for all of them.
     const float firstMiddle = patch.along(0) + 0.5f * float(stretch - 1) * bcPostalSampleStep;
-    const auto strength = [&](float row, float slope) {
+    std::vector<Phasor>& leans = combWork.leans;
+    std::vector<float>& climbs = combWork.climbs;
+    leans.resize(size_t(stretches));
+    climbs.resize(size_t(stretches));
+    const auto useSlope = [&](float slope) {
         // Bars square to a band of this slope lean against the columns, and their comb
         // shifts from row to row by as much as the line climbs.
         const float leanRate = -twoPi * frequency * slope * slope;
         const Phasor leanStep = std::polar(1.0f, leanRate * float(stretch) * bcPostalSampleStep);
         Phasor lean = std::polar(1.0f, leanRate * firstMiddle);
-        float total = 0.0f;
-        Phasor sum = 0.0f;
         for (int k = 0; k < stretches; ++k, lean *= leanStep) {
             const float t = firstMiddle + float(k * stretch) * bcPostalSampleStep;
-            const float at = std::clamp(row + slope * t / bcPostalSampleStep, 0.0f, float(patch.rows - 1));
+            leans[size_t(k)] = lean;
+            climbs[size_t(k)] = slope * t / bcPostalSampleStep;
+        }
+    };
+    // Summed in chunks of a few stretches, whose strengths add up: a frequency a little off
+    // turns the comb's phase along the line, and would favour lines that turn it back.
+    const auto strength = [&](float row) {
+        float total = 0.0f;
+        Phasor sum = 0.0f;
+        for (int k = 0; k < stretches; ++k) {
+            const float at = std::clamp(row + climbs[size_t(k)], 0.0f, float(patch.rows - 1));
             const int below = std::min(int(at), patch.rows - 2);
             const float share = at - float(below);
             sum += (coefficients[size_t(below) * size_t(stretches) + size_t(k)] * (1.0f - share) +
                     coefficients[size_t(below + 1) * size_t(stretches) + size_t(k)] * share) *
-                   lean;
+                   leans[size_t(k)];
             if ((k + 1) % chunk == 0 || k + 1 == stretches) {
                 total += magnitude(sum);
                 sum = 0.0f;
@@ -354,12 +368,14 @@ std::vector<BcPostalLine> bandLines(const Patch& patch, float frequency) {
     };
     const auto search = [&](float fromSlope, float toSlope, float slopeStep, int fromRow, int toRow, int rowStep) {
         Best best;
-        for (float m = fromSlope; m <= toSlope + 0.5f * slopeStep; m += slopeStep)
+        for (float m = fromSlope; m <= toSlope + 0.5f * slopeStep; m += slopeStep) {
+            useSlope(m);
             for (int j = std::max(fromRow, 0); j <= std::min(toRow, patch.rows - 1); j += rowStep) {
-                const float value = strength(float(j), m);
+                const float value = strength(float(j));
                 if (value > best.strength)
                     best = {value, m, j};
             }
+        }
         return best;
     };
     std::vector<Best> coarse;
@@ -381,14 +397,17 @@ std::vector<BcPostalLine> bandLines(const Patch& patch, float frequency) {
     for (const Best& peak : peaks) {
         const Best best =
             search(peak.slope - coarseStep, peak.slope + coarseStep, fineStep, peak.row - 2, peak.row + 2, 1);
-        const float slope = best.slope + peakOffset(strength(float(best.row), best.slope - fineStep), best.strength,
-                                                    strength(float(best.row), best.slope + fineStep)) *
-                                             fineStep;
+        useSlope(best.slope - fineStep);
+        const float lessSloped = strength(float(best.row));
+        useSlope(best.slope + fineStep);
+        const float moreSloped = strength(float(best.row));
+        const float slope = best.slope + peakOffset(lessSloped, best.strength, moreSloped) * fineStep;
         // The band is a few rows wide and the comb about as strong on all of them: their middle.
+        useSlope(slope);
         float sum = 0.0f;
         float weighted = 0.0f;
         for (int j = 0; j < patch.rows; ++j) {
-            const float value = strength(float(j), slope);
+            const float value = strength(float(j));
             if (value >= 0.8f * best.strength && std::abs(j - best.row) * bcPostalSampleStep <= 2.0f / frequency)
                 sum += value, weighted += value * float(j);
         }
