@@ -273,6 +273,9 @@ void KVCaptureDevice::acquire(const KBSScanSettings& settings) {
     } else {
         setHighDensityModeEnabled(settings.highDensityModeEnabled);
     }
+    // A format change brings the format's own frame durations; the picker may have set
+    // its frame rate before this queued work ran.
+    restoreFrameRateCeiling();
     setManualAutoExposureEnabled(settings.motionCompensationEnabled);
     setExposureTargetBias(settings.exposureTargetBias);
     std::lock_guard lock(mutex_);
@@ -365,6 +368,22 @@ bool KVCaptureDevice::setTargetFrameRate(float framesPerSecond) {
     // Also refuses NaN: a rate of 0 would divide by zero and a tiny one overflow.
     if (!(framesPerSecond >= kLowestTargetFrameRate && framesPerSecond <= kHighestTargetFrameRate))
         return false;
+    std::lock_guard lock(mutex_);
+    if (!applyTargetFrameRate(framesPerSecond))
+        return false;
+    targetFrameRate_ = framesPerSecond;
+    return true;
+}
+
+void KVCaptureDevice::restoreFrameRateCeiling() {
+    std::lock_guard lock(mutex_);
+    if (targetFrameRate_)
+        applyTargetFrameRate(*targetFrameRate_);
+    else
+        setupMinAndMaxFrameDuration();
+}
+
+bool KVCaptureDevice::applyTargetFrameRate(float framesPerSecond) {
     const auto target = static_cast<int64_t>(std::floor(1000.0f / framesPerSecond)) + 1;
     KVCameraConfigurationLock lock(device_);
     if (!lock)

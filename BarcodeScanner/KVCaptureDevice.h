@@ -159,6 +159,10 @@ private:
     std::shared_ptr<KVCaptureDeviceDelegate> delegate() const;
     void acquire(const KBSScanSettings& settings);
     void takeFocusRequest();
+    // Under the lock: the frame-rate cap of the rate, clamped into the active format.
+    bool applyTargetFrameRate(float framesPerSecond);
+    // The cap last set (the initial one before any target), again on the active format.
+    void restoreFrameRateCeiling();
     void stopBlock();
     void captureSessionNotification(const korvane::platform::Notification& notification);
 
@@ -190,6 +194,8 @@ private:
     int cameraFacingDirection_ = 0;
     bool highDensityModeEnabled_ = false;
     int focusControl_ = 0;
+    // The last target frame rate the camera accepted; none until the first.
+    std::optional<float> targetFrameRate_;
     bool wasFocusingLastFrame_ = false;
     KvOpaqueFocusStateMachine* focusStateMachine_ = nullptr;
     std::shared_ptr<KVLensControl> lensControl_;

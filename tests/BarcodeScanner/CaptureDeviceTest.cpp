@@ -100,6 +100,30 @@ TEST_F(CaptureDeviceFrames, TargetFrameRatesBecomeClampedMinimumFrameDurations) 
     }
 }
 
+// The picker sets its frame rate while the camera's configuration may still wait on the
+// camera queue; the format that configuration chooses must not lift the cap.
+TEST_F(CaptureDeviceFrames, AFormatChosenAfterATargetFrameRateKeepsItsCap) {
+    const auto device = KVCaptureDevice::captureDeviceWithScanSettings(*settings(), owner);
+    const struct {
+        const char* name;
+        bool highDensity;
+        bool superHighResolution;
+    } formats[] = {{"standard", false, false}, {"high density", true, false}, {"highest", false, true}};
+    for (const float target : {0.0f, 10.0f}) {
+        if (target > 0)
+            ASSERT_TRUE(device->setTargetFrameRate(target));
+        const MediaTime cap = MediaTime::make(target > 0 ? 101 : 34, 1000);
+        for (const auto& format : formats) {
+            auto scan = settings();
+            scan->highDensityModeEnabled = format.highDensity;
+            scan->superHighResolutionModeEnabled = format.superHighResolution;
+            device->acquireAsyncWithSettings(*scan);
+            flush();
+            EXPECT_EQ(backCamera->activeVideoMinFrameDuration(), cap) << format.name << " at " << target;
+        }
+    }
+}
+
 TEST_F(CaptureDeviceFrames, StopsOnAndOffTheCameraQueueAndReportsOnlyFocusChangesWhileStopping) {
     const auto device = KVCaptureDevice::captureDeviceWithScanSettings(*settings(), owner);
     showPictures(*device, {90});
