@@ -21,28 +21,35 @@ Ref<Result> AztecReader::decode(const BitMatrix& image) {
         return {};
     Ref<AztecDetectorResult> read = detected;
     Ref<DecoderResult> decoded = decoder_.decode(read);
-    // The axis walk of a full-range symbol can settle on a skewed axis: on a small one, and on
-    // any whose reference grid blurs away, as at two pixels a module seen obliquely. Its
-    // mode-message ring alone then places the layers, near ones at least.
-    if (!decoded && !detected->isCompact()) {
-        read = detector.resampleFromRing();
-        if (read)
+    const auto resample = [&](Ref<AztecDetectorResult> (Detector::*sampling)() const) {
+        if (decoded)
+            return;
+        if (const Ref<AztecDetectorResult> again = (detector.*sampling)()) {
+            read = again;
             decoded = decoder_.decode(read);
-    }
-    // Seen obliquely, the ring scaled about the bull's-eye's mean point leans towards the
-    // near side, and the outer layers land half a module off; the ring grown under its own
-    // perspective places them.
-    if (!decoded) {
-        read = detector.resampleFromPerspectiveRing();
-        if (read)
-            decoded = decoder_.decode(read);
-    }
-    // At under two pixels a module seen obliquely, a ring a few modules across places the outer
-    // layers too roughly; the symbol's own outline against its quiet zone places them.
-    if (!decoded) {
-        read = detector.resampleFromOutline();
-        if (read)
-            decoded = decoder_.decode(read);
+        }
+    };
+    const auto resampleEachWay = [&] {
+        // The axis walk of a full-range symbol can settle on a skewed axis: on a small one, and
+        // on any whose reference grid blurs away, as at two pixels a module seen obliquely. Its
+        // mode-message ring alone then places the layers, near ones at least.
+        if (!detected->isCompact())
+            resample(&Detector::resampleFromRing);
+        // Seen obliquely, the ring scaled about the bull's-eye's mean point leans towards the
+        // near side, and the outer layers land half a module off; the ring grown under its own
+        // perspective places them.
+        resample(&Detector::resampleFromPerspectiveRing);
+        // At under two pixels a module seen obliquely, a ring a few modules across places the
+        // outer layers too roughly; the symbol's own outline against its quiet zone places them.
+        resample(&Detector::resampleFromOutline);
+    };
+    resampleEachWay();
+    // Modules of a pixel and a half lose light ones between dark ones to the binarization; the
+    // grey picture still shows them, each against its neighbours.
+    if (!decoded && grey.image) {
+        detector.sampleFromGrey(grey);
+        resample(&Detector::resampleDetected);
+        resampleEachWay();
     }
     if (!decoded)
         return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "readers/twod/BcGrayView.h"
 #include "readers/twod/Reader.h"
 #include "readers/twod/aztec/Decoder.h"
 
@@ -22,6 +23,8 @@ public:
 
     // Set by the 2D reader before each location: the location spans the whole image.
     bool locationCoversImage = false;
+    // Set by the 2D reader before each location: the grey picture of the image, when it has one.
+    BcGrayView grey;
 
 private:
     Decoder decoder_;

@@ -16,6 +16,7 @@ public:
     // the direct binarization loses modules of its mode message and layers.
     bool readsEnlargedRegions() const override { return reader_->sawBullsEye(); }
     void setLocationCoversImage(bool coversImage) override { reader_->locationCoversImage = coversImage; }
+    void setGrayView(const BcGrayView& view) override { reader_->grey = view; }
 
 private:
     zxing::Ref<zxing::aztec::AztecReader> reader_;

@@ -7,6 +7,7 @@
 #include "readers/twod/RingSampling.h"
 #include "readers/twod/WhiteRectangleDetector.h"
 #include "readers/twod/aztec/AztecBullsEyeDetector.h"
+#include "readers/twod/aztec/AztecGreyModules.h"
 #include "readers/twod/aztec/AztecOutlineFit.h"
 
 #include <bit>
@@ -445,6 +446,10 @@ Ref<AztecDetectorResult> Detector::resampleFromOutline() const {
     return resultThrough(transformOf(h));
 }
 
+Ref<AztecDetectorResult> Detector::resampleDetected() const {
+    return resultThrough(transform_);
+}
+
 Ref<AztecDetectorResult> Detector::resultThrough(const Ref<PerspectiveTransform>& transform) const {
     if (!transform)
         return {};
@@ -456,9 +461,9 @@ Ref<AztecDetectorResult> Detector::resultThrough(const Ref<PerspectiveTransform>
 }
 
 Ref<BitMatrix> Detector::sampleSymbol(const PerspectiveTransform& transform) const {
-    AztecGridSampler sampler;
     const int d = dimension();
-    Ref<BitMatrix> bits = sampler.sampleGrid(*image_, d, transform);
+    Ref<BitMatrix> bits =
+        grey_.image ? sampleGreyModules(grey_, transform, d) : AztecGridSampler().sampleGrid(*image_, d, transform);
     if (!bits)
         return {};
     if (centreIsLight_)

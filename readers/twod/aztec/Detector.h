@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/KbVector2.h"
+#include "readers/twod/BcGrayView.h"
 #include "readers/twod/GridSampler.h"
 #include "readers/twod/ProjectiveTransform.h"
 #include "readers/twod/aztec/AztecDetectorResult.h"
@@ -65,6 +66,12 @@ public:
     // The same through the symbol's outline found around the grid detect sampled, together
     // with the mode-message ring; null when no outline is found.
     Ref<AztecDetectorResult> resampleFromOutline() const;
+    // The symbol the last detect found, sampled again through the transform it found; null
+    // when detect found nothing.
+    Ref<AztecDetectorResult> resampleDetected() const;
+    // While a view with an image is set, symbols are sampled from its grey picture, that of
+    // the binarized image; the view must outlive its use.
+    void sampleFromGrey(const BcGrayView& view) { grey_ = view; }
     std::vector<GridLine> findGridLines(int dimension, KbVector2<float> centre, float alongAngle, float alongModule,
                                         float acrossAngle, float acrossModule) const;
     Ref<BitMatrix> sampleSymbol(const PerspectiveTransform& transform) const;
@@ -108,6 +115,7 @@ private:
     Corners modeCorners_;
     // The perspective-grown ring of the same kind, in the same corner order.
     Corners perspectiveModeCorners_;
+    BcGrayView grey_;
     // The transform the last detection sampled through.
     Ref<PerspectiveTransform> transform_;
 };

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "../ZintDump.h"
+#include "base/KbImageGray8U.h"
 #include "readers/twod/aztec/AztecDetectorResult.h"
 #include "readers/twod/aztec/Detector.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -39,6 +41,30 @@ inline zxing::Ref<zxing::aztec::AztecDetectorResult> detectorResultFromModules(c
     return zxing::Ref<zxing::aztec::AztecDetectorResult>(new zxing::aztec::AztecDetectorResult(
         modules, zxing::ArrayRef<zxing::Ref<zxing::ResultPoint>>(), detector.isCompact(),
         detector.getDataCodewords(), detector.getLayers()));
+}
+
+// The modules at `pitch` pixels from picture point `origin`, each pixel the mean of its area (so
+// that modules of a pixel and a half blur into each other), on a surface lit from 230 on the left
+// to 120 on the right, dark modules a third as bright.
+inline KbImageGray8U greyPicture(const zxing::BitMatrix& modules, float pitch, KbVector2<float> origin) {
+    const int side = int(std::ceil(2 * origin.x + pitch * float(modules.getWidth())));
+    KbImageGray8U image(side, side);
+    constexpr int sub = 4;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float surface = 230 - 110 * float(x) / float(side - 1);
+            float sum = 0;
+            for (int sy = 0; sy < sub; ++sy)
+                for (int sx = 0; sx < sub; ++sx) {
+                    const float u = (float(x) + (float(sx) + 0.5f) / sub - origin.x) / pitch;
+                    const float v = (float(y) + (float(sy) + 0.5f) / sub - origin.y) / pitch;
+                    const bool dark = u >= 0 && v >= 0 && u < float(modules.getWidth()) &&
+                                      v < float(modules.getHeight()) && modules.get(int(u), int(v));
+                    sum += dark ? surface / 3 : surface;
+                }
+            image.setPixel(x, y, uint8_t(std::lround(sum / (sub * sub))));
+        }
+    return image;
 }
 
 }  // namespace aztectest
