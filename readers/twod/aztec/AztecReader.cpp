@@ -10,6 +10,7 @@ namespace zxing::aztec {
 
 Ref<Result> AztecReader::decode(const BitMatrix& image) {
     Detector detector(image);
+    detector.setGreyView(grey);
     bool mirrored = false;
     {
         const auto settings = registry_->symbologySettings().at(uint32_t(BcSymbology::aztec));
@@ -47,7 +48,7 @@ Ref<Result> AztecReader::decode(const BitMatrix& image) {
     // Modules of a pixel and a half lose light ones between dark ones to the binarization; the
     // grey picture still shows them, each against its neighbours.
     if (!decoded && grey.image) {
-        detector.sampleFromGrey(grey);
+        detector.sampleFromGrey();
         resample(&Detector::resampleDetected);
         resampleEachWay();
     }

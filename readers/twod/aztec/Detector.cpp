@@ -124,6 +124,15 @@ Ref<AztecDetectorResult> Detector::detect(bool mirrored, bool wholeImage) {
         if (corners.size() == 4)
             mode = readMode(corners);
     }
+    // At a pixel and a half a module the binarization loses light modules of the mode message
+    // between dark ones; the grey picture still shows them against the bull's-eye beside them.
+    if (!mode && grey_.image) {
+        modeFromGrey_ = true;
+        corners = findBullsEyeCorners(centre);
+        if (corners.size() == 4)
+            mode = readMode(corners);
+        modeFromGrey_ = false;
+    }
     if (!mode)
         return {};
     corners = *mode;
@@ -241,6 +250,39 @@ int Detector::readSide(KbVector2<float> p1, KbVector2<float> p2, int count) cons
     return bits;
 }
 
+int Detector::readGreySide(const Corners& corners, size_t k, int count) const {
+    if (count <= 0)
+        return 0;
+    const Ref<PerspectiveTransform> square = PerspectiveTransform::squareToQuadrilateral(
+        corners[0].x, corners[0].y, corners[1].x, corners[1].y, corners[2].x, corners[2].y, corners[3].x, corners[3].y);
+    const KbVector2<float> unitCorners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const KbVector2<float> from = unitCorners[k];
+    const KbVector2<float> step = (unitCorners[(k + 1) % 4] - from) * (1.0f / float(count));
+    const KbVector2<float> middle{0.5f, 0.5f};
+    // Point i along the side on the ring `inward` modules inside the mode message's.
+    const auto greyAt = [&](int i, int inward) {
+        const float scale = float(centreRings_ - inward) / float(centreRings_);
+        const KbVector2<float> p = square->transform(middle + (from + step * float(i) - middle) * scale);
+        // Matrix pixel (x, y) covers [x, x + 1) x [y, y + 1) of the view's matrix points.
+        return bcGrayAt(*grey_.image, grey_.pictureOf(p + KbVector2<float>{0.5f, 0.5f}));
+    };
+    float inner = 0;
+    float beyond = 0;
+    for (int i = 0; i < count; ++i) {
+        inner += greyAt(i, 1);
+        beyond += greyAt(i, 2);
+    }
+    const float threshold = (inner + beyond) / float(2 * count);
+    int bits = 0;
+    for (int i = 0; i < count; ++i) {
+        const float value = greyAt(i, 0);
+        const bool dark = value >= 0 && value < threshold;
+        if (dark != centreIsLight_)
+            bits |= 1 << (count - 1 - i);
+    }
+    return bits;
+}
+
 std::optional<int> Detector::findOrientation(const int (&sides)[4], int length) {
     int cornerBits = 0;
     for (const int side : sides) {
@@ -279,7 +321,7 @@ bool Detector::readModeMessage(const Corners& corners) {
     const int length = 2 * centreRings_;
     int sides[4];
     for (size_t k = 0; k < 4; ++k)
-        sides[k] = readSide(corners[k], corners[(k + 1) % 4], length);
+        sides[k] = modeFromGrey_ ? readGreySide(corners, k, length) : readSide(corners[k], corners[(k + 1) % 4], length);
     const auto shift = findOrientation(sides, length);
     if (!shift)
         return false;
@@ -463,7 +505,7 @@ Ref<AztecDetectorResult> Detector::resultThrough(const Ref<PerspectiveTransform>
 Ref<BitMatrix> Detector::sampleSymbol(const PerspectiveTransform& transform) const {
     const int d = dimension();
     Ref<BitMatrix> bits =
-        grey_.image ? sampleGreyModules(grey_, transform, d) : AztecGridSampler().sampleGrid(*image_, d, transform);
+        layersFromGrey_ ? sampleGreyModules(grey_, transform, d) : AztecGridSampler().sampleGrid(*image_, d, transform);
     if (!bits)
         return {};
     if (centreIsLight_)

@@ -69,9 +69,11 @@ public:
     // The symbol the last detect found, sampled again through the transform it found; null
     // when detect found nothing.
     Ref<AztecDetectorResult> resampleDetected() const;
-    // While a view with an image is set, symbols are sampled from its grey picture, that of
-    // the binarized image; the view must outlive its use.
-    void sampleFromGrey(const BcGrayView& view) { grey_ = view; }
+    // The grey picture the binarized image was made from, or a view without one; it must outlive
+    // its use. detect reads the mode message from it where the binarized image gives none.
+    void setGreyView(const BcGrayView& view) { grey_ = view; }
+    // From now on symbols are sampled from the grey picture, where there is one.
+    void sampleFromGrey() { layersFromGrey_ = grey_.image != nullptr; }
     std::vector<GridLine> findGridLines(int dimension, KbVector2<float> centre, float alongAngle, float alongModule,
                                         float acrossAngle, float acrossModule) const;
     Ref<BitMatrix> sampleSymbol(const PerspectiveTransform& transform) const;
@@ -82,6 +84,9 @@ public:
 
     KbVector2<float> firstDifferent(KbVector2<float> start, bool colour, int dx, int dy) const;
     int readSide(KbVector2<float> p1, KbVector2<float> p2, int count) const;
+    // The same read from the grey picture along side k of the mode-message ring, each module
+    // against the middle between the bull's-eye's dark and light rings just inside that side.
+    int readGreySide(const Corners& corners, size_t k, int count) const;
     static std::optional<int> findOrientation(const int (&sides)[4], int length);
     static std::optional<int> correctModeMessage(uint64_t word, bool compact);
     bool isInside(float x, float y) const;
@@ -116,6 +121,8 @@ private:
     // The perspective-grown ring of the same kind, in the same corner order.
     Corners perspectiveModeCorners_;
     BcGrayView grey_;
+    bool modeFromGrey_ = false;
+    bool layersFromGrey_ = false;
     // The transform the last detection sampled through.
     Ref<PerspectiveTransform> transform_;
 };

@@ -254,27 +254,35 @@ TEST_F(AztecReaderTest, TellsWhetherItMetABullsEye) {
     EXPECT_FALSE(reader.sawBullsEye());
 }
 
-// Where the binarization spoiled the layers but kept the bull's-eye and mode message, as it does
-// with light modules of a pixel and a half between dark ones, the grey picture still reads.
-TEST_F(AztecReaderTest, ReadsLayersFromTheGreyPictureWhereTheBinarizationLostThem) {
+// Where the binarization spoiled the layers or the mode message, as it does with light modules of
+// a pixel and a half between dark ones, the grey picture still reads.
+TEST_F(AztecReaderTest, ReadsFromTheGreyPictureWhatTheBinarizationLost) {
     const Frame frame = renderZint("--vers=4 -d 'Layers in grey'", {0, 0, 4, 0, 0});
     const int side = frame.modules->getWidth();
     const float corner = 240 - 2.0f * float(side);
     const KbImageGray8U picture = aztectest::greyPicture(*frame.modules, 4, {corner, corner});
-    Ref<BitMatrix> spoiled(new BitMatrix(480, 480));
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 480; ++x) {
-            // Every module more than six from the centre flipped.
-            const int u = int((float(x) + 0.5f - corner) / 4) - side / 2;
-            const int v = int((float(y) + 0.5f - corner) / 4) - side / 2;
-            if (frame.image->get(x, y) != (std::max(std::abs(u), std::abs(v)) > 6 && std::abs(u) <= side / 2 &&
-                                           std::abs(v) <= side / 2))
-                spoiled->set(x, y);
-        }
-    zxing::aztec::AztecReader reader(manager);
-    EXPECT_TRUE(reader.decode(*spoiled).empty());
-    reader.grey = {&picture, {0, 0}, 1};
-    const Ref<zxing::Result> result = reader.decode(*spoiled);
-    ASSERT_FALSE(result.empty());
-    EXPECT_EQ(result->getText()->getText(), "Layers in grey");
+    // The modules flipped, by their distance from the centre in modules.
+    const struct {
+        const char* spoiled;
+        bool (*flipped)(int distance);
+    } cases[] = {{"layers", [](int distance) { return distance > 6; }},
+                 {"mode message", [](int distance) { return distance == 5; }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spoiled);
+        Ref<BitMatrix> spoiled(new BitMatrix(480, 480));
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 480; ++x) {
+                const int u = int((float(x) + 0.5f - corner) / 4) - side / 2;
+                const int v = int((float(y) + 0.5f - corner) / 4) - side / 2;
+                const bool inside = std::abs(u) <= side / 2 && std::abs(v) <= side / 2;
+                if (frame.image->get(x, y) != (inside && c.flipped(std::max(std::abs(u), std::abs(v)))))
+                    spoiled->set(x, y);
+            }
+        zxing::aztec::AztecReader reader(manager);
+        EXPECT_TRUE(reader.decode(*spoiled).empty());
+        reader.grey = {&picture, {0, 0}, 1};
+        const Ref<zxing::Result> result = reader.decode(*spoiled);
+        ASSERT_FALSE(result.empty());
+        EXPECT_EQ(result->getText()->getText(), "Layers in grey");
+    }
 }
