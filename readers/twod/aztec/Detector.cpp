@@ -266,13 +266,16 @@ int Detector::readGreySide(const Corners& corners, size_t k, int count) const {
         // Matrix pixel (x, y) covers [x, x + 1) x [y, y + 1) of the view's matrix points.
         return bcGrayAt(*grey_.image, grey_.pictureOf(p + KbVector2<float>{0.5f, 0.5f}));
     };
-    float inner = 0;
-    float beyond = 0;
-    for (int i = 0; i < count; ++i) {
-        inner += greyAt(i, 1);
-        beyond += greyAt(i, 2);
-    }
-    const float threshold = (inner + beyond) / float(2 * count);
+    float sum = 0;
+    for (int i = 0; i < count; ++i)
+        for (const int inward : {1, 2}) {
+            const float value = greyAt(i, inward);
+            // A ring off the picture gives no threshold: no module reads dark.
+            if (value < 0)
+                return centreIsLight_ ? (1 << count) - 1 : 0;
+            sum += value;
+        }
+    const float threshold = sum / float(2 * count);
     int bits = 0;
     for (int i = 0; i < count; ++i) {
         const float value = greyAt(i, 0);
