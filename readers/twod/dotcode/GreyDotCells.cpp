@@ -29,6 +29,8 @@ void kbMarkGreyDots(const KbImageGray8U& image, const KbMatrix<BcFitGridOnPoints
     const int left = std::max(r.x - window, 0), top = std::max(r.y - window, 0);
     const int right = std::min(r.x + r.width + window, columns), bottom = std::min(r.y + r.height + window, rows);
     const int w = right - left, h = bottom - top;
+    if (w <= 0 || h <= 0)
+        return;
     std::vector<float> ink(size_t(w) * size_t(h), -1);
     for (int row = top; row < bottom; ++row)
         for (int c = left; c < right; ++c) {
