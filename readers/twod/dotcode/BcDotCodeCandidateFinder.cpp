@@ -33,7 +33,10 @@ bool columnHasMark(const KbBitMatrix& marks, int column, int first, int end) {
     return false;
 }
 
-KbQuadrilateral<int> cornerQuad(const KbRectangle<int>& r, const KbMatrix<BcFitGridOnPoints::PointInfo>& cells) {
+} // namespace
+
+KbQuadrilateral<int> BcDotCodeCandidateFinder::cornerQuad(const KbRectangle<int>& r,
+                                                          const KbMatrix<BcFitGridOnPoints::PointInfo>& cells) {
     const auto at = [&](int c, int row) {
         c = std::clamp(c, 0, int(cells.cols()) - 1);
         row = std::clamp(row, 0, int(cells.rows()) - 1);
@@ -43,8 +46,6 @@ KbQuadrilateral<int> cornerQuad(const KbRectangle<int>& r, const KbMatrix<BcFitG
     const int right = r.x + r.width - 1, bottom = r.y + r.height - 1;
     return {at(r.x, r.y), at(right, r.y), at(right, bottom), at(r.x, bottom)};
 }
-
-} // namespace
 
 unsigned int BcDotCodeCandidateFinder::count(const KbMatrix<unsigned int>& table, int x, int y, int width,
                                              int height) {

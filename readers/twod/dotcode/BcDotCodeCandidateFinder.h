@@ -4,10 +4,9 @@
 #include "base/KbMatrix.h"
 #include "base/KbQuadrilateral.h"
 #include "base/KbRectangle.h"
+#include "readers/twod/dotcode/BcFitGridOnPoints.h"
 
 #include <vector>
-
-class BcFitGridOnPoints;
 
 // Proposes DotCode symbol rectangles on the lattice of a fitted grid: per grid first
 // the region grown from the anchor cell, then fixed-size rectangles of 7 by 54 to 60
@@ -40,6 +39,9 @@ public:
     void prepareTables(const KbBitMatrix& marks);
 
     static KbBitMatrix extractSubGrid(const KbBitMatrix& marks, const KbRectangle<int>& rectangle);
+    // The predicted centres of the rectangle's corner cells, rounded to pixels.
+    static KbQuadrilateral<int> cornerQuad(const KbRectangle<int>& rectangle,
+                                           const KbMatrix<BcFitGridOnPoints::PointInfo>& cells);
 
 private:
     static unsigned int count(const KbMatrix<unsigned int>& table, int x, int y, int width, int height);

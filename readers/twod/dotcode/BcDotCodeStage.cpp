@@ -12,6 +12,7 @@
 #include "readers/twod/qrcode/CharacterSetNames.h"
 #include "readers/twod/qrcode/BcBarcodeText.h"
 #include "readers/twod/qrcode/EncodedText.h"
+#include "readers/twod/dotcode/GreyDotCells.h"
 #include "symbologies/decoders/BcSymbolDecoderDotCode.h"
 
 #include <algorithm>
@@ -98,6 +99,31 @@ bool mostlyThin(const std::vector<KbRectangle<float>>& boxes, int maxSize, float
     return thin > share * thick && thin * areaPerDot >= area;
 }
 
+// The region grown, within the image, by half the region's size past each side of it that
+// the quadrilateral (corner cells' centres) reaches within edgeMargin pixels, and at least
+// as large as sofar.
+KbRectangle<int> regionPast(const KbQuadrilateral<int>& quad, const KbRectangle<int>& region,
+                            const KbRectangle<int>& sofar, const KbRectangle<int>& image) {
+    constexpr int edgeMargin = 5;
+    int left = sofar.x, top = sofar.y, right = sofar.x + sofar.width, bottom = sofar.y + sofar.height;
+    for (size_t i = 0; i < quad.size(); ++i) {
+        const KbVector2<int> p = quad[i];
+        if (p.x < region.x + edgeMargin)
+            left = std::min(left, region.x - region.width / 2);
+        if (p.x >= region.x + region.width - edgeMargin)
+            right = std::max(right, region.x + region.width + region.width / 2);
+        if (p.y < region.y + edgeMargin)
+            top = std::min(top, region.y - region.height / 2);
+        if (p.y >= region.y + region.height - edgeMargin)
+            bottom = std::max(bottom, region.y + region.height + region.height / 2);
+    }
+    left = std::max(left, image.x);
+    top = std::max(top, image.y);
+    right = std::min(right, image.x + image.width);
+    bottom = std::min(bottom, image.y + image.height);
+    return {left, top, right - left, bottom - top};
+}
+
 float length(KbVector2<float> v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
@@ -109,42 +135,20 @@ BcDotCodeStage::BcDotCodeStage(const BcActiveSymbologyManager& manager) : manage
 std::shared_ptr<BcReaderResult> BcDotCodeStage::read(const KbIImage& image, const KbRectangle<int>& region,
                                                      const BcBarcodeLocation&) {
     const bool inverted = manager_.isColorInvertedEnabled(BcSymbology::dotCode);
-    const BcDotCodeCandidates candidates = detectCandidates(image, region, true, inverted);
+    const int minDotSize = countRead() ? 1 : 2;
+    // The print's size holds for the grown region too, whose added ground dilutes its dots.
+    mostDotsThin_ = false;
     std::shared_ptr<BcIBarcode> barcode;
     std::shared_ptr<BcBarcodeLocation> location;
-    const auto firstDecoded = [&](const std::vector<KbBitMatrix>& grids,
-                                  const std::vector<KbQuadrilateral<int>>& corners) {
-        for (size_t i = 0; i < grids.size(); ++i)
-            if (decodeCandidate(grids[i], corners[i], barcode, location))
-                return true;
-        return false;
-    };
-    const auto decodeAny = [&](const BcDotCodeCandidates& from) {
-        if (firstDecoded(from.normalGrids, from.normalCorners))
-            return true;
-        if (!firstDecoded(from.invertedGrids, from.invertedCorners))
-            return false;
-        barcode->setColorInverted(true);
-        return true;
-    };
-    bool found = decodeAny(candidates);
-    // Seen obliquely, the far dots of a symbol shrink to a single pixel: a grid laid on
-    // the near dots alone misplaces the far cells. Where a pass laid a grid that read
-    // nothing, it is laid again with those dots.
-    if (!found && minDotSize_ > 1 && (!candidates.normalGrids.empty() || !candidates.invertedGrids.empty())) {
-        minDotSize_ = 1;
-        BcDotCodeCandidates again;
-        if (!candidates.normalGrids.empty())
-            detectPass(region, true, histogram_, again);
-        if (!candidates.invertedGrids.empty())
-            detectPass(region, false, histogram_, again);
-        found = decodeAny(again);
+    KbRectangle<int> grown = region;
+    bool found = readRegion(image, region, inverted, minDotSize, barcode, location, grown);
+    // A location that missed the faint side of a symbol (its far side seen obliquely, or
+    // small print) hands over a region that cuts the symbol: a grid that runs into the
+    // region's edge is read again in a region grown past that edge.
+    if (!found && grown != region) {
+        KbRectangle<int> ignored = grown;
+        found = readRegion(image, grown, inverted, minDotSize, barcode, location, ignored);
     }
-    // Small print: dots of a pixel or two lose their shape and their centres snap to whole
-    // pixels, a third of a cell at two pixels a cell; sampled at twice the resolution, they
-    // keep both.
-    if (!found && mostDotsThin_)
-        found = decodeAny(detectEnlarged(region, true, inverted));
     if (!found) {
         auto empty = std::make_shared<BcReaderResult>(BcIResult::kKindSharp2d, std::make_shared<BcBarcodeLocation>(),
                                                       nullptr);
@@ -156,11 +160,60 @@ std::shared_ptr<BcReaderResult> BcDotCodeStage::read(const KbIImage& image, cons
     return result;
 }
 
+bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& region, bool inverted, int minDotSize,
+                                std::shared_ptr<BcIBarcode>& barcode, std::shared_ptr<BcBarcodeLocation>& location,
+                                KbRectangle<int>& grown) {
+    const KbRectangle<int> imageArea{0, 0, image.width(), image.height()};
+    const auto firstDecoded = [&](const std::vector<KbBitMatrix>& grids,
+                                  const std::vector<KbQuadrilateral<int>>& corners) {
+        for (size_t i = 0; i < grids.size(); ++i)
+            if (decodeCandidate(grids[i], corners[i], barcode, location))
+                return true;
+        // The first two candidates are the symbol grown from the grid's anchor along its dots.
+        for (size_t i = 0; i < std::min(corners.size(), size_t(2)); ++i)
+            grown = regionPast(corners[i], region, grown, imageArea);
+        return false;
+    };
+    const auto decodeAny = [&](const BcDotCodeCandidates& from) {
+        if (firstDecoded(from.normalGrids, from.normalCorners))
+            return true;
+        if (!firstDecoded(from.invertedGrids, from.invertedCorners))
+            return false;
+        barcode->setColorInverted(true);
+        return true;
+    };
+    const BcDotCodeCandidates candidates = detectCandidatesWith(image, region, true, inverted, minDotSize);
+    if (decodeAny(candidates))
+        return true;
+    // Seen obliquely, the far dots of a symbol shrink to a single pixel: a grid laid on
+    // the near dots alone misplaces the far cells. Where a pass laid a grid that read
+    // nothing, it is laid again with those dots.
+    if (minDotSize_ > 1 && (!candidates.normalGrids.empty() || !candidates.invertedGrids.empty())) {
+        minDotSize_ = 1;
+        BcDotCodeCandidates again;
+        if (!candidates.normalGrids.empty())
+            detectPass(region, true, histogram_, again);
+        if (!candidates.invertedGrids.empty())
+            detectPass(region, false, histogram_, again);
+        if (decodeAny(again))
+            return true;
+    }
+    // Small print: dots of a pixel or two lose their shape and their centres snap to whole
+    // pixels, a third of a cell at two pixels a cell; sampled at twice the resolution, they
+    // keep both.
+    return mostDotsThin_ && decodeAny(detectEnlarged(region, true, inverted));
+}
+
 BcDotCodeCandidates BcDotCodeStage::detectCandidates(const KbIImage& image, const KbRectangle<int>& region,
                                                      bool normal, bool inverted) {
-    BcDotCodeCandidates candidates;
-    minDotSize_ = countRead() ? 1 : 2;
     mostDotsThin_ = false;
+    return detectCandidatesWith(image, region, normal, inverted, countRead() ? 1 : 2);
+}
+
+BcDotCodeCandidates BcDotCodeStage::detectCandidatesWith(const KbIImage& image, const KbRectangle<int>& region,
+                                                         bool normal, bool inverted, int minDotSize) {
+    BcDotCodeCandidates candidates;
+    minDotSize_ = minDotSize;
     if (region.width <= 0 || region.height <= 0 || region.x < 0 || region.y < 0 ||
         region.x + region.width > image.width() || region.y + region.height > image.height())
         return candidates;
@@ -239,6 +292,19 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
     auto& corners = normal ? candidates.normalCorners : candidates.invertedCorners;
     grids = candidateFinder_.grids();
     corners = candidateFinder_.corners();
+    // The symbol grown from the anchor once more on dots judged by their grey, round the
+    // first: the marks of the dot images miss the faintest, and the growth stops at them.
+    if (!grids.empty()) {
+        const KbRectangle<int> first = BcDotCodeCandidateFinder::growSymbolRegion(gridFitter_.cellMarks1());
+        const int size = BcFitGridOnPoints::gridSize;
+        const int left = std::max(first.x - greyReach, 0), top = std::max(first.y - greyReach, 0);
+        const KbRectangle<int> around{left, top, std::min(first.x + first.width + greyReach, size) - left,
+                                      std::min(first.y + first.height + greyReach, size) - top};
+        kbMarkGreyDots(regionImage_, gridFitter_.cells1(), around, normal, greyMarks_);
+        const KbRectangle<int> symbol = BcDotCodeCandidateFinder::growSymbolRegion(greyMarks_);
+        grids.insert(grids.begin() + 1, BcDotCodeCandidateFinder::extractSubGrid(greyMarks_, symbol));
+        corners.insert(corners.begin() + 1, BcDotCodeCandidateFinder::cornerQuad(symbol, gridFitter_.cells1()));
+    }
     for (KbQuadrilateral<int>& quad : corners)
         for (size_t i = 0; i < quad.size(); ++i)
             // Pixel centres: x in the region image lies at (x + 1/2) / scale - 1/2 in the region.

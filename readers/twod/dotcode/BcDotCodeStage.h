@@ -56,6 +56,13 @@ public:
 private:
     // True on the read that also accepts dots of a single pixel.
     bool countRead();
+    BcDotCodeCandidates detectCandidatesWith(const KbIImage& image, const KbRectangle<int>& region, bool normal,
+                                             bool inverted, int minDotSize);
+    // Decodes the candidates of the region's passes; false when none yields a code. grown
+    // takes in the region grown past the edges that a candidate ran into.
+    bool readRegion(const KbIImage& image, const KbRectangle<int>& region, bool inverted, int minDotSize,
+                    std::shared_ptr<BcIBarcode>& barcode, std::shared_ptr<BcBarcodeLocation>& location,
+                    KbRectangle<int>& grown);
     // The dots of one percentile of the region's grey levels, as clear bits.
     void binarizeRegion(bool normal, float percentile, const BcGrayHistogram& histogram, KbBitMatrix& dots);
     // scale: pixels of regionImage_ per frame pixel.
@@ -74,6 +81,8 @@ private:
     KbBitMatrix looseDots_;
     KbBitMatrix strictDots_;
     KbComponentLabels dotLabels_;
+    // The first grid's dot cells judged by their grey.
+    KbBitMatrix greyMarks_;
     BcFitGridOnPoints gridFitter_;
     BcDotCodeCandidateFinder candidateFinder_;
     int readCount_ = 0;
@@ -97,6 +106,9 @@ private:
     static constexpr float maxDotAspect = 2.2f;
     static constexpr uint32_t maxLabels = 5000;
     static constexpr int maxCandidates = 60;
+    // How many cells past the first grid's symbol the grey judges dots, for the faint side
+    // that the dot images lost.
+    static constexpr int greyReach = 8;
     static constexpr float maxNeighbourRadius = 300.0f;
     static constexpr bool secondGrid = true;
     // The cells round the anchor whose marks tell a DotCode lattice from print: a

@@ -105,6 +105,36 @@ TEST_F(DotCodeStageTest, ReadsSmallPrintAtTwoPixelsACell) {
     }
 }
 
+// Seen obliquely at two pixels a cell, the far dots fade and a location misses them: the
+// region handed over ends a fifth of the symbol short of its far side. The stage follows
+// the grid past the region's edge and judges the faint dots by their grey.
+TEST_F(DotCodeStageTest, ReadsObliqueSmallPrintPastARegionThatCutsItsFarSide) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    const std::string text = "Korvane DotCode 42";
+    const KbBitMatrix grid = dotcodetest::zintGrid("-d '" + text + "'", 29);
+    ASSERT_GT(grid.height, 0);
+    for (const float degrees : {0.0f, 90.0f, 200.0f, 300.0f}) {
+        const auto drawing = draw(grid, 2, degrees, false, 6, 0.8f);
+        if (stage_.nextPass() == 1)
+            stage_.skipRead();
+        const auto& c = drawing.corners;
+        const auto along = [](KbVector2<float> from, KbVector2<float> to) { return from + (to - from) * 0.8f; };
+        float left = 1e9f, top = 1e9f, right = 0, bottom = 0;
+        for (const KbVector2<float> corner : {c[0], c[3], along(c[0], c[1]), along(c[3], c[2])}) {
+            left = std::min(left, corner.x), top = std::min(top, corner.y);
+            right = std::max(right, corner.x), bottom = std::max(bottom, corner.y);
+        }
+        const int margin = 3;
+        const KbRectangle<int> region{int(left) - margin, int(top) - margin, int(right - left) + 2 * margin,
+                                      int(bottom - top) + 2 * margin};
+        const auto result = stage_.read(drawing.image, region, BcBarcodeLocation());
+        ASSERT_EQ(textOf(result), text) << degrees;
+        EXPECT_LE(dotcodetest::cornerError(drawing.corners, result->getLocation()->quadrilateral().corners()), 2.0f)
+            << degrees;
+    }
+}
+
 TEST_F(DotCodeStageTest, LightDotsOnDarkGroundReadOnlyWithColourInversion) {
     // Mask 0 and the data codewords 1, 2 ("0102") with their check codewords.
     const KbBitMatrix grid = dotcodetest::gridOf(dotcodetest::withCheckCodewords({0, 1, 2}, 4), 16, 7);
