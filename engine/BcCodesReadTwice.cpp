@@ -10,6 +10,15 @@ bool readInScanArea(const BcRecognitionResult& result) {
     return !result.hasLocation() || result.location()->score() <= 0.0f;
 }
 
+// Whether the later reading of a code tells its place better than the earlier: it has an
+// outline of its own where the earlier has none (a better status), or, alike in that, it was
+// read at a located region where the earlier was read by a scan area's sweep.
+bool placesBetter(const BcRecognitionResult& later, const BcRecognitionResult& earlier) {
+    if (later.status() != earlier.status())
+        return later.status() < earlier.status();
+    return readInScanArea(earlier) && !readInScanArea(later);
+}
+
 bool readTwice(const KbCountedRef<BcRecognitionResult>& earlier, const KbCountedRef<BcRecognitionResult>& later) {
     if (!earlier || !later)
         return false;
@@ -36,7 +45,7 @@ void bcKeepOneReadingPerCode(BcResultList& results) {
             }
         if (!twin)
             kept.push_back(result);
-        else if (readInScanArea(**twin) && !readInScanArea(*result))
+        else if (placesBetter(*result, **twin))
             *twin = result;
     }
     results = std::move(kept);
