@@ -5,6 +5,7 @@
 #include "base/KbThreadingConfig.h"
 #include "base/KbTimer.h"
 #include "engine/BcBarcodeLocation.h"
+#include "engine/BcCodesReadTwice.h"
 #include "engine/BcDeviceClassifier.h"
 #include "engine/BcEngineComponents.h"
 #include "engine/BcIBarcode.h"
@@ -117,6 +118,7 @@ int32_t BcRecognitionPipelineManager::runFrame(const std::shared_ptr<KbIImage>& 
     if (!runPipeline(image, lastFrame_))
         return kStatusNotRun;
     refineAndFilterResults(image);
+    bcKeepOneReadingPerCode(lastFrame_.results);
     lastFrame_.totalTime = static_cast<float>(timer.elapsedSeconds());
     return kStatusSuccess;
 }

@@ -641,7 +641,7 @@ bool BcSharpMicroPDF417Reader::run() {
         return true;
     }
     bool decoded = false;
-    if (!decodeGrid(shape, false, decoded))
+    if (!decodeGrid(shape, decoded))
         return false;
     if (decoded)
         return true;
@@ -661,7 +661,7 @@ bool BcSharpMicroPDF417Reader::run() {
         previous = sides;
         rescanRows(sides, kRescanMargin, shape);
         results_.clear();
-        if (!decodeGrid(shape, true, decoded))
+        if (!decodeGrid(shape, decoded))
             return false;
         if (decoded)
             break;
@@ -762,7 +762,7 @@ void BcSharpMicroPDF417Reader::rescanRows(const MicroPdf417Sides& sides, int32_t
     readRows(binarized, rescanShape, false);
 }
 
-bool BcSharpMicroPDF417Reader::decodeGrid(const Shape& shape, bool fromSides, bool& decoded) {
+bool BcSharpMicroPDF417Reader::decodeGrid(const Shape& shape, bool& decoded) {
     decoded = false;
     bool collected = false;
     for (const MicroPdf417RowRange& rows : microPdf417RowRanges(grid_, shape.columns, shape.distance)) {
@@ -790,7 +790,7 @@ bool BcSharpMicroPDF417Reader::decodeGrid(const Shape& shape, bool fromSides, bo
         decoded = true;
         MicroPdf417Sides sides;
         std::shared_ptr<BcBarcodeLocation> refined;
-        if (fromSides && microPdf417FitSides(sightings_, sides)) {
+        if (microPdf417FitSides(sightings_, sides) && sides.lastRow > sides.firstRow) {
             const std::array<KbVector2<int>, 4> corners = sides.corners();
             refined = std::make_shared<BcBarcodeLocation>(std::vector<KbVector2<int>>(corners.begin(), corners.end()));
         } else {

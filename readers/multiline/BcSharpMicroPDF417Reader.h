@@ -152,10 +152,10 @@ private:
     bool anyRow(const BinarizedScanlineCollection& scanlines);
     // The row candidates the detector finds on the runs with no shape known yet.
     const std::vector<BcMicroPdf417Row>& rowsOfAnyShape(const BcBinarizedWaveform& runs);
-    // The decoded symbol's location runs through the ends of its first and last rows in
-    // the grid, or with `fromSides` along the sides fitted to the row address patterns,
-    // which the rescans sight along the rows.
-    bool decodeGrid(const Shape& shape, bool fromSides, bool& decoded);
+    // The decoded symbol's location runs along the sides fitted to the row address patterns
+    // sighted, from its first to its last row; where they fit no two rows, through the ends
+    // of its first and last rows in the grid.
+    bool decodeGrid(const Shape& shape, bool& decoded);
     // Corners through the start and end points of the first and last rows seen.
     std::shared_ptr<BcBarcodeLocation> gridQuadrilateral(int32_t& firstRow, int32_t& lastRow) const;
     // Reads the rows of the shape on every entry with a scanline, adding its side patterns

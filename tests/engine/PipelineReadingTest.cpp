@@ -120,7 +120,7 @@ TEST_F(PipelineReading, TwoDReadsOnTheWorkerWhileOneDReadsOnTheCallerAndTheFrame
     EXPECT_EQ(made.sharp1d->log.threads, std::vector<std::thread::id>(2, std::this_thread::get_id()));
     ASSERT_EQ(made.sharp2d->log.runs(), 2u);
     EXPECT_NE(made.sharp2d->log.threads[0], std::this_thread::get_id());
-    EXPECT_EQ(reportedData(), (std::vector<std::string>{"late", "late"}));
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"late"}));
     EXPECT_EQ(results()[0]->source(), BcRecognitionResult::kSourceSharp2d);
 }
 
@@ -231,11 +231,11 @@ TEST_F(PipelineReading, ALocationOverACodeReadEarlierInTheFrameTakesThatReading)
                                                  found[4]->quadrilateral(), found[5]->quadrilateral(),
                                                  found[6]->quadrilateral()}));
     EXPECT_EQ(made.blurry->log.runs(), 1u);
-    EXPECT_EQ(reportedData(), (std::vector<std::string>{"-", "c0", "c0", "c0", "c-400", "c300", "c320"}));
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"-", "c0", "c-400", "c300", "c320"}));
 }
 
 // The results of a reading that a second location takes are refined each on a location of
-// its own: refined twice, one place would move off the code.
+// its own: refined twice, one place would move off the code. The code is reported once.
 TEST_F(PipelineReading, TheResultsOfATakenReadingRefineTheirOwnLocations) {
     settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
     settings->setCodeLocationConstraint2d(BcCodeLocationConstraint::ignore);
@@ -247,7 +247,7 @@ TEST_F(PipelineReading, TheResultsOfATakenReadingRefineTheirOwnLocations) {
         return BcIReader::Results{read};
     };
     frame();
-    EXPECT_EQ(reportedData(), (std::vector<std::string>{"ean", "ean"}));
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"ean"}));
     ASSERT_EQ(made.refinedLocations.size(), 2u);
     EXPECT_NE(made.refinedLocations[0], made.refinedLocations[1]);
 }
@@ -328,7 +328,7 @@ TEST_F(PipelineReading, TwoDLeavesTheLocationsOverACodeTheSharpReaderRead) {
     const auto& found = made.localizer->found;
     EXPECT_EQ(made.sharp2d->log.locations,
               (std::vector<KbQuadrilateral<int>>{found[0]->quadrilateral(), found[4]->quadrilateral()}));
-    EXPECT_EQ(reportedData(), (std::vector<std::string>{"-", "ean", "ean", "stacked", "-"}));
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"-", "ean", "stacked", "-"}));
 }
 
 // Locations holding a read EAN-13 and more are still read by the 2D reader: one holding a QR
@@ -356,7 +356,7 @@ TEST_F(PipelineReading, TwoDReadsALocationHoldingAOneDCodeReadAndMore) {
     const auto& found = made.localizer->found;
     EXPECT_EQ(made.sharp2d->log.locations,
               (std::vector<KbQuadrilateral<int>>{found[1]->quadrilateral(), found[2]->quadrilateral()}));
-    EXPECT_EQ(reportedData(), (std::vector<std::string>{"ean", "qr", "qr"}));
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"ean", "qr"}));
 }
 
 // A scan area (a location without a score) is read beside the codes with outlines the sharp 1D
@@ -390,6 +390,33 @@ TEST_F(PipelineReading, AScanAreaIsReadBesideTheOneDCodesReadBeforeIt) {
               (std::vector<std::vector<KbQuadrilateral<int>>>{{}, {found[0]->quadrilateral()}}));
 }
 
+// A code read at a located region and again by a scan area's sweep, which reports an upright
+// box around it, is one code: reported once, with the region's outline. An equal code beside
+// it and another code over it are codes of their own.
+TEST_F(PipelineReading, ACodeReadAtTwoPlacesOfAFrameIsReportedOnceWithItsOwnOutline) {
+    settings->setCodeLocationConstraint1d(BcCodeLocationConstraint::ignore);
+    settings->setCodeLocationConstraint2d(BcCodeLocationConstraint::ignore);
+    buildWithSettings();
+    made.localizer->found = {rectangle(150, 120, 200, 60, 1), rectangle(0, 0, 1200, 600, 1, 0.0f)};
+    made.sharp1d->produce = [](const BcBarcodeLocation& at) {
+        const auto read = [&](const std::string& text, const std::shared_ptr<BcBarcodeLocation>& outline) {
+            auto result = code(BcIResult::kKindSharp1d, at, BcSymbology::databar, text);
+            result->setRefinedLocation(outline);
+            return result;
+        };
+        if (at.score() > 0.0f)
+            return BcIReader::Results{read("databar", std::make_shared<BcBarcodeLocation>(at))};
+        return BcIReader::Results{read("databar", rectangle(140, 100, 260, 500, 1)),
+                                  read("databar", rectangle(700, 100, 260, 100, 1)),
+                                  read("other", rectangle(140, 100, 260, 100, 1))};
+    };
+    frame();
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"databar", "databar", "other"}));
+    ASSERT_EQ(results().size(), 3u);
+    EXPECT_EQ(results()[0]->getCorners(), made.localizer->found[0]->quadrilateral());
+    EXPECT_EQ(results()[1]->getCorners(), rectangle(700, 100, 260, 100, 1)->quadrilateral());
+}
+
 // The blurry reader waits for the 2D task at the first location, before the EAN-13 is read:
 // the 2D task goes on without that reading and reads the 2D location around the code (first,
 // as it holds the EAN-13's 1D location). The 1D task still takes its own readings.
@@ -413,7 +440,7 @@ TEST_F(PipelineReading, TwoDDoesNotWaitForAReadingAfterTheBlurryReaderWaitedForI
     EXPECT_EQ(made.sharp2d->log.locations,
               (std::vector<KbQuadrilateral<int>>{found[0]->quadrilateral(), found[2]->quadrilateral(),
                                                  found[1]->quadrilateral()}));
-    EXPECT_EQ(reportedData(), (std::vector<std::string>{"-", "ean", "ean"}));
+    EXPECT_EQ(reportedData(), (std::vector<std::string>{"-", "ean"}));
 }
 
 TEST_F(PipelineReading, ALocationWithoutCodeEndsForTheBlurryReaderLeavesTheOthersRead) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <span>
@@ -22,6 +23,7 @@ struct Reported {
     std::string data;
     bool gs1 = false;
     KvCompositeFlag composite = KV_COMPOSITE_FLAG_UNKNOWN;
+    KvQuadrilateral location{};
 };
 
 // A recognition context of its own with a scanner of the given symbologies (the DataBar
@@ -81,7 +83,8 @@ public:
             const KvByteArray data = kv_barcode_get_data(code);
             codes.push_back({kv_barcode_get_symbology(code),
                              std::string(reinterpret_cast<const char*>(data.data), data.size),
-                             kv_barcode_is_gs1_data_carrier(code), kv_barcode_get_composite_flag(code)});
+                             kv_barcode_is_gs1_data_carrier(code), kv_barcode_get_composite_flag(code),
+                             kv_barcode_get_location(code)});
         }
         kv_barcode_array_release(found);
         return codes;
@@ -378,6 +381,34 @@ TEST_F(DataBarThroughTheInterface, ReadsStackedCodesWhateverWayTheirLocationRuns
         ASSERT_EQ(codes.size(), 1U) << c.text << " at " << c.angle;
         EXPECT_EQ(codes[0].symbology, c.symbology);
         EXPECT_EQ(codes[0].data, c.text);
+    }
+}
+
+// The symbol's outline is reported, not the rows its first scanlines happened to meet: each
+// corner within two modules of one of the symbol's, whichever way the reading runs.
+TEST_F(DataBarThroughTheInterface, ReportsMicroPdf417AtItsOwnOutline) {
+    const stackedframe::Symbol symbol = microPdf417Symbol(2, "Korvane Micro");
+    ASSERT_FALSE(symbol.rows.empty());
+    const KbVector2<int> centre{640, 360};
+    for (const float angle : {15.0f, 120.0f, 165.0f}) {
+        for (const float moduleSize : {3.0f, 4.0f}) {
+            codeframe::Gray frame;
+            stackedframe::drawSymbol(frame, symbol, moduleSize, angle, float(centre.x), float(centre.y));
+            codeframe::degrade(frame, {0.6f, 3.0f, 11});
+            const std::vector<Reported> codes =
+                InterfaceReader({KV_SYMBOLOGY_MICRO_PDF417}).read(frame, cornersAt(symbol, moduleSize, angle));
+            ASSERT_EQ(codes.size(), 1U) << angle << " degrees, " << moduleSize << " pixels";
+            const std::vector<KbVector2<int>> outline = stackedframe::cornersOf(
+                symbol, moduleSize, angle, float(centre.x), float(centre.y), 0.0f);
+            const KvQuadrilateral& q = codes[0].location;
+            for (const KvPoint corner : {q.top_left, q.top_right, q.bottom_right, q.bottom_left}) {
+                float nearest = 1e9f;
+                for (const KbVector2<int>& o : outline)
+                    nearest = std::min(nearest, std::hypot(float(corner.x - o.x), float(corner.y - o.y)));
+                EXPECT_LE(nearest, 2.0f * moduleSize)
+                    << angle << " degrees, " << moduleSize << " pixels: corner " << corner.x << "," << corner.y;
+            }
+        }
     }
 }
 
