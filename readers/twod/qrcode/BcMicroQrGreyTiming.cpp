@@ -1,0 +1,148 @@
+#include "readers/twod/qrcode/BcMicroQrGreyTiming.h"
+
+#include <cmath>
+
+namespace {
+
+// Samples per module of the finder along a timing pattern.
+constexpr int samplesPerModule = 10;
+// How far a scan runs past the finder's corner module, in the finder's modules: past the
+// last timing module of the largest Micro QR symbol even where its far side is drawn larger.
+constexpr int scanModules = 16;
+// A dip or a rise counts once the grey has turned back by this share of the finder's contrast.
+constexpr float turnShare = 0.12f;
+// A timing module's dip lies at least this share of the contrast below the finder's light ring:
+// on the far side of a tilted symbol its dark modules blur to little more than that.
+constexpr float darkDipShare = 0.2f;
+// Dark timing modules lie two modules apart, seen from one to three finder modules apart
+// under perspective; a longer light run is the quiet zone.
+constexpr float closestDips = 1.0f;
+constexpr float farthestDips = 2.8f;
+// Neighbouring spacings of a timing pattern differ by at most this share under perspective.
+constexpr float spacingChange = 0.35f;
+// Most dark timing modules past the finder (the 17-module symbol's row holds five).
+constexpr size_t mostDarkModules = 5;
+constexpr size_t fewestDarkModules = 2;
+
+struct Levels {
+    float dark;
+    float light;
+};
+
+float greyAt(const BcGrayView& view, KbVector2<float> matrixPoint) {
+    return bcGrayAt(*view.image, view.pictureOf(matrixPoint));
+}
+
+// The positions, in finder modules from `from`, of the dark modules the scan meets before the
+// quiet zone; none where the picture ends or the dips are not a timing pattern's.
+std::optional<std::vector<float>> darkModulesAlong(const BcGrayView& view, KbVector2<float> from,
+                                                   KbVector2<float> module, Levels levels) {
+    const float contrast = levels.light - levels.dark;
+    const float turn = turnShare * contrast;
+    const float darkest = levels.light - darkDipShare * contrast;
+    std::vector<float> dips;
+    bool falling = true; // the scan starts inside the finder's dark ring
+    float extreme = levels.dark;
+    float extremeAt = 0;
+    float lastDip = 0;
+    for (int i = 0; i <= scanModules * samplesPerModule; ++i) {
+        const float t = float(i) / samplesPerModule;
+        const float g = greyAt(view, from + module * t);
+        if (g < 0)
+            return std::nullopt;
+        if (falling) {
+            if (g < extreme) {
+                extreme = g;
+                extremeAt = t;
+            } else if (g > extreme + turn) {
+                // The first dip is the finder's own dark ring.
+                if (extremeAt > 0.5f) {
+                    if (extreme > darkest)
+                        return std::nullopt;
+                    dips.push_back(extremeAt);
+                }
+                lastDip = extremeAt;
+                falling = false;
+                extreme = g;
+                extremeAt = t;
+            }
+        } else if (g > extreme) {
+            extreme = g;
+            extremeAt = t;
+        } else if (g < extreme - turn) {
+            falling = true;
+            extreme = g;
+            extremeAt = t;
+        }
+        // Past the quiet zone the ground may darken again: no dip that far counts.
+        if (t - lastDip > farthestDips && (!falling || extremeAt - lastDip > farthestDips))
+            break;
+    }
+    if (dips.size() < fewestDarkModules || dips.size() > mostDarkModules)
+        return std::nullopt;
+    // The first dark module lies a module and a half past the corner module's centre.
+    if (dips[0] < closestDips || dips[0] > farthestDips)
+        return std::nullopt;
+    for (size_t i = 1; i < dips.size(); ++i) {
+        const float step = dips[i] - dips[i - 1];
+        if (step < closestDips || step > farthestDips)
+            return std::nullopt;
+        if (i >= 2) {
+            const float before = dips[i - 1] - dips[i - 2];
+            if (std::abs(step - before) > spacingChange * before)
+                return std::nullopt;
+        }
+    }
+    return dips;
+}
+
+} // namespace
+
+std::optional<BcMicroQrGreyTiming> bcFindMicroQrTimingInGrey(const BcGrayView& view, KbVector2<float> centre,
+                                                             const std::vector<KbVector2<float>>& inner,
+                                                             const std::vector<KbVector2<float>>& outer) {
+    if (view.image == nullptr || inner.size() != 4 || outer.size() != 4)
+        return std::nullopt;
+    // The finder's corner modules (dark) and the middle of its white ring beside each.
+    KbVector2<float> corners[4];
+    Levels levels{0, 0};
+    for (size_t k = 0; k < 4; ++k) {
+        corners[k] = (inner[k] + outer[k]) * 0.5f;
+        const float dark = greyAt(view, corners[k]);
+        const float light = greyAt(view, centre + (inner[k] - centre) * 0.8f);
+        if (dark < 0 || light < 0)
+            return std::nullopt;
+        levels.dark += dark / 4;
+        levels.light += light / 4;
+    }
+    if (levels.light - levels.dark <= 0)
+        return std::nullopt;
+    std::optional<BcMicroQrGreyTiming> best;
+    for (int k = 0; k < 4; ++k) {
+        const KbVector2<float> p = corners[k];
+        const KbVector2<float> q = corners[(k + 1) % 4];
+        const KbVector2<float> s = corners[(k + 3) % 4];
+        // The corner modules' centres lie six modules apart on the symbol's outer row and
+        // column, which a perspective keeps straight.
+        const KbVector2<float> rowModule = (q - p) * (1.0f / 6);
+        const KbVector2<float> columnModule = (s - p) * (1.0f / 6);
+        const auto row = darkModulesAlong(view, q, rowModule, levels);
+        if (!row)
+            continue;
+        const auto column = darkModulesAlong(view, s, columnModule, levels);
+        if (!column || row->size() != column->size() || (best && best->row.size() >= row->size()))
+            continue;
+        BcMicroQrGreyTiming timing{k, {}, {}};
+        for (const float t : *row)
+            timing.row.push_back(q + rowModule * t);
+        for (const float t : *column)
+            timing.column.push_back(s + columnModule * t);
+        best = timing;
+    }
+    if (best) {
+        const KbVector2<float> p = corners[best->corner];
+        if (kbCross(corners[(best->corner + 1) % 4] - p, corners[(best->corner + 3) % 4] - p) <= 0)
+            return std::nullopt;
+    }
+    return best;
+}
