@@ -1,5 +1,6 @@
 #include "readers/twod/qrcode/BcMicroQrGreyTiming.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,8 +19,11 @@ constexpr float darkDipShare = 0.2f;
 // under perspective; a longer light run is the quiet zone.
 constexpr float closestDips = 1.0f;
 constexpr float farthestDips = 2.8f;
-// Neighbouring spacings of a timing pattern differ by at most this share under perspective.
-constexpr float spacingChange = 0.35f;
+// Neighbouring spacings of a timing pattern differ by at most this share under perspective and
+// the pixels' rounding of modules a pixel and a half wide.
+constexpr float spacingChange = 0.5f;
+// Greys this close to a dip's darkest count as its floor, whose middle is the dip's place.
+constexpr float floorWidth = 2;
 // Most dark timing modules past the finder (the 17-module symbol's row holds five).
 constexpr size_t mostDarkModules = 5;
 constexpr size_t fewestDarkModules = 2;
@@ -34,7 +38,7 @@ float greyAt(const BcGrayView& view, KbVector2<float> matrixPoint) {
 }
 
 // The positions, in finder modules from `from`, of the dark modules the scan meets before the
-// quiet zone; none where the picture ends or the dips are not a timing pattern's.
+// quiet zone or the picture's edge; none where the dips are not a timing pattern's.
 std::optional<std::vector<float>> darkModulesAlong(const BcGrayView& view, KbVector2<float> from,
                                                    KbVector2<float> module, Levels levels) {
     const float contrast = levels.light - levels.dark;
@@ -44,17 +48,24 @@ std::optional<std::vector<float>> darkModulesAlong(const BcGrayView& view, KbVec
     bool falling = true; // the scan starts inside the finder's dark ring
     float extreme = levels.dark;
     float extremeAt = 0;
+    float floorEnd = 0;
     float lastDip = 0;
     for (int i = 0; i <= scanModules * samplesPerModule; ++i) {
         const float t = float(i) / samplesPerModule;
         const float g = greyAt(view, from + module * t);
+        // A symbol whose quiet zone the picture cut off ends at the picture's edge.
         if (g < 0)
-            return std::nullopt;
+            break;
         if (falling) {
-            if (g < extreme) {
+            if (g < extreme - floorWidth) {
                 extreme = g;
                 extremeAt = t;
+                floorEnd = t;
+            } else if (g <= extreme + floorWidth) {
+                extreme = std::min(extreme, g);
+                floorEnd = t;
             } else if (g > extreme + turn) {
+                extremeAt = (extremeAt + floorEnd) / 2;
                 // The first dip is the finder's own dark ring.
                 if (extremeAt > 0.5f) {
                     if (extreme > darkest)
@@ -73,6 +84,7 @@ std::optional<std::vector<float>> darkModulesAlong(const BcGrayView& view, KbVec
             falling = true;
             extreme = g;
             extremeAt = t;
+            floorEnd = t;
         }
         // Past the quiet zone the ground may darken again: no dip that far counts.
         if (t - lastDip > farthestDips && (!falling || extremeAt - lastDip > farthestDips))
