@@ -33,6 +33,14 @@ struct Levels {
     float light;
 };
 
+// The dark modules of a timing pattern along one line, in matrix points.
+using TimingLine = std::vector<KbVector2<float>>;
+
+// How far, in modules, the lines tried beside the ring corners' own are moved across it at its
+// start and at the finder's far corner: the corners of a binarized finder may lie a third of a
+// module off, which its timing pattern's far end multiplies.
+constexpr float lineShift = 0.3f;
+
 float greyAt(const BcGrayView& view, KbVector2<float> matrixPoint) {
     return bcGrayAt(*view.image, view.pictureOf(matrixPoint));
 }
@@ -49,7 +57,10 @@ std::optional<std::vector<float>> darkModulesAlong(const BcGrayView& view, KbVec
     float extreme = levels.dark;
     float extremeAt = 0;
     float floorEnd = 0;
-    float lastDip = 0;
+    float lastDip = 0; // the corner module's centre
+    // Beyond this distance from the last dip lies the quiet zone: the next dip can be no farther
+    // than the last spacing allows, whatever the ground past the symbol shows.
+    float reach = farthestDips;
     for (int i = 0; i <= scanModules * samplesPerModule; ++i) {
         const float t = float(i) / samplesPerModule;
         const float g = greyAt(view, from + module * t);
@@ -65,14 +76,17 @@ std::optional<std::vector<float>> darkModulesAlong(const BcGrayView& view, KbVec
                 extreme = std::min(extreme, g);
                 floorEnd = t;
             } else if (g > extreme + turn) {
-                extremeAt = (extremeAt + floorEnd) / 2;
+                const float dip = (extremeAt + floorEnd) / 2;
                 // The first dip is the finder's own dark ring.
-                if (extremeAt > 0.5f) {
+                if (dip > 0.5f) {
+                    if (dip - lastDip > reach)
+                        break;
                     if (extreme > darkest)
                         return std::nullopt;
-                    dips.push_back(extremeAt);
+                    reach = std::min(farthestDips, (1 + spacingChange) * (dip - lastDip));
+                    dips.push_back(dip);
+                    lastDip = dip;
                 }
-                lastDip = extremeAt;
                 falling = false;
                 extreme = g;
                 extremeAt = t;
@@ -86,13 +100,12 @@ std::optional<std::vector<float>> darkModulesAlong(const BcGrayView& view, KbVec
             extremeAt = t;
             floorEnd = t;
         }
-        // Past the quiet zone the ground may darken again: no dip that far counts.
-        if (t - lastDip > farthestDips && (!falling || extremeAt - lastDip > farthestDips))
+        if (t - lastDip > reach && (!falling || extremeAt - lastDip > reach))
             break;
     }
     if (dips.size() < fewestDarkModules || dips.size() > mostDarkModules)
         return std::nullopt;
-    // The first dark module lies a module and a half past the corner module's centre.
+    // The first dark module lies two modules past the corner module's centre.
     if (dips[0] < closestDips || dips[0] > farthestDips)
         return std::nullopt;
     for (size_t i = 1; i < dips.size(); ++i) {
@@ -106,6 +119,44 @@ std::optional<std::vector<float>> darkModulesAlong(const BcGrayView& view, KbVec
         }
     }
     return dips;
+}
+
+// The timing patterns seen along the line from the corner module `from` one module `module` at a
+// time and along lines beside it, moved across it by `across` (one module across).
+std::vector<TimingLine> timingLines(const BcGrayView& view, KbVector2<float> from, KbVector2<float> module,
+                                    KbVector2<float> across, Levels levels) {
+    std::vector<TimingLine> lines;
+    for (const float shift : {0.0f, -lineShift, lineShift})
+        for (const float tilt : {0.0f, -lineShift, lineShift}) {
+            const KbVector2<float> start = from + across * shift;
+            const KbVector2<float> step = module + across * (tilt / 6);
+            if (const auto dips = darkModulesAlong(view, start, step, levels)) {
+                TimingLine line;
+                for (const float t : *dips)
+                    line.push_back(start + step * t);
+                lines.push_back(std::move(line));
+            }
+        }
+    return lines;
+}
+
+// The mean of the dark modules' places over the lines that show so many: lines beside a
+// timing pattern's middle that still meet its modules lie on both sides of it. Empty where no
+// line shows that many.
+std::vector<KbVector2<float>> meanWith(const std::vector<TimingLine>& lines, size_t count) {
+    std::vector<KbVector2<float>> mean(count);
+    int n = 0;
+    for (const TimingLine& line : lines)
+        if (line.size() == count) {
+            for (size_t i = 0; i < count; ++i)
+                mean[i] = mean[i] + line[i];
+            ++n;
+        }
+    if (n == 0)
+        return {};
+    for (KbVector2<float>& point : mean)
+        point = point * (1.0f / float(n));
+    return mean;
 }
 
 } // namespace
@@ -138,18 +189,21 @@ std::optional<BcMicroQrGreyTiming> bcFindMicroQrTimingInGrey(const BcGrayView& v
         // column, which a perspective keeps straight.
         const KbVector2<float> rowModule = (q - p) * (1.0f / 6);
         const KbVector2<float> columnModule = (s - p) * (1.0f / 6);
-        const auto row = darkModulesAlong(view, q, rowModule, levels);
-        if (!row)
+        const std::vector<TimingLine> rows = timingLines(view, q, rowModule, columnModule, levels);
+        if (rows.empty())
             continue;
-        const auto column = darkModulesAlong(view, s, columnModule, levels);
-        if (!column || row->size() != column->size() || (best && best->row.size() >= row->size()))
-            continue;
-        BcMicroQrGreyTiming timing{k, {}, {}};
-        for (const float t : *row)
-            timing.row.push_back(q + rowModule * t);
-        for (const float t : *column)
-            timing.column.push_back(s + columnModule * t);
-        best = timing;
+        const std::vector<TimingLine> columns = timingLines(view, s, columnModule, rowModule, levels);
+        // The most dark modules both patterns show.
+        for (size_t count = mostDarkModules; count >= fewestDarkModules; --count) {
+            if (best && best->row.size() >= count)
+                break;
+            TimingLine row = meanWith(rows, count);
+            TimingLine column = meanWith(columns, count);
+            if (!row.empty() && !column.empty()) {
+                best = BcMicroQrGreyTiming{k, std::move(row), std::move(column)};
+                break;
+            }
+        }
     }
     if (best) {
         const KbVector2<float> p = corners[best->corner];
