@@ -1,5 +1,6 @@
 #include "readers/twod/qrcode/BcQrFinderRingCheck.h"
 
+#include "readers/twod/qrcode/BcMicroQrGreyTiming.h"
 #include "readers/twod/qrcode/BcQrBullseyeDetector.h"
 #include "readers/twod/qrcode/BcQrGridEstimate.h"
 #include "readers/twod/qrcode/FinderPatternFinder.h"
@@ -38,17 +39,40 @@ std::optional<zxing::Ref<zxing::DetectorResult>> BcQrFinderRingCheck::detectFrom
     std::vector<KbVector2<float>> rowPoints;
     std::vector<KbVector2<float>> columnPoints;
     if (!findTimingPatterns(inner, outer, rowPoints, columnPoints))
-        return std::nullopt;
+        return detectFromGreyTiming(rings.innerCorners, rings.outerCorners);
     const int mode = diagonalCornerMode(rowPoints.back() - rowPoints.front(), 0);
     const auto row = tracer.traceCornersFromRayPoints(rowPoints, 1, mode, moduleSize);
     const auto column = tracer.traceCornersFromRayPoints(columnPoints, 0, mode, moduleSize);
     if (!row || !column || row->size() != column->size())
-        return std::nullopt;
+        return detectFromGreyTiming(rings.innerCorners, rings.outerCorners);
     timingCornersRow = *row;
     timingCornersColumn = *column;
     BcMicroQrCorrespondences correspondences(*image);
     correspondences.moduleSize = moduleSize;
     correspondences.build(timingCornersRow, timingCornersColumn, inner, outer);
+    return correspondences.sampleSymbol();
+}
+
+std::optional<zxing::Ref<zxing::DetectorResult>> BcQrFinderRingCheck::detectFromGreyTiming(
+    const std::vector<KbVector2<float>>& inner, const std::vector<KbVector2<float>>& outer) const {
+    const auto timing = bcFindMicroQrTimingInGrey(grey, centre, inner, outer);
+    if (!timing)
+        return std::nullopt;
+    BcMicroQrCorrespondences correspondences(*image);
+    correspondences.moduleSize = moduleSize;
+    correspondences.dimension = 2 * int(timing->row.size()) + 7;
+    for (size_t i = 0; i < timing->row.size(); ++i) {
+        const float middle = float(2 * i + 8) + 0.5f;
+        correspondences.pairs.push_back({{middle, 0.5f}, timing->row[i]});
+        correspondences.pairs.push_back({{0.5f, middle}, timing->column[i]});
+    }
+    static constexpr KbVector2<float> outerModules[4] = {{0, 0}, {7, 0}, {7, 7}, {0, 7}};
+    static constexpr KbVector2<float> innerModules[4] = {{1, 1}, {6, 1}, {6, 6}, {1, 6}};
+    for (int k = 0; k < 4; ++k) {
+        const size_t corner = size_t((timing->corner + k) % 4);
+        correspondences.pairs.push_back({outerModules[k], outer[corner]});
+        correspondences.pairs.push_back({innerModules[k], inner[corner]});
+    }
     return correspondences.sampleSymbol();
 }
 

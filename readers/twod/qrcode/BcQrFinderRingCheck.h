@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/KbFindHomography.h"
+#include "readers/twod/BcGrayView.h"
 #include "readers/twod/DetectorResult.h"
 #include "readers/twod/qrcode/BcBorderTracer.h"
 #include "readers/twod/qrcode/FinderPattern.h"
@@ -16,12 +17,18 @@ public:
     BcQrFinderRingCheck(const zxing::BitMatrix& image, const zxing::qrcode::FinderPattern& pattern);
 
     std::optional<zxing::Ref<zxing::DetectorResult>> detectFromRings();
+    // The symbol along timing patterns followed in the grey picture, where the binarization
+    // joined their modules; none without a grey picture.
+    std::optional<zxing::Ref<zxing::DetectorResult>> detectFromGreyTiming(
+        const std::vector<KbVector2<float>>& inner, const std::vector<KbVector2<float>>& outer) const;
     // Picks the finder corner whose two sides both continue into timing
     // patterns of equal length and rotates both corner lists to start there.
     bool findTimingPatterns(std::vector<KbVector2<float>>& inner, std::vector<KbVector2<float>>& outer,
                             std::vector<KbVector2<float>>& rowPoints, std::vector<KbVector2<float>>& columnPoints);
 
     const zxing::BitMatrix* image;
+    // The picture the image was binarized from, where the caller has it.
+    BcGrayView grey;
     BcBorderTracer tracer;
     KbVector2<float> centre;
     float moduleSize;

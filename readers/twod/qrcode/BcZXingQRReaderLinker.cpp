@@ -57,6 +57,7 @@ BcZXingQRReaderLinker::BcZXingQRReaderLinker(const BcActiveSymbologyManager& man
 zxing::Ref<zxing::DetectorResult> BcZXingQRReaderLinker::detect(const zxing::BitMatrix& image, bool qr, bool microQr,
                                                                 bool& isMicroQr) {
     zxing::qrcode::Detector detector(image);
+    detector.grey = grey_;
     const auto result = detector.detect(qr, microQr, &isMicroQr);
     windows_.clear();
     addSmallFinderWindows(windows_, detector.seenFinderPatterns(), maximumWindows, image.getWidth(),

@@ -69,6 +69,7 @@ std::optional<Ref<DetectorResult>> Detector::detect(bool qrEnabled, bool microQr
     if (microQrEnabled) {
         if (const auto largest = finder.findLargestPattern()) {
             BcQrFinderRingCheck micro(*image, **largest);
+            micro.grey = grey;
             if (auto result = micro.detectFromRings()) {
                 if (isMicroQr != nullptr)
                     *isMicroQr = true;

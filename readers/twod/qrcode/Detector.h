@@ -1,5 +1,6 @@
 #pragma once
 
+#include "readers/twod/BcGrayView.h"
 #include "readers/twod/BitMatrix.h"
 #include "readers/twod/DetectorResult.h"
 #include "readers/twod/qrcode/AlignmentPatternFinder.h"
@@ -44,6 +45,10 @@ public:
     // The finder patterns the last scan of detect() held, symbol or not.
     const std::vector<Ref<FinderPattern>>& seenFinderPatterns() const { return finder.getCandidates(); }
     const std::vector<Ref<FinderPattern>>& seenOpenRingPatterns() const { return finder.getOpenRingPatterns(); }
+
+    // The picture the image was binarized from, where the caller has it: Micro QR timing
+    // patterns the binarization joined are followed there.
+    BcGrayView grey;
 
 private:
     const BitMatrix* image = nullptr;

@@ -1,7 +1,6 @@
+#include "KeystonedSymbol.h"
 #include "readers/twod/ZintDump.h"
 
-#include "base/KbHomography.h"
-#include "base/KbImageGray8U.h"
 #include "readers/twod/qrcode/BcQrGraySampler.h"
 
 #include <gtest/gtest.h>
@@ -16,38 +15,6 @@ using zxing::Ref;
 using zxing::ResultPoint;
 
 namespace {
-
-// Where the corners (0, 0), (d, 0), (d, d), (0, d) of a symbol d modules wide lie in the
-// picture: seen from the left, two pixels per module on the left side, 1.4 on the right.
-std::array<KbVector2<float>, 4> cornersOf(int d) {
-    const float side = 2 * float(d);
-    return {{{20, 20}, {20 + 0.9f * side, 20 + 0.15f * side}, {20 + 0.9f * side, 20 + 0.85f * side}, {20, 20 + side}}};
-}
-
-// The symbol as a camera sees it: dark 40, light 220 on light ground, each pixel the mean of
-// 4 x 4 samples through the keystone.
-KbImageGray8U drawn(const BitMatrix& modules) {
-    const int d = modules.getWidth();
-    const auto c = cornersOf(d);
-    const auto toPicture = kbSquareToQuadrilateral(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y);
-    const KbHomography toSymbol = KbHomography::adjugate(*toPicture);
-    KbImageGray8U image(64, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            int sum = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) {
-                    KbVector2<float> p{float(x) + (float(sx) + 0.5f) / 4, float(y) + (float(sy) + 0.5f) / 4};
-                    toSymbol.mapPoint(p);
-                    const int u = int(std::floor(p.x * float(d)));
-                    const int v = int(std::floor(p.y * float(d)));
-                    const bool dark = u >= 0 && v >= 0 && u < d && v < d && modules.get(u, v);
-                    sum += dark ? 40 : 220;
-                }
-            image.setPixel(x, y, uint8_t(sum / 16));
-        }
-    return image;
-}
 
 // What a detector reports: modules spoiled by its binarization and the corners it found, here in
 // a matrix enlarged twice from the picture region at (10, 10).
@@ -97,9 +64,9 @@ TEST(BcQrGraySamplerTest, ModulesAreReadFromGrayAlongARefinedGrid) {
     for (const char* zint : {"-b MICROQR --vers=1 -d 12345", "-b MICROQR --vers=2 -d AB12"}) {
         const auto modules = twodtest::zintMatrix(zint);
         ASSERT_FALSE(modules.empty()) << zint;
-        const KbImageGray8U image = drawn(*modules);
+        const KbImageGray8U image = keystoned::drawn(*modules);
         const float off = 0.5f;
-        auto corners = cornersOf(modules->getWidth());
+        auto corners = keystoned::cornersOf(modules->getWidth());
         corners[0] = corners[0] + KbVector2<float>{off, off};
         corners[1] = corners[1] + KbVector2<float>{-off, -off};
         corners[2] = corners[2] + KbVector2<float>{off, -off};
@@ -118,5 +85,5 @@ TEST(BcQrGraySamplerTest, NoModulesOutsideThePicture) {
     KbImageGray8U image(60, 60);
     const std::array<KbVector2<float>, 4> beyond = {{{40, 40}, {70, 40}, {70, 70}, {40, 70}}};
     EXPECT_TRUE(bcSampleQrFromGray({&image, {10, 10}, 0.5f}, *detected(11, beyond), true).empty());
-    EXPECT_TRUE(bcSampleQrFromGray({nullptr, {10, 10}, 0.5f}, *detected(11, cornersOf(11)), true).empty());
+    EXPECT_TRUE(bcSampleQrFromGray({nullptr, {10, 10}, 0.5f}, *detected(11, keystoned::cornersOf(11)), true).empty());
 }
