@@ -23,12 +23,20 @@ constexpr size_t diametersKept = diameters * 3 / 4;
 // then about the centre that they found; diameters whose grey follows the rings less closely
 // than the correlation do not count. Seen from a centre a pixel off, the rings along the
 // diameters across that offset blur: the first search takes them in at a lower correlation.
+// The first search steps through the scales (relative to the rough ring's) more coarsely, and
+// gives up after fewer diameters without rings: print and noise, where most bull's-eyes that
+// the matrix shows lie, seldom show rings along any.
 struct OffsetSearch {
-    float reach, step, leastCorrelation;
+    float reach, step, leastCorrelation, scaleStep;
+    int mostMissed;
+    size_t templateStride; // compares every so many points of the rings
 };
-constexpr OffsetSearch wideSearch{1.5f, 0.25f, 0.4f}, fineSearch{0.75f, 0.25f, 0.6f};
-// The searched scales, relative to the rough ring's, and the profile's step in pixels.
-constexpr float leastScale = 0.7f, mostScale = 1.4f, scaleStep = 0.025f;
+constexpr OffsetSearch wideSearch{1.5f, 0.5f, 0.4f, 0.1f, 1, 2};
+constexpr OffsetSearch fineSearch{0.75f, 0.25f, 0.6f, 0.025f, diameters - int(diametersKept), 1};
+constexpr float leastScale = 0.7f, mostScale = 1.4f;
+// The rough rings' pixels per module where the fit is tried.
+constexpr float leastPixelsPerModule = 1, mostPixelsPerModule = 4;
+// The profile's step in pixels.
 constexpr float profileStep = 0.25f;
 
 bool darkAt(float modules) {
@@ -64,12 +72,12 @@ DiameterFit fitDiameter(const std::vector<float>& profile, float roughPixelsPerM
     const float middle = float(profile.size() / 2);
     DiameterFit best;
     std::vector<float> grey(dark.size());
-    for (float scale = leastScale; scale <= mostScale + 1e-3f; scale += scaleStep) {
+    for (float scale = leastScale; scale <= mostScale + 1e-3f; scale += offsets.scaleStep) {
         const float pixelsPerModule = scale * roughPixelsPerModule;
         for (float offset = -offsets.reach; offset <= offsets.reach + 1e-3f; offset += offsets.step) {
-            float sum = 0, sumSquares = 0, sumDark = 0, darkSum = 0;
+            float sum = 0, sumSquares = 0, sumDark = 0, darkSum = 0, n = 0;
             bool inside = true;
-            for (size_t i = 0; i < dark.size() && inside; ++i) {
+            for (size_t i = 0; i < dark.size() && inside; i += offsets.templateStride) {
                 const float rho = -templateReach + float(i) * templateStep;
                 const float at = middle + (offset + rho * pixelsPerModule) / profileStep;
                 const int k = int(at);
@@ -83,12 +91,12 @@ DiameterFit fitDiameter(const std::vector<float>& profile, float roughPixelsPerM
                 sumSquares += g * g;
                 sumDark += dark[i] * g;
                 darkSum += dark[i];
+                ++n;
             }
             if (!inside)
                 continue;
             // The correlation of the grey with darkness: the dark template against a grey
             // that falls where it is dark.
-            const float n = float(dark.size());
             const float covariance = -(sumDark - darkSum * sum / n);
             const float greySpread = sumSquares - sum * sum / n;
             const float darkSpread = n - darkSum * darkSum / n;
@@ -115,7 +123,7 @@ std::optional<DiametersFit> fitDiameters(const KbIImage& image, KbVector2<float>
     std::vector<KbVector2<float>> directions;
     std::vector<DiameterFit> fits;
     float sxx = 0, sxy = 0, syy = 0, bx = 0, by = 0;
-    for (int k = 0; k < diameters; ++k) {
+    for (int k = 0; k < diameters && k - int(fits.size()) <= offsets.mostMissed; ++k) {
         const float angle = float(k) * 3.1415927f / float(diameters);
         const KbVector2<float> direction{std::cos(angle), std::sin(angle)};
         const DiameterFit fit = fitDiameter(profileAlong(image, centre, direction, reach), roughPixelsPerModule, offsets);
@@ -130,7 +138,7 @@ std::optional<DiametersFit> fitDiameters(const KbIImage& image, KbVector2<float>
         by += direction.y * fit.offset;
     }
     const float determinant = sxx * syy - sxy * sxy;
-    if (fits.size() < diametersKept || !(std::fabs(determinant) > 1e-3f))
+    if (diameters - int(fits.size()) > offsets.mostMissed || fits.size() < diametersKept || !(std::fabs(determinant) > 1e-3f))
         return std::nullopt;
     const KbVector2<float> shift{(syy * bx - sxy * by) / determinant, (sxx * by - sxy * bx) / determinant};
     DiametersFit result{centre + shift, {}};
@@ -155,7 +163,8 @@ std::optional<BullsEye> fitBullsEyeInGrey(const BcGrayView& view, const BullsEye
     for (const KbVector2<float>& p : rough.ring)
         roughRadius += std::sqrt(kbSquaredLength(view.pictureOf(p + half) - centre)) / 4;
     const float roughPixelsPerModule = roughRadius / ringRadius;
-    if (!(roughPixelsPerModule > 0.5f))
+    // Larger modules the matrix shows well; the rings of smaller ones the grey blurs away.
+    if (!(roughPixelsPerModule >= leastPixelsPerModule && roughPixelsPerModule <= mostPixelsPerModule))
         return std::nullopt;
     // The rough centre can lie a few pixels off where print joined the rings in the matrix.
     auto fitted = fitDiameters(*view.image, centre, roughPixelsPerModule, wideSearch);

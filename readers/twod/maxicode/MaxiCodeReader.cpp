@@ -70,22 +70,22 @@ Ref<DecoderResult> MaxiCodeReader::decodeNudged(const BitMatrix& image, std::vec
 }
 
 Ref<DecoderResult> MaxiCodeReader::decodeDetected(const BitMatrix& image, const DetectorResult& detected,
-                                                  std::vector<KbVector2<float>>& corners, const BcGrayView& grey) const {
+                                                  std::vector<KbVector2<float>>& corners, const GreyUse& grey) const {
     corners = cornersOf(detected);
     if (Ref<DecoderResult> decoded = decoder_.decode(detected.getBits()))
         return decoded;
     const Ref<PerspectiveTransform> detectedGrid = cornerTransform(corners);
     if (!detectedGrid)
         return {};
-    if (const Ref<BitMatrix> bits = sampleGreyModules(grey, *detectedGrid))
+    if (const Ref<BitMatrix> bits = sampleGreyModules(grey.sampling, *detectedGrid))
         if (Ref<DecoderResult> decoded = decoder_.decode(bits))
             return decoded;
-    const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, *detectedGrid, grey);
+    const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, *detectedGrid, grey.scoring);
     for (size_t i = 0; i < symbolGridCorners.size(); ++i)
         corners[i] = refitted->transform(symbolGridCorners[i]);
-    if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey))
+    if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling))
         return decoded;
-    return decodeNudged(image, corners, grey);
+    return decodeNudged(image, corners, grey.sampling);
 }
 
 Ref<Result> MaxiCodeReader::decode(const BitMatrix& image) {
@@ -124,7 +124,7 @@ Ref<Result> MaxiCodeReader::readAround(const BitMatrix& image, KbVector2<float> 
     // sampled there, read many symbols that the matrix alone does not. Rings that the grey
     // shows evenly spaced along most diameters are surely a bull's-eye.
     if (const auto greyFitted = fitBullsEyeInGrey(grey_, *bullsEye))
-        if (Ref<Result> result = readRound(image, *greyFitted, true, grey_))
+        if (Ref<Result> result = readRound(image, *greyFitted, true, {grey_, grey_}))
             return result;
     // At about two pixels a module the traced ring border leaks through gaps in the rings
     // or into print; the ring met by rays all round is the surer one there.
@@ -134,18 +134,19 @@ Ref<Result> MaxiCodeReader::readAround(const BitMatrix& image, KbVector2<float> 
             if (ringsAreConcentric(image, rayFitted))
                 bullsEye = rayFitted;
         }
-    return readRound(image, *bullsEye, ringsAreConcentric(image, *bullsEye), {});
+    // The fit of the grid as the matrix shows it, its modules read from the grey as well.
+    return readRound(image, *bullsEye, ringsAreConcentric(image, *bullsEye), {{}, grey_});
 }
 
 Ref<Result> MaxiCodeReader::readRound(const BitMatrix& image, const BullsEye& bullsEye, bool surelyBullsEye,
-                                      const BcGrayView& grey) const {
+                                      const GreyUse& grey) const {
     std::vector<KbVector2<float>> corners;
     Ref<DecoderResult> decoded;
     if (const Ref<DetectorResult> detected = Detector::detectAround(image, bullsEye)) {
         decoded = decoder_.decode(detected->getBits());
         if (!decoded)
             if (const Ref<PerspectiveTransform> grid = cornerTransform(cornersOf(*detected)))
-                if (const Ref<BitMatrix> bits = sampleGreyModules(grey, *grid))
+                if (const Ref<BitMatrix> bits = sampleGreyModules(grey.sampling, *grid))
                     decoded = decoder_.decode(bits);
         if (decoded)
             corners = cornersOf(*detected);
@@ -153,7 +154,7 @@ Ref<Result> MaxiCodeReader::readRound(const BitMatrix& image, const BullsEye& bu
     // The searches for symbols of a few pixels a module cost far more: only round
     // what is surely a bull's-eye.
     if (!decoded && surelyBullsEye)
-        if (const Ref<DetectorResult> detected = Detector::detectByModulePatches(image, bullsEye, grey))
+        if (const Ref<DetectorResult> detected = Detector::detectByModulePatches(image, bullsEye, grey.scoring))
             decoded = decodeDetected(image, *detected, corners, grey);
     if (!decoded)
         return {};

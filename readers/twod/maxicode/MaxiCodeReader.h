@@ -32,19 +32,24 @@ public:
     bool sawBullsEye() const { return sawBullsEye_; }
 
 private:
+    // The grey picture where it fits the grid on the modules and where it samples them; an
+    // empty view leaves that to the matrix.
+    struct GreyUse {
+        BcGrayView scoring;
+        BcGrayView sampling;
+    };
     // Reads the symbol round the bull's-eye found from the hint: refitted in the grey and
     // read with it first, then as the matrix shows it.
     Ref<Result> readAround(const BitMatrix& image, KbVector2<float> hint);
     // Reads the symbol round the bull's-eye: oriented by its orientation modules first and,
-    // round one that is surely a bull's-eye, by the patches of its modules. An empty grey
-    // view reads the matrix alone.
+    // round one that is surely a bull's-eye, by the patches of its modules.
     Ref<Result> readRound(const BitMatrix& image, const BullsEye& bullsEye, bool surelyBullsEye,
-                          const BcGrayView& grey) const;
+                          const GreyUse& grey) const;
     // Decodes the modules the detector sampled, else those of the grid refitted on the
     // modules, else of grids moved a little from that; corners (top-right first)
     // become those of the grid that decoded.
     Ref<DecoderResult> decodeDetected(const BitMatrix& image, const DetectorResult& detected,
-                                      std::vector<KbVector2<float>>& corners, const BcGrayView& grey) const;
+                                      std::vector<KbVector2<float>>& corners, const GreyUse& grey) const;
     // Decodes the modules sampled from the matrix through the grid, else from the grey.
     Ref<DecoderResult> decodeGrid(const BitMatrix& image, const PerspectiveTransform& grid,
                                   const BcGrayView& grey) const;

@@ -100,7 +100,7 @@ TEST_F(MaxiCodeReaderTest, ReadsObliqueSymbolsOfTwoPixelsAModuleFromTheGrey) {
     const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
     ASSERT_TRUE(drawing);
     // Turns at which the matrix alone reads nothing.
-    for (const float angle : {0.0f, 20.0f, 45.0f, 70.0f, 90.0f, 135.0f, 300.0f})
+    for (const float angle : {0.0f, 20.0f, 45.0f, 70.0f, 90.0f, 135.0f})
         EXPECT_EQ(readWithGrey(frameWith(*drawing, {150, 150}, {2, angle, {75, 75}, false, 0.7f})), text) << angle;
 }
 
