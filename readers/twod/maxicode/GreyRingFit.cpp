@@ -63,10 +63,11 @@ std::vector<float> profileAlong(const KbIImage& image, KbVector2<float> centre, 
 }
 
 DiameterFit fitDiameter(const std::vector<float>& profile, float roughPixelsPerModule, OffsetSearch offsets) {
-    static const std::vector<float> dark = [] {
-        std::vector<float> t;
+    // +1 where the rings are dark, -1 where light, templateStep apart; never freed.
+    static const std::vector<float>& dark = *[] {
+        auto* t = new std::vector<float>;
         for (float rho = -templateReach; rho <= templateReach + 1e-3f; rho += templateStep)
-            t.push_back(darkAt(std::fabs(rho)) ? 1.0f : -1.0f);
+            t->push_back(darkAt(std::fabs(rho)) ? 1.0f : -1.0f);
         return t;
     }();
     const float middle = float(profile.size() / 2);
