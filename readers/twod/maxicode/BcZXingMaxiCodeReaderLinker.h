@@ -12,6 +12,7 @@ public:
 
     std::shared_ptr<BcIBarcode> makeBarcode(const zxing::Ref<zxing::Result>& result) override;
     zxing::Ref<zxing::Reader> getReader() override { return reader_; }
+    void setGrayView(const BcGrayView& view) override { reader_->setGrayView(view); }
     // Enlarged only where a bull's-eye showed but did not read: at three pixels a hexagon the
     // direct binarization merges neighbouring modules.
     bool readsEnlargedRegions() const override { return reader_->sawBullsEye(); }

@@ -23,8 +23,6 @@ namespace {
 
 // Grid rows lie sqrt(3)/2 modules apart: a vertical distance in modules times this is rows.
 constexpr float rowsPerModule = 1.1547005f;
-// The radius in modules of the ring border traced at the fifth change of colour.
-constexpr float ringRadius = (symbolColumns - 1) * 3.2f / 25.5f;
 constexpr float searchShare = 0.31f;
 constexpr int ringTransition = 5;
 // The border traced from the fifth change of colour runs about eight radii round a
@@ -52,6 +50,9 @@ constexpr std::array<uint32_t, 6> rotationPatterns = {0x38B9D, 0x2F173, 0x1DE2E,
 constexpr int allowedPatternErrors = 2;
 
 constexpr int coarseAngleSteps = 24;
+// The weight of the orientation modules' agreement beside the spread of the grey over the
+// two hundred modules round the bull's-eye.
+constexpr int greyOrientationWeight = 12;
 // The coarse fit's turns and ring scales are refined in these steps.
 constexpr std::array<float, 9> fineTurns = {-2, -1.5f, -1, -0.5f, 0, 0.5f, 1, 1.5f, 2};
 constexpr std::array<float, 3> fineScales = {0.97f, 1, 1.03f};
@@ -79,6 +80,28 @@ bool matchRotation(uint32_t bits, int& rotation) {
             return true;
         }
     return false;
+}
+
+// How well the grey at the orientation modules shows the pattern of the rotation that fits it
+// best: the grey levels by which they lie on their side of their mean, summed.
+int greyOrientationAgreement(const BcGrayView& grey, const PerspectiveTransform& transform) {
+    std::array<float, orientationModules.size()> values{};
+    float mean = 0;
+    for (size_t m = 0; m < values.size(); ++m) {
+        values[m] = bcGrayAt(*grey.image,
+                             grey.pictureOf(transform.transform(orientationModules[m].grid) + KbVector2<float>{0.5f, 0.5f}));
+        if (values[m] < 0)
+            return 0;
+        mean += values[m] / float(values.size());
+    }
+    float best = 0;
+    for (const uint32_t pattern : rotationPatterns) {
+        float agreement = 0;
+        for (size_t m = 0; m < values.size(); ++m)
+            agreement += ((pattern >> (17 - m)) & 1) ? mean - values[m] : values[m] - mean;
+        best = std::max(best, agreement);
+    }
+    return int(best);
 }
 
 bool isInside(const BitMatrix& image, KbVector2<float> p) {
@@ -327,7 +350,13 @@ std::optional<CoarsePose> OrientationFinder::findCoarsePose(const BullsEye& bull
         CoarsePose pose;
         pose.angle = angle;
         pose.scale = scale;
-        return Scored{moduleUniformity(image, *ringTransform(bullsEye, angle, scale), coarseFitRadius), pose};
+        const Ref<PerspectiveTransform> transform = ringTransform(bullsEye, angle, scale);
+        int score = moduleUniformity(image, *transform, coarseFitRadius, grey);
+        // In the grey a grid turned a little off can look as sharp as the right one; the
+        // orientation modules tell them apart.
+        if (grey.image != nullptr)
+            score += greyOrientationWeight * greyOrientationAgreement(grey, *transform);
+        return Scored{score, pose};
     };
     std::vector<Scored> coarse;
     for (const float sx : ringScaleSteps)
@@ -527,8 +556,10 @@ Ref<DetectorResult> Detector::detectAround(const BitMatrix& image, const BullsEy
     return sampleThrough(image, outline.gridTransform());
 }
 
-Ref<DetectorResult> Detector::detectByModulePatches(const BitMatrix& image, const BullsEye& bullsEye) {
+Ref<DetectorResult> Detector::detectByModulePatches(const BitMatrix& image, const BullsEye& bullsEye,
+                                                    const BcGrayView& grey) {
     OrientationFinder orientation(image);
+    orientation.grey = grey;
     if (!orientation.findByModulePatches(bullsEye))
         return {};
     const Ref<PerspectiveTransform> aroundBullsEye = orientation.gridTransform();

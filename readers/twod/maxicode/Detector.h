@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/KbVector2.h"
+#include "readers/twod/BcGrayView.h"
 #include "readers/twod/BitMatrix.h"
 #include "readers/twod/DetectorResult.h"
 #include "readers/twod/GridSampler.h"
@@ -29,6 +30,9 @@ inline constexpr std::array<KbVector2<float>, 4> symbolGridCorners = {
 };
 
 inline constexpr KbVector2<float> bullsEyeGridCentre{14, 16};
+// The radius in modules of the ring border traced at the fifth change of colour: the light
+// ring's outer border, where the ring points of a bull's-eye lie.
+inline constexpr float ringRadius = (symbolColumns - 1) * 3.2f / 25.5f;
 
 // Samples a grid that runs off the image, as a symbol does whose region was cut too
 // tight: points outside read the nearest border pixel and the codewords' correction
@@ -106,6 +110,8 @@ struct OrientationFinder {
     Ref<PerspectiveTransform> gridTransform() const;
 
     const BitMatrix& image;
+    // The grey picture the image was binarized from, where findCoarsePose scores the modules.
+    BcGrayView grey;
     // Image positions of the orientation modules in canonical order.
     Points points;
     int rotation = 0;
@@ -157,7 +163,9 @@ public:
     static Ref<DetectorResult> detectAround(const BitMatrix& image, const BullsEye& bullsEye);
     // Round a bull's-eye, oriented by the module patches; an outline that cannot be
     // walked leaves the grid fitted on the orientation modules.
-    static Ref<DetectorResult> detectByModulePatches(const BitMatrix& image, const BullsEye& bullsEye);
+    // With a grey picture the turn and ring scale are fitted there.
+    static Ref<DetectorResult> detectByModulePatches(const BitMatrix& image, const BullsEye& bullsEye,
+                                                     const BcGrayView& grey = {});
 
 private:
     const BitMatrix& image_;

@@ -5,6 +5,8 @@
 #include "engine/BcSymbology.h"
 #include "engine/BcSymbologyExtensions.h"
 #include "readers/twod/maxicode/Detector.h"
+#include "readers/twod/maxicode/GreyModules.h"
+#include "readers/twod/maxicode/GreyRingFit.h"
 #include "readers/twod/maxicode/ModuleGridFit.h"
 #include "readers/twod/maxicode/RingCentreScan.h"
 
@@ -36,8 +38,19 @@ std::vector<KbVector2<float>> cornersOf(const DetectorResult& detected) {
 
 } // namespace
 
-Ref<DecoderResult> MaxiCodeReader::decodeNudged(const BitMatrix& image, std::vector<KbVector2<float>>& corners) const {
+Ref<DecoderResult> MaxiCodeReader::decodeGrid(const BitMatrix& image, const PerspectiveTransform& grid,
+                                              const BcGrayView& grey) const {
     ClampingGridSampler sampler;
+    if (const Ref<BitMatrix> bits = sampler.sampleGridRect(image, symbolColumns, symbolRows, grid))
+        if (Ref<DecoderResult> decoded = decoder_.decode(bits))
+            return decoded;
+    if (const Ref<BitMatrix> bits = sampleGreyModules(grey, grid))
+        return decoder_.decode(bits);
+    return {};
+}
+
+Ref<DecoderResult> MaxiCodeReader::decodeNudged(const BitMatrix& image, std::vector<KbVector2<float>>& corners,
+                                                const BcGrayView& grey) const {
     for (const float scale : nudgeScales)
         for (const float turn : nudgeTurns)
             for (const float dy : nudgeShifts)
@@ -47,10 +60,7 @@ Ref<DecoderResult> MaxiCodeReader::decodeNudged(const BitMatrix& image, std::vec
                     const Ref<PerspectiveTransform> transform = nudgedCornerTransform(corners, scale, turn, {dx, dy});
                     if (!transform)
                         return {};
-                    const Ref<BitMatrix> bits = sampler.sampleGridRect(image, symbolColumns, symbolRows, *transform);
-                    if (!bits)
-                        continue;
-                    if (Ref<DecoderResult> decoded = decoder_.decode(bits)) {
+                    if (Ref<DecoderResult> decoded = decodeGrid(image, *transform, grey)) {
                         for (size_t i = 0; i < symbolGridCorners.size(); ++i)
                             corners[i] = transform->transform(symbolGridCorners[i]);
                         return decoded;
@@ -60,21 +70,22 @@ Ref<DecoderResult> MaxiCodeReader::decodeNudged(const BitMatrix& image, std::vec
 }
 
 Ref<DecoderResult> MaxiCodeReader::decodeDetected(const BitMatrix& image, const DetectorResult& detected,
-                                                  std::vector<KbVector2<float>>& corners) const {
+                                                  std::vector<KbVector2<float>>& corners, const GreyUse& grey) const {
     corners = cornersOf(detected);
     if (Ref<DecoderResult> decoded = decoder_.decode(detected.getBits()))
         return decoded;
     const Ref<PerspectiveTransform> detectedGrid = cornerTransform(corners);
     if (!detectedGrid)
         return {};
-    const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, *detectedGrid);
-    for (size_t i = 0; i < symbolGridCorners.size(); ++i)
-        corners[i] = refitted->transform(symbolGridCorners[i]);
-    ClampingGridSampler sampler;
-    if (const Ref<BitMatrix> bits = sampler.sampleGridRect(image, symbolColumns, symbolRows, *refitted))
+    if (const Ref<BitMatrix> bits = sampleGreyModules(grey.sampling, *detectedGrid))
         if (Ref<DecoderResult> decoded = decoder_.decode(bits))
             return decoded;
-    return decodeNudged(image, corners);
+    const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, *detectedGrid, grey.scoring);
+    for (size_t i = 0; i < symbolGridCorners.size(); ++i)
+        corners[i] = refitted->transform(symbolGridCorners[i]);
+    if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling))
+        return decoded;
+    return decodeNudged(image, corners, grey.sampling);
 }
 
 Ref<Result> MaxiCodeReader::decode(const BitMatrix& image) {
@@ -85,6 +96,9 @@ Ref<Result> MaxiCodeReader::decode(const BitMatrix& image) {
         mirrored->mirror();
     }
     const BitMatrix& work = mirrored ? *mirrored : image;
+    // The grey picture is not mirrored with the matrix.
+    if (mirrored)
+        grey_ = {};
     sawBullsEye_ = false;
     // The region's centre, then the bull's-eyes that the rows cross: a location need
     // not be centred on the bull's-eye, and the whole frame holds it anywhere.
@@ -101,30 +115,47 @@ Ref<Result> MaxiCodeReader::decode(const BitMatrix& image) {
 Ref<Result> MaxiCodeReader::readAround(const BitMatrix& image, KbVector2<float> hint) {
     bool ringRunsIntoPrint = false;
     auto bullsEye = findBullsEye(image, hint, &ringRunsIntoPrint);
+    // A ring run into print is a bull's-eye all the same: the enlarged region may read it.
+    sawBullsEye_ = sawBullsEye_ || bullsEye || ringRunsIntoPrint;
+    if (!bullsEye)
+        return {};
+    // At two pixels a module the matrix joins the rings to print and merges modules, where
+    // the grey still shows them: the bull's-eye refitted there, and the modules scored and
+    // sampled there, read many symbols that the matrix alone does not. Rings that the grey
+    // shows evenly spaced along most diameters are surely a bull's-eye.
+    if (const auto greyFitted = fitBullsEyeInGrey(grey_, *bullsEye))
+        if (Ref<Result> result = readRound(image, *greyFitted, true, {grey_, grey_}))
+            return result;
     // At about two pixels a module the traced ring border leaks through gaps in the rings
     // or into print; the ring met by rays all round is the surer one there.
-    if (bullsEye && !ringsAreConcentric(image, *bullsEye))
+    if (!ringsAreConcentric(image, *bullsEye))
         if (const auto ring = fitRingFromRays(image, bullsEye->centre)) {
             const BullsEye rayFitted{bullsEye->centre, *ring};
             if (ringsAreConcentric(image, rayFitted))
                 bullsEye = rayFitted;
         }
-    // A ring run into print is a bull's-eye all the same: the enlarged region may read it.
-    sawBullsEye_ = sawBullsEye_ || bullsEye || ringRunsIntoPrint;
-    if (!bullsEye)
-        return {};
+    // The fit of the grid as the matrix shows it, its modules read from the grey as well.
+    return readRound(image, *bullsEye, ringsAreConcentric(image, *bullsEye), {{}, grey_});
+}
+
+Ref<Result> MaxiCodeReader::readRound(const BitMatrix& image, const BullsEye& bullsEye, bool surelyBullsEye,
+                                      const GreyUse& grey) const {
     std::vector<KbVector2<float>> corners;
     Ref<DecoderResult> decoded;
-    if (const Ref<DetectorResult> detected = Detector::detectAround(image, *bullsEye)) {
+    if (const Ref<DetectorResult> detected = Detector::detectAround(image, bullsEye)) {
         decoded = decoder_.decode(detected->getBits());
+        if (!decoded)
+            if (const Ref<PerspectiveTransform> grid = cornerTransform(cornersOf(*detected)))
+                if (const Ref<BitMatrix> bits = sampleGreyModules(grey.sampling, *grid))
+                    decoded = decoder_.decode(bits);
         if (decoded)
             corners = cornersOf(*detected);
     }
     // The searches for symbols of a few pixels a module cost far more: only round
     // what is surely a bull's-eye.
-    if (!decoded && ringsAreConcentric(image, *bullsEye))
-        if (const Ref<DetectorResult> detected = Detector::detectByModulePatches(image, *bullsEye))
-            decoded = decodeDetected(image, *detected, corners);
+    if (!decoded && surelyBullsEye)
+        if (const Ref<DetectorResult> detected = Detector::detectByModulePatches(image, bullsEye, grey.scoring))
+            decoded = decodeDetected(image, *detected, corners, grey);
     if (!decoded)
         return {};
     return Ref<Result>(new Result(decoded->getText(), decoded->getRawBytes(), Result::maxiCodeFormat, std::move(corners)));

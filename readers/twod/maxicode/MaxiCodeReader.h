@@ -1,9 +1,12 @@
 #pragma once
 
 #include "base/KbVector2.h"
+#include "readers/twod/BcGrayView.h"
 #include "readers/twod/DetectorResult.h"
+#include "readers/twod/ProjectiveTransform.h"
 #include "readers/twod/Reader.h"
 #include "readers/twod/maxicode/Decoder.h"
+#include "readers/twod/maxicode/Detector.h"
 
 #include <vector>
 
@@ -22,25 +25,42 @@ public:
     // no MaxiCode settings. With the "mirrored" extension only the mirror image is
     // searched, and the corners are positions in it.
     Ref<Result> decode(const BitMatrix& image) override;
+    // The grey picture the next image decoded was binarized from, where modules too small for
+    // the binarization are sampled as well; an empty view where there is none.
+    void setGrayView(const BcGrayView& view) { grey_ = view; }
     // Whether the last decode met a bull's-eye, read or not.
     bool sawBullsEye() const { return sawBullsEye_; }
 
 private:
-    // Reads the symbol round the bull's-eye found from the hint: oriented by its
-    // orientation modules first and, round a bull's-eye whose rings are nested as
-    // they should be, by the patches of its modules.
+    // The grey picture where it fits the grid on the modules and where it samples them; an
+    // empty view leaves that to the matrix.
+    struct GreyUse {
+        BcGrayView scoring;
+        BcGrayView sampling;
+    };
+    // Reads the symbol round the bull's-eye found from the hint: refitted in the grey and
+    // read with it first, then as the matrix shows it.
     Ref<Result> readAround(const BitMatrix& image, KbVector2<float> hint);
+    // Reads the symbol round the bull's-eye: oriented by its orientation modules first and,
+    // round one that is surely a bull's-eye, by the patches of its modules.
+    Ref<Result> readRound(const BitMatrix& image, const BullsEye& bullsEye, bool surelyBullsEye,
+                          const GreyUse& grey) const;
     // Decodes the modules the detector sampled, else those of the grid refitted on the
     // modules, else of grids moved a little from that; corners (top-right first)
     // become those of the grid that decoded.
     Ref<DecoderResult> decodeDetected(const BitMatrix& image, const DetectorResult& detected,
-                                      std::vector<KbVector2<float>>& corners) const;
+                                      std::vector<KbVector2<float>>& corners, const GreyUse& grey) const;
+    // Decodes the modules sampled from the matrix through the grid, else from the grey.
+    Ref<DecoderResult> decodeGrid(const BitMatrix& image, const PerspectiveTransform& grid,
+                                  const BcGrayView& grey) const;
     // Decodes the symbol sampled through grids moved a little from the detected
     // corners (top-right first), which become those of the grid that decoded.
-    Ref<DecoderResult> decodeNudged(const BitMatrix& image, std::vector<KbVector2<float>>& corners) const;
+    Ref<DecoderResult> decodeNudged(const BitMatrix& image, std::vector<KbVector2<float>>& corners,
+                                    const BcGrayView& grey) const;
 
     Decoder decoder_;
     const BcActiveSymbologyManager* registry_;
+    BcGrayView grey_;
     bool sawBullsEye_ = false;
 };
 

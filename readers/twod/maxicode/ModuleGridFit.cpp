@@ -65,8 +65,29 @@ Ref<PerspectiveTransform> corrected(const PerspectiveTransform& initial, const C
 // The fit scores every module hundreds of times, so a patch has seven points rather
 // than patchScore's nineteen, and its shape is taken at the bull's-eye, which is
 // close enough everywhere on a symbol this small.
-int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transform, float radius) {
+int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transform, float radius,
+                     const BcGrayView& grey) {
     static const std::vector<Module>& modules = *new std::vector<Module>(modulesOutsideRings());
+    if (grey.image != nullptr) {
+        // In the grey a grid that sits right samples module centres, the darkest and lightest
+        // points; one that is off samples the blur between them, all near the middle grey.
+        std::vector<float> values;
+        for (const Module& m : modules) {
+            if (m.radius > radius)
+                break;
+            const float value =
+                bcGrayAt(*grey.image, grey.pictureOf(transform.transform(m.grid) + KbVector2<float>{0.5f, 0.5f}));
+            if (value >= 0)
+                values.push_back(value);
+        }
+        float mean = 0;
+        for (const float value : values)
+            mean += value / float(values.size());
+        float spread = 0;
+        for (const float value : values)
+            spread += std::fabs(value - mean);
+        return int(spread);
+    }
     const KbVector2<float> centre = transform.transform(bullsEyeGridCentre);
     std::array<KbVector2<float>, 7> offsets{};
     for (size_t k = 1; k < offsets.size(); ++k) {
@@ -93,11 +114,12 @@ int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transfo
     return sum;
 }
 
-Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const PerspectiveTransform& initial) {
+Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const PerspectiveTransform& initial,
+                                           const BcGrayView& grey) {
     Correction best{};
     Ref<PerspectiveTransform> transform = corrected(initial, best);
     for (const float radius : circleRadii) {
-        int bestScore = moduleUniformity(image, *transform, radius);
+        int bestScore = moduleUniformity(image, *transform, radius, grey);
         for (const float scale : stepScales)
             for (bool improved = true; improved;) {
                 improved = false;
@@ -106,7 +128,7 @@ Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const Perspec
                         Correction q = best;
                         q[k] += sign * scale * unitSteps[k];
                         const Ref<PerspectiveTransform> candidate = corrected(initial, q);
-                        const int score = moduleUniformity(image, *candidate, radius);
+                        const int score = moduleUniformity(image, *candidate, radius, grey);
                         if (score > bestScore) {
                             bestScore = score;
                             best = q;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "readers/twod/BcGrayView.h"
 #include "readers/twod/BitMatrix.h"
 #include "readers/twod/ProjectiveTransform.h"
 
@@ -13,10 +14,15 @@ namespace zxing::maxicode {
 // shrinks towards its far side) that makes the patches as uniform as it can, over
 // circles of modules growing from the bull's-eye outwards so that each circle starts
 // from a fit that is right up to its rim.
-Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const PerspectiveTransform& initial);
+// With a grey picture the patches are scored there (see moduleUniformity).
+Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const PerspectiveTransform& initial,
+                                           const BcGrayView& grey = {});
 
 // How uniform the patches round the centres of the modules within radius modules of
-// the bull's-eye are (its rings left out): the sum over them of |dark - light| points.
-int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transform, float radius);
+// the bull's-eye are (its rings left out): the sum over them of |dark - light| points. With a grey
+// picture (the matrix's), where modules of a pixel and a half merge in the matrix, the spread
+// of the grey at their centres instead: the sum of its distances from their mean.
+int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transform, float radius,
+                     const BcGrayView& grey = {});
 
 } // namespace zxing::maxicode

@@ -46,8 +46,6 @@ std::optional<std::vector<KbVector2<float>>> fitRingBorderFromRays(const BitMatr
     constexpr int rays = 24;
     if (transition < 2)
         return std::nullopt;
-    constexpr float radiusSlack = 0.2f;
-    constexpr int raysKept = rays * 3 / 4;
     std::vector<KbVector2<float>> offsets;
     for (int k = 0; k < rays; ++k) {
         const float angle = float(k) * 2 * 3.1415927f / float(rays);
@@ -57,10 +55,17 @@ std::optional<std::vector<KbVector2<float>>> fitRingBorderFromRays(const BitMatr
         if (border)
             offsets.push_back(direction * (*border + 0.5f));
     }
+    return fitEllipseAbout(centre, offsets, size_t(rays * 3 / 4));
+}
+
+std::optional<std::vector<KbVector2<float>>> fitEllipseAbout(KbVector2<float> centre,
+                                                             const std::vector<KbVector2<float>>& offsets,
+                                                             size_t leastKept) {
+    constexpr float radiusSlack = 0.2f;
     // The ring as x'Ax = 1 about the centre, A = (a b; b c), fitted by least squares;
-    // then again without the rays that met print or a gap rather than the ring.
+    // then again without the points that met print or a gap rather than the ring.
     std::array<float, 3> form{};
-    if (offsets.size() < size_t(raysKept))
+    if (offsets.size() < leastKept || leastKept < 3)
         return std::nullopt;
     // Most rays meet the ring: the first fit takes those near the median radius.
     std::vector<float> radii;
@@ -87,7 +92,7 @@ std::optional<std::vector<KbVector2<float>>> fitRingBorderFromRays(const BitMatr
             }
             ++used;
         }
-        if (used < raysKept)
+        if (used < int(leastKept))
             return std::nullopt;
         // Gaussian elimination with partial pivoting on the 3 x 3 normal equations.
         for (int c = 0; c < 3; ++c) {

@@ -3,6 +3,7 @@
 #include "base/KbVector2.h"
 #include "readers/twod/BitMatrix.h"
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -15,5 +16,12 @@ namespace zxing::maxicode {
 // remain. Unlike a traced border the fit survives a ring broken or joined to print in places.
 std::optional<std::vector<KbVector2<float>>> fitRingBorderFromRays(const BitMatrix& image, KbVector2<float> centre,
                                                                    int transition, float reach);
+
+// The four axis ends, as fitRingBorderFromRays gives them, of the ellipse about the centre
+// through the points at these offsets from it: fitted to those near the median radius, then
+// again to those near the first fit. Nothing when fewer than leastKept points remain.
+std::optional<std::vector<KbVector2<float>>> fitEllipseAbout(KbVector2<float> centre,
+                                                             const std::vector<KbVector2<float>>& offsets,
+                                                             size_t leastKept);
 
 } // namespace zxing::maxicode

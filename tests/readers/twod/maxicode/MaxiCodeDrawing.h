@@ -33,6 +33,9 @@ struct Placement {
     float degrees;
     KbVector2<float> centre;
     bool mirrored = false;
+    // Seen obliquely from the left: the symbol's right edge this share of its left edge's
+    // height, the far side narrower as well (1: face on).
+    float farSide = 1;
 };
 
 // A light frame holding the drawing; each pixel averages 4 x 4 samples of it, as a
@@ -43,10 +46,14 @@ inline KbImageGray8U frameWith(const KbImageGray8U& drawing, KbVector2<int> size
     const float zoom = float(drawing.width()) / 30 / p.pixelsPerModule;
     const float c = std::cos(p.degrees * float(M_PI) / 180), s = std::sin(p.degrees * float(M_PI) / 180);
     const float cx = float(drawing.width()) / 2, cy = float(drawing.height()) / 2;
+    // The perspective divides by 1 - g x: frame heights shrink from 1 + g w / 2 at the left
+    // edge to 1 - g w / 2 at the right one (w the symbol's width in the frame).
+    const float g = (1 - p.farSide) / (1 + p.farSide) * 2 / (30 * p.pixelsPerModule);
     KbImageGray8U frame(size.x, size.y);
     // Where in the drawing a point of the frame lies.
     const auto inDrawing = [&](float x, float y) {
-        const float dx = (x - p.centre.x) * zoom, dy = (y - p.centre.y) * zoom;
+        const float w = 1 - g * (x - p.centre.x);
+        const float dx = (x - p.centre.x) * zoom / w, dy = (y - p.centre.y) * zoom / w;
         const float sx = c * dx + s * dy + cx;
         return KbVector2<float>{p.mirrored ? float(drawing.width()) - sx : sx, -s * dx + c * dy + cy};
     };

@@ -52,6 +52,13 @@ protected:
         manager_.symbologySettings().at(uint32_t(BcSymbology::maxicode))->setExtensionEnabled(kExtensionMirrored, on);
     }
     std::string read(const KbImageGray8U& frame) { return read(binarized(frame)); }
+    // Read with the frame's grey beside its binarization, as the 2D reader hands it over.
+    std::string readWithGrey(const KbImageGray8U& frame) {
+        zxing::maxicode::MaxiCodeReader reader(manager_);
+        reader.setGrayView({&frame, {0, 0}, 1});
+        const auto result = reader.decode(*binarized(frame));
+        return result ? result->getText()->getText() : "<none>";
+    }
     std::string read(const Ref<BitMatrix>& image) {
         zxing::maxicode::MaxiCodeReader reader(manager_);
         const auto result = reader.decode(*image);
@@ -84,6 +91,17 @@ TEST_F(MaxiCodeReaderTest, ReadsSoftenedSymbolsOfThreePixelsAModule) {
     // Turns at which the grid fitted on the bull's-eye lies a module off at the corners.
     for (const float angle : {75.0f, 165.0f, 210.0f, 255.0f, 300.0f, 345.0f})
         EXPECT_EQ(read(softened(centredFrame(*drawing, 3, angle))), text) << angle;
+}
+
+// Seen obliquely at two pixels a module, the far side's modules about a pixel and a half, the
+// binarization joins the rings to print and merges modules; the grey still shows them.
+TEST_F(MaxiCodeReaderTest, ReadsObliqueSymbolsOfTwoPixelsAModuleFromTheGrey) {
+    const std::string text = "OBLIQUE MAXICODE 7";
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(drawing);
+    // Turns at which the matrix alone reads nothing.
+    for (const float angle : {0.0f, 20.0f, 45.0f, 70.0f, 90.0f, 135.0f})
+        EXPECT_EQ(readWithGrey(frameWith(*drawing, {150, 150}, {2, angle, {75, 75}, false, 0.7f})), text) << angle;
 }
 
 TEST_F(MaxiCodeReaderTest, FindsTheBullsEyeAwayFromTheRegionsCentre) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "readers/twod/BcGrayView.h"
+#include "readers/twod/BitMatrix.h"
+#include "readers/twod/ProjectiveTransform.h"
+
+namespace zxing::maxicode {
+
+// Samples the 30 x 33 modules from the grey picture the matrix was binarized from, at the
+// module centres the grid-to-matrix map gives. At a pixel and a half per module the
+// binarization merges light modules between dark ones, while in the grey their centres stay
+// lighter than their neighbours': each centre is compared with a threshold from the module
+// centres around it. Null where the view has no picture or the grid leaves it.
+Ref<BitMatrix> sampleGreyModules(const BcGrayView& view, const PerspectiveTransform& grid);
+
+} // namespace zxing::maxicode
