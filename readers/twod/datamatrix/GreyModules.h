@@ -13,7 +13,9 @@ namespace zxing::datamatrix {
 // pixel and a half merge in the binarization, the centre of a light module between dark ones
 // is still lighter than theirs. The candidate lies `margin` pixels in from the view's matrix.
 // False when the view has no image.
-// `greys`, when given, receives the grey read at each module, row by row (-1 where none was).
+// Each data region is read at the fraction of a module's offset that makes its finder and timing
+// stand out most, where the fit's finder and timing read at all. `greys`, when given, then
+// receives the grey read at each module, row by row (-1 where none was); else it stays as it was.
 bool sampleGreyModules(const DataMatrixCandidate& candidate, const BcGrayView& view, int margin, BitMatrix& output,
                        std::vector<float>* greys = nullptr);
 
