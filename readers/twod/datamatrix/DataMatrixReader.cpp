@@ -4,6 +4,7 @@
 #include "engine/BcBarcodeSymbologySettings.h"
 #include "readers/twod/datamatrix/Detector.h"
 #include "readers/twod/datamatrix/SymbolCandidate.h"
+#include "readers/twod/datamatrix/UnblurredModules.h"
 
 #include <algorithm>
 #include <array>
@@ -129,12 +130,18 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const LFinderLook& look, bool mi
     BitMatrix bits(candidate->version->getSymbolSizeColumns(), candidate->version->getSymbolSizeRows());
     // The grey reading comes second: the binarized one reads most symbols, and the grey one
     // those whose small light modules the binarization merged with their dark neighbours.
-    enum class Sampling { point, grey, box, firstBlock };
-    for (const Sampling sampling : {Sampling::point, Sampling::grey, Sampling::box, Sampling::firstBlock}) {
+    // The unblurred reading starts from the grey one, where that fails.
+    enum class Sampling { point, grey, unblurred, box, firstBlock };
+    std::vector<float> greys;
+    for (const Sampling sampling :
+         {Sampling::point, Sampling::grey, Sampling::unblurred, Sampling::box, Sampling::firstBlock}) {
         if (sampling == Sampling::firstBlock && candidate->blocks.size() == 1)
             continue;
         if (sampling == Sampling::grey) {
-            if (!sampleGreyModules(*candidate, grey, margin, bits))
+            if (!sampleGreyModules(*candidate, grey, margin, bits, &greys))
+                continue;
+        } else if (sampling == Sampling::unblurred) {
+            if (greys.empty() || !unblurModuleReading(greys, *candidate->version, bits))
                 continue;
         } else {
             sampleDataMatrixModules(*candidate, look.fitted, sampling == Sampling::box,

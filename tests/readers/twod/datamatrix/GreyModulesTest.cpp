@@ -103,6 +103,52 @@ TEST(DataMatrixGreyModules, ReadsMergedModulesUnderUnevenLightThroughTheRegionsS
     }
 }
 
+// A grid fitted a third of a module off the symbol, in a different direction in each data region,
+// reads the merged modules of a pixel and a half at their neighbours' centres: the reading must
+// find each region's true centres.
+TEST(DataMatrixGreyModules, FindsEachRegionsModulesWhereTheFittedGridIsAFractionOfAModuleOff) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("--vers=10 -d Grid");
+    ASSERT_FALSE(symbol.empty());
+    const int columns = symbol->getWidth();
+    const int rows = symbol->getHeight();
+    constexpr float pitch = 1.5f;
+    constexpr float originX = 9.3f;
+    constexpr float originY = 7.6f;
+    const KbImageGray8U image = greySymbol(*symbol, pitch, originX, originY, false);
+    const float w = float(columns);
+    const float h = float(rows);
+    DataMatrixCandidate candidate;
+    candidate.version = Version::getVersionForDimensions(rows, columns);
+    ASSERT_NE(candidate.version, nullptr);
+    const int regionColumns = candidate.version->getDataRegionSizeColumns() + 2;
+    const int regionRows = candidate.version->getDataRegionSizeRows() + 2;
+    ASSERT_GT(columns / regionColumns * (rows / regionRows), 1);
+    // Block frame (u, v), v up from the bottom, to picture points.
+    const auto toPicture = zxing::PerspectiveTransform::quadrilateralToQuadrilateral(
+        0, 0, w, 0, w, h, 0, h, originX, originY + h * pitch, originX + w * pitch, originY + h * pitch,
+        originX + w * pitch, originY, originX, originY);
+    const KbVector2<float> offsets[] = {{0.33f, 0.0f}, {-0.3f, 0.3f}, {0.0f, -0.33f}, {0.3f, 0.3f}};
+    for (int top = 0, region = 0; top < rows; top += regionRows)
+        for (int left = 0; left < columns; left += regionColumns, ++region) {
+            const KbVector2<float> off = offsets[region % 4];
+            SamplingBlock block{left, top + regionRows - 1, regionColumns, regionRows, toPicture, {}, {}};
+            for (int j = 0; j < regionColumns; ++j)
+                block.xCentres.push_back(float(left + j) + 0.5f + off.x);
+            for (int k = 0; k < regionRows; ++k)
+                block.yCentres.push_back(float(rows - top - regionRows + k) + 0.5f + off.y);
+            candidate.blocks.push_back(block);
+        }
+    BitMatrix bits(columns, rows);
+    ASSERT_TRUE(sampleGreyModules(candidate, {&image, {0, 0}, 1}, 0, bits));
+    int wrong = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
+            wrong += bits.get(x, y) != symbol->get(x, y);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(DataMatrixGreyModules, NeedsAnImageWithContrast) {
     DataMatrixCandidate candidate;
     candidate.version = Version::getVersionForDimensions(10, 10);
