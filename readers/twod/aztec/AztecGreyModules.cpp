@@ -1,5 +1,7 @@
 #include "readers/twod/aztec/AztecGreyModules.h"
 
+#include "readers/twod/BcModuleShades.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -7,8 +9,6 @@
 namespace zxing::aztec {
 namespace {
 
-// The modules on each side of one that set its threshold.
-constexpr int thresholdReach = 1;
 // Modules around one spanning less than this share of the symbol's grey range are all of one
 // colour: the symbol's middle grey decides.
 constexpr float leastLocalContrast = 0.3f;
@@ -38,31 +38,14 @@ Ref<BitMatrix> sampleGreyModules(const BcGrayView& view, const PerspectiveTransf
             grey[size_t(y) * side + x] = value;
         }
     }
-    const auto [lowest, highest] = std::minmax_element(grey.begin(), grey.end());
-    const float range = *highest - *lowest;
-    const float middle = (*lowest + *highest) / 2;
+    const std::vector<BcModuleShade> shades = bcShadeModules(grey, dimension, dimension, leastLocalContrast);
+    if (shades.empty())
+        return {};
     Ref<BitMatrix> bits(new BitMatrix(dimension, dimension));
     for (int y = 0; y < dimension; ++y)
-        for (int x = 0; x < dimension; ++x) {
-            float low = 255;
-            float high = 0;
-            float sum = 0;
-            int count = 0;
-            for (int v = std::max(y - thresholdReach, 0); v <= std::min(y + thresholdReach, dimension - 1); ++v)
-                for (int u = std::max(x - thresholdReach, 0); u <= std::min(x + thresholdReach, dimension - 1); ++u) {
-                    const float around = grey[size_t(v) * side + size_t(u)];
-                    low = std::min(low, around);
-                    high = std::max(high, around);
-                    sum += around;
-                    ++count;
-                }
-            // Between the extremes' middle and the mean: where most modules around are dark, a
-            // light one among them rises less far above them.
-            const float local = (sum / float(count) + (low + high) / 2) / 2;
-            const float threshold = high - low >= leastLocalContrast * range ? local : middle;
-            if (grey[size_t(y) * side + size_t(x)] < threshold)
+        for (int x = 0; x < dimension; ++x)
+            if (shades[size_t(y) * side + size_t(x)] == BcModuleShade::dark)
                 bits->set(x, y);
-        }
     return bits;
 }
 

@@ -1,5 +1,6 @@
 #include "readers/twod/datamatrix/GreyModules.h"
 
+#include "readers/twod/BcModuleShades.h"
 #include "readers/twod/datamatrix/KnownModules.h"
 
 #include <algorithm>
@@ -11,9 +12,6 @@
 namespace zxing::datamatrix {
 namespace {
 
-// The modules around each one that set its threshold: the nine nearest follow the grey as the
-// merging of small modules lowers or raises it from place to place.
-constexpr int thresholdReach = 1;
 // Where the modules around one span less than this share of the symbol's range, they are all of
 // one colour and the symbol's middle grey decides.
 constexpr float leastLocalContrast = 0.35f;
@@ -74,44 +72,18 @@ float greyAt(const ModulePlace& place, const BcGrayView& view, int margin, KbVec
 // greys have no contrast.
 bool thresholdGreys(const std::vector<float>& grey, bool finderIsDark, BitMatrix& output) {
     const int columns = output.getWidth();
-    const int rows = output.getHeight();
-    float low = 255;
-    float high = 0;
-    for (const float value : grey)
-        if (value >= 0) {
-            low = std::min(low, value);
-            high = std::max(high, value);
-        }
-    if (!(high > low))
+    const std::vector<BcModuleShade> shades = bcShadeModules(grey, columns, output.getHeight(), leastLocalContrast);
+    if (shades.empty())
         return false;
-    const float middle = (low + high) / 2;
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < columns; ++x) {
-            const float value = grey[size_t(y) * size_t(columns) + size_t(x)];
-            if (value < 0)
-                continue;
-            float near = 255;
-            float far = 0;
-            float sum = 0;
-            int count = 0;
-            for (int v = std::max(y - thresholdReach, 0); v <= std::min(y + thresholdReach, rows - 1); ++v)
-                for (int u = std::max(x - thresholdReach, 0); u <= std::min(x + thresholdReach, columns - 1); ++u) {
-                    const float around = grey[size_t(v) * size_t(columns) + size_t(u)];
-                    if (around < 0)
-                        continue;
-                    near = std::min(near, around);
-                    sum += around;
-                    ++count;
-                    far = std::max(far, around);
-                }
-            // Halfway between the extremes' middle and the mean: where most modules around are
-            // dark, a light one among them reaches less far above them.
-            const float local = (sum / float(count) + (near + far) / 2) / 2;
-            const float threshold = far - near >= leastLocalContrast * (high - low) ? local : middle;
-            const bool finderColour = (value < threshold) == finderIsDark;
-            if (finderColour != output.get(x, y))
-                output.flip(x, y);
-        }
+    for (size_t i = 0; i < shades.size(); ++i) {
+        if (shades[i] == BcModuleShade::unknown)
+            continue;
+        const int x = int(i % size_t(columns));
+        const int y = int(i / size_t(columns));
+        const bool finderColour = (shades[i] == BcModuleShade::dark) == finderIsDark;
+        if (finderColour != output.get(x, y))
+            output.flip(x, y);
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "readers/twod/maxicode/GreyModules.h"
 
+#include "readers/twod/BcModuleShades.h"
 #include "readers/twod/maxicode/BitMatrixParser.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 namespace zxing::maxicode {
 namespace {
 
-// The rows above and below and the modules to either side that set a module's threshold.
-constexpr int thresholdReach = 1;
 // Where the modules around one span less than this share of the symbol's range, they are all
 // of one colour and the symbol's middle grey decides.
 constexpr float leastLocalContrast = 0.35f;
@@ -21,7 +20,6 @@ Ref<BitMatrix> sampleGreyModules(const BcGrayView& view, const PerspectiveTransf
     if (view.image == nullptr)
         return {};
     std::vector<float> grey(size_t(symbolColumns) * size_t(symbolRows));
-    float low = 255, high = 0;
     for (int row = 0; row < symbolRows; ++row)
         for (int column = 0; column < symbolColumns; ++column) {
             // A matrix point names the pixel it rounds to: its centre lies half a pixel on.
@@ -31,31 +29,15 @@ Ref<BitMatrix> sampleGreyModules(const BcGrayView& view, const PerspectiveTransf
             if (!(value >= 0))
                 return {};
             grey[size_t(row) * symbolColumns + size_t(column)] = value;
-            low = std::min(low, value);
-            high = std::max(high, value);
         }
-    if (!(high > low))
+    const std::vector<BcModuleShade> shades = bcShadeModules(grey, symbolColumns, symbolRows, leastLocalContrast);
+    if (shades.empty())
         return {};
-    const float middle = (low + high) / 2;
     Ref<BitMatrix> bits(new BitMatrix(symbolColumns, symbolRows));
     for (int row = 0; row < symbolRows; ++row)
-        for (int column = 0; column < symbolColumns; ++column) {
-            float darkest = 255, lightest = 0, sum = 0;
-            int count = 0;
-            for (int v = std::max(row - thresholdReach, 0); v <= std::min(row + thresholdReach, symbolRows - 1); ++v)
-                for (int u = std::max(column - thresholdReach, 0);
-                     u <= std::min(column + thresholdReach, symbolColumns - 1); ++u) {
-                    const float around = grey[size_t(v) * symbolColumns + size_t(u)];
-                    darkest = std::min(darkest, around);
-                    lightest = std::max(lightest, around);
-                    sum += around;
-                    ++count;
-                }
-            const float local = (sum / float(count) + (darkest + lightest) / 2) / 2;
-            const float threshold = lightest - darkest >= leastLocalContrast * (high - low) ? local : middle;
-            if (grey[size_t(row) * symbolColumns + size_t(column)] < threshold)
+        for (int column = 0; column < symbolColumns; ++column)
+            if (shades[size_t(row) * symbolColumns + size_t(column)] == BcModuleShade::dark)
                 bits->set(column, row);
-        }
     return bits;
 }
 
