@@ -128,17 +128,21 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const LFinderLook& look, bool mi
         corners.push_back({float(corner.x), float(corner.y)});
     }
     BitMatrix bits(candidate->version->getSymbolSizeColumns(), candidate->version->getSymbolSizeRows());
-    // The grey reading comes second: the binarized one reads most symbols, and the grey one
-    // those whose small light modules the binarization merged with their dark neighbours.
-    // The unblurred reading starts from the grey one, where that fails.
-    enum class Sampling { point, grey, unblurred, box, firstBlock };
+    // The grey readings come second: the binarized one reads most symbols, and the grey ones
+    // those whose small light modules the binarization merged with their dark neighbours, at
+    // the fitted module centres and then at each region's best offset from them. The unblurred
+    // reading starts from the latter, where that fails.
+    enum class Sampling { point, grey, greyShifted, unblurred, box, firstBlock };
     std::vector<float> greys;
-    for (const Sampling sampling :
-         {Sampling::point, Sampling::grey, Sampling::unblurred, Sampling::box, Sampling::firstBlock}) {
+    for (const Sampling sampling : {Sampling::point, Sampling::grey, Sampling::greyShifted, Sampling::unblurred,
+                                    Sampling::box, Sampling::firstBlock}) {
         if (sampling == Sampling::firstBlock && candidate->blocks.size() == 1)
             continue;
-        if (sampling == Sampling::grey) {
-            if (!sampleGreyModules(*candidate, grey, margin, bits, &greys))
+        if (sampling == Sampling::grey || sampling == Sampling::greyShifted) {
+            const GreyReading reading =
+                sampling == Sampling::grey ? GreyReading::atCentres : GreyReading::atBestOffsets;
+            if (!sampleGreyModules(*candidate, grey, margin, reading, bits,
+                                   sampling == Sampling::greyShifted ? &greys : nullptr))
                 continue;
         } else if (sampling == Sampling::unblurred) {
             if (greys.empty() || !unblurModuleReading(greys, *candidate->version, bits))

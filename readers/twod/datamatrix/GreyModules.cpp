@@ -102,8 +102,8 @@ float knownAgreement(const BitMatrix& reading, int regionColumns, int regionRows
 
 } // namespace
 
-bool sampleGreyModules(const DataMatrixCandidate& candidate, const BcGrayView& view, int margin, BitMatrix& output,
-                       std::vector<float>* greys) {
+bool sampleGreyModules(const DataMatrixCandidate& candidate, const BcGrayView& view, int margin, GreyReading reading,
+                       BitMatrix& output, std::vector<float>* greys) {
     if (view.image == nullptr || view.image->width() < 1 || view.image->height() < 1 || candidate.version == nullptr)
         return false;
     const int columns = output.getWidth();
@@ -115,11 +115,18 @@ bool sampleGreyModules(const DataMatrixCandidate& candidate, const BcGrayView& v
     std::vector<float> grey(places.size());
     for (size_t i = 0; i < places.size(); ++i)
         grey[i] = greyAt(places[i], view, margin, {0, 0});
-    if (!thresholdGreys(grey, finderIsDark, output))
-        return false;
-    // Texture fitted as a symbol shows no finder or timing however its grid is moved.
-    if (knownAgreement(output, regionColumns, regionRows) < leastKnownAgreement)
+    if (reading == GreyReading::atCentres) {
+        if (!thresholdGreys(grey, finderIsDark, output))
+            return false;
+        if (greys != nullptr)
+            *greys = std::move(grey);
         return true;
+    }
+    BitMatrix atCentres(columns, rows);
+    // Texture fitted as a symbol shows no finder or timing however its grid is moved.
+    if (!thresholdGreys(grey, finderIsDark, atCentres) ||
+        knownAgreement(atCentres, regionColumns, regionRows) < leastKnownAgreement)
+        return false;
     // Each data region takes the offset under which its finder and timing modules stand out most
     // from each other: the fitted grid may be a fraction of a module off, by different amounts
     // from region to region.

@@ -94,7 +94,7 @@ TEST(DataMatrixGreyModules, ReadsMergedModulesUnderUnevenLightThroughTheRegionsS
         candidate.blocks.push_back(block);
         BitMatrix bits(columns, rows);
         const BcGrayView view{&image, {float(c.region.x), float(c.region.y)}, 1.0f / float(c.scale)};
-        ASSERT_TRUE(sampleGreyModules(candidate, view, c.margin, bits));
+        ASSERT_TRUE(sampleGreyModules(candidate, view, c.margin, GreyReading::atCentres, bits));
         int wrong = 0;
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < columns; ++x)
@@ -141,7 +141,7 @@ TEST(DataMatrixGreyModules, FindsEachRegionsModulesWhereTheFittedGridIsAFraction
             candidate.blocks.push_back(block);
         }
     BitMatrix bits(columns, rows);
-    ASSERT_TRUE(sampleGreyModules(candidate, {&image, {0, 0}, 1}, 0, bits));
+    ASSERT_TRUE(sampleGreyModules(candidate, {&image, {0, 0}, 1}, 0, GreyReading::atBestOffsets, bits));
     int wrong = 0;
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < columns; ++x)
@@ -159,10 +159,12 @@ TEST(DataMatrixGreyModules, NeedsAnImageWithContrast) {
                                 {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f, 9.5f},
                                 {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f, 9.5f}});
     BitMatrix bits(10, 10);
-    EXPECT_FALSE(sampleGreyModules(candidate, {}, 0, bits));
+    for (const GreyReading reading : {GreyReading::atCentres, GreyReading::atBestOffsets})
+        EXPECT_FALSE(sampleGreyModules(candidate, {}, 0, reading, bits));
     KbImageGray8U flat(24, 24);
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x)
             flat.setPixel(x, y, 128);
-    EXPECT_FALSE(sampleGreyModules(candidate, {&flat, {0, 0}, 1}, 0, bits));
+    for (const GreyReading reading : {GreyReading::atCentres, GreyReading::atBestOffsets})
+        EXPECT_FALSE(sampleGreyModules(candidate, {&flat, {0, 0}, 1}, 0, reading, bits));
 }
