@@ -64,10 +64,17 @@ TEST(AztecGreyModules, ReadsModulesOfAPixelAndAHalfAgainstTheirNeighbours) {
     EXPECT_GT(differences(oneThreshold, *modules), 0);
 }
 
-TEST(AztecGreyModules, NeedsAPictureUnderEveryModule) {
+TEST(AztecGreyModules, NeedsAPictureWithContrastUnderEveryModule) {
     KbImageGray8U picture(20, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            picture.setPixel(x, y, 128);
     const auto transform = PerspectiveTransform::quadrilateralToQuadrilateral(0, 0, 15, 0, 15, 15, 0, 15, 2, 2, 17, 2,
                                                                              17, 17, 2, 17);
+    EXPECT_FALSE(zxing::aztec::sampleGreyModules({&picture, {0, 0}, 1}, *transform, 15));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            picture.setPixel(x, y, uint8_t(x * 10));
     EXPECT_TRUE(zxing::aztec::sampleGreyModules({&picture, {0, 0}, 1}, *transform, 15));
     EXPECT_FALSE(zxing::aztec::sampleGreyModules({}, *transform, 15));
     // The last column's centres lie beyond the picture's.
