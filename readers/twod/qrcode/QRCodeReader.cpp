@@ -14,18 +14,33 @@ std::vector<KbVector2<float>> pointsOf(const ArrayRef<Ref<ResultPoint>>& points)
 
 } // namespace
 
+Ref<DecoderResult> QRCodeReader::decodeDetected(const DetectorResult& detected, bool isMicroQr) {
+    Decoder& decoder = isMicroQr ? microDecoder_ : decoder_;
+    Ref<DecoderResult> decoded = decoder.decode(detected.getBits());
+    if (!decoded && isMicroQr && resampleMicroQr_)
+        for (const Ref<BitMatrix>& resampled : resampleMicroQr_(detected))
+            if ((decoded = decoder.decode(resampled)))
+                break;
+    return decoded;
+}
+
 Ref<Result> QRCodeReader::decode(const BitMatrix& image) {
     bool isMicroQr = false;
-    const Ref<DetectorResult> detected = detect_(image, qrEnabled, microQrEnabled, isMicroQr);
+    Ref<DetectorResult> detected = detect_(image, qrEnabled, microQrEnabled, isMicroQr);
     if (!detected)
         return Ref<Result>();
 
-    Decoder& decoder = isMicroQr ? microDecoder_ : decoder_;
-    Ref<DecoderResult> decoded = decoder.decode(detected->getBits());
-    if (!decoded && isMicroQr && resampleMicroQr_)
-        for (const Ref<BitMatrix>& resampled : resampleMicroQr_(*detected))
-            if ((decoded = decoder.decode(resampled)))
-                break;
+    Ref<DecoderResult> decoded = decodeDetected(*detected, isMicroQr);
+    // A QR symbol's finder and the modules beside it can pass for a Micro QR symbol: one that
+    // does not decode leaves the QR detection its turn.
+    if (!decoded && isMicroQr && qrEnabled) {
+        bool detectedMicroQr = false;
+        if (const Ref<DetectorResult> qr = detect_(image, true, false, detectedMicroQr))
+            if ((decoded = decodeDetected(*qr, false))) {
+                detected = qr;
+                isMicroQr = false;
+            }
+    }
     if (decoded) {
         return Ref<Result>(new Result(decoded->getText(), decoded->getRawBytes(),
                                       isMicroQr ? Result::microQrFormat : Result::qrCodeFormat,

@@ -35,6 +35,8 @@ public:
     bool microQrEnabled = false;
 
 private:
+    Ref<DecoderResult> decodeDetected(const DetectorResult& detected, bool isMicroQr);
+
     Detect detect_;
     Resample resampleMicroQr_;
     Decoder decoder_;

@@ -121,6 +121,30 @@ TEST_F(QRCodeReaderTest, PassesBothEnableFlagsToTheDetector) {
     }
 }
 
+// A QR symbol whose finder passed for a Micro QR symbol that does not decode is still read as
+// QR, when QR is enabled; with QR off only the Micro QR location remains.
+TEST_F(QRCodeReaderTest, AnUndecodedMicroQrLeavesTheQrDetectionItsTurn) {
+    const Ref<BitMatrix> qr = qrtest::zintSymbol("-b QRCODE --vers=1 --secure=1", "reader");
+    const auto detector = [](const BitMatrix& image, bool qrEnabled, bool microQrEnabled, bool& isMicroQr) {
+        StandInDetector standIn;
+        if (!microQrEnabled)
+            return qrEnabled ? standIn(image, true, false, isMicroQr) : Ref<DetectorResult>();
+        return standIn(BitMatrix(11, 11), qrEnabled, true, isMicroQr);
+    };
+    QRCodeReader reader{detector};
+    reader.microQrEnabled = true;
+    const Ref<Result> read = reader.decode(*qr);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->getFormat(), Result::qrCodeFormat);
+    EXPECT_EQ(read->getText()->getText(), "reader");
+    EXPECT_EQ(read->getPoints(), kCorners21);
+
+    reader.qrEnabled = false;
+    const Ref<Result> microOnly = reader.decode(*qr);
+    ASSERT_TRUE(microOnly);
+    EXPECT_TRUE(microOnly->isLocatedOnly());
+}
+
 // A Micro QR symbol whose first sampling does not decode is decoded from the first of the other
 // samplings that does; a QR symbol is not sampled again.
 TEST_F(QRCodeReaderTest, UndecodedMicroQrSymbolsTryTheOtherSamplingsInTurn) {
