@@ -29,6 +29,16 @@ protected:
     static std::string textOf(const std::shared_ptr<BcReaderResult>& result) {
         return result && result->barcode() ? result->barcode()->data() : "<none>";
     }
+    // The upright box around the points, widened by margin pixels on each side.
+    static KbRectangle<int> boxAround(const std::vector<KbVector2<float>>& points, int margin) {
+        float left = 1e9f, top = 1e9f, right = 0, bottom = 0;
+        for (const KbVector2<float> point : points) {
+            left = std::min(left, point.x), top = std::min(top, point.y);
+            right = std::max(right, point.x), bottom = std::max(bottom, point.y);
+        }
+        return {int(left) - margin, int(top) - margin, int(right - left) + 2 * margin,
+                int(bottom - top) + 2 * margin};
+    }
 
     BcActiveSymbologyManager manager_;
     BcDotCodeStage stage_{manager_};
@@ -90,14 +100,7 @@ TEST_F(DotCodeStageTest, ReadsSmallPrintAtTwoPixelsACell) {
         const auto drawing = draw(grid, 2, degrees);
         if (stage_.nextPass() == 1)
             stage_.skipRead();
-        float left = 1e9f, top = 1e9f, right = 0, bottom = 0;
-        for (const KbVector2<float> corner : drawing.corners) {
-            left = std::min(left, corner.x), top = std::min(top, corner.y);
-            right = std::max(right, corner.x), bottom = std::max(bottom, corner.y);
-        }
-        const int margin = 4;
-        const KbRectangle<int> region{int(left) - margin, int(top) - margin, int(right - left) + 2 * margin,
-                                      int(bottom - top) + 2 * margin};
+        const KbRectangle<int> region = boxAround({drawing.corners.begin(), drawing.corners.end()}, 4);
         const auto result = stage_.read(drawing.image, region, BcBarcodeLocation());
         ASSERT_EQ(textOf(result), text) << degrees;
         EXPECT_LE(dotcodetest::cornerError(drawing.corners, result->getLocation()->quadrilateral().corners()), 2.0f)
@@ -120,14 +123,7 @@ TEST_F(DotCodeStageTest, ReadsObliqueSmallPrintPastARegionThatCutsItsFarSide) {
             stage_.skipRead();
         const auto& c = drawing.corners;
         const auto along = [](KbVector2<float> from, KbVector2<float> to) { return from + (to - from) * 0.8f; };
-        float left = 1e9f, top = 1e9f, right = 0, bottom = 0;
-        for (const KbVector2<float> corner : {c[0], c[3], along(c[0], c[1]), along(c[3], c[2])}) {
-            left = std::min(left, corner.x), top = std::min(top, corner.y);
-            right = std::max(right, corner.x), bottom = std::max(bottom, corner.y);
-        }
-        const int margin = 3;
-        const KbRectangle<int> region{int(left) - margin, int(top) - margin, int(right - left) + 2 * margin,
-                                      int(bottom - top) + 2 * margin};
+        const KbRectangle<int> region = boxAround({c[0], c[3], along(c[0], c[1]), along(c[3], c[2])}, 3);
         const auto result = stage_.read(drawing.image, region, BcBarcodeLocation());
         ASSERT_EQ(textOf(result), text) << degrees;
         EXPECT_LE(dotcodetest::cornerError(drawing.corners, result->getLocation()->quadrilateral().corners()), 2.0f)
