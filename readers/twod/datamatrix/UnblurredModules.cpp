@@ -159,7 +159,7 @@ bool unblurModuleReading(const std::vector<float>& grey, const Version& version,
                 bits.flip(x, y);
                 // Two neighbours read the wrong way round explain the greys as well as any one
                 // of them changed alone: they are swapped together.
-                for (const auto [nx, ny] : {std::pair{x + 1, y}, std::pair{x, y + 1}}) {
+                for (const auto& [nx, ny] : {std::pair{x + 1, y}, std::pair{x, y + 1}}) {
                     if (!open(nx, ny) || bits.get(x, y) == bits.get(nx, ny))
                         continue;
                     const float pairKept = costAround(x, y, nx, ny);
