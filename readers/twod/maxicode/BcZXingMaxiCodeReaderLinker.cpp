@@ -8,6 +8,12 @@ BcZXingMaxiCodeReaderLinker::BcZXingMaxiCodeReaderLinker(const BcActiveSymbology
     : BcIZXingReaderLinker(BcSymbology::maxicode, "MaxiCode", manager),
       reader_(new zxing::maxicode::MaxiCodeReader(manager)) {}
 
+bool BcZXingMaxiCodeReaderLinker::decode(const zxing::BitMatrix& image, zxing::Ref<zxing::Result>& out) {
+    const bool decoded = BcIZXingReaderLinker::decode(image, out);
+    sawBullsEye_ = sawBullsEye_ || reader_->sawBullsEye();
+    return decoded;
+}
+
 std::shared_ptr<BcIBarcode> BcZXingMaxiCodeReaderLinker::makeBarcode(const zxing::Ref<zxing::Result>& result) {
     return bcBarcodeWithText(BcSymbology::maxicode, result->getText(), rawByteValues(result->getRawBytes()));
 }

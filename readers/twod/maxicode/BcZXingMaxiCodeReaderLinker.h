@@ -13,12 +13,17 @@ public:
     std::shared_ptr<BcIBarcode> makeBarcode(const zxing::Ref<zxing::Result>& result) override;
     zxing::Ref<zxing::Reader> getReader() override { return reader_; }
     void setGrayView(const BcGrayView& view) override { reader_->setGrayView(view); }
+    // A new location: what its passes show starts afresh.
+    void setLocationCoversImage(bool /*coversImage*/) override { sawBullsEye_ = false; }
+    bool decode(const zxing::BitMatrix& image, zxing::Ref<zxing::Result>& out) override;
     // Enlarged only where a bull's-eye showed but did not read: at three pixels a hexagon the
-    // direct binarization merges neighbouring modules.
-    bool readsEnlargedRegions() const override { return reader_->sawBullsEye(); }
+    // direct binarization merges neighbouring modules. Any pass over the location counts: the
+    // rings the local thresholds part, the histogram's one threshold may join.
+    bool readsEnlargedRegions() const override { return sawBullsEye_; }
 
 private:
     zxing::Ref<zxing::maxicode::MaxiCodeReader> reader_;
+    bool sawBullsEye_ = false;
 };
 
 // Fills the MaxiCode slot of the sharp 2D reader.

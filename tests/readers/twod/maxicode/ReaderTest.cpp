@@ -4,6 +4,7 @@
 #include "engine/BcBarcodeSymbologySettings.h"
 #include "engine/BcSymbology.h"
 #include "engine/BcSymbologyExtensions.h"
+#include "readers/twod/maxicode/BcZXingMaxiCodeReaderLinker.h"
 #include "tests/readers/twod/ZintDump.h"
 #include "tests/readers/twod/maxicode/MaxiCodeDrawing.h"
 
@@ -153,21 +154,46 @@ TEST_F(MaxiCodeReaderTest, FindsNothingWithoutABullsEye) {
     EXPECT_EQ(read(qr), "<none>");
 }
 
-} // namespace
-
-// The 2D reader gives a region a second, enlarged look only where a bull's-eye showed: a
-// symbol whose modules round the bull's-eye are wiped has one, a blank region none.
-TEST_F(MaxiCodeReaderTest, TellsWhetherItMetABullsEye) {
+// A symbol whose modules round the bull's-eye are wiped: the bull's-eye shows, nothing reads.
+Ref<BitMatrix> bullsEyeOnly() {
     const auto drawing = maxicodetest::zintDrawing("--mode=4 -d 'BULLS EYE'");
-    ASSERT_TRUE(drawing);
+    if (!drawing)
+        return {};
     const float cx = float(drawing->width()) / 2, cy = float(drawing->height()) / 2;
     for (int y = 0; y < drawing->height(); ++y)
         for (int x = 0; x < drawing->width(); ++x)
             if (std::hypot(float(x) - cx, float(y) - cy) > 0.2f * float(drawing->width()))
                 drawing->setPixel(x, y, 255);
+    return binarized(centredFrame(*drawing, 5, 0));
+}
+
+} // namespace
+
+// The 2D reader gives a region a second, enlarged look only where a bull's-eye showed: a
+// symbol whose modules round the bull's-eye are wiped has one, a blank region none.
+TEST_F(MaxiCodeReaderTest, TellsWhetherItMetABullsEye) {
+    const Ref<BitMatrix> bullsEye = bullsEyeOnly();
+    ASSERT_TRUE(bullsEye);
     zxing::maxicode::MaxiCodeReader reader(manager_);
-    EXPECT_TRUE(reader.decode(*binarized(centredFrame(*drawing, 5, 0))).empty());
+    EXPECT_TRUE(reader.decode(*bullsEye).empty());
     EXPECT_TRUE(reader.sawBullsEye());
     EXPECT_TRUE(reader.decode(BitMatrix(300, 300)).empty());
     EXPECT_FALSE(reader.sawBullsEye());
+}
+
+// A location is read through several binarizations in turn; a bull's-eye that one of them
+// shows asks for the enlarged look even where the last shows none, until the next location.
+TEST_F(MaxiCodeReaderTest, AsksForTheEnlargedLookWhereAnyPassMetABullsEye) {
+    const Ref<BitMatrix> bullsEye = bullsEyeOnly();
+    ASSERT_TRUE(bullsEye);
+    manager_.setSymbologyEnabled(BcSymbology::maxicode, true);
+    BcZXingMaxiCodeReaderLinker linker(manager_);
+    Ref<zxing::Result> result;
+    linker.setLocationCoversImage(false);
+    EXPECT_FALSE(linker.decode(*bullsEye, result));
+    EXPECT_FALSE(linker.decode(BitMatrix(300, 300), result));
+    EXPECT_TRUE(linker.readsEnlargedRegions());
+    linker.setLocationCoversImage(false);
+    EXPECT_FALSE(linker.decode(BitMatrix(300, 300), result));
+    EXPECT_FALSE(linker.readsEnlargedRegions());
 }
