@@ -128,6 +128,24 @@ float length(KbVector2<float> v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
+// A width x height image over pixels, whose storage is kept from region to region: each
+// location has its own size, and fresh storage cost a page fault per page every read.
+void resizeOver(std::vector<uint8_t>& pixels, int width, int height, KbImageGray8U& image) {
+    if (image.width() == width && image.height() == height && image.data() == pixels.data())
+        return;
+    pixels.resize(size_t(width) * size_t(height));
+    image = KbImageGray8U(pixels.data(), width, height, false);
+}
+
+// Gives the bits the size, keeping their storage; the words are left as they were, for
+// callers that write every row whole.
+void resizeKeeping(KbBitMatrix& bits, int width, int height) {
+    bits.width = width;
+    bits.height = height;
+    bits.rowSize = (width + KbBitMatrix::bitsPerWord - 1) / KbBitMatrix::bitsPerWord;
+    bits.bits.resize(size_t(bits.rowSize) * size_t(height));
+}
+
 } // namespace
 
 BcDotCodeStage::BcDotCodeStage(const BcActiveSymbologyManager& manager) : manager_(manager) {}
@@ -217,8 +235,7 @@ BcDotCodeCandidates BcDotCodeStage::detectCandidatesWith(const KbIImage& image, 
     if (region.width <= 0 || region.height <= 0 || region.x < 0 || region.y < 0 ||
         region.x + region.width > image.width() || region.y + region.height > image.height())
         return candidates;
-    if (regionImage_.width() != region.width || regionImage_.height() != region.height)
-        regionImage_ = KbImageGray8U(region.width, region.height);
+    resizeOver(regionPixels_, region.width, region.height, regionImage_);
     KbConvertImage::extractGrayRegion(image, region, regionImage_);
     regionHistogramCentered(histogram_, regionImage_, histogramHalfSize);
     if (normal)
@@ -242,8 +259,7 @@ bool BcDotCodeStage::countRead() {
 BcDotCodeCandidates BcDotCodeStage::detectEnlarged(const KbRectangle<int>& region, bool normal, bool inverted) {
     BcDotCodeCandidates candidates;
     constexpr int scale = 2;
-    if (enlargedRegion_.width() != scale * region.width || enlargedRegion_.height() != scale * region.height)
-        enlargedRegion_ = KbImageGray8U(scale * region.width, scale * region.height);
+    resizeOver(enlargedPixels_, scale * region.width, scale * region.height, enlargedRegion_);
     enlargeTwice(regionImage_, widenedRows_, enlargedRegion_);
     std::swap(regionImage_, enlargedRegion_);
     BcGrayHistogram histogram;
@@ -258,8 +274,7 @@ BcDotCodeCandidates BcDotCodeStage::detectEnlarged(const KbRectangle<int>& regio
 
 void BcDotCodeStage::binarizeRegion(bool normal, float percentile, const BcGrayHistogram& histogram,
                                     KbBitMatrix& dots) {
-    if (dots.width != regionImage_.width() || dots.height != regionImage_.height())
-        dots = KbBitMatrix(regionImage_.width(), regionImage_.height());
+    resizeKeeping(dots, regionImage_.width(), regionImage_.height());
     percentileDots(regionImage_, histogram, normal, percentile, dots);
 }
 

@@ -73,6 +73,8 @@ private:
 
     const BcActiveSymbologyManager& manager_;
     BcDotCodeDecoder decoder_;
+    // The region's grey levels, over storage kept from call to call.
+    std::vector<uint8_t> regionPixels_;
     KbImageGray8U regionImage_{0, 0};
     // The grey levels round the centre of regionImage_.
     BcGrayHistogram histogram_;
@@ -89,6 +91,7 @@ private:
     int minDotSize_ = -1;
     // Whether the dots of the current read were mostly a single pixel across.
     bool mostDotsThin_ = false;
+    std::vector<uint8_t> enlargedPixels_;
     KbImageGray8U enlargedRegion_{0, 0};
     std::vector<uint16_t> widenedRows_;
 

@@ -131,6 +131,43 @@ TEST_F(DotCodeStageTest, ReadsObliqueSmallPrintPastARegionThatCutsItsFarSide) {
     }
 }
 
+// The stage keeps its buffers from region to region, each of its own size: what a larger
+// or smaller region left in them must not change the next read, down to its corners.
+TEST_F(DotCodeStageTest, ReadsEachRegionAsAFreshStageWouldAfterRegionsOfOtherSizes) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    const KbBitMatrix large = dotcodetest::zintGrid("-d 'Korvane DotCode 42'", 30);
+    const KbBitMatrix small = dotcodetest::gridOf(dotcodetest::withCheckCodewords({0, 1, 2}, 4), 16, 7);
+    ASSERT_GT(large.height, 0);
+    struct Case {
+        const KbBitMatrix* grid;
+        float pitch;
+        float degrees;
+        float narrowing;
+    };
+    // Large and small pictures in turn; at two pixels a cell the region is also read at
+    // twice its resolution.
+    const Case cases[] = {{&large, 6, 10, 1}, {&small, 3, 30, 1}, {&large, 3, 120, 0.7f},
+                          {&small, 6, 20, 1}, {&large, 2, 0, 1},  {&small, 4, 250, 1}};
+    for (const Case& c : cases) {
+        const auto drawing = draw(*c.grid, c.pitch, c.degrees, false, 6, c.narrowing);
+        if (stage_.nextPass() == 1)
+            stage_.skipRead();
+        BcDotCodeStage fresh{manager_};
+        const auto expected = fresh.read(drawing.image, {0, 0, drawing.image.width(), drawing.image.height()},
+                                         BcBarcodeLocation());
+        const auto result = read(drawing.image);
+        ASSERT_NE(textOf(expected), "<none>") << c.pitch << " px at " << c.degrees;
+        ASSERT_EQ(textOf(result), textOf(expected)) << c.pitch << " px at " << c.degrees;
+        const auto& want = expected->getLocation()->quadrilateral().corners();
+        const auto& got = result->getLocation()->quadrilateral().corners();
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i].x, want[i].x) << c.pitch << " px at " << c.degrees;
+            EXPECT_EQ(got[i].y, want[i].y) << c.pitch << " px at " << c.degrees;
+        }
+    }
+}
+
 TEST_F(DotCodeStageTest, LightDotsOnDarkGroundReadOnlyWithColourInversion) {
     // Mask 0 and the data codewords 1, 2 ("0102") with their check codewords.
     const KbBitMatrix grid = dotcodetest::gridOf(dotcodetest::withCheckCodewords({0, 1, 2}, 4), 16, 7);
