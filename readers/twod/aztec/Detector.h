@@ -103,6 +103,9 @@ public:
     int getShift() const { return shift_; }
 
 private:
+    // detect from a centre estimate on.
+    Ref<AztecDetectorResult> detectAround(KbVector2<float> centre, bool mirrored);
+
     const BitMatrix* image_;
     bool foundBullsEye_ = false;
     bool compact_ = false;
