@@ -8,6 +8,7 @@
 #include "readers/twod/WhiteRectangleDetector.h"
 #include "readers/twod/aztec/AztecBullsEyeDetector.h"
 #include "readers/twod/aztec/AztecBullsEyeSearch.h"
+#include "readers/twod/aztec/AztecFixedModuleFit.h"
 #include "readers/twod/aztec/AztecGreyModules.h"
 #include "readers/twod/aztec/AztecOutlineFit.h"
 
@@ -507,6 +508,12 @@ Ref<AztecDetectorResult> Detector::resampleFromOutline() const {
     if (!kbHomographyLeastSquares(pairs, all, h) || !h.isValid())
         return {};
     return resultThrough(transformOf(h));
+}
+
+Ref<AztecDetectorResult> Detector::resampleOnFixedModules() const {
+    if (!transform_ || !grey_.image)
+        return {};
+    return resultThrough(fitGridToFixedModules(grey_, *transform_, dimension(), compact_, centreIsLight_));
 }
 
 Ref<AztecDetectorResult> Detector::resampleDetected() const {

@@ -66,6 +66,9 @@ public:
     // The same through the symbol's outline found around the grid detect sampled, together
     // with the mode-message ring; null when no outline is found.
     Ref<AztecDetectorResult> resampleFromOutline() const;
+    // The same through the grid the last detect found, moved onto the fixed modules the grey
+    // picture shows; null without a grey picture or without a detection.
+    Ref<AztecDetectorResult> resampleOnFixedModules() const;
     // The symbol the last detect found, sampled again through the transform it found; null
     // when detect found nothing.
     Ref<AztecDetectorResult> resampleDetected() const;
