@@ -51,6 +51,9 @@ Ref<Result> AztecReader::decode(const BitMatrix& image) {
         detector.sampleFromGrey();
         resample(&Detector::resampleDetected);
         resampleEachWay();
+        // Seen obliquely at under two pixels a module, none of those grids holds the far side to
+        // a fraction of a module; the bull's-eye and reference lines the grey shows do.
+        resample(&Detector::resampleOnFixedModules);
     }
     if (!decoded)
         return {};

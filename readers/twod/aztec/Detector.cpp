@@ -7,6 +7,8 @@
 #include "readers/twod/RingSampling.h"
 #include "readers/twod/WhiteRectangleDetector.h"
 #include "readers/twod/aztec/AztecBullsEyeDetector.h"
+#include "readers/twod/aztec/AztecBullsEyeSearch.h"
+#include "readers/twod/aztec/AztecFixedModuleFit.h"
 #include "readers/twod/aztec/AztecGreyModules.h"
 #include "readers/twod/aztec/AztecOutlineFit.h"
 
@@ -54,6 +56,8 @@ constexpr float axisAngleSpan = 10.0f;
 constexpr float lineAngleSpan = 5.0f;
 constexpr float parallelLimit = 1e-5f;
 constexpr int referenceSpacing = 16;
+// The bull's-eye is searched within a sixth of a located region's side of its middle.
+constexpr int bullsEyeSearchDivisor = 6;
 
 float degrees(float radians) { return radians * 180.0f / pi; }
 
@@ -108,6 +112,21 @@ Ref<AztecDetectorResult> Detector::detect(bool mirrored, bool wholeImage) {
         centre = findCentreByWhiteRectangle();
     else if (!findCentreByRingDepth(centre))
         return {};
+    if (const Ref<AztecDetectorResult> found = detectAround(centre, mirrored))
+        return found;
+    // A large symbol's data layers can cross more changes of colour than its rings: the
+    // rings' own shape near the middle of a located symbol, where the deepest nest was none.
+    if (wholeImage)
+        return {};
+    const KbVector2<float> middle{float(image_->getWidth() / 2), float(image_->getHeight() / 2)};
+    const int radius = std::min(image_->getWidth(), image_->getHeight()) / bullsEyeSearchDivisor;
+    const std::optional<KbVector2<float>> searched = findBullsEyeNear(*image_, middle, radius);
+    if (!searched || kbSquaredLength(*searched - centre) <= 2.0f)
+        return {};
+    return detectAround(*searched, mirrored);
+}
+
+Ref<AztecDetectorResult> Detector::detectAround(KbVector2<float> centre, bool mirrored) {
     Corners corners = findBullsEyeCorners(centre);
     if (corners.size() != 4)
         return {};
@@ -489,6 +508,12 @@ Ref<AztecDetectorResult> Detector::resampleFromOutline() const {
     if (!kbHomographyLeastSquares(pairs, all, h) || !h.isValid())
         return {};
     return resultThrough(transformOf(h));
+}
+
+Ref<AztecDetectorResult> Detector::resampleOnFixedModules() const {
+    if (!transform_ || !grey_.image)
+        return {};
+    return resultThrough(fitGridToFixedModules(grey_, *transform_, dimension(), compact_, centreIsLight_));
 }
 
 Ref<AztecDetectorResult> Detector::resampleDetected() const {

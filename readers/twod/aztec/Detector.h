@@ -66,6 +66,9 @@ public:
     // The same through the symbol's outline found around the grid detect sampled, together
     // with the mode-message ring; null when no outline is found.
     Ref<AztecDetectorResult> resampleFromOutline() const;
+    // The same through the grid the last detect found, moved onto the fixed modules the grey
+    // picture shows; null without a grey picture or without a detection.
+    Ref<AztecDetectorResult> resampleOnFixedModules() const;
     // The symbol the last detect found, sampled again through the transform it found; null
     // when detect found nothing.
     Ref<AztecDetectorResult> resampleDetected() const;
@@ -103,6 +106,9 @@ public:
     int getShift() const { return shift_; }
 
 private:
+    // detect from a centre estimate on.
+    Ref<AztecDetectorResult> detectAround(KbVector2<float> centre, bool mirrored);
+
     const BitMatrix* image_;
     bool foundBullsEye_ = false;
     bool compact_ = false;

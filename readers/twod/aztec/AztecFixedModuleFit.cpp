@@ -1,0 +1,132 @@
+#include "readers/twod/aztec/AztecFixedModuleFit.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace zxing::aztec {
+
+namespace {
+
+// The bull's-eye's rings out to the last dark one, whose modules are dark at even distances.
+constexpr int compactCoreRadius = 4;
+constexpr int fullCoreRadius = 6;
+// A full-range symbol's reference lines run every so many modules from its centre.
+constexpr int referenceSpacing = 16;
+// The corners move by this share of a module first, and by halves of it down to the last.
+constexpr float firstStep = 0.5f;
+constexpr float lastStep = 0.05f;
+// Rounds of moves at one step size, at most.
+constexpr int roundsPerStep = 6;
+
+struct FixedModule {
+    KbVector2<float> centre;
+    bool dark;
+};
+
+std::vector<FixedModule> fixedModules(int dimension, bool compact) {
+    std::vector<FixedModule> modules;
+    const int middle = dimension / 2;
+    const int core = compact ? compactCoreRadius : fullCoreRadius;
+    for (int y = 0; y < dimension; ++y)
+        for (int x = 0; x < dimension; ++x) {
+            const int dx = x - middle;
+            const int dy = y - middle;
+            const int distance = std::max(std::abs(dx), std::abs(dy));
+            const KbVector2<float> centre{float(x) + 0.5f, float(y) + 0.5f};
+            if (distance <= core)
+                modules.push_back({centre, distance % 2 == 0});
+            // Reference modules alternate along their lines, dark where x + y is even.
+            else if (!compact && (dx % referenceSpacing == 0 || dy % referenceSpacing == 0))
+                modules.push_back({centre, (x + y) % 2 == 0});
+        }
+    return modules;
+}
+
+// The mean grey of the fixed light modules less that of the dark ones, turned for a light
+// bull's-eye; nothing where a module lies off the picture.
+std::optional<float> contrast(const BcGrayView& view, const std::vector<FixedModule>& modules,
+                              const std::array<KbVector2<float>, 4>& corners, int dimension, bool centreIsLight,
+                              std::vector<float>& points) {
+    const float d = float(dimension);
+    const Ref<PerspectiveTransform> transform = PerspectiveTransform::quadrilateralToQuadrilateral(
+        0, 0, d, 0, d, d, 0, d, corners[0].x, corners[0].y, corners[1].x, corners[1].y, corners[2].x, corners[2].y,
+        corners[3].x, corners[3].y);
+    points.resize(2 * modules.size());
+    for (size_t i = 0; i < modules.size(); ++i) {
+        points[2 * i] = modules[i].centre.x;
+        points[2 * i + 1] = modules[i].centre.y;
+    }
+    transform->transformPoints(points);
+    float dark = 0;
+    float light = 0;
+    int darkCount = 0;
+    for (size_t i = 0; i < modules.size(); ++i) {
+        const KbVector2<float> p{points[2 * i], points[2 * i + 1]};
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return std::nullopt;
+        // Matrix pixel (x, y) covers [x, x + 1) x [y, y + 1) of the view's matrix points.
+        const float value = bcGrayAt(*view.image, view.pictureOf(p + KbVector2<float>{0.5f, 0.5f}));
+        if (value < 0)
+            return std::nullopt;
+        if (modules[i].dark) {
+            dark += value;
+            ++darkCount;
+        } else {
+            light += value;
+        }
+    }
+    const int lightCount = int(modules.size()) - darkCount;
+    if (darkCount == 0 || lightCount == 0)
+        return std::nullopt;
+    const float difference = light / float(lightCount) - dark / float(darkCount);
+    return centreIsLight ? -difference : difference;
+}
+
+}  // namespace
+
+Ref<PerspectiveTransform> fitGridToFixedModules(const BcGrayView& view, const PerspectiveTransform& moduleToMatrix,
+                                                int dimension, bool compact, bool centreIsLight) {
+    if (view.image == nullptr || dimension <= 0)
+        return {};
+    const float d = float(dimension);
+    std::array<KbVector2<float>, 4> corners = {moduleToMatrix.transform({0, 0}), moduleToMatrix.transform({d, 0}),
+                                               moduleToMatrix.transform({d, d}), moduleToMatrix.transform({0, d})};
+    const std::vector<FixedModule> modules = fixedModules(dimension, compact);
+    std::vector<float> points;
+    std::optional<float> best = contrast(view, modules, corners, dimension, centreIsLight, points);
+    if (!best)
+        return {};
+    // Moves are measured in modules at the corner's own side, so that the far side of a symbol
+    // seen obliquely moves by as small a share of its modules as the near side.
+    std::array<float, 4> moduleAt;
+    for (size_t k = 0; k < 4; ++k) {
+        const float along = std::sqrt(kbSquaredLength(corners[(k + 1) % 4] - corners[k]));
+        const float across = std::sqrt(kbSquaredLength(corners[(k + 3) % 4] - corners[k]));
+        moduleAt[k] = (along + across) * 0.5f / d;
+    }
+    for (float step = firstStep; step >= lastStep; step *= 0.5f) {
+        for (int round = 0; round < roundsPerStep; ++round) {
+            bool moved = false;
+            for (size_t k = 0; k < 4; ++k)
+                for (const KbVector2<float> direction : {KbVector2<float>{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    std::array<KbVector2<float>, 4> tried = corners;
+                    tried[k] = tried[k] + direction * (step * moduleAt[k]);
+                    const std::optional<float> value = contrast(view, modules, tried, dimension, centreIsLight, points);
+                    if (value && *value > *best) {
+                        best = value;
+                        corners = tried;
+                        moved = true;
+                    }
+                }
+            if (!moved)
+                break;
+        }
+    }
+    return PerspectiveTransform::quadrilateralToQuadrilateral(0, 0, d, 0, d, d, 0, d, corners[0].x, corners[0].y,
+                                                              corners[1].x, corners[1].y, corners[2].x, corners[2].y,
+                                                              corners[3].x, corners[3].y);
+}
+
+}  // namespace zxing::aztec
