@@ -46,14 +46,6 @@ KbImageGray8U pictureThrough(const BitMatrix& modules, const Quad& q, int side) 
     return image;
 }
 
-int differences(const BitMatrix& a, const BitMatrix& b) {
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.get(x, y) != b.get(x, y);
-    return count;
-}
-
 }  // namespace
 
 // Seen obliquely at under two pixels a module, a grid half a module off on the far side reads a
@@ -93,7 +85,7 @@ TEST(AztecFixedModuleFit, MovesAGridOffByHalfAModuleOntoTheSymbol) {
         start[3] = start[3] + KbVector2<float>{0.3f, 0.3f} * module;
         const Ref<BitMatrix> before = zxing::aztec::sampleGreyModules(view, *gridTo(start, d), d);
         ASSERT_TRUE(before);
-        const int wrongBefore = differences(*before, *modules);
+        const int wrongBefore = aztectest::differences(*before, *modules);
         EXPECT_GT(wrongBefore, d);
 
         const Ref<PerspectiveTransform> fitted =
@@ -102,7 +94,7 @@ TEST(AztecFixedModuleFit, MovesAGridOffByHalfAModuleOntoTheSymbol) {
         const Ref<BitMatrix> after = zxing::aztec::sampleGreyModules(view, *fitted, d);
         ASSERT_TRUE(after);
         // A few modules at the far corners stay wrong, well within what the codewords correct.
-        const int wrongAfter = differences(*after, *modules);
+        const int wrongAfter = aztectest::differences(*after, *modules);
         EXPECT_LT(4 * wrongAfter, wrongBefore) << wrongBefore << " " << wrongAfter;
         EXPECT_LT(wrongAfter, d);
     }

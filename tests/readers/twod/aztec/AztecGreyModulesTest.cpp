@@ -24,14 +24,6 @@ Ref<PerspectiveTransform> gridToMatrix(int dimension, float pitch, KbVector2<flo
                                                               o.y + matrix(d), o.x + matrix(0), o.y + matrix(d));
 }
 
-int differences(const BitMatrix& a, const BitMatrix& b) {
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.get(x, y) != b.get(x, y);
-    return count;
-}
-
 }  // namespace
 
 // Modules of a pixel and a half under uneven light: one threshold for the whole symbol loses
@@ -52,7 +44,7 @@ TEST(AztecGreyModules, ReadsModulesOfAPixelAndAHalfAgainstTheirNeighbours) {
         const Ref<PerspectiveTransform> transform = gridToMatrix(d, pitch, origin, view);
         const Ref<BitMatrix> bits = zxing::aztec::sampleGreyModules(view, *transform, d);
         ASSERT_TRUE(bits);
-        EXPECT_EQ(differences(*bits, *modules), 0);
+        EXPECT_EQ(aztectest::differences(*bits, *modules), 0);
     }
     // Halfway between the darkest dark and the lightest light module.
     const float middle = (230.0f / 3 + 230.0f) / 2;
@@ -61,7 +53,7 @@ TEST(AztecGreyModules, ReadsModulesOfAPixelAndAHalfAgainstTheirNeighbours) {
         for (int x = 0; x < d; ++x)
             if (bcGrayAt(picture, origin + KbVector2<float>{float(x) + 0.5f, float(y) + 0.5f} * pitch) < middle)
                 oneThreshold.set(x, y);
-    EXPECT_GT(differences(oneThreshold, *modules), 0);
+    EXPECT_GT(aztectest::differences(oneThreshold, *modules), 0);
 }
 
 TEST(AztecGreyModules, NeedsAPictureWithContrastUnderEveryModule) {

@@ -67,4 +67,13 @@ inline KbImageGray8U greyPicture(const zxing::BitMatrix& modules, float pitch, K
     return image;
 }
 
+// How many modules of two matrices of one size differ.
+inline int differences(const zxing::BitMatrix& a, const zxing::BitMatrix& b) {
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.get(x, y) != b.get(x, y);
+    return count;
+}
+
 }  // namespace aztectest
