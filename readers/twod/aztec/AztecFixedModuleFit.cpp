@@ -44,15 +44,20 @@ std::vector<FixedModule> fixedModules(int dimension, bool compact) {
     return modules;
 }
 
+// The grid of dimension x dimension modules whose outer corners lie at corners.
+Ref<PerspectiveTransform> gridThrough(const std::array<KbVector2<float>, 4>& corners, int dimension) {
+    const float d = float(dimension);
+    return PerspectiveTransform::quadrilateralToQuadrilateral(0, 0, d, 0, d, d, 0, d, corners[0].x, corners[0].y,
+                                                              corners[1].x, corners[1].y, corners[2].x, corners[2].y,
+                                                              corners[3].x, corners[3].y);
+}
+
 // The mean grey of the fixed light modules less that of the dark ones, turned for a light
 // bull's-eye; nothing where a module lies off the picture.
 std::optional<float> contrast(const BcGrayView& view, const std::vector<FixedModule>& modules,
                               const std::array<KbVector2<float>, 4>& corners, int dimension, bool centreIsLight,
                               std::vector<float>& points) {
-    const float d = float(dimension);
-    const Ref<PerspectiveTransform> transform = PerspectiveTransform::quadrilateralToQuadrilateral(
-        0, 0, d, 0, d, d, 0, d, corners[0].x, corners[0].y, corners[1].x, corners[1].y, corners[2].x, corners[2].y,
-        corners[3].x, corners[3].y);
+    const Ref<PerspectiveTransform> transform = gridThrough(corners, dimension);
     points.resize(2 * modules.size());
     for (size_t i = 0; i < modules.size(); ++i) {
         points[2 * i] = modules[i].centre.x;
@@ -124,9 +129,7 @@ Ref<PerspectiveTransform> fitGridToFixedModules(const BcGrayView& view, const Pe
                 break;
         }
     }
-    return PerspectiveTransform::quadrilateralToQuadrilateral(0, 0, d, 0, d, d, 0, d, corners[0].x, corners[0].y,
-                                                              corners[1].x, corners[1].y, corners[2].x, corners[2].y,
-                                                              corners[3].x, corners[3].y);
+    return gridThrough(corners, dimension);
 }
 
 }  // namespace zxing::aztec
