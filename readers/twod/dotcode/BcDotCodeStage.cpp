@@ -84,19 +84,21 @@ void enlargeTwice(const KbImageGray8U& in, std::vector<uint16_t>& wide, KbImageG
     }
 }
 
-// Whether the boxes of dot shape a single pixel across outnumber the thicker ones share
-// times and lie at least one to areaPerDot pixels of the region's area.
-bool mostlyThin(const std::vector<KbRectangle<float>>& boxes, int maxSize, float maxAspect, int share, int area,
-                int areaPerDot) {
+// The boxes of dot shape, those a single pixel across (thin) and the thicker ones.
+struct DotShapes {
     int thin = 0, thick = 0;
+};
+
+DotShapes countDotShapes(const std::vector<KbRectangle<float>>& boxes, int maxSize, float maxAspect) {
+    DotShapes shapes;
     for (const KbRectangle<float>& b : boxes) {
         const int w = int(b.width), h = int(b.height);
         const int shorter = std::min(w, h), longer = std::max(w, h);
         if (shorter < 1 || longer > maxSize || float(longer) / float(shorter) >= maxAspect)
             continue;
-        (shorter == 1 ? thin : thick) += 1;
+        (shorter == 1 ? shapes.thin : shapes.thick) += 1;
     }
-    return thin > share * thick && thin * areaPerDot >= area;
+    return shapes;
 }
 
 // The region grown, within the image, by half the region's size past each side of it that
@@ -205,13 +207,16 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
         return true;
     // Seen obliquely, the far dots of a symbol shrink to a single pixel: a grid laid on
     // the near dots alone misplaces the far cells. Where a pass laid a grid that read
-    // nothing, it is laid again with those dots.
-    if (minDotSize_ > 1 && (!candidates.normalGrids.empty() || !candidates.invertedGrids.empty())) {
+    // nothing, it is laid again with those dots; without any, the pass would lay the
+    // same grid again.
+    const bool againNormal = !candidates.normalGrids.empty() && thinDots_[0];
+    const bool againInverted = !candidates.invertedGrids.empty() && thinDots_[1];
+    if (minDotSize_ > 1 && (againNormal || againInverted)) {
         minDotSize_ = 1;
         BcDotCodeCandidates again;
-        if (!candidates.normalGrids.empty())
+        if (againNormal)
             detectPass(region, true, histogram_, again);
-        if (!candidates.invertedGrids.empty())
+        if (againInverted)
             detectPass(region, false, histogram_, again);
         if (decodeAny(again))
             return true;
@@ -283,9 +288,12 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
     binarizeRegion(normal, strictPercentile, histogram, strictDots_);
     kbLabelComponentBoxes(strictDots_, dotLabels_, maxLabels);
     std::vector<KbVector2<float>> centres = selectDotCentres(dotLabels_.boxes, maxDotCentres);
-    if (scale == 1)
-        mostDotsThin_ = mostDotsThin_ || mostlyThin(dotLabels_.boxes, maxDotSize, maxDotAspect, thinDotShare,
-                                                    region.width * region.height, thinDotArea);
+    if (scale == 1) {
+        const DotShapes shapes = countDotShapes(dotLabels_.boxes, maxDotSize, maxDotAspect);
+        mostDotsThin_ = mostDotsThin_ || (shapes.thin > thinDotShare * shapes.thick &&
+                                          shapes.thin * thinDotArea >= region.width * region.height);
+        thinDots_[normal ? 0 : 1] = shapes.thin > 0;
+    }
     // No grid fits fewer dots than a dot and its four neighbours; the loose dots only
     // serve the fit.
     if (centres.size() <= size_t(BcFitGridOnPoints::minNeighbours))

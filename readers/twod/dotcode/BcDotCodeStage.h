@@ -91,6 +91,9 @@ private:
     int minDotSize_ = -1;
     // Whether the dots of the current read were mostly a single pixel across.
     bool mostDotsThin_ = false;
+    // Per pass of the current region (dark dots, light dots): whether any dot was a single
+    // pixel across, the dots that only the reads accepting them take.
+    bool thinDots_[2] = {false, false};
     std::vector<uint8_t> enlargedPixels_;
     KbImageGray8U enlargedRegion_{0, 0};
     std::vector<uint16_t> widenedRows_;

@@ -228,7 +228,9 @@ void BcFitGridOnPoints::fitSecondGrid() {
     origin_ = initialOrigin_;
     setPitches(initialPitch1_, initialPitch2_);
     setAngle(initialAngle_, true);
-    predictPositions(wholeGrid);
+    // The second grid takes only its seed's cells from the first; the refined model
+    // places them all again below.
+    predictPositions(squareAroundCentre(seedSize / 2));
     growGrid(goodPointPositions(), seedSize);
     markCells(cells2_, wholeGrid, cellMarks2_);
 
@@ -489,16 +491,29 @@ void BcFitGridOnPoints::fitPerspective() {
 }
 
 void BcFitGridOnPoints::growPerspective(const std::vector<KbVector2<float>>& points, float tolerance) {
+    // The squares soon reach past a small region's dots: a square that matches the same
+    // dots to the same cells as the last fit tried gives that fit's outcome again, and the
+    // least squares cost most of the growth.
+    perspectiveTried_.clear();
     for (int k = 1;; ++k) {
         const int half = refineStep * k;
         const bool last = 2 * half + 1 >= gridSize;
         assignPoints(points, last ? wholeGrid : squareAroundCentre(half), tolerance);
-        KbHomography h;
-        if (matches_.size() >= minPerspectiveMatches && fitHomography(h))
-            setPerspective(h);
+        if (matches_.size() >= minPerspectiveMatches && !sameCellsAndDots(matches_, perspectiveTried_)) {
+            perspectiveTried_ = matches_;
+            KbHomography h;
+            if (fitHomography(h))
+                setPerspective(h);
+        }
         if (last)
             return;
     }
+}
+
+bool BcFitGridOnPoints::sameCellsAndDots(const std::vector<Match>& a, const std::vector<Match>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Match& x, const Match& y) {
+        return x.column == y.column && x.row == y.row && x.dot.x == y.dot.x && x.dot.y == y.dot.y;
+    });
 }
 
 bool BcFitGridOnPoints::fitHomography(KbHomography& h) const {

@@ -132,6 +132,8 @@ private:
     // tolerance of their cells; the perspective stays unset when too few are.
     void growPerspective(const std::vector<KbVector2<float>>& points, float tolerance);
     bool fitHomography(KbHomography& h) const;
+    // Whether the matches pair the same cells with the same dots, in the same order.
+    static bool sameCellsAndDots(const std::vector<Match>& a, const std::vector<Match>& b);
     void setPerspective(const std::optional<KbHomography>& h);
 
     float maxRadius_ = 0;
@@ -165,6 +167,8 @@ private:
     KbBitMatrix cellMarks1_;
     const KbBitMatrix* dotImage_ = nullptr;
     std::vector<Match> matches_;
+    // The matches of the last perspective fit tried while growing one.
+    std::vector<Match> perspectiveTried_;
     // The cells of cells1_ that hold an assigned dot, as row * gridSize + column.
     std::vector<size_t> assignedCells_;
     bool secondGrid_ = false;
