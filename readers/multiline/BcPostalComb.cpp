@@ -39,7 +39,8 @@ struct CombWork {
     std::vector<Phasor> coefficients;
     std::vector<Phasor> leans;
     std::vector<float> climbs;
-    std::vector<float> sums;
+    std::vector<float> wholeSums;
+    std::vector<float> bandSums;
     std::vector<float> bends;
     std::vector<float> strengths;
     std::vector<float> ordered;
@@ -173,9 +174,8 @@ struct CombGuess {
 
 // The sums down the patch's columns over rows [fromRow, toRow), each column leaning by
 // `lean` samples along per row about the middle row, so that bars leaning as much add up.
-const std::vector<float>& leaningColumnSums(const Patch& patch, float lean, int fromRow, int toRow,
-                                            std::vector<float>& sums) {
-    sums.assign(size_t(patch.columns), 0.0f);
+void leaningColumnSums(const Patch& patch, float lean, int fromRow, int toRow, std::span<float> sums) {
+    std::fill(sums.begin(), sums.end(), 0.0f);
     const int last = patch.columns - 1;
     for (int j = fromRow; j < toRow; ++j) {
         const float shift = lean * float(j - patch.rows / 2);
@@ -198,7 +198,6 @@ const std::vector<float>& leaningColumnSums(const Patch& patch, float lean, int 
             sums[size_t(i)] += row[i + whole] * (1.0f - share) + row[i + whole + 1] * share;
         addClamped(inTo, patch.columns);
     }
-    return sums;
 }
 
 // The second differences of column sums at the frequencies looked for. Blur damps the
@@ -224,7 +223,7 @@ public:
 
     // The strongest comb in the sums, its frequency to a fraction of the resolution; no
     // frequency when its peak lies at the end of the range.
-    CombGuess strongest(const std::vector<float>& sums) const {
+    CombGuess strongest(std::span<const float> sums) const {
         std::vector<float>& bends = work_.bends;
         bends.resize(static_cast<size_t>(count_));
         for (size_t i = 0; i < bends.size(); ++i)
@@ -261,36 +260,68 @@ private:
     std::vector<float> frequencies_;
 };
 
-// The comb of the bars however a finder turned the location against them: bars
-// leaning against the columns by a turn of a few degrees smear out in the columns' sums.
-CombGuess combAtAnyLeaning(const Patch& patch, const CombSpectrum& spectrum, int fromRow, int toRow) {
-    // Bars eight pixels long smear by a third of a pixel at half a step off.
-    constexpr float widestTurn = 0.21f;
-    constexpr float turnStep = 0.07f;
+// The turns a finder may leave between a location and its code's bars: bars leaning
+// against the columns by a turn of a few degrees smear out in the columns' sums. Bars
+// eight pixels long smear by a third of a pixel at half a step off.
+constexpr float widestTurn = 0.21f;
+constexpr float turnStep = 0.07f;
+
+std::vector<float> turnsLookedAt() {
+    std::vector<float> turns;
+    for (float turn = -widestTurn; turn <= widestTurn + 0.5f * turnStep; turn += turnStep)
+        turns.push_back(turn);
+    return turns;
+}
+
+// The patch's column sums over rows [fromRow, toRow) at every turn, one after another,
+// appended to `sums`. Taken once per patch: they do not depend on the pitches, and a
+// patch without a comb of fine bars, as most are, is searched again at oblique pitches.
+void appendSumsAtEveryTurn(const Patch& patch, int fromRow, int toRow, std::vector<float>& sums) {
+    static const std::vector<float> turns = turnsLookedAt();
+    const size_t columns = size_t(patch.columns);
+    size_t at = sums.size();
+    sums.resize(at + turns.size() * columns);
+    for (const float turn : turns) {
+        leaningColumnSums(patch, -std::tan(turn), fromRow, toRow, std::span<float>(sums).subspan(at, columns));
+        at += columns;
+    }
+}
+
+// The comb of the bars however a finder turned the location against them, from the sums
+// of one range of rows at every turn.
+CombGuess combAtAnyLeaning(const Patch& patch, const CombSpectrum& spectrum, std::span<const float> sumsAtTurns) {
     CombGuess best;
-    for (float turn = -widestTurn; turn <= widestTurn + 0.5f * turnStep; turn += turnStep) {
-        const CombGuess guess =
-            spectrum.strongest(leaningColumnSums(patch, -std::tan(turn), fromRow, toRow, combWork.sums));
+    const size_t columns = size_t(patch.columns);
+    for (size_t at = 0; at + columns <= sumsAtTurns.size(); at += columns) {
+        const CombGuess guess = spectrum.strongest(sumsAtTurns.subspan(at, columns));
         if (guess.frequency > 0.0f && guess.contrast > best.contrast)
             best = guess;
     }
     return best;
 }
 
-// The strongest comb in bands of rows about as high as a code of fine bars, over the
-// middle `middleRows` of the patch: on a noisy ground the rows above and below a code
-// add noise enough to drown its comb in the sums of all rows. Each code lies whole in one
-// band, the bands being a code's height higher than their step.
-CombGuess combInRowBands(const Patch& patch, const CombSpectrum& spectrum, int middleRows) {
+// The column sums at every turn over bands of rows about as high as a code of fine bars,
+// across the middle `middleRows` of the patch, band after band: on a noisy ground the
+// rows above and below a code add noise enough to drown its comb in the sums of all rows.
+// Each code lies whole in one band, the bands being a code's height higher than their step.
+void appendSumsOfRowBands(const Patch& patch, int middleRows, std::vector<float>& sums) {
     constexpr float bandHeight = 12.0f;
     constexpr float bandStep = 4.0f;
     const int rows = int(bandHeight / bcPostalSampleStep);
     const int step = int(bandStep / bcPostalSampleStep);
     const int first = std::max(0, (patch.rows - middleRows) / 2);
     const int end = std::min(patch.rows, first + middleRows);
+    for (int j = first; j + rows <= end; j += step)
+        appendSumsAtEveryTurn(patch, j, j + rows, sums);
+}
+
+// The strongest comb among the bands of rows whose sums `appendSumsOfRowBands` gave.
+CombGuess combInRowBands(const Patch& patch, const CombSpectrum& spectrum, std::span<const float> bandSums) {
+    static const size_t perBand = turnsLookedAt().size();
+    const size_t bandSize = perBand * size_t(patch.columns);
     CombGuess best;
-    for (int j = first; j + rows <= end; j += step) {
-        const CombGuess guess = combAtAnyLeaning(patch, spectrum, j, j + rows);
+    for (size_t at = 0; at + bandSize <= bandSums.size(); at += bandSize) {
+        const CombGuess guess = combAtAnyLeaning(patch, spectrum, bandSums.subspan(at, bandSize));
         if (guess.contrast > best.contrast)
             best = guess;
     }
@@ -446,11 +477,18 @@ std::optional<BcPostalBandLines> bcFindPostalBandLines(const BcPostalGray& gray,
     // The band drifts across the rows by the slope of the location's turn against the code.
     CombWork& work = combWork;
     const Patch patch = samplePatch(gray, frame, halfLength, halfHeight + 0.2f * halfLength, work.patch);
+    work.wholeSums.clear();
+    appendSumsAtEveryTurn(patch, 0, patch.rows, work.wholeSums);
+    // Only where the sums of all rows show no comb; then for both ranges of pitches.
+    work.bandSums.clear();
     for (const PitchRange pitches : {finePitches, obliquePitches}) {
         const CombSpectrum spectrum(patch, pitches, work);
-        CombGuess guess = combAtAnyLeaning(patch, spectrum, 0, patch.rows);
-        if (guess.contrast < combContrast)
-            guess = combInRowBands(patch, spectrum, int(2.0f * halfHeight / bcPostalSampleStep));
+        CombGuess guess = combAtAnyLeaning(patch, spectrum, work.wholeSums);
+        if (guess.contrast < combContrast) {
+            if (work.bandSums.empty())
+                appendSumsOfRowBands(patch, int(2.0f * halfHeight / bcPostalSampleStep), work.bandSums);
+            guess = combInRowBands(patch, spectrum, work.bandSums);
+        }
         if (guess.contrast >= combContrast)
             return BcPostalBandLines{guess.frequency, bandLines(patch, guess.frequency)};
     }
