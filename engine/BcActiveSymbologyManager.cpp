@@ -24,6 +24,7 @@ constexpr uint32_t bits(std::initializer_list<BcSymbology> symbologies) {
 constexpr uint32_t kAllBits = bits(kAllSymbologies);
 constexpr uint32_t kMatrixBits = bits({BcSymbology::qr, BcSymbology::microQr, BcSymbology::dataMatrix,
                                        BcSymbology::aztec, BcSymbology::dotCode, BcSymbology::maxicode});
+constexpr uint32_t kSmallMatrixBits = bits({BcSymbology::microQr, BcSymbology::dataMatrix, BcSymbology::aztec});
 constexpr uint32_t k2dBits = kMatrixBits | bits({BcSymbology::pdf417, BcSymbology::microPdf417});
 constexpr uint32_t k1dBits = kAllBits & ~k2dBits;
 constexpr uint32_t kScanlineBits = kAllBits & ~kMatrixBits;
@@ -114,6 +115,10 @@ bool BcActiveSymbologyManager::hasScanlineSymbologyEnabled() const {
 
 bool BcActiveSymbologyManager::hasMatrixSymbologyEnabled() const {
     return (getEnabledSymbologies() & kMatrixBits) != 0;
+}
+
+bool BcActiveSymbologyManager::hasSmallMatrixSymbologyEnabled() const {
+    return (getEnabledSymbologies() & kSmallMatrixBits) != 0;
 }
 
 void BcActiveSymbologyManager::setSymbologyEnabled(BcSymbology symbology, bool enabled) {

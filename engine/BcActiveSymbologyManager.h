@@ -46,6 +46,8 @@ public:
     bool has2dSymbologyEnabled() const;
     bool hasScanlineSymbologyEnabled() const;
     bool hasMatrixSymbologyEnabled() const;
+    // Micro QR, Data Matrix or Aztec: their smallest symbols span a few dozen pixels.
+    bool hasSmallMatrixSymbologyEnabled() const;
 
     // Setting the value a symbology already has notifies nobody; a value that is
     // not allowed is ignored but still notifies.

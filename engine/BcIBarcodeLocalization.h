@@ -53,6 +53,8 @@ public:
     void setLocalize2d(bool localize) { localize2d_ = localize; }
     // Also 4-state postal codes, whose short thin bars need a search of their own.
     void setLocalizeFourState(bool localize) { localizeFourState_ = localize; }
+    // With 2D codes, also those smaller than a localization cell.
+    void setLocalizeSmall2d(bool localize) { localizeSmall2d_ = localize; }
     // The output of the last run.
     const std::shared_ptr<BcBarcodeLocalizationResult>& result() const { return result_; }
 
@@ -63,6 +65,7 @@ protected:
     bool localize1d_ = true;
     bool localize2d_ = false;
     bool localizeFourState_ = false;
+    bool localizeSmall2d_ = false;
     std::shared_ptr<BcBarcodeLocalizationResult> result_;
 
 private:

@@ -47,6 +47,7 @@ bool BcRecognitionPipelineDynamicSearchAndInject::localize(Localizations& locali
         localizer_->setLocalize2d(localize2d);
         localizer_->setLocalizeFourState(localize1d && (registry.isSymbologyEnabled(BcSymbology::rm4scc) ||
                                                         registry.isSymbologyEnabled(BcSymbology::kix)));
+        localizer_->setLocalizeSmall2d(localize2d && registry.hasSmallMatrixSymbologyEnabled());
         if (!(searchRect() == localizer_->area())) {
             localizer_->setArea(searchRect());
             localizer_->setAreaChanged(true);

@@ -19,6 +19,7 @@
 #include "localization/BcLocationArea.h"
 #include "localization/BcLocationAxisRefiner.h"
 #include "localization/BcLocalizationDebugImages.h"
+#include "localization/BcSmallCodeLocations.h"
 #include "platform/PlatformLog.h"
 
 #include <algorithm>
@@ -31,6 +32,9 @@ constexpr float kGpuScale = 0.25f;
 // Two full-resolution differences across a working pixel's rows and columns meet a
 // bar edge of the finest codes read, at a quarter of the cost of all of them.
 constexpr int kReductionSamplesAcross = 2;
+// Small-code locations per frame: where one stands out, it is the strongest cell or the
+// next, and each more is read in vain on texture.
+constexpr size_t kMaxSmallCodeLocations = 2;
 
 // A level list is usable when it is not empty and every entry is a positive
 // multiple of the one before.
@@ -371,6 +375,8 @@ bool BcBarcodeLocalizationHog::run() {
         found2d = std::move(reduced2d);
         capCandidates(found1d);
     }
+    if (localize2d_ && localizeSmall2d_)
+        addSmallCodeLocations(found2d);
     if (localizeFourState_) {
         const Locations fourState = bcFindFourStateCodes(*image_, searchArea_);
         found1d.insert(found1d.end(), fourState.begin(), fourState.end());
@@ -415,6 +421,17 @@ void BcBarcodeLocalizationHog::finishCandidates(Locations& found1d, Locations& f
     for (const std::shared_ptr<BcBarcodeLocation>& location : found2d)
         if (location->getHeight() > location->getLength())
             location->rotateCorners();
+}
+
+void BcBarcodeLocalizationHog::addSmallCodeLocations(Locations& found2d) const {
+    // The finest level's cells as the last road left them: where there were two, the reduced
+    // road's, whose gradients keep modules narrower than a working pixel.
+    const BcHogLevelImages finest = cpuStages_->probabilityImages.levelImages();
+    const Locations small =
+        bcSmallCodeLocations({*finest.mask2d, *finest.probability2d, *finest.strength, {searchArea_.x, searchArea_.y},
+                              static_cast<float>(cellSizes_[0]) / scale_},
+                             found2d, kMaxSmallCodeLocations);
+    found2d.insert(found2d.end(), small.begin(), small.end());
 }
 
 void BcBarcodeLocalizationHog::capCandidates(Locations& found1d) const {

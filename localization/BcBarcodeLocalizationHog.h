@@ -78,6 +78,8 @@ private:
     // to the frame (but for candidates over a standing location, which give way to it), the
     // 2D candidates turned to lie along their longer side.
     void finishCandidates(Locations& found1d, Locations& found2d, const Locations& standing) const;
+    // Appends locations for 2D codes smaller than a cell where no 2D location found covers them.
+    void addSmallCodeLocations(Locations& found2d) const;
     void capCandidates(Locations& found1d) const;
     void filter1dCandidates(Locations& locations) const;
     void filter2dCandidates(Locations& locations) const;

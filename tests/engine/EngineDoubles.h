@@ -198,6 +198,7 @@ public:
         ++runs;
         localized1d.push_back(localize1d_);
         localized2d.push_back(localize2d_);
+        localizedSmall2d.push_back(localizeSmall2d_);
         result_->locations = found;
         return !fails;
     }
@@ -217,6 +218,7 @@ public:
     int runs = 0;
     std::vector<bool> localized1d;
     std::vector<bool> localized2d;
+    std::vector<bool> localizedSmall2d;
     bool highQualityGradients = false;
     bool gpuEnabled = false;
     bool svm2dBlockClassification = false;

@@ -98,6 +98,27 @@ TEST_F(PipelineSchedule, Forced2dRecognitionInjectsOnlyThe2dAreaEveryFrame) {
     EXPECT_EQ(manager->searchPeriods2d(), (BcSearchPeriods{1, 1}));
 }
 
+// The localizer looks for 2D codes smaller than its cells where a symbology of symbols that small
+// is enabled; with only larger ones (or no 2D symbology) the look would be read in vain.
+TEST_F(PipelineSchedule, SmallCodesAreLookedForOnlyForSymbologiesThatSmall) {
+    struct Case {
+        BcSymbology symbology;
+        bool small;
+    };
+    for (const Case& c : {Case{BcSymbology::microQr, true}, Case{BcSymbology::dataMatrix, true},
+                          Case{BcSymbology::aztec, true}, Case{BcSymbology::qr, false},
+                          Case{BcSymbology::maxicode, false}, Case{BcSymbology::pdf417, false},
+                          Case{BcSymbology::ean13, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.symbology));
+        settings->disableAllSymbologies();
+        settings->setSymbologyEnabled(c.symbology, true);
+        buildWithSettings();
+        frame();
+        ASSERT_FALSE(made.localizer->localizedSmall2d.empty());
+        EXPECT_EQ(made.localizer->localizedSmall2d.back(), c.small);
+    }
+}
+
 TEST_F(PipelineSchedule, NothingEnabledRunsNothingAndSucceeds) {
     settings->disableAllSymbologies();
     buildWithSettings();

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -215,6 +218,57 @@ TEST(Localizing, MatrixCodesGetA2dCandidateOverThem) {
                                   location->getLength() > side * 3 / 4 && location->getHeight() > side * 3 / 4);
         }
         EXPECT_TRUE(covered) << "zint type " << type;
+    }
+}
+
+// Micro QR, Data Matrix and Aztec symbols of two-pixel modules are smaller than a cell at the
+// default working size (32 frame pixels): no block of strong cells shows them. Asked for small
+// codes, the localizer gives a 2D location over each, inside a cell or over a cell's corner.
+TEST(Localizing, MatrixCodesSmallerThanACellWhenAskedFor) {
+    struct Case {
+        const char* type;
+        const char* data;
+    };
+    for (const Case& c : {Case{"97", "12345"}, Case{"71", "123"}, Case{"92", "A"}}) {
+        const auto rows = locfixture::zintMatrix(c.type, c.data);
+        if (rows.empty())
+            GTEST_SKIP() << "zint is not installed";
+        const int side = static_cast<int>(rows.size()) * 2;
+        // In the cell from (640, 320), and about the corner at (672, 352).
+        for (const KbVector2<int> origin : {KbVector2<int>{642, 322}, KbVector2<int>{672 - side / 2, 352 - side / 2}}) {
+            const Frame frame = locfixture::matrixFrame(rows, origin, 2);
+            BcBarcodeLocalizationHog localizer;
+            localizer.setLocalizeSmall2d(true);
+            ASSERT_TRUE(locfixture::localize(localizer, frame, true, true));
+            const KbVector2<int> centre{origin.x + side / 2, origin.y + side / 2};
+            const auto& found = localizer.result()->locations;
+            EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const auto& location) {
+                return location->kind() == BcBarcodeLocation::kKind2d && location->quadrilateral().containsConvex(centre);
+            })) << "zint type " << c.type << " at " << origin.x << ", " << origin.y;
+        }
+    }
+}
+
+// Where no cell stands out from its neighbours the small-code look adds nothing: a blank
+// frame, noise, a large code.
+TEST(Localizing, TheSmallCodeLookAddsNothingWhereNoCellStandsOut) {
+    const auto rows = locfixture::zintMatrix("58", "Korvane localizes codes anywhere");
+    if (rows.empty())
+        GTEST_SKIP() << "zint is not installed";
+    // Made one at a time: a frame's image points into its own pixels, which a copy would leave.
+    const std::vector<std::pair<const char*, std::function<Frame()>>> frames = {
+        {"blank", [] { return locfixture::blankFrame(); }},
+        {"noise", [] { return locfixture::noiseFrame(11); }},
+        {"a QR Code of 8-pixel modules", [&rows] { return locfixture::matrixFrame(rows, {300, 200}, 8); }},
+    };
+    for (const auto& [name, make] : frames) {
+        const Frame frame = make();
+        BcBarcodeLocalizationHog plain;
+        ASSERT_TRUE(locfixture::localize(plain, frame, true, true));
+        BcBarcodeLocalizationHog asked;
+        asked.setLocalizeSmall2d(true);
+        ASSERT_TRUE(locfixture::localize(asked, frame, true, true));
+        EXPECT_EQ(asked.result()->locations.size(), plain.result()->locations.size()) << name;
     }
 }
 
