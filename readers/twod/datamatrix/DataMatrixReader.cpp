@@ -133,16 +133,17 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const LFinderLook& look, bool mi
     // the fitted module centres and then at each region's best offset from them. The unblurred
     // reading starts from the latter, where that fails.
     enum class Sampling { point, grey, greyShifted, unblurred, box, firstBlock };
+    std::vector<float> centreGreys;
     std::vector<float> greys;
     for (const Sampling sampling : {Sampling::point, Sampling::grey, Sampling::greyShifted, Sampling::unblurred,
                                     Sampling::box, Sampling::firstBlock}) {
         if (sampling == Sampling::firstBlock && candidate->blocks.size() == 1)
             continue;
-        if (sampling == Sampling::grey || sampling == Sampling::greyShifted) {
-            const GreyReading reading =
-                sampling == Sampling::grey ? GreyReading::atCentres : GreyReading::atBestOffsets;
-            if (!sampleGreyModules(*candidate, grey, margin, reading, bits,
-                                   sampling == Sampling::greyShifted ? &greys : nullptr))
+        if (sampling == Sampling::grey) {
+            if (!sampleGreyModules(*candidate, grey, margin, bits, &centreGreys))
+                continue;
+        } else if (sampling == Sampling::greyShifted) {
+            if (!sampleGreyModulesAtBestOffsets(*candidate, grey, margin, centreGreys, bits, &greys))
                 continue;
         } else if (sampling == Sampling::unblurred) {
             if (greys.empty() || !unblurModuleReading(greys, *candidate->version, bits))
