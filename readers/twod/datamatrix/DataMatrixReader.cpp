@@ -92,13 +92,16 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, bool mir
     const BitMatrix padded = withMargin(image, margin);
     std::vector<LCornerCandidate> tried;
     std::optional<LCornerCandidate> unfittedFinder;
-    if (Ref<Result> result = decodeWithLFinder({image, transposed, padded, margin}, mirrored, colorInverted,
+    // The fitted image's points lie `margin` pixels right of and below the grey's.
+    const BcGrayView paddedGrey{grey.image, grey.origin - KbVector2<float>{float(margin), float(margin)} * grey.scale,
+                                grey.scale};
+    if (Ref<Result> result = decodeWithLFinder({image, transposed, padded, margin, paddedGrey}, mirrored, colorInverted,
                                                debugControlCharacters, false, margin, tried, unfittedFinder);
         !result.empty())
         return result;
     // Such a region often holds the symbol off its centre, and its cut edges are ragged:
     // the second look scans all of it and follows rougher boundaries.
-    Ref<Result> result = decodeWithLFinder({padded, withMargin(transposed, margin), padded, 0}, mirrored,
+    Ref<Result> result = decodeWithLFinder({padded, withMargin(transposed, margin), padded, 0, paddedGrey}, mirrored,
                                            colorInverted, debugControlCharacters, true, margin, tried, unfittedFinder);
     // Timing modules of a pixel and a half, on the far side of a small symbol seen obliquely,
     // merge in the binarization so that no size fits its L: the enlarged look may resolve them.

@@ -270,7 +270,7 @@ std::vector<Vec> resamplePolyline(const std::vector<Vec>& polyline) {
 }
 
 std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate,
-                                                     float* timingAgreement) {
+                                                     float* timingAgreement, const BcGrayView& grey) {
     const auto arms = findLCornerArms(image, {candidate.a, candidate.p, candidate.b, candidate.inverted});
     if (!arms)
         return std::nullopt;
@@ -294,9 +294,11 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
     const auto sized = symbolSizeOf(columnReadings, rowReadings);
     const Version* version = sized ? sized->version : nullptr;
     if (!sized) {
-        const ProjectedSize projected = sizeFromProjectedTiming(image, *toImage, l, m, arms->inverted);
+        ProjectedSize projected = sizeFromProjectedTiming(image, *toImage, l, m, arms->inverted);
         if (timingAgreement)
             *timingAgreement = projected.agreement;
+        if (projected.version == nullptr)
+            projected = sizeFromProjectedGreyTiming(grey, *toImage, l, m, arms->inverted);
         version = projected.version;
     }
     if (version == nullptr)
@@ -360,7 +362,7 @@ std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParame
         if (!looksLikeFinder(image, candidate))
             continue;
         float timingAgreement = 0;
-        auto fitted = fitDataMatrixGrid(image, candidate, &timingAgreement);
+        auto fitted = fitDataMatrixGrid(image, candidate, &timingAgreement, look.grey);
         if (fitted && fitted->sizeFromBestTiming)
             return fitted;
         if (fitted && !lessSure)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/KbVector2.h"
+#include "readers/twod/BcGrayView.h"
 #include "readers/twod/BitMatrix.h"
 #include "readers/twod/ProjectiveTransform.h"
 #include "readers/twod/datamatrix/LCornerCandidates.h"
@@ -80,6 +81,9 @@ struct LFinderLook {
     const BitMatrix& searchedTransposed;
     const BitMatrix& fitted;
     int offset = 0;
+    // The grey `fitted` was binarized from, its points mapped into the picture; none when the
+    // caller has no grey.
+    BcGrayView grey{};
 };
 // As above, fitting each candidate on the look's fitted image. A fit depends on nothing but the
 // candidate and that image: candidates in `tried` (fitted-image coordinates) are skipped, and those
@@ -96,8 +100,10 @@ std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParame
 bool looksLikeFinder(const BitMatrix& image, const LCornerCandidate& candidate);
 // Where the traced timing counts make no size and the size is sought from the corners alone,
 // `timingAgreement` (when given) receives how well the best size's timing modules alternate there.
+// Where the binarized timing modules alternate too poorly for any size, the grey (when given)
+// is read for them.
 std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate,
-                                                     float* timingAgreement = nullptr);
+                                                     float* timingAgreement = nullptr, const BcGrayView& grey = {});
 
 // A transform that maps every point somewhere: not all-zero in its denominator and
 // finite throughout.
