@@ -123,14 +123,29 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const LFinderLook& look, bool mi
         detectDataMatrixCandidate(parameters, look, tried, &unfittedFinder);
     if (!candidate)
         return {};
+    if (Ref<Result> result = readCandidate(*candidate, look.fitted, margin, debugControlCharacters); !result.empty())
+        return result;
+    // Traced counts of merged timing modules can pair into a wrong size: where the grey's timing
+    // modules give another, the symbol is read at that size.
+    if (const auto refitted = refitWithGreyTimingSize(look.fitted, *candidate, look.grey))
+        if (Ref<Result> result = readCandidate(*refitted, look.fitted, margin, debugControlCharacters);
+            !result.empty())
+            return result;
+    noteUnreadSymbol(*candidate, margin, look.fitted.getWidth() - 2 * margin,
+                     look.fitted.getHeight() - 2 * margin);
+    return {};
+}
+
+Ref<Result> DataMatrixReader::readCandidate(const DataMatrixCandidate& candidate, const BitMatrix& fitted, int margin,
+                                            bool debugControlCharacters) {
     points_ = ArrayRef<Ref<ResultPoint>>(4);
     std::vector<KbVector2<float>> corners;
     for (int i = 0; i < 4; ++i) {
-        const KbVector2<int> corner{candidate->corners[size_t(i)].x - margin, candidate->corners[size_t(i)].y - margin};
+        const KbVector2<int> corner{candidate.corners[size_t(i)].x - margin, candidate.corners[size_t(i)].y - margin};
         points_[i] = Ref<ResultPoint>(new ResultPoint(corner.x, corner.y));
         corners.push_back({float(corner.x), float(corner.y)});
     }
-    BitMatrix bits(candidate->version->getSymbolSizeColumns(), candidate->version->getSymbolSizeRows());
+    BitMatrix bits(candidate.version->getSymbolSizeColumns(), candidate.version->getSymbolSizeRows());
     // The grey readings come second: the binarized one reads most symbols, and the grey ones
     // those whose small light modules the binarization merged with their dark neighbours, at
     // the fitted module centres and then at each region's best offset from them. The unblurred
@@ -140,29 +155,27 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const LFinderLook& look, bool mi
     std::vector<float> greys;
     for (const Sampling sampling : {Sampling::point, Sampling::grey, Sampling::greyShifted, Sampling::unblurred,
                                     Sampling::box, Sampling::firstBlock}) {
-        if (sampling == Sampling::firstBlock && candidate->blocks.size() == 1)
+        if (sampling == Sampling::firstBlock && candidate.blocks.size() == 1)
             continue;
         if (sampling == Sampling::grey) {
-            if (!sampleGreyModules(*candidate, grey, margin, bits, &centreGreys))
+            if (!sampleGreyModules(candidate, grey, margin, bits, &centreGreys))
                 continue;
         } else if (sampling == Sampling::greyShifted) {
-            if (!sampleGreyModulesAtBestOffsets(*candidate, grey, margin, centreGreys, bits, &greys))
+            if (!sampleGreyModulesAtBestOffsets(candidate, grey, margin, centreGreys, bits, &greys))
                 continue;
         } else if (sampling == Sampling::unblurred) {
-            if (greys.empty() || !unblurModuleReading(greys, *candidate->version, bits))
+            if (greys.empty() || !unblurModuleReading(greys, *candidate.version, bits))
                 continue;
         } else {
-            sampleDataMatrixModules(*candidate, look.fitted, sampling == Sampling::box,
+            sampleDataMatrixModules(candidate, fitted, sampling == Sampling::box,
                                     sampling == Sampling::firstBlock, bits);
         }
         if (const Ref<DecoderResult> decoded = decoder_.decode(bits, debugControlCharacters); !decoded.empty()) {
             Ref<Result> result = makeResult(*decoded, corners);
-            result->setColorInverted(candidate->inverted);
+            result->setColorInverted(candidate.inverted);
             return result;
         }
     }
-    noteUnreadSymbol(*candidate, margin, look.fitted.getWidth() - 2 * margin,
-                     look.fitted.getHeight() - 2 * margin);
     return {};
 }
 

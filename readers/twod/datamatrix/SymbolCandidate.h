@@ -61,6 +61,8 @@ struct DataMatrixCandidate {
     // Whether the timing readings that alternate best on both sides gave the size; a size
     // from other readings is less sure.
     bool sizeFromBestTiming = true;
+    // The L the grid was fitted to.
+    LCornerCandidate finder;
 
     NodeCell& node(int regionRow, int regionColumn) {
         return cells[size_t(regionRow * (regionColumns + 1) + regionColumn)];
@@ -104,6 +106,12 @@ bool looksLikeFinder(const BitMatrix& image, const LCornerCandidate& candidate);
 // is read for them.
 std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate,
                                                      float* timingAgreement = nullptr, const BcGrayView& grey = {});
+
+// The candidate fitted again with the size whose timing modules alternate best in the grey,
+// where that differs from its size: traced timing counts of merged modules can pair into a
+// wrong size. Nothing where the grey gives no size or the same.
+std::optional<DataMatrixCandidate> refitWithGreyTimingSize(const BitMatrix& image, const DataMatrixCandidate& candidate,
+                                                           const BcGrayView& grey);
 
 // A transform that maps every point somewhere: not all-zero in its denominator and
 // finite throughout.

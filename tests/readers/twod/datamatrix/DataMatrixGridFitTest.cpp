@@ -497,3 +497,39 @@ TEST(DataMatrixGridFit, SizesFromTheGreyWhereTheBinarizedTimingModulesMerged) {
         EXPECT_EQ(sizeFromProjectedGreyTiming({}, *toImage, columns, rows, false).version, nullptr);
     }
 }
+
+// Traced counts of merged timing modules can pair into a wrong size: a candidate that was not
+// read is fitted again at the size the grey's timing modules give, and only where that differs.
+TEST(DataMatrixGridFit, RefitsAtTheGreysSizeWhereTheFittedOneDiffers) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("--vers=10 -d Oblique");
+    ASSERT_FALSE(symbol.empty());
+    std::array<Vec, 4> corners;
+    const KbImageGray8U grey = drawKeystonedGrey(*symbol, 2.5f, corners);
+    BitMatrix binarized(grey.width(), grey.height());
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            if (grey.getPixel(x, y) < 120)
+                binarized.set(x, y);
+    const Version* right = Version::getVersionForDimensions(symbol->getHeight(), symbol->getWidth());
+    const Version* wrong = Version::getVersionForDimensions(24, 32);
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(wrong, nullptr);
+    struct Case {
+        const Version* fitted;
+        bool withGrey;
+        bool refitted;
+    };
+    for (const Case c : {Case{wrong, true, true}, Case{right, true, false}, Case{wrong, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.fitted->getSymbolSizeRows()) + (c.withGrey ? " with grey" : " without grey"));
+        DataMatrixCandidate unread;
+        unread.version = c.fitted;
+        unread.finder = {corners[1], corners[0], corners[3], false};
+        const auto refitted =
+            refitWithGreyTimingSize(binarized, unread, c.withGrey ? BcGrayView{&grey, {0, 0}, 1} : BcGrayView{});
+        ASSERT_EQ(refitted.has_value(), c.refitted);
+        if (c.refitted)
+            EXPECT_EQ(refitted->version, right);
+    }
+}
