@@ -92,13 +92,16 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const BitMatrix& image, bool mir
     const BitMatrix padded = withMargin(image, margin);
     std::vector<LCornerCandidate> tried;
     std::optional<LCornerCandidate> unfittedFinder;
-    if (Ref<Result> result = decodeWithLFinder({image, transposed, padded, margin}, mirrored, colorInverted,
+    // The fitted image's points lie `margin` pixels right of and below the grey's.
+    const BcGrayView paddedGrey{grey.image, grey.origin - KbVector2<float>{float(margin), float(margin)} * grey.scale,
+                                grey.scale};
+    if (Ref<Result> result = decodeWithLFinder({image, transposed, padded, margin, paddedGrey}, mirrored, colorInverted,
                                                debugControlCharacters, false, margin, tried, unfittedFinder);
         !result.empty())
         return result;
     // Such a region often holds the symbol off its centre, and its cut edges are ragged:
     // the second look scans all of it and follows rougher boundaries.
-    Ref<Result> result = decodeWithLFinder({padded, withMargin(transposed, margin), padded, 0}, mirrored,
+    Ref<Result> result = decodeWithLFinder({padded, withMargin(transposed, margin), padded, 0, paddedGrey}, mirrored,
                                            colorInverted, debugControlCharacters, true, margin, tried, unfittedFinder);
     // Timing modules of a pixel and a half, on the far side of a small symbol seen obliquely,
     // merge in the binarization so that no size fits its L: the enlarged look may resolve them.
@@ -120,45 +123,59 @@ Ref<Result> DataMatrixReader::decodeWithLFinder(const LFinderLook& look, bool mi
         detectDataMatrixCandidate(parameters, look, tried, &unfittedFinder);
     if (!candidate)
         return {};
+    if (Ref<Result> result = readCandidate(*candidate, look.fitted, margin, debugControlCharacters); !result.empty())
+        return result;
+    // Traced counts of merged timing modules can pair into a wrong size: where the grey's timing
+    // modules give another, the symbol is read at that size.
+    if (const auto refitted = refitWithGreyTimingSize(look.fitted, *candidate, look.grey))
+        if (Ref<Result> result = readCandidate(*refitted, look.fitted, margin, debugControlCharacters);
+            !result.empty())
+            return result;
+    noteUnreadSymbol(*candidate, margin, look.fitted.getWidth() - 2 * margin,
+                     look.fitted.getHeight() - 2 * margin);
+    return {};
+}
+
+Ref<Result> DataMatrixReader::readCandidate(const DataMatrixCandidate& candidate, const BitMatrix& fitted, int margin,
+                                            bool debugControlCharacters) {
     points_ = ArrayRef<Ref<ResultPoint>>(4);
     std::vector<KbVector2<float>> corners;
     for (int i = 0; i < 4; ++i) {
-        const KbVector2<int> corner{candidate->corners[size_t(i)].x - margin, candidate->corners[size_t(i)].y - margin};
+        const KbVector2<int> corner{candidate.corners[size_t(i)].x - margin, candidate.corners[size_t(i)].y - margin};
         points_[i] = Ref<ResultPoint>(new ResultPoint(corner.x, corner.y));
         corners.push_back({float(corner.x), float(corner.y)});
     }
-    BitMatrix bits(candidate->version->getSymbolSizeColumns(), candidate->version->getSymbolSizeRows());
+    BitMatrix bits(candidate.version->getSymbolSizeColumns(), candidate.version->getSymbolSizeRows());
     // The grey readings come second: the binarized one reads most symbols, and the grey ones
     // those whose small light modules the binarization merged with their dark neighbours, at
     // the fitted module centres and then at each region's best offset from them. The unblurred
     // reading starts from the latter, where that fails.
     enum class Sampling { point, grey, greyShifted, unblurred, box, firstBlock };
+    std::vector<float> centreGreys;
     std::vector<float> greys;
     for (const Sampling sampling : {Sampling::point, Sampling::grey, Sampling::greyShifted, Sampling::unblurred,
                                     Sampling::box, Sampling::firstBlock}) {
-        if (sampling == Sampling::firstBlock && candidate->blocks.size() == 1)
+        if (sampling == Sampling::firstBlock && candidate.blocks.size() == 1)
             continue;
-        if (sampling == Sampling::grey || sampling == Sampling::greyShifted) {
-            const GreyReading reading =
-                sampling == Sampling::grey ? GreyReading::atCentres : GreyReading::atBestOffsets;
-            if (!sampleGreyModules(*candidate, grey, margin, reading, bits,
-                                   sampling == Sampling::greyShifted ? &greys : nullptr))
+        if (sampling == Sampling::grey) {
+            if (!sampleGreyModules(candidate, grey, margin, bits, &centreGreys))
+                continue;
+        } else if (sampling == Sampling::greyShifted) {
+            if (!sampleGreyModulesAtBestOffsets(candidate, grey, margin, centreGreys, bits, &greys))
                 continue;
         } else if (sampling == Sampling::unblurred) {
-            if (greys.empty() || !unblurModuleReading(greys, *candidate->version, bits))
+            if (greys.empty() || !unblurModuleReading(greys, *candidate.version, bits))
                 continue;
         } else {
-            sampleDataMatrixModules(*candidate, look.fitted, sampling == Sampling::box,
+            sampleDataMatrixModules(candidate, fitted, sampling == Sampling::box,
                                     sampling == Sampling::firstBlock, bits);
         }
         if (const Ref<DecoderResult> decoded = decoder_.decode(bits, debugControlCharacters); !decoded.empty()) {
             Ref<Result> result = makeResult(*decoded, corners);
-            result->setColorInverted(candidate->inverted);
+            result->setColorInverted(candidate.inverted);
             return result;
         }
     }
-    noteUnreadSymbol(*candidate, margin, look.fitted.getWidth() - 2 * margin,
-                     look.fitted.getHeight() - 2 * margin);
     return {};
 }
 

@@ -51,6 +51,11 @@ private:
                                   std::vector<LCornerCandidate>& tried,
                                   std::optional<LCornerCandidate>& unfittedFinder);
 
+    // Samples the candidate in each way in turn until one decodes; the candidate lies `margin`
+    // pixels in from the image `fitted` and the grey.
+    Ref<Result> readCandidate(const DataMatrixCandidate& candidate, const BitMatrix& fitted, int margin,
+                              bool debugControlCharacters);
+
     // Each notes the window around a symbol in unreadSmallSymbols_ (in the image that the
     // look's fitted image holds `margin` pixels in), when its modules may be small.
     void noteUnreadSymbol(const DataMatrixCandidate& candidate, int margin, int width, int height);

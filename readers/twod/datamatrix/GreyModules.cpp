@@ -100,28 +100,41 @@ float knownAgreement(const BitMatrix& reading, int regionColumns, int regionRows
     return known == 0 ? 0 : float(agreeing) / float(known);
 }
 
+bool hasPicture(const BcGrayView& view) {
+    return view.image != nullptr && view.image->width() >= 1 && view.image->height() >= 1;
+}
+
 } // namespace
 
-bool sampleGreyModules(const DataMatrixCandidate& candidate, const BcGrayView& view, int margin, GreyReading reading,
-                       BitMatrix& output, std::vector<float>* greys) {
-    if (view.image == nullptr || view.image->width() < 1 || view.image->height() < 1 || candidate.version == nullptr)
+bool sampleGreyModules(const DataMatrixCandidate& candidate, const BcGrayView& view, int margin, BitMatrix& output,
+                       std::vector<float>* greys) {
+    if (!hasPicture(view) || candidate.version == nullptr)
+        return false;
+    const std::vector<ModulePlace> places = modulePlaces(candidate, output.getWidth(), output.getHeight());
+    std::vector<float> grey(places.size());
+    for (size_t i = 0; i < places.size(); ++i)
+        grey[i] = greyAt(places[i], view, margin, {0, 0});
+    if (!thresholdGreys(grey, !candidate.inverted, output))
+        return false;
+    if (greys != nullptr)
+        *greys = std::move(grey);
+    return true;
+}
+
+bool sampleGreyModulesAtBestOffsets(const DataMatrixCandidate& candidate, const BcGrayView& view, int margin,
+                                    const std::vector<float>& centreGreys, BitMatrix& output,
+                                    std::vector<float>* greys) {
+    if (!hasPicture(view) || candidate.version == nullptr)
         return false;
     const int columns = output.getWidth();
     const int rows = output.getHeight();
+    if (centreGreys.size() != size_t(columns) * size_t(rows))
+        return false;
     const int regionColumns = candidate.version->getDataRegionSizeColumns() + 2;
     const int regionRows = candidate.version->getDataRegionSizeRows() + 2;
     const bool finderIsDark = !candidate.inverted;
     const std::vector<ModulePlace> places = modulePlaces(candidate, columns, rows);
-    std::vector<float> grey(places.size());
-    for (size_t i = 0; i < places.size(); ++i)
-        grey[i] = greyAt(places[i], view, margin, {0, 0});
-    if (reading == GreyReading::atCentres) {
-        if (!thresholdGreys(grey, finderIsDark, output))
-            return false;
-        if (greys != nullptr)
-            *greys = std::move(grey);
-        return true;
-    }
+    std::vector<float> grey = centreGreys;
     BitMatrix atCentres(columns, rows);
     // Texture fitted as a symbol shows no finder or timing however its grid is moved.
     if (!thresholdGreys(grey, finderIsDark, atCentres) ||

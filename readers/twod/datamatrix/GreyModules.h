@@ -8,24 +8,22 @@
 
 namespace zxing::datamatrix {
 
-// Where the grey reading looks for each module.
-enum class GreyReading {
-    atCentres,
-    // Each data region at the fraction of a module's offset that makes its finder and timing
-    // stand out most: the fitted grid may be a fraction of a module off, by different amounts
-    // from region to region.
-    atBestOffsets,
-};
-
 // Writes every module the blocks cover into output (set = the finder's colour), read from the
-// grey against a threshold from the module centres around it: where modules of a pixel and a
-// half merge in the binarization, the centre of a light module between dark ones is still
-// lighter than theirs. The candidate lies `margin` pixels in from the view's matrix. False when
-// the view has no image or the greys no contrast, and at best offsets also where the fit's
-// finder and timing do not read at its centres (texture fitted as a symbol), leaving output as
-// it was. `greys`, when given, receives the grey read at each module, row by row (-1 where
-// none was).
-bool sampleGreyModules(const DataMatrixCandidate& candidate, const BcGrayView& view, int margin, GreyReading reading,
-                       BitMatrix& output, std::vector<float>* greys = nullptr);
+// grey at its centre against a threshold from the module centres around it: where modules of a
+// pixel and a half merge in the binarization, the centre of a light module between dark ones is
+// still lighter than theirs. The candidate lies `margin` pixels in from the view's matrix. False
+// when the view has no image or the greys no contrast, leaving output as it was. `greys`, when
+// given, receives the grey read at each module, row by row (-1 where none was).
+bool sampleGreyModules(const DataMatrixCandidate& candidate, const BcGrayView& view, int margin, BitMatrix& output,
+                       std::vector<float>* greys = nullptr);
+
+// As sampleGreyModules, but each data region read at the fraction of a module's offset that
+// makes its finder and timing stand out most: the fitted grid may be a fraction of a module off,
+// by different amounts from region to region. `centreGreys` are the greys sampleGreyModules read
+// for this candidate. Also false where the fit's finder and timing do not read at the centres
+// (texture fitted as a symbol) or `centreGreys` are not one per module.
+bool sampleGreyModulesAtBestOffsets(const DataMatrixCandidate& candidate, const BcGrayView& view, int margin,
+                                    const std::vector<float>& centreGreys, BitMatrix& output,
+                                    std::vector<float>* greys = nullptr);
 
 } // namespace zxing::datamatrix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "readers/twod/BcGrayView.h"
 #include "readers/twod/BitMatrix.h"
 #include "readers/twod/ProjectiveTransform.h"
 #include "readers/twod/datamatrix/Version.h"
@@ -26,5 +27,11 @@ struct ProjectedSize {
 // symbol seen obliquely, merge in a traced count; at their true places most of them still read.
 ProjectedSize sizeFromProjectedTiming(const BitMatrix& image, const PerspectiveTransform& toImage, float width,
                                       float height, bool inverted);
+// As above, each timing module read from the grey the image was binarized from (`view` maps the
+// image's points into its picture) against its neighbours along the side: where the
+// binarization merged modules of a pixel and a half, their centres still differ in grey.
+// Nothing when the view has no picture.
+ProjectedSize sizeFromProjectedGreyTiming(const BcGrayView& view, const PerspectiveTransform& toImage, float width,
+                                          float height, bool inverted);
 
 } // namespace zxing::datamatrix

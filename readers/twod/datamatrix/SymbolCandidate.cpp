@@ -269,8 +269,13 @@ std::vector<Vec> resamplePolyline(const std::vector<Vec>& polyline) {
     return points;
 }
 
-std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate,
-                                                     float* timingAgreement) {
+namespace {
+
+// Where the size comes from: the traced timing counts first, or the grey alone.
+enum class Sizing { traced, greyOnly };
+
+std::optional<DataMatrixCandidate> fitGrid(const BitMatrix& image, const LCornerCandidate& candidate,
+                                           float* timingAgreement, const BcGrayView& grey, Sizing sizing) {
     const auto arms = findLCornerArms(image, {candidate.a, candidate.p, candidate.b, candidate.inverted});
     if (!arms)
         return std::nullopt;
@@ -281,8 +286,10 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
     // last traced piece runs at a slant.
     const Vec d = arms->sideOne.back();
     const TimingEdgeInput corners{a, p, b, d, arms->inverted};
-    const std::vector<TimingModules> columnReadings = locateTimingModules(image, corners, arms->sideOne);
-    const std::vector<TimingModules> rowReadings = locateTimingModules(image, corners, arms->sideTwo);
+    const std::vector<TimingModules> columnReadings =
+        sizing == Sizing::traced ? locateTimingModules(image, corners, arms->sideOne) : std::vector<TimingModules>{};
+    const std::vector<TimingModules> rowReadings =
+        sizing == Sizing::traced ? locateTimingModules(image, corners, arms->sideTwo) : std::vector<TimingModules>{};
     const float l = norm(d - a);
     const float m = norm(b - d);
     const Ref<PerspectiveTransform> toImage = PerspectiveTransform::quadrilateralToQuadrilateral(
@@ -294,9 +301,14 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
     const auto sized = symbolSizeOf(columnReadings, rowReadings);
     const Version* version = sized ? sized->version : nullptr;
     if (!sized) {
-        const ProjectedSize projected = sizeFromProjectedTiming(image, *toImage, l, m, arms->inverted);
-        if (timingAgreement)
-            *timingAgreement = projected.agreement;
+        ProjectedSize projected;
+        if (sizing == Sizing::traced) {
+            projected = sizeFromProjectedTiming(image, *toImage, l, m, arms->inverted);
+            if (timingAgreement)
+                *timingAgreement = projected.agreement;
+        }
+        if (projected.version == nullptr)
+            projected = sizeFromProjectedGreyTiming(grey, *toImage, l, m, arms->inverted);
         version = projected.version;
     }
     if (version == nullptr)
@@ -309,6 +321,7 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
     result.version = version;
     result.corners = {roundedAwayFromZero(a), roundedAwayFromZero(p), roundedAwayFromZero(b), roundedAwayFromZero(d)};
     result.inverted = arms->inverted;
+    result.finder = candidate;
     result.sizeFromBestTiming =
         sized && sized->columns == &columnReadings.front() && sized->rows == &rowReadings.front();
     result.regionRows = rows / sr;
@@ -325,6 +338,23 @@ std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, con
     if (!refineDataRegions(image, result))
         return std::nullopt;
     return result;
+}
+
+} // namespace
+
+std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate,
+                                                     float* timingAgreement, const BcGrayView& grey) {
+    return fitGrid(image, candidate, timingAgreement, grey, Sizing::traced);
+}
+
+std::optional<DataMatrixCandidate> refitWithGreyTimingSize(const BitMatrix& image, const DataMatrixCandidate& candidate,
+                                                           const BcGrayView& grey) {
+    if (grey.image == nullptr)
+        return std::nullopt;
+    std::optional<DataMatrixCandidate> refitted = fitGrid(image, candidate.finder, nullptr, grey, Sizing::greyOnly);
+    if (refitted && refitted->version == candidate.version)
+        return std::nullopt;
+    return refitted;
 }
 
 std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
@@ -360,7 +390,7 @@ std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParame
         if (!looksLikeFinder(image, candidate))
             continue;
         float timingAgreement = 0;
-        auto fitted = fitDataMatrixGrid(image, candidate, &timingAgreement);
+        auto fitted = fitDataMatrixGrid(image, candidate, &timingAgreement, look.grey);
         if (fitted && fitted->sizeFromBestTiming)
             return fitted;
         if (fitted && !lessSure)

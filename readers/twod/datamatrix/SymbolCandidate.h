@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/KbVector2.h"
+#include "readers/twod/BcGrayView.h"
 #include "readers/twod/BitMatrix.h"
 #include "readers/twod/ProjectiveTransform.h"
 #include "readers/twod/datamatrix/LCornerCandidates.h"
@@ -60,6 +61,8 @@ struct DataMatrixCandidate {
     // Whether the timing readings that alternate best on both sides gave the size; a size
     // from other readings is less sure.
     bool sizeFromBestTiming = true;
+    // The L the grid was fitted to.
+    LCornerCandidate finder;
 
     NodeCell& node(int regionRow, int regionColumn) {
         return cells[size_t(regionRow * (regionColumns + 1) + regionColumn)];
@@ -80,6 +83,9 @@ struct LFinderLook {
     const BitMatrix& searchedTransposed;
     const BitMatrix& fitted;
     int offset = 0;
+    // The grey `fitted` was binarized from, its points mapped into the picture; none when the
+    // caller has no grey.
+    BcGrayView grey{};
 };
 // As above, fitting each candidate on the look's fitted image. A fit depends on nothing but the
 // candidate and that image: candidates in `tried` (fitted-image coordinates) are skipped, and those
@@ -96,8 +102,16 @@ std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParame
 bool looksLikeFinder(const BitMatrix& image, const LCornerCandidate& candidate);
 // Where the traced timing counts make no size and the size is sought from the corners alone,
 // `timingAgreement` (when given) receives how well the best size's timing modules alternate there.
+// Where the binarized timing modules alternate too poorly for any size, the grey (when given)
+// is read for them.
 std::optional<DataMatrixCandidate> fitDataMatrixGrid(const BitMatrix& image, const LCornerCandidate& candidate,
-                                                     float* timingAgreement = nullptr);
+                                                     float* timingAgreement = nullptr, const BcGrayView& grey = {});
+
+// The candidate fitted again with the size whose timing modules alternate best in the grey,
+// where that differs from its size: traced timing counts of merged modules can pair into a
+// wrong size. Nothing where the grey gives no size or the same.
+std::optional<DataMatrixCandidate> refitWithGreyTimingSize(const BitMatrix& image, const DataMatrixCandidate& candidate,
+                                                           const BcGrayView& grey);
 
 // A transform that maps every point somewhere: not all-zero in its denominator and
 // finite throughout.

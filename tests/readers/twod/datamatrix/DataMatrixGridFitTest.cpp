@@ -6,6 +6,8 @@
 #include "readers/twod/datamatrix/SymbolGridFitter.h"
 #include "readers/twod/ProjectiveTransform.h"
 
+#include "base/KbImageGray8U.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -231,22 +233,64 @@ namespace {
 // The symbol seen obliquely from its left: its outline's corners in the order the grid fitter
 // takes them (bottom-left, top-left, top-right, bottom-right), the right side 70 % of the left's
 // height and the whole 90 % as wide; each pixel dark where its centre falls in a dark module.
-Ref<BitMatrix> drawKeystoned(const BitMatrix& symbol, float scale, std::array<Vec, 4>& corners) {
+// The symbol seen from its left at `scale` pixels a module there: its right side 70 % as high,
+// its width 90 %. Corners: bottom left, top left, top right, bottom right. Gives the map from the
+// picture into the symbol's modules.
+Ref<zxing::PerspectiveTransform> keystone(const BitMatrix& symbol, float scale, std::array<Vec, 4>& corners) {
     const float w = float(symbol.getWidth()) * scale;
     const float h = float(symbol.getHeight()) * scale;
     corners = {Vec{20, 20 + h}, Vec{20, 20}, Vec{20 + 0.9f * w, 20 + 0.15f * h}, Vec{20 + 0.9f * w, 20 + 0.85f * h}};
     const float columns = float(symbol.getWidth());
     const float rows = float(symbol.getHeight());
-    const Ref<zxing::PerspectiveTransform> toGrid = zxing::PerspectiveTransform::quadrilateralToQuadrilateral(
+    return zxing::PerspectiveTransform::quadrilateralToQuadrilateral(
         corners[0].x, corners[0].y, corners[1].x, corners[1].y, corners[2].x, corners[2].y, corners[3].x,
         corners[3].y, 0, rows, 0, 0, columns, 0, columns, rows);
-    Ref<BitMatrix> image(new BitMatrix(int(w) + 40, int(h) + 40));
+}
+
+bool darkModuleAt(const BitMatrix& symbol, Vec grid) {
+    return grid.x >= 0 && grid.y >= 0 && grid.x < float(symbol.getWidth()) && grid.y < float(symbol.getHeight()) &&
+           symbol.get(int(grid.x), int(grid.y));
+}
+
+Ref<BitMatrix> drawKeystoned(const BitMatrix& symbol, float scale, std::array<Vec, 4>& corners) {
+    const Ref<zxing::PerspectiveTransform> toGrid = keystone(symbol, scale, corners);
+    Ref<BitMatrix> image(new BitMatrix(int(float(symbol.getWidth()) * scale) + 40,
+                                       int(float(symbol.getHeight()) * scale) + 40));
     for (int y = 0; y < image->getHeight(); ++y)
-        for (int x = 0; x < image->getWidth(); ++x) {
-            const Vec grid = toGrid->transform(Vec{float(x) + 0.5f, float(y) + 0.5f});
-            if (grid.x >= 0 && grid.y >= 0 && grid.x < columns && grid.y < rows &&
-                symbol.get(int(grid.x), int(grid.y)))
+        for (int x = 0; x < image->getWidth(); ++x)
+            if (darkModuleAt(symbol, toGrid->transform(Vec{float(x) + 0.5f, float(y) + 0.5f})))
                 image->set(x, y);
+    return image;
+}
+
+// As drawKeystoned, in grey: each pixel the mean of its area, dark modules 40 and light ones 200,
+// then blurred with weights 1 2 1 across and down, as a camera's lens blurs it.
+KbImageGray8U drawKeystonedGrey(const BitMatrix& symbol, float scale, std::array<Vec, 4>& corners) {
+    const Ref<zxing::PerspectiveTransform> toGrid = keystone(symbol, scale, corners);
+    const int width = int(float(symbol.getWidth()) * scale) + 40;
+    const int height = int(float(symbol.getHeight()) * scale) + 40;
+    std::vector<float> sharp(size_t(width) * size_t(height));
+    constexpr int sub = 4;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float sum = 0;
+            for (int sy = 0; sy < sub; ++sy)
+                for (int sx = 0; sx < sub; ++sx) {
+                    const Vec at{float(x) + (float(sx) + 0.5f) / sub, float(y) + (float(sy) + 0.5f) / sub};
+                    sum += darkModuleAt(symbol, toGrid->transform(at)) ? 40.0f : 200.0f;
+                }
+            sharp[size_t(y) * size_t(width) + size_t(x)] = sum / (sub * sub);
+        }
+    KbImageGray8U image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float sum = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    sum += float((2 - std::abs(dx)) * (2 - std::abs(dy))) *
+                           sharp[size_t(std::clamp(y + dy, 0, height - 1)) * size_t(width) +
+                                 size_t(std::clamp(x + dx, 0, width - 1))];
+            image.setPixel(x, y, uint8_t(std::lround(sum / 16)));
         }
     return image;
 }
@@ -419,5 +463,73 @@ TEST(DataMatrixGridFit, SizesFromTimingModulesWhereTheOutlinePlacesThem) {
                                                             *toImage, columns, rows, false);
         EXPECT_EQ(blank.version, nullptr);
         EXPECT_NEAR(blank.agreement, 0.5f, 0.01f);
+    }
+}
+
+// Where the binarization merged the far side's timing modules of under two pixels, the size is
+// read from the grey: each module darker or lighter than its neighbours along the side.
+TEST(DataMatrixGridFit, SizesFromTheGreyWhereTheBinarizedTimingModulesMerged) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    for (const std::string arguments : {"--vers=27 -d Oblique", "--vers=10 -d Oblique", "--vers=5 -d Oblique"}) {
+        SCOPED_TRACE(arguments);
+        const Ref<BitMatrix> symbol = dmtest::zintDataMatrix(arguments);
+        ASSERT_FALSE(symbol.empty());
+        std::array<Vec, 4> corners;
+        const KbImageGray8U grey = drawKeystonedGrey(*symbol, 2.5f, corners);
+        BitMatrix binarized(grey.width(), grey.height());
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                if (grey.getPixel(x, y) < 120)
+                    binarized.set(x, y);
+        const float columns = float(symbol->getWidth());
+        const float rows = float(symbol->getHeight());
+        const Ref<zxing::PerspectiveTransform> toImage = zxing::PerspectiveTransform::quadrilateralToQuadrilateral(
+            0, 0, 0, rows, columns, rows, columns, 0, corners[0].x, corners[0].y, corners[1].x, corners[1].y,
+            corners[2].x, corners[2].y, corners[3].x, corners[3].y);
+        EXPECT_EQ(sizeFromProjectedTiming(binarized, *toImage, columns, rows, false).version, nullptr);
+        // The grey view maps the binarized image's points straight onto the picture.
+        const ProjectedSize projected = sizeFromProjectedGreyTiming({&grey, {0, 0}, 1}, *toImage, columns, rows, false);
+        ASSERT_NE(projected.version, nullptr);
+        EXPECT_EQ(projected.version->getSymbolSizeColumns(), symbol->getWidth());
+        EXPECT_EQ(projected.version->getSymbolSizeRows(), symbol->getHeight());
+        // Nothing to read without a picture.
+        EXPECT_EQ(sizeFromProjectedGreyTiming({}, *toImage, columns, rows, false).version, nullptr);
+    }
+}
+
+// Traced counts of merged timing modules can pair into a wrong size: a candidate that was not
+// read is fitted again at the size the grey's timing modules give, and only where that differs.
+TEST(DataMatrixGridFit, RefitsAtTheGreysSizeWhereTheFittedOneDiffers) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("--vers=10 -d Oblique");
+    ASSERT_FALSE(symbol.empty());
+    std::array<Vec, 4> corners;
+    const KbImageGray8U grey = drawKeystonedGrey(*symbol, 2.5f, corners);
+    BitMatrix binarized(grey.width(), grey.height());
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            if (grey.getPixel(x, y) < 120)
+                binarized.set(x, y);
+    const Version* right = Version::getVersionForDimensions(symbol->getHeight(), symbol->getWidth());
+    const Version* wrong = Version::getVersionForDimensions(24, 32);
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(wrong, nullptr);
+    struct Case {
+        const Version* fitted;
+        bool withGrey;
+        bool refitted;
+    };
+    for (const Case c : {Case{wrong, true, true}, Case{right, true, false}, Case{wrong, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.fitted->getSymbolSizeRows()) + (c.withGrey ? " with grey" : " without grey"));
+        DataMatrixCandidate unread;
+        unread.version = c.fitted;
+        unread.finder = {corners[1], corners[0], corners[3], false};
+        const auto refitted =
+            refitWithGreyTimingSize(binarized, unread, c.withGrey ? BcGrayView{&grey, {0, 0}, 1} : BcGrayView{});
+        ASSERT_EQ(refitted.has_value(), c.refitted);
+        if (c.refitted)
+            EXPECT_EQ(refitted->version, right);
     }
 }

@@ -94,7 +94,7 @@ TEST(DataMatrixGreyModules, ReadsMergedModulesUnderUnevenLightThroughTheRegionsS
         candidate.blocks.push_back(block);
         BitMatrix bits(columns, rows);
         const BcGrayView view{&image, {float(c.region.x), float(c.region.y)}, 1.0f / float(c.scale)};
-        ASSERT_TRUE(sampleGreyModules(candidate, view, c.margin, GreyReading::atCentres, bits));
+        ASSERT_TRUE(sampleGreyModules(candidate, view, c.margin, bits));
         int wrong = 0;
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < columns; ++x)
@@ -141,7 +141,9 @@ TEST(DataMatrixGreyModules, FindsEachRegionsModulesWhereTheFittedGridIsAFraction
             candidate.blocks.push_back(block);
         }
     BitMatrix bits(columns, rows);
-    ASSERT_TRUE(sampleGreyModules(candidate, {&image, {0, 0}, 1}, 0, GreyReading::atBestOffsets, bits));
+    std::vector<float> centreGreys;
+    ASSERT_TRUE(sampleGreyModules(candidate, {&image, {0, 0}, 1}, 0, bits, &centreGreys));
+    ASSERT_TRUE(sampleGreyModulesAtBestOffsets(candidate, {&image, {0, 0}, 1}, 0, centreGreys, bits));
     int wrong = 0;
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < columns; ++x)
@@ -159,12 +161,13 @@ TEST(DataMatrixGreyModules, NeedsAnImageWithContrast) {
                                 {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f, 9.5f},
                                 {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f, 9.5f}});
     BitMatrix bits(10, 10);
-    for (const GreyReading reading : {GreyReading::atCentres, GreyReading::atBestOffsets})
-        EXPECT_FALSE(sampleGreyModules(candidate, {}, 0, reading, bits));
+    const std::vector<float> flatGreys(100, 128.0f);
+    EXPECT_FALSE(sampleGreyModules(candidate, {}, 0, bits));
+    EXPECT_FALSE(sampleGreyModulesAtBestOffsets(candidate, {}, 0, flatGreys, bits));
     KbImageGray8U flat(24, 24);
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x)
             flat.setPixel(x, y, 128);
-    for (const GreyReading reading : {GreyReading::atCentres, GreyReading::atBestOffsets})
-        EXPECT_FALSE(sampleGreyModules(candidate, {&flat, {0, 0}, 1}, 0, reading, bits));
+    EXPECT_FALSE(sampleGreyModules(candidate, {&flat, {0, 0}, 1}, 0, bits));
+    EXPECT_FALSE(sampleGreyModulesAtBestOffsets(candidate, {&flat, {0, 0}, 1}, 0, flatGreys, bits));
 }
