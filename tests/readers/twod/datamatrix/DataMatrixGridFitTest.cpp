@@ -295,6 +295,17 @@ KbImageGray8U drawKeystonedGrey(const BitMatrix& symbol, float scale, std::array
     return image;
 }
 
+// The grey picture binarized half way between its dark and light modules' greys, where the far
+// side's timing modules of under two pixels merge.
+BitMatrix binarizedAtMidGrey(const KbImageGray8U& grey) {
+    BitMatrix binarized(grey.width(), grey.height());
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            if (grey.getPixel(x, y) < 120)
+                binarized.set(x, y);
+    return binarized;
+}
+
 } // namespace
 
 // Along a side seen obliquely the modules shrink towards the far end: the fit counts them where
@@ -477,11 +488,7 @@ TEST(DataMatrixGridFit, SizesFromTheGreyWhereTheBinarizedTimingModulesMerged) {
         ASSERT_FALSE(symbol.empty());
         std::array<Vec, 4> corners;
         const KbImageGray8U grey = drawKeystonedGrey(*symbol, 2.5f, corners);
-        BitMatrix binarized(grey.width(), grey.height());
-        for (int y = 0; y < grey.height(); ++y)
-            for (int x = 0; x < grey.width(); ++x)
-                if (grey.getPixel(x, y) < 120)
-                    binarized.set(x, y);
+        const BitMatrix binarized = binarizedAtMidGrey(grey);
         const float columns = float(symbol->getWidth());
         const float rows = float(symbol->getHeight());
         const Ref<zxing::PerspectiveTransform> toImage = zxing::PerspectiveTransform::quadrilateralToQuadrilateral(
@@ -507,11 +514,7 @@ TEST(DataMatrixGridFit, RefitsAtTheGreysSizeWhereTheFittedOneDiffers) {
     ASSERT_FALSE(symbol.empty());
     std::array<Vec, 4> corners;
     const KbImageGray8U grey = drawKeystonedGrey(*symbol, 2.5f, corners);
-    BitMatrix binarized(grey.width(), grey.height());
-    for (int y = 0; y < grey.height(); ++y)
-        for (int x = 0; x < grey.width(); ++x)
-            if (grey.getPixel(x, y) < 120)
-                binarized.set(x, y);
+    const BitMatrix binarized = binarizedAtMidGrey(grey);
     const Version* right = Version::getVersionForDimensions(symbol->getHeight(), symbol->getWidth());
     const Version* wrong = Version::getVersionForDimensions(24, 32);
     ASSERT_NE(right, nullptr);
