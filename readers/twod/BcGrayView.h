@@ -11,6 +11,8 @@ struct BcGrayView {
     float scale = 1;
 
     KbVector2<float> pictureOf(KbVector2<float> matrixPoint) const { return matrixPoint * scale + origin; }
+    // Whether there is a picture with at least one pixel to read.
+    bool hasPicture() const { return image != nullptr && image->width() >= 1 && image->height() >= 1; }
 };
 
 // The grey between the pixels around a picture point given in pixel edges (pixel (x, y)

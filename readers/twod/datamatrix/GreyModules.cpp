@@ -100,15 +100,11 @@ float knownAgreement(const BitMatrix& reading, int regionColumns, int regionRows
     return known == 0 ? 0 : float(agreeing) / float(known);
 }
 
-bool hasPicture(const BcGrayView& view) {
-    return view.image != nullptr && view.image->width() >= 1 && view.image->height() >= 1;
-}
-
 } // namespace
 
 bool sampleGreyModules(const DataMatrixCandidate& candidate, const BcGrayView& view, int margin, BitMatrix& output,
                        std::vector<float>* greys) {
-    if (!hasPicture(view) || candidate.version == nullptr)
+    if (!view.hasPicture() || candidate.version == nullptr)
         return false;
     const std::vector<ModulePlace> places = modulePlaces(candidate, output.getWidth(), output.getHeight());
     std::vector<float> grey(places.size());
@@ -124,7 +120,7 @@ bool sampleGreyModules(const DataMatrixCandidate& candidate, const BcGrayView& v
 bool sampleGreyModulesAtBestOffsets(const DataMatrixCandidate& candidate, const BcGrayView& view, int margin,
                                     const std::vector<float>& centreGreys, BitMatrix& output,
                                     std::vector<float>* greys) {
-    if (!hasPicture(view) || candidate.version == nullptr)
+    if (!view.hasPicture() || candidate.version == nullptr)
         return false;
     const int columns = output.getWidth();
     const int rows = output.getHeight();

@@ -88,7 +88,7 @@ ProjectedSize sizeFromProjectedTiming(const BitMatrix& image, const PerspectiveT
 
 ProjectedSize sizeFromProjectedGreyTiming(const BcGrayView& view, const PerspectiveTransform& toImage, float width,
                                           float height, bool inverted) {
-    if (view.image == nullptr || view.image->width() < 1 || view.image->height() < 1)
+    if (!view.hasPicture())
         return {};
     return bestProjectedSize(toImage, width, height, [&](const std::vector<KbVector2<float>>& centres) {
         return greyReading(view, inverted, centres);

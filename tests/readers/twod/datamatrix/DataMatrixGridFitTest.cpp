@@ -295,6 +295,16 @@ KbImageGray8U drawKeystonedGrey(const BitMatrix& symbol, float scale, std::array
     return image;
 }
 
+// The symbol's grid onto the image drawKeystoned or drawKeystonedGrey made, through the corners
+// they gave.
+Ref<zxing::PerspectiveTransform> gridToImage(const BitMatrix& symbol, const std::array<Vec, 4>& corners) {
+    const float columns = float(symbol.getWidth());
+    const float rows = float(symbol.getHeight());
+    return zxing::PerspectiveTransform::quadrilateralToQuadrilateral(
+        0, 0, 0, rows, columns, rows, columns, 0, corners[0].x, corners[0].y, corners[1].x, corners[1].y,
+        corners[2].x, corners[2].y, corners[3].x, corners[3].y);
+}
+
 // The grey picture binarized half way between its dark and light modules' greys, where the far
 // side's timing modules of under two pixels merge.
 BitMatrix binarizedAtMidGrey(const KbImageGray8U& grey) {
@@ -458,9 +468,7 @@ TEST(DataMatrixGridFit, SizesFromTimingModulesWhereTheOutlinePlacesThem) {
         const Ref<BitMatrix> image = drawKeystoned(*symbol, 3, corners);
         const float columns = float(symbol->getWidth());
         const float rows = float(symbol->getHeight());
-        const Ref<zxing::PerspectiveTransform> toImage = zxing::PerspectiveTransform::quadrilateralToQuadrilateral(
-            0, 0, 0, rows, columns, rows, columns, 0, corners[0].x, corners[0].y, corners[1].x, corners[1].y,
-            corners[2].x, corners[2].y, corners[3].x, corners[3].y);
+        const Ref<zxing::PerspectiveTransform> toImage = gridToImage(*symbol, corners);
         const ProjectedSize projected = sizeFromProjectedTiming(*image, *toImage, columns, rows, false);
         const float alternating = 1 - float(c.darkened) / rows;
         EXPECT_NEAR(projected.agreement, alternating, 0.01f);
@@ -491,9 +499,7 @@ TEST(DataMatrixGridFit, SizesFromTheGreyWhereTheBinarizedTimingModulesMerged) {
         const BitMatrix binarized = binarizedAtMidGrey(grey);
         const float columns = float(symbol->getWidth());
         const float rows = float(symbol->getHeight());
-        const Ref<zxing::PerspectiveTransform> toImage = zxing::PerspectiveTransform::quadrilateralToQuadrilateral(
-            0, 0, 0, rows, columns, rows, columns, 0, corners[0].x, corners[0].y, corners[1].x, corners[1].y,
-            corners[2].x, corners[2].y, corners[3].x, corners[3].y);
+        const Ref<zxing::PerspectiveTransform> toImage = gridToImage(*symbol, corners);
         EXPECT_EQ(sizeFromProjectedTiming(binarized, *toImage, columns, rows, false).version, nullptr);
         // The grey view maps the binarized image's points straight onto the picture.
         const ProjectedSize projected = sizeFromProjectedGreyTiming({&grey, {0, 0}, 1}, *toImage, columns, rows, false);
