@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 // Aztec symbols drawn by zint, as module matrices and as detector results.
 namespace aztectest {
@@ -17,9 +18,10 @@ inline std::string versionArgument(bool compact, int layers) {
     return " --vers=" + std::to_string(compact ? layers : layers + 4);
 }
 
-// Writes the bytes to a file for `zint -i`, so any byte can be encoded.
+// Writes the bytes to a file for `zint -i`, so any byte can be encoded. The process id
+// keeps test runs of other checkouts on the machine from writing the same file.
 inline std::string dataFileArgument(const std::string& bytes, const std::string& name) {
-    const std::string path = "/tmp/aztec_test_" + name + ".bin";
+    const std::string path = "/tmp/aztec_test_" + std::to_string(getpid()) + "_" + name + ".bin";
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);

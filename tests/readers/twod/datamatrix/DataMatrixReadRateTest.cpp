@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST(DISABLED_DataMatrixReadRate, SharesReadFromFrames) {
                     const zxing::Ref<zxing::Result> result = reader->decode(bits);
                     lOnly += readL;
                     both += !result.empty() && result->getText()->getText() == text;
-                    const std::string path = "/tmp/dm_readrate_crop.png";
+                    const std::string path = "/tmp/dm_readrate_crop_" + std::to_string(getpid()) + ".png";
                     if (std::getenv("DM_KEEP_FAILED") && !readL)
                         kbWriteGrayPng(crop, std::string("/tmp/dm_failed_") + std::to_string(n) + ".png");
                     kbWriteGrayPng(crop, path);
