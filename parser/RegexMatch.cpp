@@ -2,6 +2,8 @@
 
 #include "parser/LargeStackRunner.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -34,10 +36,31 @@ constexpr std::size_t kMaxNumberDigits = 9;
 // than the texts of codes need, and well under a second of work.
 constexpr std::uint64_t kStepBudget = 1'000'000;
 
+// The backtracking matcher recurses once per state on its path, and a path through a
+// repeated group of many alternatives passes them all for every byte it takes. The step
+// budget bounds that depth, but frames grow several times under sanitizers; the match
+// ends as too much work where less than this share of the thread's stack is left, which
+// holds the walk through a whole pattern of alternatives between two reads.
+constexpr std::size_t kStackReserveShare = 4;
+
 struct StepBudgetExceeded {};
+
+// The lowest frame address at which the matcher may still go deeper; 0 where the stack's
+// bounds are unknown.
+std::uintptr_t lowestSafeFrame() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return 0;
+    void* lowest = nullptr;
+    std::size_t size = 0;
+    const bool known = pthread_attr_getstack(&attributes, &lowest, &size) == 0;
+    pthread_attr_destroy(&attributes);
+    return known ? reinterpret_cast<std::uintptr_t>(lowest) + size / kStackReserveShare : 0;
+}
 
 struct StepBudget {
     std::uint64_t stepsLeft = kStepBudget;
+    std::uintptr_t lowestFrame = 0;
     // The backtracking matcher also walks states that neither read nor move, such as
     // empty alternatives inside a repeat, and it saves and restores a position at each;
     // there copies are charged too, or those walks would never run down the budget.
@@ -94,7 +117,8 @@ public:
 
 private:
     void charge() const {
-        if (budget_->stepsLeft == 0)
+        if (budget_->stepsLeft == 0 ||
+            reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < budget_->lowestFrame)
             throw StepBudgetExceeded{};
         --budget_->stepsLeft;
     }
@@ -188,7 +212,7 @@ RegexMatch match(std::string_view pattern, std::string_view text) {
     if (backtracking && text.size() > kMaxBacktrackingInput)
         return {RegexOutcome::inputTooLong, {}};
 
-    StepBudget budget{.chargesCopies = backtracking};
+    StepBudget budget{.lowestFrame = lowestSafeFrame(), .chargesCopies = backtracking};
     const BudgetedIterator begin(text.data(), &budget);
     const BudgetedIterator end(text.data() + text.size(), &budget);
     std::match_results<BudgetedIterator> found;

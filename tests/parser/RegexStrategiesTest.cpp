@@ -132,6 +132,13 @@ TEST(RegexTransformationStrategy, LongTextsAndDeepPatternsStayWithinTheStack) {
     });
 }
 
+// A path through a repeated group passes all its alternatives for every byte it takes:
+// deep enough to exhaust the matcher's stack where sanitizers enlarge its frames.
+TEST(RegexTransformationStrategy, ManyAlternativesInARepeatStayWithinTheStack) {
+    expectRuns({{regex("(" + std::string(100, '|') + "a)+\\1c"), {std::string(1000, 'a')},
+                 fails("RegexTransformationStrategy: Matching takes too long.")}});
+}
+
 TEST(TakeAndTrimStrategies, CutByLength) {
     expectRuns({
         {on0("take", R"("length": 3)"), {"ABCDE"}, ok("ABC")},
