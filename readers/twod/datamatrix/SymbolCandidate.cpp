@@ -300,6 +300,7 @@ std::optional<DataMatrixCandidate> fitGrid(const BitMatrix& image, const LCorner
         return std::nullopt;
     const auto sized = symbolSizeOf(columnReadings, rowReadings);
     const Version* version = sized ? sized->version : nullptr;
+    bool sizeFromGrey = false;
     if (!sized) {
         ProjectedSize projected;
         if (sizing == Sizing::traced) {
@@ -307,7 +308,8 @@ std::optional<DataMatrixCandidate> fitGrid(const BitMatrix& image, const LCorner
             if (timingAgreement)
                 *timingAgreement = projected.agreement;
         }
-        if (projected.version == nullptr)
+        sizeFromGrey = projected.version == nullptr;
+        if (sizeFromGrey)
             projected = sizeFromProjectedGreyTiming(grey, *toImage, l, m, arms->inverted);
         version = projected.version;
     }
@@ -324,6 +326,7 @@ std::optional<DataMatrixCandidate> fitGrid(const BitMatrix& image, const LCorner
     result.finder = candidate;
     result.sizeFromBestTiming =
         sized && sized->columns == &columnReadings.front() && sized->rows == &rowReadings.front();
+    result.sizeFromGrey = sizeFromGrey;
     result.regionRows = rows / sr;
     result.regionColumns = columns / sc;
     result.cells.assign(size_t((result.regionRows + 1) * (result.regionColumns + 1)), NodeCell{});
@@ -393,9 +396,14 @@ std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParame
         auto fitted = fitDataMatrixGrid(image, candidate, &timingAgreement, look.grey);
         if (fitted && fitted->sizeFromBestTiming)
             return fitted;
-        if (fitted && !lessSure)
+        // An L sized from the grey alone, where no binarized reading alternated well enough,
+        // is as unsure as an unfitted one: a later corner sized from the binarized image comes
+        // first, and the L keeps its claim to the enlarged look.
+        const bool greySized = fitted && fitted->sizeFromGrey;
+        if (fitted && (!lessSure || (lessSure->sizeFromGrey && !greySized)))
             lessSure = std::move(fitted);
-        if (!fitted && timingAgreement >= leastUnfittedAgreement && unfittedFinder && !*unfittedFinder)
+        if ((!fitted || greySized) && timingAgreement >= leastUnfittedAgreement && unfittedFinder &&
+            !*unfittedFinder)
             *unfittedFinder = candidate;
     }
     return lessSure;

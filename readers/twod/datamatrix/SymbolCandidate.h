@@ -61,6 +61,9 @@ struct DataMatrixCandidate {
     // Whether the timing readings that alternate best on both sides gave the size; a size
     // from other readings is less sure.
     bool sizeFromBestTiming = true;
+    // Whether only the grey's timing modules gave the size: the binarized ones alternated too
+    // poorly for any. Least sure of all.
+    bool sizeFromGrey = false;
     // The L the grid was fitted to.
     LCornerCandidate finder;
 
@@ -71,7 +74,8 @@ struct DataMatrixCandidate {
 
 // The first L-corner candidate whose longer arm reaches 30 pixels (at two pixels
 // a module the short side of a rectangular symbol is shorter) and whose grid fits with
-// the size of its best timing readings; failing that, the first whose grid fits at all.
+// the size of its best timing readings; failing that, the first whose grid fits at all, one
+// sized from the binarized image before one sized from the grey alone.
 // `transposed` is the image's transpose.
 std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
                                                              const BitMatrix& image, const BitMatrix& transposed);
@@ -90,8 +94,8 @@ struct LFinderLook {
 // As above, fitting each candidate on the look's fitted image. A fit depends on nothing but the
 // candidate and that image: candidates in `tried` (fitted-image coordinates) are skipped, and those
 // that fail are added, so that several looks fitting on one image try each corner once. The first
-// L that looks like a finder but whose grid does not fit goes to `unfittedFinder`, when given
-// and still empty.
+// L that looks like a finder but whose grid does not fit, or fits only at a size from the grey,
+// goes to `unfittedFinder`, when given and still empty.
 std::optional<DataMatrixCandidate> detectDataMatrixCandidate(const LCornerParameters& parameters,
                                                              const LFinderLook& look,
                                                              std::vector<LCornerCandidate>& tried,

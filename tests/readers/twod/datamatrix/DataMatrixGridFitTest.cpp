@@ -542,3 +542,27 @@ TEST(DataMatrixGridFit, RefitsAtTheGreysSizeWhereTheFittedOneDiffers) {
             EXPECT_EQ(refitted->version, right);
     }
 }
+
+// A size from the grey alone, where no binarized reading of the timing modules alternated, is the
+// least sure: the L sized so stays the finder that may ask for the enlarged look, as an L whose
+// grid does not fit at all does.
+TEST(DataMatrixGridFit, LsSizedFromTheGreyAloneKeepTheirClaimToTheEnlargedLook) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    // A rectangular symbol: the keystone turns its long side too little to bend the L.
+    const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("--vers=27 -d Oblique");
+    ASSERT_FALSE(symbol.empty());
+    std::array<Vec, 4> corners;
+    const KbImageGray8U grey = drawKeystonedGrey(*symbol, 2.5f, corners);
+    const BitMatrix binarized = binarizedAtMidGrey(grey);
+    const BitMatrix transposed = transposeOf(binarized);
+    std::vector<LCornerCandidate> tried;
+    std::optional<LCornerCandidate> unfitted;
+    const auto found = detectDataMatrixCandidate(
+        tolerantLCornerParameters(), {binarized, transposed, binarized, 0, {&grey, {0, 0}, 1}}, tried, &unfitted);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->sizeFromGrey);
+    EXPECT_EQ(found->version, Version::getVersionForDimensions(symbol->getHeight(), symbol->getWidth()));
+    ASSERT_TRUE(unfitted);
+    EXPECT_LE(distance(unfitted->p, corners[0]), 3);
+}
