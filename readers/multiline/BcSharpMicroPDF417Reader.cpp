@@ -342,34 +342,6 @@ bool fitSide(const std::vector<MicroPdf417SideSighting>& sightings, const std::v
     return true;
 }
 
-// The segment sampled every half pixel, each sample the mean of a band `bandWidth` pixels
-// across it: where a module is under two pixels wide, whole pixels place its edges too
-// coarsely for the codewords' widths, interpolated half pixels finer. Empty for a segment
-// shorter than a pixel.
-Waveform<unsigned char> halfPixelSamples(const BcScanlineSamplingLinear& sampler, const BcScanlineSegment& segment,
-                                         int bandWidth) {
-    const KbVector2<float> start{static_cast<float>(segment.start.x), static_cast<float>(segment.start.y)};
-    const KbVector2<float> along{static_cast<float>(segment.end.x) - start.x,
-                                 static_cast<float>(segment.end.y) - start.y};
-    const float length = std::sqrt(along.x * along.x + along.y * along.y);
-    if (length < 1.0f)
-        return {};
-    const auto steps = static_cast<std::size_t>(std::lround(2.0f * length));
-    const KbVector2<float> step = along * (1.0f / static_cast<float>(steps));
-    const KbVector2<float> across{-along.y / length, along.x / length};
-    const int half = (bandWidth - 1) / 2;
-    Waveform<unsigned char> samples(steps + 1);
-    for (std::size_t i = 0; i <= steps; ++i) {
-        const KbVector2<float> p = start + step * static_cast<float>(i);
-        int sum = 0;
-        for (int k = -half; k <= half; ++k)
-            sum += sampler.interpolateBilinear(p.x + across.x * static_cast<float>(k),
-                                               p.y + across.y * static_cast<float>(k));
-        samples[i] = static_cast<unsigned char>(sum / (2 * half + 1));
-    }
-    return samples;
-}
-
 // Sightings of a side tried pairwise for the line that seeds its fit, at most.
 constexpr std::size_t kSeedSightings = 24;
 // How far off its row's point on the seed line a sighting may lie, in rows: a scanline
@@ -377,6 +349,9 @@ constexpr std::size_t kSeedSightings = 24;
 constexpr float kSeedRowLimit = 0.75f;
 // Rows closer than this many pixels are no side's.
 constexpr float kMinRowPitch = 1.0f;
+// The far side's share of the near side's height, at most this far from 1, that rows are
+// sampled for: the sides fitted to a few rows may be further apart than any symbol seen.
+constexpr float kMaxPerspective = 0.5f;
 // A seed line holds sightings of this many rows at least, and one in this many of its
 // side's sightings.
 constexpr std::ptrdiff_t kMinSeedRows = 3;
@@ -606,7 +581,7 @@ void BcSharpMicroPDF417Reader::addRow(const std::vector<BcMicroPdf417SidePattern
         pattern.value = side.value;
         sightings_.push_back({side.kind == Entry::endRowAddress,
                               microPdf417RowIndexFromRap(pattern, shape.columns, shape.distance),
-                              scanline.pointAt(side.position)});
+                              pointOn(scanline, side.position)});
     }
     if (rows.empty())
         return;
@@ -616,11 +591,18 @@ void BcSharpMicroPDF417Reader::addRow(const std::vector<BcMicroPdf417SidePattern
     const auto pointOf = [&](int32_t run) -> KbVector2<int> {
         if (run < 0 || static_cast<std::size_t>(run) > runs.runCount())
             return {-1, -1};
-        const KbVector2<float> p = scanline.pointAt(runs.sumOfFirstRuns(static_cast<std::size_t>(run)));
+        const KbVector2<float> p = pointOn(scanline, runs.sumOfFirstRuns(static_cast<std::size_t>(run)));
         return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
     };
     microPdf417AddRowToGrid(grid_, row, shape.columns, shape.distance,
                             {pointOf(row.leftRun), pointOf(row.centreRun), pointOf(row.endRun)});
+}
+
+KbVector2<float> BcSharpMicroPDF417Reader::pointOn(const BcScanline& scanline, int32_t sample) const {
+    const auto sampling = rowSamplings_.find(&scanline);
+    if (sampling == rowSamplings_.end())
+        return scanline.pointAt(sample);
+    return sampling->second.pointAt(static_cast<float>(sample));
 }
 
 bool BcSharpMicroPDF417Reader::run() {
@@ -679,15 +661,33 @@ bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
     // rows in the image: where none of them meets row address patterns a row apart, no
     // symbol lies along the rows, and the many would find none either.
     const std::shared_ptr<BcBarcodeLocation> band = bandAcrossRows(*image_, *square, *location_);
-    if (!band ||
-        !anyRow(binarizedScanlinesAlong(image_, band, kProbeScanlineCount, bandWidth, binarizers_, kMinRunCount).binarized))
+    if (!band)
         return false;
-    const BinarizedScanlinesAlong alongRows =
-        binarizedScanlinesAlong(image_, square, kRescanScanlineCount, bandWidth, binarizers_, kMinRunCount);
-    if (!detectShapeIn(alongRows.binarized, shape) || !microPdf417ShapeHasSizes(shape.columns, shape.distance))
-        return false;
-    readRows(alongRows.binarized, shape, true);
-    return true;
+    // Modules under two pixels wide, as at the far side of a symbol seen in perspective,
+    // have their edges placed too coarsely at whole pixels: where those scanlines show no
+    // symbol, scanlines sampled every half pixel may.
+    for (const bool halfPixels : {false, true}) {
+        const auto along = [&](const std::shared_ptr<BcBarcodeLocation>& area, int count) {
+            if (!halfPixels)
+                return binarizedScanlinesAlong(image_, area, count, bandWidth, binarizers_, kMinRunCount);
+            BcScanlineSamplingLinear sampler(image_.get(), bandWidth);
+            std::list<BcScanline> scanlines;
+            for (const BcScanlineSegment& segment : segmentsAlong(*image_, *area, count)) {
+                Waveform<unsigned char> samples = microPdf417HalfPixelSamples(sampler, segment, bandWidth);
+                if (samples.size() >= 2)
+                    scanlines.emplace_back(samples, segment);
+            }
+            return binarizedScanlinesOf(std::move(scanlines), binarizers_, kMinRunCount);
+        };
+        if (!anyRow(along(band, kProbeScanlineCount).binarized))
+            continue;
+        const BinarizedScanlinesAlong alongRows = along(square, kRescanScanlineCount);
+        if (!detectShapeIn(alongRows.binarized, shape) || !microPdf417ShapeHasSizes(shape.columns, shape.distance))
+            continue;
+        readRows(alongRows.binarized, shape, true);
+        return true;
+    }
+    return false;
 }
 
 bool BcSharpMicroPDF417Reader::anyRow(const BinarizedScanlineCollection& scanlines) {
@@ -724,6 +724,12 @@ void BcSharpMicroPDF417Reader::rescanRows(const MicroPdf417Sides& sides, int32_t
     // them at least there: sampled at whole pixels, their edges fall too coarsely.
     const auto pitch = [](KbVector2<float> step) { return std::sqrt(step.x * step.x + step.y * step.y); };
     const bool halfPixels = std::min(pitch(sides.left.step), pitch(sides.right.step)) < kHalfPixelRowPitch;
+    // The far side's modules are narrower than the near side's: rows seen in perspective
+    // are sampled evenly over their modules.
+    const float scale = std::clamp(pitch(sides.right.step) / std::max(pitch(sides.left.step), kMinRowPitch),
+                                   1 - kMaxPerspective, 1 / (1 - kMaxPerspective));
+    const bool perspective = std::abs(scale - 1) > kPerspectivePitchShare;
+    rowSamplings_.clear();
     // Each scanline from a point of the left side to the same row's point on the right,
     // so that it follows the row even where the rows are not parallel; a tenth of the
     // row's length beyond either side shows the quiet zones.
@@ -737,29 +743,27 @@ void BcSharpMicroPDF417Reader::rescanRows(const MicroPdf417Sides& sides, int32_t
             BcScanlineSegment segment;
             if (!clipSegmentToRect({rounded(start - beyond), rounded(end + beyond)}, frame, segment))
                 continue;
+            MicroPdf417RowSampling sampling{start, end - start, scale};
             Waveform<unsigned char> samples;
-            if (halfPixels)
-                samples = halfPixelSamples(sampler, segment, bandWidth);
+            if (perspective)
+                samples = microPdf417RowSamples(sampler, sampling, segment, halfPixels ? 2.0f : 1.0f, bandWidth);
+            else if (halfPixels)
+                samples = microPdf417HalfPixelSamples(sampler, segment, bandWidth);
             else
                 sampler.sample(segment, samples);
-            if (samples.size() >= 2)
-                scanlines.emplace_back(samples, segment);
+            if (samples.size() < 2)
+                continue;
+            scanlines.emplace_back(samples, segment);
+            if (perspective)
+                rowSamplings_[&scanlines.back()] = sampling;
         }
     }
     // Rows are read the way the new scanlines run, whatever way the first ones did.
     Shape rescanShape = shape;
     rescanShape.reversed = false;
-    BinarizedScanlineCollection binarized;
-    for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers_) {
-        binarizer->reset();
-        for (const BcScanline& scanline : scanlines) {
-            BinarizedScanlineCollection::Entry entry{BcBinarizedWaveform(), &scanline};
-            binarizer->binarize(scanline.samples(), entry.runs);
-            if (entry.runs.runCount() >= kMinRunCount)
-                binarized.entries.push_back(std::move(entry));
-        }
-    }
-    readRows(binarized, rescanShape, false);
+    const BinarizedScanlinesAlong binarized = binarizedScanlinesOf(std::move(scanlines), binarizers_, kMinRunCount);
+    readRows(binarized.binarized, rescanShape, false);
+    rowSamplings_.clear();
 }
 
 bool BcSharpMicroPDF417Reader::decodeGrid(const Shape& shape, bool& decoded) {

@@ -2,11 +2,13 @@
 
 #include "base/KbVector2.h"
 #include "engine/BcISharpMultiScanlineSymbologyReader.h"
+#include "readers/multiline/BcMicroPdf417RowSampling.h"
 #include "readers/sharp1d/BcMicroPdf417Row.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class BcBinarizedWaveform;
@@ -107,8 +109,10 @@ bool microPdf417FitSides(const std::vector<MicroPdf417SideSighting>& sightings, 
 // (columns, row address distance, direction), then for the codewords next to the row
 // address patterns of every row, and the best codeword of every cell is decoded. When
 // that fails, scanlines along the rows between the symbol's sides, fitted to the row
-// address patterns seen there, add their votes.
-// A location that does not run along the rows is read along the image's own rows.
+// address patterns seen there, add their votes; where the sides differ in height, as in
+// perspective, they sample the rows evenly over their modules.
+// A location that does not run along the rows is read along the image's own rows, every
+// half pixel where whole pixels show no symbol.
 class BcSharpMicroPDF417Reader : public BcISharpMultiScanlineSymbologyReader {
 public:
     struct Shape {
@@ -141,6 +145,9 @@ public:
     static constexpr int kProbeScanlineCount = 18;
     // Rows closer than this many pixels on either side are rescanned at half-pixel steps.
     static constexpr float kHalfPixelRowPitch = 4.0f;
+    // Sides whose row pitches differ by more than this share show a symbol in perspective:
+    // its rows are rescanned by MicroPdf417RowSampling.
+    static constexpr float kPerspectivePitchShare = 0.1f;
 
 private:
     bool detectShapeIn(const BinarizedScanlineCollection& scanlines, Shape& shape);
@@ -169,6 +176,9 @@ private:
     // Adds the side patterns as sightings and the first row's codewords to the grid.
     void addRow(const std::vector<BcMicroPdf417SidePattern>& sides, const std::vector<BcMicroPdf417Row>& rows,
                 const BcBinarizedWaveform& runs, const BcScanline& scanline, const Shape& shape);
+    // The image point of a sample of the scanline, of those sampled along a row seen in
+    // perspective too.
+    KbVector2<float> pointOn(const BcScanline& scanline, int32_t sample) const;
 
     std::unique_ptr<BcSharpSymbologyDetectorMicroPDF417> detector_;
     std::unique_ptr<BcSymbologyDecoderMicroPDF417> decoder_;
@@ -180,4 +190,7 @@ private:
     // thousand.
     std::vector<std::vector<BcMicroPdf417RowEntry>> shapeStarts_;
     std::vector<bool> shapeStartsFound_;
+    // The rescan's scanlines sampled unevenly along rows seen in perspective, while they
+    // are read.
+    std::unordered_map<const BcScanline*, MicroPdf417RowSampling> rowSamplings_;
 };

@@ -5,7 +5,8 @@
 #include "engine/BcBarcodeLocation.h"
 #include "imaging/BcScanlineSegment.h"
 #include "readers/sharp1d/BcIBinarizeWaveform.h"
-#include "readers/sharp1d/BcScanlineList.h"
+#include "readers/sharp1d/BcScanlinePlacement.h"
+#include "readers/sharp1d/BcScanlineSamplingLinear.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,13 +164,11 @@ std::shared_ptr<BcBarcodeLocation> bandAcrossRows(const KbIImage& image, const B
                                                KbVector2<int>{alongRows.getLength(), height}, alongRows.kind());
 }
 
-BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>& image,
-                                                const std::shared_ptr<BcBarcodeLocation>& location, int count,
-                                                int bandWidth,
-                                                const std::vector<std::unique_ptr<BcIBinarizeWaveform>>& binarizers,
-                                                std::size_t minRunCount) {
+BinarizedScanlinesAlong binarizedScanlinesOf(std::list<BcScanline> scanlines,
+                                             const std::vector<std::unique_ptr<BcIBinarizeWaveform>>& binarizers,
+                                             std::size_t minRunCount) {
     BinarizedScanlinesAlong along;
-    buildScanlinesAcrossLocation(image, location, bandWidth, count, along.scanlines, kScanlineExtension, 1.0f);
+    along.scanlines = std::move(scanlines);
     for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers) {
         binarizer->reset();
         for (const BcScanline& scanline : along.scanlines) {
@@ -181,4 +180,28 @@ BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>&
         }
     }
     return along;
+}
+
+std::vector<BcScanlineSegment> segmentsAlong(const KbIImage& image, const BcBarcodeLocation& location, int count) {
+    std::vector<BcScanlineSegment> segments;
+    const ScanlinePlacementParameters parameters{image.width(), image.height(), kScanlineExtension, 1.0f, true};
+    computeScanlineSegmentsAcross(parameters, location, count, segments, true);
+    return segments;
+}
+
+BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>& image,
+                                                const std::shared_ptr<BcBarcodeLocation>& location, int count,
+                                                int bandWidth,
+                                                const std::vector<std::unique_ptr<BcIBinarizeWaveform>>& binarizers,
+                                                std::size_t minRunCount) {
+    std::list<BcScanline> scanlines;
+    if (image != nullptr && location != nullptr) {
+        BcScanlineSamplingLinear sampler(image.get(), bandWidth);
+        for (const BcScanlineSegment& segment : segmentsAlong(*image, *location, count)) {
+            Waveform<unsigned char> samples;
+            sampler.sample(segment, samples);
+            scanlines.emplace_back(samples, segment);
+        }
+    }
+    return binarizedScanlinesOf(std::move(scanlines), binarizers, minRunCount);
 }

@@ -4,6 +4,7 @@
 #include "base/KbVector2.h"
 #include "engine/BcISharpMultiScanlineSymbologyReader.h"
 #include "imaging/BcScanline.h"
+#include "imaging/BcScanlineSegment.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
 
 #include <cstddef>
@@ -51,12 +52,19 @@ struct BinarizedScanlinesAlong {
     BinarizedScanlinesAlong& operator=(const BinarizedScanlinesAlong&) = delete;
 };
 
-// `count` scanlines along the location, one per equal strip from its start side to its
-// end side, a fifth longer than the location, sampled `bandWidth` pixels wide and cut
-// to the image, each binarized by every binarizer in turn (reset first); those of at
-// least minRunCount runs are kept. Scanlines laid parallel over a location first pressed
-// into the image corner by corner would bend off the rows of a turned location that
-// reaches past it.
+// The scanlines, each binarized by every binarizer in turn (reset first); those of at
+// least minRunCount runs are kept.
+BinarizedScanlinesAlong binarizedScanlinesOf(std::list<BcScanline> scanlines,
+                                             const std::vector<std::unique_ptr<BcIBinarizeWaveform>>& binarizers,
+                                             std::size_t minRunCount);
+
+// `count` segments along the location, one per equal strip from its start side to its
+// end side, a fifth longer than the location and cut to the image. Segments laid
+// parallel over a location first pressed into the image corner by corner would bend off
+// the rows of a turned location that reaches past it.
+std::vector<BcScanlineSegment> segmentsAlong(const KbIImage& image, const BcBarcodeLocation& location, int count);
+
+// The binarizedScanlinesOf the segmentsAlong the location, sampled `bandWidth` pixels wide.
 BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>& image,
                                                 const std::shared_ptr<BcBarcodeLocation>& location, int count,
                                                 int bandWidth,

@@ -326,20 +326,26 @@ TEST_F(DataBarThroughTheInterface, ReadsMicroPdf417OfEverySize) {
 }
 
 // Seen in perspective, the right side 70 % of the left one's height: no two rows run
-// parallel, and the modules at the right are half as wide as those at the left.
+// parallel, and the modules at the right are half as wide as those at the left, at the
+// smaller sizes under one and a half pixels.
 TEST_F(DataBarThroughTheInterface, ReadsMicroPdf417SeenInPerspective) {
     const std::string data = "Korvane Micro";
     const stackedframe::Symbol symbol = microPdf417Symbol(1, data);
-    for (const float angle : {75.0f, 90.0f, 270.0f}) {
-        for (const float moduleSize : {3.0f, 3.5f}) {
-            codeframe::Gray frame;
-            stackedframe::drawSymbol(frame, symbol, moduleSize, angle, codeframe::kWidth / 2.0f,
-                                     codeframe::kHeight / 2.0f, 0.7f);
-            codeframe::degrade(frame, {0.6f, 3.0f, 11});
-            const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_MICRO_PDF417}).read(frame);
-            ASSERT_EQ(codes.size(), 1U) << angle << " degrees, " << moduleSize << " pixels";
-            EXPECT_EQ(codes[0].data, data) << angle << " degrees, " << moduleSize << " pixels";
-        }
+    struct View {
+        float angle;
+        float moduleSize;
+    };
+    const View views[] = {{75.0f, 3.0f}, {75.0f, 3.5f},  {90.0f, 3.0f},  {90.0f, 3.5f},  {270.0f, 3.0f},
+                          {270.0f, 3.5f}, {0.0f, 2.5f},   {0.0f, 3.5f},   {30.0f, 2.0f},  {75.0f, 2.0f},
+                          {90.0f, 2.5f},  {135.0f, 3.0f}, {180.0f, 3.0f}, {180.0f, 3.5f}};
+    for (const View& view : views) {
+        codeframe::Gray frame;
+        stackedframe::drawSymbol(frame, symbol, view.moduleSize, view.angle, codeframe::kWidth / 2.0f,
+                                 codeframe::kHeight / 2.0f, 0.7f);
+        codeframe::degrade(frame, {0.6f, 3.0f, 11});
+        const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_MICRO_PDF417}).read(frame);
+        ASSERT_EQ(codes.size(), 1U) << view.angle << " degrees, " << view.moduleSize << " pixels";
+        EXPECT_EQ(codes[0].data, data) << view.angle << " degrees, " << view.moduleSize << " pixels";
     }
 }
 

@@ -335,7 +335,8 @@ TEST(MicroPdf417Reader, ReadsASymbolSeenAtASlant) {
         float farHeight; // of the right edge, a share of the left edge's
         float nearModule; // pixels a module along the rows at the left edge
     };
-    for (const Case c : {Case{0.8f, 2.0f}, Case{0.75f, 2.3f}, Case{0.7f, 2.6f}}) {
+    // The last: modules 1.8 pixels wide at the near side, under one at the far side.
+    for (const Case c : {Case{0.8f, 2.0f}, Case{0.75f, 2.3f}, Case{0.7f, 2.6f}, Case{0.7f, 1.8f}}) {
         // Module (u, v) at (nearModule u, 4 v) / (1 + depth u) from the left edge's middle, a
         // row two modules tall and each module area averaged over 4 x 4 points.
         constexpr float kLeft = 20, kMiddle = 45, kRowPixels = 4;
@@ -376,7 +377,7 @@ TEST(MicroPdf417Reader, ReadsASymbolSeenAtASlant) {
         reader.setBinarizedScanlines(handed);
         ASSERT_TRUE(reader.run()) << c.farHeight;
         const bool read = !reader.results().empty() && reader.results().front()->isRecognized();
-        ASSERT_TRUE(read) << c.farHeight;
-        EXPECT_EQ(reader.results().front()->barcode()->data(), "Korvane") << c.farHeight;
+        ASSERT_TRUE(read) << c.farHeight << ", " << c.nearModule << " px";
+        EXPECT_EQ(reader.results().front()->barcode()->data(), "Korvane") << c.farHeight << ", " << c.nearModule << " px";
     }
 }
