@@ -143,15 +143,22 @@ Ref<AztecDetectorResult> Detector::detectAround(KbVector2<float> centre, bool mi
         if (corners.size() == 4)
             mode = readMode(corners);
     }
-    // At a pixel and a half a module the binarization loses light modules of the mode message
-    // between dark ones; the grey picture still shows them against the bull's-eye beside them.
-    if (!mode && grey_.image) {
-        modeFromGrey_ = true;
+    // The bull's-eye once more, its mode message read the way the flag switches on.
+    const auto readModeWith = [&](bool& reading) {
+        reading = true;
         corners = findBullsEyeCorners(centre);
         if (corners.size() == 4)
             mode = readMode(corners);
-        modeFromGrey_ = false;
-    }
+        reading = false;
+    };
+    // At a pixel and a half a module the binarization loses light modules of the mode message
+    // between dark ones; the grey picture still shows them against the bull's-eye beside them.
+    if (!mode && grey_.image)
+        readModeWith(modeFromGrey_);
+    // Blurred at two pixels a module, the dark centre can pass for a light one: every module then
+    // reads inverted.
+    if (!mode)
+        readModeWith(modeInverted_);
     if (!mode)
         return {};
     corners = *mode;
@@ -305,7 +312,7 @@ int Detector::readGreySide(const Corners& corners, size_t k, int count) const {
     return bits;
 }
 
-std::optional<int> Detector::findOrientation(const int (&sides)[4], int length) {
+std::optional<int> Detector::findOrientation(const int (&sides)[4], int length, int maximumErrors) {
     int cornerBits = 0;
     for (const int side : sides) {
         const int t = ((side >> (length - 2)) << 1) + (side & 1);
@@ -313,7 +320,7 @@ std::optional<int> Detector::findOrientation(const int (&sides)[4], int length) 
     }
     cornerBits = ((cornerBits & 1) << 11) + (cornerBits >> 1);
     for (int shift = 0; shift < 4; ++shift)
-        if (std::popcount(unsigned(cornerBits ^ expectedCorners[shift])) <= maximumOrientationErrors)
+        if (std::popcount(unsigned(cornerBits ^ expectedCorners[shift])) <= maximumErrors)
             return shift;
     return std::nullopt;
 }
@@ -344,7 +351,11 @@ bool Detector::readModeMessage(const Corners& corners) {
     int sides[4];
     for (size_t k = 0; k < 4; ++k)
         sides[k] = modeFromGrey_ ? readGreySide(corners, k, length) : readSide(corners[k], corners[(k + 1) % 4], length);
-    const auto shift = findOrientation(sides, length);
+    // Only orientation marks without a wrong one tell that the colours are turned.
+    if (modeInverted_)
+        for (int& side : sides)
+            side ^= (1 << length) - 1;
+    const auto shift = findOrientation(sides, length, modeInverted_ ? 0 : maximumOrientationErrors);
     if (!shift)
         return false;
     shift_ = *shift;
@@ -359,6 +370,8 @@ bool Detector::readModeMessage(const Corners& corners) {
     const auto value = correctModeMessage(word, compact_);
     if (!value)
         return false;
+    if (modeInverted_)
+        centreIsLight_ = !centreIsLight_;
     if (compact_) {
         layers_ = (*value >> 6) + 1;
         dataCodewords_ = (*value & 0x3F) + 1;

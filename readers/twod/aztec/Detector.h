@@ -90,7 +90,8 @@ public:
     // The same read from the grey picture along side k of the mode-message ring, each module
     // against the middle between the bull's-eye's dark and light rings just inside that side.
     int readGreySide(const Corners& corners, size_t k, int count) const;
-    static std::optional<int> findOrientation(const int (&sides)[4], int length);
+    // The rotation whose orientation marks the corners show with at most maximumErrors wrong.
+    static std::optional<int> findOrientation(const int (&sides)[4], int length, int maximumErrors);
     static std::optional<int> correctModeMessage(uint64_t word, bool compact);
     bool isInside(float x, float y) const;
 
@@ -128,6 +129,8 @@ private:
     Corners perspectiveModeCorners_;
     BcGrayView grey_;
     bool modeFromGrey_ = false;
+    // The mode message is read with every module's colour turned.
+    bool modeInverted_ = false;
     bool layersFromGrey_ = false;
     // The transform the last detection sampled through.
     Ref<PerspectiveTransform> transform_;

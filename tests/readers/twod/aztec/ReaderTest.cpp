@@ -286,3 +286,47 @@ TEST_F(AztecReaderTest, ReadsFromTheGreyPictureWhatTheBinarizationLost) {
         EXPECT_EQ(result->getText()->getText(), "Layers in grey");
     }
 }
+
+// Seen obliquely at two pixels a module, with a pixel and a half on the far side, the dark centre
+// module can pass for a light one: the mode message then reads inverted, orientation marks too.
+TEST_F(AztecReaderTest, ReadsASymbolSeenObliquelyWhoseCentreReadsLight) {
+    const Ref<BitMatrix> modules = twodtest::zintMatrix("-b 92 --vers=4 -d 'Compact four layers'");
+    const float d = float(modules->getWidth());
+    constexpr int side = 120;
+    std::string missed;
+    for (const float left : {52.0f, 56.0f})
+        for (const float shift : {0.3f, 0.6f}) {
+            const float x0 = 30 + shift;
+            const float y0 = 30 + shift / 2;
+            // The right side 70 % of the left one's height, the width 90 % of it.
+            const Ref<zxing::PerspectiveTransform> toModules = zxing::PerspectiveTransform::quadrilateralToQuadrilateral(
+                x0, y0, x0 + 0.9f * left, y0 + 0.15f * left, x0 + 0.9f * left, y0 + 0.85f * left, x0, y0 + left, 0, 0,
+                d, 0, d, d, 0, d);
+            // Each pixel the mean of its area, under a light from 230 on the left to 120 on the right;
+            // the binarization halfway between a dark and a light module under the same light.
+            KbImageGray8U picture(side, side);
+            BitMatrix image(side, side);
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    const float surface = 230 - 110 * float(x) / float(side - 1);
+                    float sum = 0;
+                    for (int sy = 0; sy < 4; ++sy)
+                        for (int sx = 0; sx < 4; ++sx) {
+                            const KbVector2<float> m = toModules->transform(
+                                {float(x) + (float(sx) + 0.5f) / 4, float(y) + (float(sy) + 0.5f) / 4});
+                            const bool dark =
+                                m.x >= 0 && m.y >= 0 && m.x < d && m.y < d && modules->get(int(m.x), int(m.y));
+                            sum += dark ? surface / 3 : surface;
+                        }
+                    picture.setPixel(x, y, uint8_t(std::lround(sum / 16)));
+                    if (float(picture.getPixel(x, y)) < surface * 2 / 3)
+                        image.set(x, y);
+                }
+            zxing::aztec::AztecReader reader(manager);
+            reader.grey = {&picture, {0, 0}, 1};
+            const Ref<zxing::Result> result = reader.decode(image);
+            if (result.empty() || result->getText()->getText() != "Compact four layers")
+                missed += " " + std::to_string(int(left)) + "/" + std::to_string(shift).substr(0, 3);
+        }
+    EXPECT_EQ(missed, "");
+}
