@@ -306,6 +306,12 @@ std::optional<zxing::Ref<zxing::DetectorResult>> sampleWithAlignmentGrid(BcQrGri
     std::array<KbVector2<float>, 4> corners{};
     if (!sampleGridCells(*estimate.image, *grid, **version, corners, *bits))
         return std::nullopt;
+    // Without the alignment pattern nearest the far corner, the cells there extrapolate from
+    // patterns far off, as where a symbol seen obliquely shrinks its far modules past finding:
+    // the finders' own homography then places the corners better, and a resampling of the
+    // symbol starts from them.
+    if (*version == estimate.version && !grid->back().back().found)
+        return zxing::Ref<zxing::DetectorResult>(new zxing::DetectorResult(bits, qrSymbolCornerPoints(d, h), 1));
     zxing::ArrayRef<zxing::Ref<zxing::ResultPoint>> points(4);
     for (int i = 0; i < 4; ++i)
         points[i] = zxing::Ref<zxing::ResultPoint>(new zxing::ResultPoint(corners[size_t(i)].x, corners[size_t(i)].y));

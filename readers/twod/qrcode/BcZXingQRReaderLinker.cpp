@@ -52,7 +52,9 @@ BcZXingQRReaderLinker::BcZXingQRReaderLinker(const BcActiveSymbologyManager& man
           [this](const zxing::BitMatrix& image, bool qr, bool microQr, bool& isMicroQr) {
               return detect(image, qr, microQr, isMicroQr);
           },
-          [this](const zxing::DetectorResult& detected) { return bcSampleQrFromGray(grey_, detected, true); })) {}
+          [this](const zxing::DetectorResult& detected, bool isMicroQr) {
+              return bcSampleQrFromGray(grey_, detected, isMicroQr);
+          })) {}
 
 zxing::Ref<zxing::DetectorResult> BcZXingQRReaderLinker::detect(const zxing::BitMatrix& image, bool qr, bool microQr,
                                                                 bool& isMicroQr) {

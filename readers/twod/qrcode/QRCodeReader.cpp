@@ -17,8 +17,8 @@ std::vector<KbVector2<float>> pointsOf(const ArrayRef<Ref<ResultPoint>>& points)
 Ref<DecoderResult> QRCodeReader::decodeDetected(const DetectorResult& detected, bool isMicroQr) {
     Decoder& decoder = isMicroQr ? microDecoder_ : decoder_;
     Ref<DecoderResult> decoded = decoder.decode(detected.getBits());
-    if (!decoded && isMicroQr && resampleMicroQr_)
-        for (const Ref<BitMatrix>& resampled : resampleMicroQr_(detected))
+    if (!decoded && resample_)
+        for (const Ref<BitMatrix>& resampled : resample_(detected, isMicroQr))
             if ((decoded = decoder.decode(resampled)))
                 break;
     return decoded;

@@ -21,12 +21,12 @@ public:
     using Detect = std::function<Ref<DetectorResult>(const BitMatrix& image, bool qrEnabled,
                                                      bool microQrEnabled, bool& isMicroQr)>;
 
-    // Samples a detected Micro QR symbol other ways, for when its first sampling does not
-    // decode: the matrices to try in turn.
-    using Resample = std::function<std::vector<Ref<BitMatrix>>(const DetectorResult& detected)>;
+    // Samples a detected symbol other ways, for when its first sampling does not decode: the
+    // matrices to try in turn.
+    using Resample = std::function<std::vector<Ref<BitMatrix>>(const DetectorResult& detected, bool isMicroQr)>;
 
-    explicit QRCodeReader(Detect detect, Resample resampleMicroQr = {})
-        : detect_(std::move(detect)), resampleMicroQr_(std::move(resampleMicroQr)) {}
+    explicit QRCodeReader(Detect detect, Resample resample = {})
+        : detect_(std::move(detect)), resample_(std::move(resample)) {}
 
     Ref<Result> decode(const BitMatrix& image) override;
     Decoder& getDecoder() { return decoder_; }
@@ -38,7 +38,7 @@ private:
     Ref<DecoderResult> decodeDetected(const DetectorResult& detected, bool isMicroQr);
 
     Detect detect_;
-    Resample resampleMicroQr_;
+    Resample resample_;
     Decoder decoder_;
     MicroQrDecoder microDecoder_;
 };

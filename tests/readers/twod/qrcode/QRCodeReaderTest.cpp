@@ -145,35 +145,45 @@ TEST_F(QRCodeReaderTest, AnUndecodedMicroQrLeavesTheQrDetectionItsTurn) {
     EXPECT_TRUE(microOnly->isLocatedOnly());
 }
 
-// A Micro QR symbol whose first sampling does not decode is decoded from the first of the other
-// samplings that does; a QR symbol is not sampled again.
-TEST_F(QRCodeReaderTest, UndecodedMicroQrSymbolsTryTheOtherSamplingsInTurn) {
-    const Ref<BitMatrix> micro = qrtest::zintSymbol("-b MICROQR --vers=1", "12345");
-    Ref<BitMatrix> spoiled = micro->clone();
-    spoiled->flip(10, 10);
-    int calls = 0;
-    const auto resample = [&](const std::vector<Ref<BitMatrix>>& matrices) {
-        return [&calls, matrices](const DetectorResult&) {
-            ++calls;
-            return matrices;
+// A symbol whose first sampling does not decode is decoded from the first of the other
+// samplings that does, QR and Micro QR alike, each sampled again as its own kind.
+TEST_F(QRCodeReaderTest, UndecodedSymbolsTryTheOtherSamplingsInTurn) {
+    struct Symbol {
+        Ref<BitMatrix> modules;
+        const char* text;
+        bool micro;
+    };
+    const Symbol symbols[] = {{qrtest::zintSymbol("-b MICROQR --vers=1", "12345"), "12345", true},
+                              {qrtest::zintSymbol("-b QRCODE --vers=1 --secure=1", "reader"), "reader", false}};
+    for (const Symbol& symbol : symbols) {
+        // Beyond what error correction mends: the finders' centres and a run of data modules.
+        Ref<BitMatrix> spoiled = symbol.modules->clone();
+        for (int k = 0; k < spoiled->getWidth(); ++k)
+            spoiled->flip(k, spoiled->getWidth() - 1 - k);
+        std::vector<bool> sawMicro;
+        const auto resample = [&sawMicro](const std::vector<Ref<BitMatrix>>& matrices) {
+            return [&sawMicro, matrices](const DetectorResult&, bool isMicroQr) {
+                sawMicro.push_back(isMicroQr);
+                return matrices;
+            };
         };
-    };
-    struct Case {
-        std::vector<Ref<BitMatrix>> matrices;
-        bool decoded;
-    };
-    for (const Case& c : {Case{{spoiled, micro}, true}, Case{{spoiled}, false}, Case{{}, false}}) {
-        QRCodeReader reader{StandInDetector{}, resample(c.matrices)};
-        reader.microQrEnabled = true;
-        const Ref<Result> result = reader.decode(*spoiled);
-        ASSERT_TRUE(result);
-        EXPECT_EQ(result->isLocatedOnly(), !c.decoded) << c.matrices.size();
-        if (c.decoded) {
-            EXPECT_EQ(result->getText()->getText(), "12345");
+        struct Case {
+            std::vector<Ref<BitMatrix>> matrices;
+            bool decoded;
+        };
+        for (const Case& c : {Case{{spoiled, symbol.modules}, true}, Case{{spoiled}, false}, Case{{}, false}}) {
+            sawMicro.clear();
+            QRCodeReader reader{StandInDetector{}, resample(c.matrices)};
+            reader.qrEnabled = !symbol.micro;
+            reader.microQrEnabled = symbol.micro;
+            const Ref<Result> result = reader.decode(*spoiled);
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->isLocatedOnly(), !c.decoded) << symbol.text << " " << c.matrices.size();
+            if (c.decoded) {
+                EXPECT_EQ(result->getText()->getText(), symbol.text);
+                EXPECT_EQ(result->getFormat(), symbol.micro ? Result::microQrFormat : Result::qrCodeFormat);
+            }
+            EXPECT_EQ(sawMicro, std::vector<bool>{symbol.micro}) << symbol.text;
         }
     }
-    calls = 0;
-    QRCodeReader qrReader{StandInDetector{}, resample({micro})};
-    EXPECT_TRUE(qrReader.decode(BitMatrix(21, 21))->isLocatedOnly());
-    EXPECT_EQ(calls, 0);
 }

@@ -1,6 +1,7 @@
 #include "readers/twod/ZintDump.h"
 
 #include "base/KbImageGray8U.h"
+#include "base/KbPngFile.h"
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcIBarcode.h"
@@ -126,5 +127,26 @@ TEST(SmallModuleReadingTest, SymbolsOfTwoPixelsPerModuleAreRead) {
             EXPECT_NEAR(sum.x / 4, 300, 4) << c.text;
             EXPECT_NEAR(sum.y / 4, 210, 4) << c.text;
         }
+    }
+}
+
+
+// Version 10 symbols of two pixels per module seen obliquely, cut from camera frames with their
+// noise and blur: the binarization loses the far side's modules and alignment patterns, so the
+// binarized modules do not decode. Sampled again from the grey, from the corners where the
+// finders' homography puts them, they do.
+TEST(SmallModuleReadingTest, ObliqueVersion10SymbolsAreReadFromGrey) {
+    for (const char* name : {"oblique-v10-15-degrees.png", "oblique-v10-180-degrees.png"}) {
+        const auto image = kbReadGrayPng(std::string(KV_SOURCE_DIR) + "/tests/readers/twod/qrcode/" + name);
+        ASSERT_TRUE(image) << name;
+        BcActiveSymbologyManager manager;
+        manager.setSymbologyEnabled(BcSymbology::qr, true);
+        BcSharp2dComponents components;
+        kbInstallQrReading(components);
+        BcSharp2dReader reader(manager, components);
+        const auto results = reader.run(*image, location2d(0, 0, image->width() - 1, image->height() - 1));
+        ASSERT_TRUE(results && !results->empty()) << name;
+        ASSERT_TRUE(results->front()->isRecognized()) << name;
+        EXPECT_EQ(results->front()->barcode()->data(), "Version ten text 0123456789") << name;
     }
 }
