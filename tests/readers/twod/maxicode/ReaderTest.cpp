@@ -204,7 +204,10 @@ TEST_F(MaxiCodeReaderTest, AsksForTheEnlargedLookWhereAnyPassMetABullsEye) {
     Ref<zxing::Result> result;
     linker.setLocationCoversImage(false);
     EXPECT_FALSE(linker.decode(*bullsEye, result));
+    // The enlarged look at modules of a pixel and a half follows where the last pass met one.
+    EXPECT_TRUE(linker.sawSignsOfSymbol());
     EXPECT_FALSE(linker.decode(BitMatrix(300, 300), result));
+    EXPECT_FALSE(linker.sawSignsOfSymbol());
     EXPECT_TRUE(linker.readsEnlargedRegions());
     linker.setLocationCoversImage(false);
     EXPECT_FALSE(linker.decode(BitMatrix(300, 300), result));
