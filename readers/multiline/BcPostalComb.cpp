@@ -514,6 +514,10 @@ std::optional<BcPostalBandLines> bcFindPostalBandLines(const BcPostalGray& gray,
     // The band drifts across the rows by the slope of the location's turn against the code.
     CombWork& work = combWork;
     const Patch patch = samplePatch(gray, frame, halfLength, halfHeight + 0.2f * halfLength, work.patch);
+    // A patch of one grey level, as over a blank part of the image, holds no comb.
+    const auto [darkest, lightest] = std::minmax_element(patch.values.begin(), patch.values.end());
+    if (*darkest == *lightest)
+        return std::nullopt;
     work.wholeSums.clear();
     appendSumsAtEveryTurn(patch, 0, patch.rows, work.wholeSums);
     // Only where the sums of all rows show no comb; then for both ranges of pitches.
