@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using Point = KbVector2<float>;
@@ -34,6 +38,7 @@ constexpr float stretchPitches = 6.0f;
 // checker so does every small block, as of the sums and spectra at each leaning.
 struct CombWork {
     std::vector<float> patch;
+    std::vector<Point> points;
     std::vector<float> cosines;
     std::vector<float> sines;
     std::vector<Phasor> coefficients;
@@ -68,11 +73,15 @@ Patch samplePatch(const BcPostalGray& gray, const BcPostalFrame& frame, float ha
     patch.rows = int(2.0f * halfHeight / bcPostalSampleStep) + 1;
     patch.firstAlong = -halfLength;
     patch.firstAcross = -halfHeight;
-    storage.resize(size_t(patch.columns) * size_t(patch.rows));
-    for (int j = 0; j < patch.rows; ++j)
+    const size_t columns = size_t(patch.columns);
+    storage.resize(columns * size_t(patch.rows));
+    std::vector<Point>& points = combWork.points;
+    points.resize(columns);
+    for (int j = 0; j < patch.rows; ++j) {
         for (int i = 0; i < patch.columns; ++i)
-            storage[size_t(j) * size_t(patch.columns) + size_t(i)] =
-                gray(frame.pointAt(patch.along(i), patch.across(j)));
+            points[size_t(i)] = frame.pointAt(patch.along(i), patch.across(j));
+        gray(points, std::span<float>(storage).subspan(size_t(j) * columns, columns));
+    }
     patch.values = storage;
     return patch;
 }
@@ -211,13 +220,16 @@ public:
         resolution_ = 1.0f / (2.0f * float(count_) * bcPostalSampleStep);
         for (float f = 1.0f / pitches.longest; f <= 1.0f / pitches.shortest; f += resolution_)
             frequencies_.push_back(f);
-        work_.cosines.resize(frequencies_.size() * size_t(count_));
-        work_.sines.resize(work_.cosines.size());
+        // Padding lanes past the last frequency hold no wave and read 0.
+        const size_t groups = (frequencies_.size() + lanes - 1) / lanes;
+        work_.cosines.assign(groups * size_t(count_) * lanes, 0.0f);
+        work_.sines.assign(work_.cosines.size(), 0.0f);
         for (size_t n = 0; n < frequencies_.size(); ++n)
             for (int i = 0; i < count_; ++i) {
                 const float angle = twoPi * frequencies_[n] * patch.along(i + 1);
-                work_.cosines[n * size_t(count_) + size_t(i)] = std::cos(angle);
-                work_.sines[n * size_t(count_) + size_t(i)] = std::sin(angle);
+                const size_t at = ((n / lanes) * size_t(count_) + size_t(i)) * lanes + n % lanes;
+                work_.cosines[at] = std::cos(angle);
+                work_.sines[at] = std::sin(angle);
             }
     }
 
@@ -230,16 +242,34 @@ public:
             bends[i] = sums[i] - 2.0f * sums[i + 1] + sums[i + 2];
         std::vector<float>& strengths = work_.strengths;
         strengths.resize(frequencies_.size());
-        for (size_t n = 0; n < frequencies_.size(); ++n) {
-            const float* cosine = &work_.cosines[n * size_t(count_)];
-            const float* sine = &work_.sines[n * size_t(count_)];
-            float real = 0.0f;
-            float imaginary = 0.0f;
+        for (size_t first = 0; first < frequencies_.size(); first += lanes) {
+            const float* cosine = &work_.cosines[first * size_t(count_)];
+            const float* sine = &work_.sines[first * size_t(count_)];
+            alignas(16) std::array<float, lanes> real{};
+            alignas(16) std::array<float, lanes> imaginary{};
+#if defined(__SSE2__)
+            // The lanes' products and sums as the loop below takes them, four at once.
+            __m128 realSums = _mm_setzero_ps();
+            __m128 imaginarySums = _mm_setzero_ps();
             for (int i = 0; i < count_; ++i) {
-                real += bends[size_t(i)] * cosine[i];
-                imaginary += bends[size_t(i)] * sine[i];
+                const __m128 bend = _mm_set1_ps(bends[size_t(i)]);
+                realSums = _mm_add_ps(realSums, _mm_mul_ps(bend, _mm_loadu_ps(cosine + size_t(i) * lanes)));
+                imaginarySums = _mm_add_ps(imaginarySums, _mm_mul_ps(bend, _mm_loadu_ps(sine + size_t(i) * lanes)));
             }
-            strengths[n] = std::sqrt(real * real + imaginary * imaginary);
+            _mm_store_ps(real.data(), realSums);
+            _mm_store_ps(imaginary.data(), imaginarySums);
+#else
+            for (int i = 0; i < count_; ++i) {
+                const float bend = bends[size_t(i)];
+                for (size_t lane = 0; lane < lanes; ++lane) {
+                    real[lane] += bend * cosine[size_t(i) * lanes + lane];
+                    imaginary[lane] += bend * sine[size_t(i) * lanes + lane];
+                }
+            }
+#endif
+            for (size_t lane = 0; lane < lanes && first + lane < frequencies_.size(); ++lane)
+                strengths[first + lane] =
+                    std::sqrt(real[lane] * real[lane] + imaginary[lane] * imaginary[lane]);
         }
         if (strengths.size() < 3)
             return {};
@@ -254,6 +284,9 @@ public:
     }
 
 private:
+    // The waves of this many neighbouring frequencies lie interleaved sample by sample,
+    // so that one pass over the differences sums them all.
+    static constexpr size_t lanes = 4;
     int count_;
     CombWork& work_;
     float resolution_ = 0.0f;
@@ -456,6 +489,10 @@ float BcPostalGray::operator()(KbVector2<float> point) const {
     return float(sampler_.interpolateBilinear(point.x, point.y));
 }
 
+void BcPostalGray::operator()(std::span<const KbVector2<float>> points, std::span<float> values) const {
+    sampler_.interpolateBilinear(points, values);
+}
+
 std::optional<BcPostalLine> bcFitLine(const std::vector<BcWeightedPoint>& points) {
     double w = 0, wt = 0, ws = 0, wtt = 0, wts = 0;
     for (const BcWeightedPoint& p : points) {
@@ -477,6 +514,10 @@ std::optional<BcPostalBandLines> bcFindPostalBandLines(const BcPostalGray& gray,
     // The band drifts across the rows by the slope of the location's turn against the code.
     CombWork& work = combWork;
     const Patch patch = samplePatch(gray, frame, halfLength, halfHeight + 0.2f * halfLength, work.patch);
+    // A patch of one grey level, as over a blank part of the image, holds no comb.
+    const auto [darkest, lightest] = std::minmax_element(patch.values.begin(), patch.values.end());
+    if (*darkest == *lightest)
+        return std::nullopt;
     work.wholeSums.clear();
     appendSumsAtEveryTurn(patch, 0, patch.rows, work.wholeSums);
     // Only where the sums of all rows show no comb; then for both ranges of pitches.

@@ -5,6 +5,7 @@
 #include "readers/sharp1d/BcScanlineSamplingLinear.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 class KbIImage;
@@ -21,6 +22,8 @@ class BcPostalGray {
 public:
     explicit BcPostalGray(const KbIImage& image);
     float operator()(KbVector2<float> point) const;
+    // The grey level at each point into the value of the same index.
+    void operator()(std::span<const KbVector2<float>> points, std::span<float> values) const;
 
 private:
     BcScanlineSamplingLinear sampler_;

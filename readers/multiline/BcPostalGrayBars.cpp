@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <span>
 
 namespace {
 
@@ -25,16 +26,28 @@ constexpr int acrossSamplesPerPitch = 8;
 constexpr int acrossReachPitches = 3;
 
 // Grey samples across each bar centre, `reach` steps of the bar's own either way of the
-// band's middle.
-std::vector<std::vector<float>> sampleAcross(const BcPostalGray& gray, const BcPostalFrame& frame,
-                                             const std::vector<float>& centres, int reach,
-                                             const std::vector<float>& steps) {
-    std::vector<std::vector<float>> bars(centres.size(), std::vector<float>(size_t(2 * reach + 1)));
-    for (size_t k = 0; k < centres.size(); ++k)
-        for (int m = -reach; m <= reach; ++m)
-            bars[k][size_t(m + reach)] = gray(frame.pointAt(centres[k], float(m) * steps[k]));
-    return bars;
-}
+// band's middle, bar after bar in one block.
+class BarsAcross {
+public:
+    BarsAcross(const BcPostalGray& gray, const BcPostalFrame& frame, const std::vector<float>& centres, int reach,
+               const std::vector<float>& steps)
+        : perBar_(size_t(2 * reach + 1)), values_(centres.size() * perBar_) {
+        std::vector<Point> points(values_.size());
+        for (size_t k = 0; k < centres.size(); ++k)
+            for (int m = -reach; m <= reach; ++m)
+                points[k * perBar_ + size_t(m + reach)] = frame.pointAt(centres[k], float(m) * steps[k]);
+        gray(points, values_);
+    }
+
+    size_t size() const { return perBar_ == 0 ? 0 : values_.size() / perBar_; }
+    std::span<const float> operator[](size_t k) const {
+        return std::span<const float>(values_).subspan(k * perBar_, perBar_);
+    }
+
+private:
+    size_t perBar_;
+    std::vector<float> values_;
+};
 
 // The steps across each bar, a fraction of the pitch in the middle of the bars, that
 // follow the code's height: seen obliquely it shrinks with the square root of the pitch.
@@ -46,18 +59,19 @@ std::vector<float> acrossSteps(const BcPostalComb& comb, const std::vector<float
     return steps;
 }
 
-float lightBeyondEnds(const std::vector<std::vector<float>>& bars) {
+float lightBeyondEnds(const BarsAcross& bars) {
     std::vector<float> ends;
-    for (const std::vector<float>& bar : bars) {
-        ends.push_back(bar.front());
-        ends.push_back(bar.back());
+    ends.reserve(2 * bars.size());
+    for (size_t k = 0; k < bars.size(); ++k) {
+        ends.push_back(bars[k].front());
+        ends.push_back(bars[k].back());
     }
     return kbPercentile(ends, 50);
 }
 
 // Where a bar's darkness falls to half the band's, from the middle sample outwards by
 // `direction`, to a fraction of a sample.
-float halfDarkEdge(const std::vector<float>& bar, float light, float half, int middle, int direction) {
+float halfDarkEdge(std::span<const float> bar, float light, float half, int middle, int direction) {
     int m = middle;
     while (m + direction >= 0 && m + direction < int(bar.size()) && light - bar[size_t(m + direction)] >= half)
         m += direction;
@@ -72,19 +86,23 @@ float halfDarkEdge(const std::vector<float>& bar, float light, float half, int m
 // How far off the band's middle lies from the frame's, as a line over the bars: each
 // bar's band is the span that it and its four neighbours all cover, as trackers do,
 // between where they are half as dark as the band.
-std::optional<BcPostalLine> bandDrift(const std::vector<std::vector<float>>& bars, const std::vector<float>& centres,
+std::optional<BcPostalLine> bandDrift(const BarsAcross& bars, const std::vector<float>& centres,
                                       float light, int reach, const std::vector<float>& steps) {
     constexpr size_t window = 5;
     if (bars.size() < window)
         return std::nullopt;
     std::vector<float> tops;
     std::vector<float> bottoms;
-    for (const std::vector<float>& bar : bars) {
+    tops.reserve(bars.size());
+    bottoms.reserve(bars.size());
+    for (size_t k = 0; k < bars.size(); ++k) {
+        const std::span<const float> bar = bars[k];
         const float half = 0.5f * (light - bar[size_t(reach)]);
         tops.push_back(halfDarkEdge(bar, light, half, reach, -1));
         bottoms.push_back(halfDarkEdge(bar, light, half, reach, 1));
     }
     std::vector<BcWeightedPoint> middles;
+    middles.reserve(bars.size());
     for (size_t k = 0; k < bars.size(); ++k) {
         const size_t first = std::min(k >= window / 2 ? k - window / 2 : 0, bars.size() - window);
         const auto from = std::ptrdiff_t(first);
@@ -187,11 +205,11 @@ struct Zones {
     int bottom = 0;
 };
 
-Zones measureZones(const std::vector<std::vector<float>>& bars, float light, int reach) {
+Zones measureZones(const BarsAcross& bars, float light, int reach) {
     std::vector<float> mean(size_t(2 * reach + 1), 0.0f);
-    for (const std::vector<float>& bar : bars)
-        for (size_t m = 0; m < bar.size(); ++m)
-            mean[m] += (light - bar[m]) / float(bars.size());
+    for (size_t k = 0; k < bars.size(); ++k)
+        for (size_t m = 0; m < bars[k].size(); ++m)
+            mean[m] += (light - bars[k][m]) / float(bars.size());
     const float band = mean[size_t(reach)];
     // Out from the band's middle while the mean stays above the share of the band's darkness.
     const auto edge = [&](int from, int direction, float share) {
@@ -203,7 +221,8 @@ Zones measureZones(const std::vector<std::vector<float>>& bars, float light, int
     const int top = edge(reach, -1, 0.75f);
     const int bottom = edge(reach, 1, 0.75f);
     Zones zones;
-    for (const std::vector<float>& bar : bars) {
+    for (size_t k = 0; k < bars.size(); ++k) {
+        const std::span<const float> bar = bars[k];
         BcPostalGrayBar state;
         for (int m = 0; m <= top; ++m)
             state.ascender += std::max(0.0f, mean[size_t(m)]) * (light - bar[size_t(m)]);
@@ -227,7 +246,7 @@ BcPostalFrame alongLine(const BcPostalFrame& frame, BcPostalLine line) {
 std::optional<BcPostalFrame> ontoBarsBand(const BcPostalGray& gray, const BcPostalFrame& frame,
                                           const std::vector<float>& centres, int reach,
                                           const std::vector<float>& steps) {
-    const std::vector<std::vector<float>> bars = sampleAcross(gray, frame, centres, reach, steps);
+    const BarsAcross bars(gray, frame, centres, reach, steps);
     const std::optional<BcPostalLine> drift = bandDrift(bars, centres, lightBeyondEnds(bars), reach, steps);
     if (!drift)
         return std::nullopt;
@@ -241,11 +260,18 @@ std::optional<BcPostalGrayBars> barsAlongBand(const BcPostalGray& gray, const Bc
     // Along the band itself, which costs little, further out than the patch: a location
     // may cut the code short by a good part of its length.
     const float reachAlong = 1.5f * halfLength;
-    std::vector<float> tracker;
+    // The band's middle line and the lines a quarter pitch either side, sampled in one go.
     const float reach = 0.25f / coarse;
+    std::vector<Point> points;
+    points.reserve(3 * (size_t(2.0f * reachAlong / bcPostalSampleStep) + 2));
     for (float t = -reachAlong; t <= reachAlong; t += bcPostalSampleStep)
-        tracker.push_back(gray(frame.pointAt(t, -reach)) + gray(frame.pointAt(t, 0.0f)) +
-                          gray(frame.pointAt(t, reach)));
+        for (const float s : {-reach, 0.0f, reach})
+            points.push_back(frame.pointAt(t, s));
+    std::vector<float> samples(points.size());
+    gray(points, samples);
+    std::vector<float> tracker(samples.size() / 3);
+    for (size_t k = 0; k < tracker.size(); ++k)
+        tracker[k] = samples[3 * k] + samples[3 * k + 1] + samples[3 * k + 2];
     // Along the band the bars lie closer together than along the rows.
     const std::optional<BcPostalComb> comb =
         bcCombAlong(tracker, -reachAlong, {coarse * std::sqrt(1.0f + middle.slope * middle.slope)});
@@ -261,6 +287,7 @@ std::optional<BcPostalGrayBars> barsAlongBand(const BcPostalGray& gray, const Bc
         return std::nullopt;
     const auto darknessAlong = [&](const BcPostalFrame& band) {
         std::vector<float> darkness;
+        darkness.reserve(centres.size());
         for (const float t : centres) {
             const float bandStep = 0.25f * comb->pitchAt(t);
             std::array<float, 9> across{};
@@ -320,7 +347,7 @@ std::optional<BcPostalGrayBars> barsAlongBand(const BcPostalGray& gray, const Bc
     // by a fraction of a pixel that at the code's ends takes the measures off the zones.
     if (const std::optional<BcPostalFrame> moved = ontoBarsBand(gray, frame, barCentres, across, steps))
         frame = *moved;
-    const std::vector<std::vector<float>> bars = sampleAcross(gray, frame, barCentres, across, steps);
+    const BarsAcross bars(gray, frame, barCentres, across, steps);
     const float light = lightBeyondEnds(bars);
     Zones zones = measureZones(bars, light, across);
     BcPostalGrayBars measured;

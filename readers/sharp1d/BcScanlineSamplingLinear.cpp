@@ -356,3 +356,37 @@ int BcScanlineSamplingLinear::interpolateBilinear(float x, float y) const {
     withPixels(*image_, [&](const auto& pixels) { value = static_cast<int>(bilinear(pixels, x, y)); });
     return value;
 }
+
+void BcScanlineSamplingLinear::interpolateBilinear(std::span<const KbVector2<float>> points,
+                                                   std::span<float> values) const {
+    const std::size_t count = std::min(points.size(), values.size());
+    if (!hasPixels(image_)) {
+        std::fill_n(values.begin(), count, 0.0f);
+        return;
+    }
+    withPixels(*image_, [&](const auto& pixels) {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Four points at a time where all lie inside the image's last column and row.
+        if constexpr (std::is_same_v<std::decay_t<decltype(pixels)>, MemoryPixels>) {
+            const __m128 zero = _mm_setzero_ps();
+            const __m128 lastX = _mm_set1_ps(static_cast<float>(pixels.width - 1));
+            const __m128 lastY = _mm_set1_ps(static_cast<float>(pixels.height - 1));
+            for (; i + 4 <= count; i += 4) {
+                const __m128 x = _mm_setr_ps(points[i].x, points[i + 1].x, points[i + 2].x, points[i + 3].x);
+                const __m128 y = _mm_setr_ps(points[i].y, points[i + 1].y, points[i + 2].y, points[i + 3].y);
+                const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, zero), _mm_cmpge_ps(y, zero)),
+                                                 _mm_and_ps(_mm_cmplt_ps(x, lastX), _mm_cmplt_ps(y, lastY)));
+                if (_mm_movemask_ps(inside) == 0xf) {
+                    _mm_storeu_ps(&values[i], _mm_cvtepi32_ps(bilinearInside(pixels, x, y)));
+                    continue;
+                }
+                for (std::size_t j = i; j < i + 4; ++j)
+                    values[j] = static_cast<float>(bilinear(pixels, points[j].x, points[j].y));
+            }
+        }
+#endif
+        for (; i < count; ++i)
+            values[i] = static_cast<float>(bilinear(pixels, points[i].x, points[i].y));
+    });
+}

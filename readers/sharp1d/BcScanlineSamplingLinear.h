@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/KbVector2.h"
 #include "readers/sharp1d/BcIScanlineSamplingStrategy.h"
+
+#include <span>
 
 class KbIImage;
 
@@ -22,6 +25,9 @@ public:
 
     // The bilinear sample at (x, y), 0 to 255.
     int interpolateBilinear(float x, float y) const;
+    // The bilinear sample at each point into the value of the same index, as the single
+    // sample gives it; the image is looked at once for all of them, not per point.
+    void interpolateBilinear(std::span<const KbVector2<float>> points, std::span<float> values) const;
 
 private:
     const KbIImage* image_;
