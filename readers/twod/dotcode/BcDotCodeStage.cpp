@@ -224,7 +224,28 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
     // Small print: dots of a pixel or two lose their shape and their centres snap to whole
     // pixels, a third of a cell at two pixels a cell; sampled at twice the resolution, they
     // keep both.
-    return mostDotsThin_ && decodeAny(detectEnlarged(region, true, inverted));
+    if (mostDotsThin_ && decodeAny(detectEnlarged(region, true, inverted)))
+        return true;
+    // Small print seen obliquely: the far dots merge and the near ones scatter over their
+    // cells, so a perspective laid on the near dots brings them only a little nearer than
+    // the affine grid and is declined; past the symbol's middle the affine grid drifts a
+    // cell. The passes that declined one are laid again taking it.
+    const bool declined[2][2] = {{declinedPerspective_[0][0], declinedPerspective_[0][1]},
+                                 {declinedPerspective_[1][0], declinedPerspective_[1][1]}};
+    anyNearerPerspective_ = true;
+    bool found = false;
+    if (declined[0][0] || declined[0][1]) {
+        BcDotCodeCandidates again;
+        if (declined[0][0])
+            detectPass(region, true, histogram_, again);
+        if (declined[0][1])
+            detectPass(region, false, histogram_, again);
+        found = decodeAny(again);
+    }
+    if (!found && (declined[1][0] || declined[1][1]))
+        found = decodeAny(detectEnlarged(region, declined[1][0], declined[1][1]));
+    anyNearerPerspective_ = false;
+    return found;
 }
 
 BcDotCodeCandidates BcDotCodeStage::detectCandidates(const KbIImage& image, const KbRectangle<int>& region,
@@ -237,6 +258,7 @@ BcDotCodeCandidates BcDotCodeStage::detectCandidatesWith(const KbIImage& image, 
                                                          bool normal, bool inverted, int minDotSize) {
     BcDotCodeCandidates candidates;
     minDotSize_ = minDotSize;
+    std::fill(&declinedPerspective_[0][0], &declinedPerspective_[0][0] + 4, false);
     if (region.width <= 0 || region.height <= 0 || region.x < 0 || region.y < 0 ||
         region.x + region.width > image.width() || region.y + region.height > image.height())
         return candidates;
@@ -308,7 +330,8 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
     if (gridFitter_.offColourShare(checkerboardRadius) > maxOffColourShare ||
         gridFitter_.dotResidual(checkerboardRadius) > maxDotResidual)
         return;
-    gridFitter_.fitPerspective();
+    gridFitter_.fitPerspective(anyNearerPerspective_);
+    declinedPerspective_[scale == 1 ? 0 : 1][normal ? 0 : 1] = gridFitter_.declinedPerspective();
     gridFitter_.fitSecondGrid();
     candidateFinder_.findCandidates(gridFitter_, maxCandidates);
     auto& grids = normal ? candidates.normalGrids : candidates.invertedGrids;

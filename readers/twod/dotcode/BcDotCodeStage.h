@@ -94,6 +94,11 @@ private:
     // Per pass of the current region (dark dots, light dots): whether any dot was a single
     // pixel across, the dots that only the reads accepting them take.
     bool thinDots_[2] = {false, false};
+    // Per scale of the current region (its own, twice it) and pass: whether the grid
+    // declined a perspective that brought the dots only a little nearer.
+    bool declinedPerspective_[2][2] = {{false, false}, {false, false}};
+    // Whether the grids take any perspective that brings the dots nearer.
+    bool anyNearerPerspective_ = false;
     std::vector<uint8_t> enlargedPixels_;
     KbImageGray8U enlargedRegion_{0, 0};
     std::vector<uint16_t> widenedRows_;

@@ -465,13 +465,15 @@ void BcFitGridOnPoints::computeAxes() {
     origin_ = seedPoint_;
 }
 
-void BcFitGridOnPoints::fitPerspective() {
+void BcFitGridOnPoints::fitPerspective(bool anyNearer) {
     assignPoints(filteredPoints_, wholeGrid, matchTolerance);
     const size_t firstMatches = matches_.size();
     // A perspective fits better than the first grid in all but a flat view: it must
     // bring the dots clearly nearer their cells' centres and keep nearly all of them.
-    float bestResidual = clearlyNearer * meanSquaredOffset();
+    const float affineResidual = meanSquaredOffset();
+    float bestResidual = (anyNearer ? 1 : clearlyNearer) * affineResidual;
     std::optional<KbHomography> best;
+    declinedPerspective_ = false;
     const std::vector<KbVector2<float>> points = goodPointPositions();
     // Grown taking only the dots near their cells, the perspective is not pulled aside by
     // far dots that lie between cells; taking all, it follows a view too steep for that.
@@ -481,11 +483,16 @@ void BcFitGridOnPoints::fitPerspective() {
         if (!perspective_)
             continue;
         assignPoints(filteredPoints_, wholeGrid, matchTolerance);
-        if (matches_.size() * 20 >= firstMatches * 19 && meanSquaredOffset() < bestResidual) {
+        if (matches_.size() * 20 < firstMatches * 19)
+            continue;
+        if (meanSquaredOffset() < bestResidual) {
             bestResidual = meanSquaredOffset();
             best = perspective_;
+        } else if (meanSquaredOffset() < affineResidual) {
+            declinedPerspective_ = true;
         }
     }
+    declinedPerspective_ = declinedPerspective_ && !best;
     setPerspective(best);
     assignPoints(filteredPoints_, wholeGrid, matchTolerance);
 }

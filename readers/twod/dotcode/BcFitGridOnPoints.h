@@ -56,8 +56,13 @@ public:
     // Refits the first grid as a perspective view of the lattice, on growing squares
     // round the anchor as the first fit grew: a symbol seen obliquely shrinks towards
     // its far side, which no single pitch per axis follows. The perspective is kept
-    // only when it brings the dots clearly nearer their cells and keeps nearly all.
-    void fitPerspective();
+    // only when it brings the dots clearly nearer their cells and keeps nearly all; with
+    // anyNearer, when it brings them nearer at all. At two pixels a cell the dots' centres
+    // scatter by about half a cell, and a perspective that places the far cells right
+    // brings them only a little nearer.
+    void fitPerspective(bool anyNearer = false);
+    // Whether the last fitPerspective kept no perspective, but would have with anyNearer.
+    bool declinedPerspective() const { return declinedPerspective_; }
     // Of the first grid's marked cells within radius cells of the anchor, those on the
     // other checkerboard colour per those on the anchor's (infinite without any): small
     // for DotCode, whose dots keep to one colour, about one for a grid laid over print.
@@ -150,6 +155,7 @@ private:
     float pitch1_ = 0, pitch2_ = 0;
     // When set, the first grid's model: grid offsets to pixels, and back.
     std::optional<KbHomography> perspective_, inversePerspective_;
+    bool declinedPerspective_ = false;
 
     static constexpr float matchTolerance = 0.9f;
     static constexpr int minNeighboursForScore = 4;

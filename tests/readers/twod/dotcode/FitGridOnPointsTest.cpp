@@ -114,6 +114,25 @@ TEST(FitGridOnPoints, FollowsASymbolSeenObliquely) {
     }
 }
 
+// Four pixels a cell at the near side, the far side 70 % as tall: past the symbol's middle
+// the dots lie off the affine grid's cells, yet a perspective brings the dots as a whole
+// only a little nearer. The fit declines it and says so, unless told to take any that does;
+// taken, it puts more of the dots on their cells.
+TEST(FitGridOnPoints, TakesAPerspectiveThatBringsTheDotsOnlyALittleNearerWhenAsked) {
+    const auto points = keystoneCheckerboard(29, 20, 4, 0.7f, 30);
+    int onCells[2] = {0, 0};
+    for (const bool anyNearer : {false, true}) {
+        BcFitGridOnPoints fitter;
+        fitter.setPoints(300, points, nullptr, false);
+        ASSERT_TRUE(fitter.fitFirstGrid());
+        fitter.fitPerspective(anyNearer);
+        EXPECT_EQ(fitter.declinedPerspective(), !anyNearer) << anyNearer;
+        fitter.fitSecondGrid();
+        onCells[anyNearer] = pointsOnDotCells(fitter, points, 0.3f * 4 * 0.7f);
+    }
+    EXPECT_GT(onCells[1], onCells[0] + 20);
+}
+
 // A fitter keeps its buffers from fit to fit: what one symbol left must not sway the next.
 TEST(FitGridOnPoints, FitsAsAFreshFitterAfterAnotherSymbol) {
     const auto first = checkerboard(60, 30, 5, 22, {250, 250}, 5);
