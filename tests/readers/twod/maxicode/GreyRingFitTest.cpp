@@ -49,6 +49,35 @@ KbImageGray8U rings(KbVector2<float> centre, float pixelsPerModule, float sx, fl
     return image;
 }
 
+// Grey without rings: one level, and stripes two pixels wide.
+KbImageGray8U flat(uint8_t level) {
+    KbImageGray8U image(60, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            image.setPixel(x, y, level);
+    return image;
+}
+
+KbImageGray8U verticalStripes() {
+    KbImageGray8U image(60, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            image.setPixel(x, y, (x / 2) % 2 ? 40 : 220);
+    return image;
+}
+
+// Each ring point, taken from the matrix back to the picture (matrix pixels of `scale` picture
+// pixels from `origin`) and unstretched, lies on the ring border within a quarter module.
+void expectOnRingBorder(const BullsEye& fitted, float scale, KbVector2<float> origin, KbVector2<float> centre,
+                        float pixelsPerModule, float sx, float sy, float degrees) {
+    const float c = std::cos(degrees * float(M_PI) / 180), s = std::sin(degrees * float(M_PI) / 180);
+    for (const KbVector2<float> p : fitted.ring) {
+        const KbVector2<float> d = (p + KbVector2<float>{0.5f, 0.5f}) * scale + origin - centre;
+        const float u = (c * d.x + s * d.y) / sx, v = (-s * d.x + c * d.y) / sy;
+        EXPECT_NEAR(std::hypot(u, v) / pixelsPerModule, ringRadius, 0.25f) << pixelsPerModule << " " << degrees;
+    }
+}
+
 // From a rough bull's-eye a pixel or so off, with a ring a fifth too small, the fit finds the
 // centre and puts the ring points on the stretched ring border, in the matrix's coordinates
 // (the view's origin and scale taken back).
@@ -73,13 +102,7 @@ TEST(MaxiCodeGreyRingFitTest, FindsTheRingsAtTwoPixelsAModule) {
         EXPECT_NEAR(fitted->centre.x, inMatrix(centre).x, 0.6f) << k.degrees;
         EXPECT_NEAR(fitted->centre.y, inMatrix(centre).y, 0.6f) << k.degrees;
         ASSERT_EQ(fitted->ring.size(), 4u);
-        const float c = std::cos(k.degrees * float(M_PI) / 180), s = std::sin(k.degrees * float(M_PI) / 180);
-        for (const KbVector2<float> p : fitted->ring) {
-            // Back in the picture and unstretched, each point lies on the ring border.
-            const KbVector2<float> d = (p + KbVector2<float>{0.5f, 0.5f}) * 0.5f + view.origin - centre;
-            const float u = (c * d.x + s * d.y) / k.sx, v = (-s * d.x + c * d.y) / k.sy;
-            EXPECT_NEAR(std::hypot(u, v) / k.pixelsPerModule, ringRadius, 0.25f) << k.degrees;
-        }
+        expectOnRingBorder(*fitted, 0.5f, view.origin, centre, k.pixelsPerModule, k.sx, k.sy, k.degrees);
     }
 }
 
@@ -87,13 +110,8 @@ TEST(MaxiCodeGreyRingFitTest, FindsTheRingsAtTwoPixelsAModule) {
 // well off their centre, and a view without a picture.
 TEST(MaxiCodeGreyRingFitTest, NoFitWithoutRings) {
     const BullsEye rough{{30, 30}, {{36, 30}, {30, 36}, {24, 30}, {30, 24}}};
-    KbImageGray8U blank(60, 60);
-    KbImageGray8U stripes(60, 60);
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 60; ++x) {
-            blank.setPixel(x, y, 200);
-            stripes.setPixel(x, y, (x / 2) % 2 ? 40 : 220);
-        }
+    const KbImageGray8U blank = flat(200);
+    const KbImageGray8U stripes = verticalStripes();
     EXPECT_FALSE(fitBullsEyeInGrey({&blank, {0, 0}, 1}, rough));
     EXPECT_FALSE(fitBullsEyeInGrey({&stripes, {0, 0}, 1}, rough));
     const KbImageGray8U offCentre = rings({30 + 6, 30 - 4}, 2, 1, 1, 0);
@@ -120,25 +138,15 @@ TEST(MaxiCodeGreyRingFitTest, FindsTheRingsCentreAmongPrint) {
         ASSERT_TRUE(fitted) << k.pixelsPerModule;
         EXPECT_NEAR(fitted->centre.x + 0.5f, centre.x, 0.6f) << k.pixelsPerModule;
         EXPECT_NEAR(fitted->centre.y + 0.5f, centre.y, 0.6f) << k.pixelsPerModule;
-        const float c = std::cos(k.degrees * float(M_PI) / 180), s = std::sin(k.degrees * float(M_PI) / 180);
-        for (const KbVector2<float> p : fitted->ring) {
-            const KbVector2<float> d = p + KbVector2<float>{0.5f, 0.5f} - centre;
-            const float u = (c * d.x + s * d.y) / k.sx, v = (-s * d.x + c * d.y) / k.sy;
-            EXPECT_NEAR(std::hypot(u, v) / k.pixelsPerModule, ringRadius, 0.25f) << k.pixelsPerModule;
-        }
+        expectOnRingBorder(*fitted, 1, {0, 0}, centre, k.pixelsPerModule, k.sx, k.sy, k.degrees);
     }
 }
 
 // Where no rings are, no centre is found, or none whose rings fit: blank grey, stripes, print
 // alone, and rings beyond the search's reach.
 TEST(MaxiCodeGreyRingFitTest, NoRingCentreWithoutRings) {
-    KbImageGray8U blank(60, 60);
-    KbImageGray8U stripes(60, 60);
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 60; ++x) {
-            blank.setPixel(x, y, 200);
-            stripes.setPixel(x, y, (x / 2) % 2 ? 40 : 220);
-        }
+    const KbImageGray8U blank = flat(200);
+    const KbImageGray8U stripes = verticalStripes();
     const KbImageGray8U farRings = rings({48, 48}, 2, 1, 1, 0, true);
     // Rings whose centre lies far off the picture leave only print in it.
     const KbImageGray8U print = rings({-200, -200}, 2, 1, 1, 0, true);
