@@ -661,33 +661,15 @@ bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
     // rows in the image: where none of them meets row address patterns a row apart, no
     // symbol lies along the rows, and the many would find none either.
     const std::shared_ptr<BcBarcodeLocation> band = bandAcrossRows(*image_, *square, *location_);
-    if (!band)
+    if (!band ||
+        !anyRow(binarizedScanlinesAlong(image_, band, kProbeScanlineCount, bandWidth, binarizers_, kMinRunCount).binarized))
         return false;
-    // Modules under two pixels wide, as at the far side of a symbol seen in perspective,
-    // have their edges placed too coarsely at whole pixels: where those scanlines show no
-    // symbol, scanlines sampled every half pixel may.
-    for (const bool halfPixels : {false, true}) {
-        const auto along = [&](const std::shared_ptr<BcBarcodeLocation>& area, int count) {
-            if (!halfPixels)
-                return binarizedScanlinesAlong(image_, area, count, bandWidth, binarizers_, kMinRunCount);
-            BcScanlineSamplingLinear sampler(image_.get(), bandWidth);
-            std::list<BcScanline> scanlines;
-            for (const BcScanlineSegment& segment : segmentsAlong(*image_, *area, count)) {
-                Waveform<unsigned char> samples = microPdf417HalfPixelSamples(sampler, segment, bandWidth);
-                if (samples.size() >= 2)
-                    scanlines.emplace_back(samples, segment);
-            }
-            return binarizedScanlinesOf(std::move(scanlines), binarizers_, kMinRunCount);
-        };
-        if (!anyRow(along(band, kProbeScanlineCount).binarized))
-            continue;
-        const BinarizedScanlinesAlong alongRows = along(square, kRescanScanlineCount);
-        if (!detectShapeIn(alongRows.binarized, shape) || !microPdf417ShapeHasSizes(shape.columns, shape.distance))
-            continue;
-        readRows(alongRows.binarized, shape, true);
-        return true;
-    }
-    return false;
+    const BinarizedScanlinesAlong alongRows =
+        binarizedScanlinesAlong(image_, square, kRescanScanlineCount, bandWidth, binarizers_, kMinRunCount);
+    if (!detectShapeIn(alongRows.binarized, shape) || !microPdf417ShapeHasSizes(shape.columns, shape.distance))
+        return false;
+    readRows(alongRows.binarized, shape, true);
+    return true;
 }
 
 bool BcSharpMicroPDF417Reader::anyRow(const BinarizedScanlineCollection& scanlines) {

@@ -111,8 +111,7 @@ bool microPdf417FitSides(const std::vector<MicroPdf417SideSighting>& sightings, 
 // that fails, scanlines along the rows between the symbol's sides, fitted to the row
 // address patterns seen there, add their votes; where the sides differ in height, as in
 // perspective, they sample the rows evenly over their modules.
-// A location that does not run along the rows is read along the image's own rows, every
-// half pixel where whole pixels show no symbol.
+// A location that does not run along the rows is read along the image's own rows.
 class BcSharpMicroPDF417Reader : public BcISharpMultiScanlineSymbologyReader {
 public:
     struct Shape {
