@@ -155,10 +155,14 @@ void KVThreadedRecognitionContext::resumeScanningAsync(Completion completion) {
 }
 
 void KVThreadedRecognitionContext::processSampleBufferAsync(std::shared_ptr<const SampleBuffer> buffer) {
-    queue_->async([this, buffer = std::move(buffer)] {
+    ++framesWaiting_;
+    const bool queued = queue_->async([this, buffer = std::move(buffer)] {
+        --framesWaiting_;
         if (buffer)
             processSample(*buffer);
     });
+    if (!queued)
+        --framesWaiting_;
 }
 
 void KVThreadedRecognitionContext::processSample(const SampleBuffer& buffer) {
@@ -218,7 +222,8 @@ void KVThreadedRecognitionContext::applyCurrentSettings() {
 }
 
 void KVThreadedRecognitionContext::requestNextSampleBuffer() {
-    if (sampleBufferSource_)
+    // A frame still waiting asks when it is done.
+    if (sampleBufferSource_ && framesWaiting_ == 0)
         sampleBufferSource_->requestNextSampleBuffer();
 }
 

@@ -82,6 +82,11 @@ private:
     KvOpaqueBarcodeScanner* scanner_;
     std::shared_ptr<KBSScanSession> scanSession_;
     std::shared_ptr<KVSampleBufferSource> sampleBufferSource_;
+    // Frames queued and not yet taken up. A frame that waits asks for the next when it is
+    // done, so nobody else asks meanwhile: one more request would let a second frame in,
+    // and each frame would then wait behind the other, older by a whole frame's work than
+    // the picture in view.
+    std::atomic<int> framesWaiting_{0};
     bool settingsModified_ = false;
     std::weak_ptr<KVRecognitionContextOwner> owner_;
     std::atomic<uint32_t> acquireCount_{0};

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -102,9 +103,10 @@ TEST_F(ThreadedRecognitionContextTest, PausedFramesAreDroppedWithoutAskingForMor
     flush();
     EXPECT_EQ(source->requests, 1);
     EXPECT_TRUE(context.scanSession()->isScanning());
-    frame();
-    frame();
-    flush();
+    for (int i = 0; i < 2; ++i) {
+        frame();
+        flush();
+    }
     EXPECT_EQ(engine.framesProcessed(), 2);
     EXPECT_EQ(source->requests, 3);
     EXPECT_TRUE(owner->pixelsWereLocked());
@@ -119,6 +121,44 @@ TEST_F(ThreadedRecognitionContextTest, PausedFramesAreDroppedWithoutAskingForMor
     EXPECT_FALSE(context.scanSession()->pauseRequested());
 }
 
+// The camera lends one frame per request. A frame already queued asks for the next when
+// it is done, so a resume or an earlier frame that asked as well would let a second frame
+// in, and every frame after would be one taken during the work on the one before.
+TEST_F(ThreadedRecognitionContextTest, AQueuedFrameLeavesTheAskingToTheLastOne) {
+    const auto owner = std::make_shared<RecordingOwner>("A");
+    context.acquireAsync(owner);
+    const struct {
+        const char* what;
+        std::function<void()> queue;
+        int framesProcessed;
+    } cases[] = {
+        {"a frame that came before the resume was taken up", [&] {
+             context.resumeScanningAsync();
+             frame();
+         }, 1},
+        {"two frames queued together", [&] {
+             frame();
+             frame();
+         }, 2},
+        {"a frame dropped while paused, then a resume with a frame behind it", [&] {
+             context.pauseScanningAsync();
+             frame();
+             context.resumeScanningAsync();
+             frame();
+         }, 1},
+    };
+    for (const auto& step : cases) {
+        SCOPED_TRACE(step.what);
+        const int before = engine.framesProcessed();
+        source->requests = 0;
+        // Held, the queue takes up nothing until all of the step is queued.
+        context.queue()->sync(step.queue);
+        flush();
+        EXPECT_EQ(engine.framesProcessed() - before, step.framesProcessed);
+        EXPECT_EQ(source->requests, 1);
+    }
+}
+
 TEST_F(ThreadedRecognitionContextTest, FailuresAreReportedOncePerChange) {
     const auto owner = std::make_shared<RecordingOwner>("A");
     context.acquireAsync(owner);
@@ -126,9 +166,10 @@ TEST_F(ThreadedRecognitionContextTest, FailuresAreReportedOncePerChange) {
     // Status 3 between failures changes nothing: the second 4 is still the same failure.
     engine.scriptStatuses({4, 4, 4, 4, 4, 4, 4, 4, 3, 4, 4, 1, 1, 5, 2});
     korvane::platform::LogCapture log;
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < 15; ++i) {
         frame();
-    flush();
+        flush();
+    }
     const std::string unsupported = "Error 4: The provided image data is not supported by the recognition context.";
     EXPECT_EQ(owner->events(),
               (std::vector<std::string>{"A acquired", "A fail " + unsupported, "A recovered", "A results",
