@@ -19,7 +19,8 @@ public:
     KvDemoPresenter(std::vector<KvDemoPicture> pictures, std::shared_ptr<korvane::platform::CaptureSession> camera);
 
     // A text the host received: when it is that of the picture in view, the next picture
-    // takes its place. The last picture stays.
+    // takes its place. The last picture stays. Told in the host's result block, the
+    // picker's next frame already shows the new picture.
     void textArrived(const std::string& text);
 
 private:

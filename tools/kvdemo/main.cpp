@@ -146,10 +146,14 @@ Received scanUntilAllArrive(TBRKorvaneScanPlugin& plugin, HostWindow& window, Kv
     KvDemoDeliveries deliveries(windowSeconds);
     const auto start = std::chrono::steady_clock::now();
     // Timed where the texts arrive, on the recognition queue, right after the scanner's
-    // session let them through.
-    plugin.scan([&deliveries, start](const std::string* data, const PlatformError*) {
-        if (data)
-            deliveries.add(*data, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    // session let them through. The next picture comes into view there too, before the
+    // picker asks the camera for its next frame: changed later by this window's loop, on
+    // a busy machine, the old picture could be taken once more and its text come again.
+    plugin.scan([&deliveries, &presenter, start](const std::string* data, const PlatformError*) {
+        if (!data)
+            return;
+        deliveries.add(*data, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        presenter.textArrived(*data);
     });
     Received received;
     size_t deliveryCount = 0;
@@ -166,7 +170,6 @@ Received scanUntilAllArrive(TBRKorvaneScanPlugin& plugin, HostWindow& window, Kv
             received.texts.insert(arrival.text);
             if (arrival.kind == KvDemoDeliveries::Kind::deliveredTwice)
                 received.deliveredTwice.push_back(arrival);
-            presenter.textArrived(arrival.text);
             printArrival(++deliveryCount, arrival, windowSeconds);
             // The outlines of the code were queued before the host heard of it.
             window.runLoop();
