@@ -5,6 +5,7 @@
 #include "readers/twod/ReedSolomon.h"
 #include "readers/twod/qrcode/EncodedText.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zxing::aztec {
@@ -62,6 +63,35 @@ std::optional<std::vector<uint32_t>> correctInField(int width, const std::vector
         return correct<GaloisField1024>(codewords, numEc, erasures);
     default:
         return correct<GaloisField4096>(codewords, numEc, erasures);
+    }
+}
+
+// Whether the codeword of these data words and numEc check words (roots alpha^1 .. alpha^numEc)
+// also has the root alpha^(numEc + 1): then it is as well a codeword with a data word fewer, as a
+// symbol of fewer data words read with too high a count is.
+template <typename Field>
+bool hasNextRoot(const std::vector<uint32_t>& data, uint32_t numEc) {
+    GfPolynomial generator{1};
+    for (uint32_t j = 1; j <= numEc; ++j)
+        generator = gfPolyMultiply<Field>(generator, GfPolynomial{Field::alphaPower(j), 1});
+    // Ascending powers: the first data word is the highest; the check words fill the lowest.
+    GfPolynomial word(numEc, 0);
+    word.insert(word.end(), data.rbegin(), data.rend());
+    const GfPolynomial remainder = gfPolyDivide<Field>(word, generator).remainder;
+    std::copy_n(remainder.begin(), numEc, word.begin());
+    return gfPolyEvaluate<Field>(word, Field::alphaPower(int64_t(numEc) + 1)) == 0;
+}
+
+bool hasNextRootInField(int width, const std::vector<uint32_t>& data, uint32_t numEc) {
+    switch (width) {
+    case 6:
+        return hasNextRoot<GaloisField64>(data, numEc);
+    case 8:
+        return hasNextRoot<GaloisField256x12D>(data, numEc);
+    case 10:
+        return hasNextRoot<GaloisField1024>(data, numEc);
+    default:
+        return hasNextRoot<GaloisField4096>(data, numEc);
     }
 }
 
@@ -182,6 +212,10 @@ std::optional<Decoder::Bits> Decoder::correctCodewords(const Bits& rawBits) cons
         return std::nullopt;
     const auto corrected = correctInField(width, codewords, uint32_t(count - dataCount), erasures);
     if (!corrected)
+        return std::nullopt;
+    // A repaired mode message may claim more data words than the symbol holds; its check words
+    // then pass for data. A real symbol's codeword has the next root only by a chance of 2^-width.
+    if (ddata_->isModeMessageRepaired() && hasNextRootInField(width, *corrected, uint32_t(count - dataCount)))
         return std::nullopt;
     Bits bits;
     bits.reserve(size_t(dataCount * width));

@@ -325,7 +325,7 @@ std::optional<int> Detector::findOrientation(const int (&sides)[4], int length, 
     return std::nullopt;
 }
 
-std::optional<int> Detector::correctModeMessage(uint64_t word, bool compact) {
+std::optional<Detector::ModeMessage> Detector::correctModeMessage(uint64_t word, bool compact) {
     const int wordCount = compact ? 7 : 10;
     const int dataWords = compact ? 2 : 4;
     std::vector<uint32_t> words(static_cast<size_t>(wordCount));
@@ -335,10 +335,11 @@ std::optional<int> Detector::correctModeMessage(uint64_t word, bool compact) {
     const auto* corrected = std::get_if<RsCorrection>(&result);
     if (!corrected)
         return std::nullopt;
-    int value = 0;
+    ModeMessage message;
     for (int i = 0; i < dataWords; ++i)
-        value = (value << 4) + int(corrected->data[size_t(i)]);
-    return value;
+        message.value = (message.value << 4) + int(corrected->data[size_t(i)]);
+    message.corrected = corrected->correctedCount > 0;
+    return message;
 }
 
 bool Detector::readModeMessage(const Corners& corners) {
@@ -367,17 +368,19 @@ bool Detector::readModeMessage(const Corners& corners) {
         else
             word = (word << 10) + uint64_t(((side >> 2) & 0x3E0) + ((side >> 1) & 0x1F));
     }
-    const auto value = correctModeMessage(word, compact_);
-    if (!value)
+    const auto message = correctModeMessage(word, compact_);
+    if (!message)
         return false;
     if (modeInverted_)
         centreIsLight_ = !centreIsLight_;
+    modeMessageRepaired_ = message->corrected || modeInverted_;
+    const int value = message->value;
     if (compact_) {
-        layers_ = (*value >> 6) + 1;
-        dataCodewords_ = (*value & 0x3F) + 1;
+        layers_ = (value >> 6) + 1;
+        dataCodewords_ = (value & 0x3F) + 1;
     } else {
-        layers_ = (*value >> 11) + 1;
-        dataCodewords_ = (*value & 0x7FF) + 1;
+        layers_ = (value >> 11) + 1;
+        dataCodewords_ = (value & 0x7FF) + 1;
     }
     return true;
 }
@@ -539,8 +542,8 @@ Ref<AztecDetectorResult> Detector::resultThrough(const Ref<PerspectiveTransform>
     const Ref<BitMatrix> bits = sampleSymbol(*transform);
     if (!bits)
         return {};
-    return Ref<AztecDetectorResult>(
-        new AztecDetectorResult(bits, symbolCorners(*transform), compact_, dataCodewords_, layers_));
+    return Ref<AztecDetectorResult>(new AztecDetectorResult(bits, symbolCorners(*transform), compact_, dataCodewords_,
+                                                            layers_, modeMessageRepaired_));
 }
 
 Ref<BitMatrix> Detector::sampleSymbol(const PerspectiveTransform& transform) const {

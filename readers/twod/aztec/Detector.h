@@ -92,7 +92,12 @@ public:
     int readGreySide(const Corners& corners, size_t k, int count) const;
     // The rotation whose orientation marks the corners show with at most maximumErrors wrong.
     static std::optional<int> findOrientation(const int (&sides)[4], int length, int maximumErrors);
-    static std::optional<int> correctModeMessage(uint64_t word, bool compact);
+    struct ModeMessage {
+        int value = 0;
+        // Some of its words were wrong.
+        bool corrected = false;
+    };
+    static std::optional<ModeMessage> correctModeMessage(uint64_t word, bool compact);
     bool isInside(float x, float y) const;
 
     // Side in modules, reference lines included.
@@ -104,6 +109,7 @@ public:
     bool isCentreLight() const { return centreIsLight_; }
     int getLayers() const { return layers_; }
     int getDataCodewords() const { return dataCodewords_; }
+    bool isModeMessageRepaired() const { return modeMessageRepaired_; }
     int getShift() const { return shift_; }
 
 private:
@@ -116,6 +122,7 @@ private:
     bool centreIsLight_ = false;
     int layers_ = 0;
     int dataCodewords_ = 0;
+    bool modeMessageRepaired_ = false;
     int centreRings_ = 7;
     int shift_ = 0;
     // The bull's-eye's compact reading when it was taken as full-range.

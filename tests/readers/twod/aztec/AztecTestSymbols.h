@@ -42,7 +42,7 @@ inline zxing::Ref<zxing::aztec::AztecDetectorResult> detectorResultFromModules(c
         return {};
     return zxing::Ref<zxing::aztec::AztecDetectorResult>(new zxing::aztec::AztecDetectorResult(
         modules, zxing::ArrayRef<zxing::Ref<zxing::ResultPoint>>(), detector.isCompact(),
-        detector.getDataCodewords(), detector.getLayers()));
+        detector.getDataCodewords(), detector.getLayers(), detector.isModeMessageRepaired()));
 }
 
 // The modules at `pitch` pixels from picture point `origin`, each pixel the mean of its area (so

@@ -261,6 +261,51 @@ TEST_F(AztecDecoderTest, CorrectsErasedCodewordsOnlyWithSpareCheckWords) {
     }
 }
 
+// The check words of a symbol with more of them are also valid as fewer: a mode message misread
+// into a larger data-word count, yet correctable, used to turn them into text after the message.
+TEST_F(AztecDecoderTest, RepairedModeMessageClaimingMoreDataWordsReadsNothing) {
+    const struct {
+        bool compact;
+        int layers;
+        const char* text;
+        const char* longer;
+    } cases[] = {
+        {true, 2, "AZTEC 2", "AZTEC 2 WITH MANY MORE WORDS"},
+        {false, 4, "FULL RANGE 4", "FULL RANGE 4 WITH MANY MORE WORDS IN IT 0123456789"},
+        {false, 16, "SIXTEEN LAYERS", "SIXTEEN LAYERS WITH MANY MORE WORDS IN IT 0123456789 AND SO ON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.layers) + (c.compact ? " compact" : " full"));
+        const std::string version = aztectest::versionArgument(c.compact, c.layers);
+        const auto modules = twodtest::zintMatrix("-b 92" + version + " -d '" + c.text + "'");
+        const auto longer = twodtest::zintMatrix("-b 92" + version + " -d '" + c.longer + "'");
+        ASSERT_TRUE(modules && longer);
+        const int centre = modules->getWidth() / 2;
+        const int ring = c.compact ? 5 : 7;
+        // One wrong mode-message module makes the reader correct it, as misreads need.
+        const auto damaged = [&](zxing::Ref<zxing::BitMatrix> matrix) {
+            matrix->flip(centre - ring + 4, centre - ring);
+            return matrix;
+        };
+        // The symbol's own mode message, damaged, still reads.
+        EXPECT_EQ(decodeModules(damaged(twodtest::zintMatrix("-b 92" + version + " -d '" + c.text + "'")),
+                                c.compact),
+                  c.text);
+        // The longer message's mode message on the short one's layers.
+        zxing::Ref<zxing::BitMatrix> claiming = twodtest::zintMatrix("-b 92" + version + " -d '" + c.text + "'");
+        for (int i = -ring; i <= ring; ++i)
+            for (const auto& [x, y] : {std::pair{centre + i, centre - ring}, std::pair{centre + i, centre + ring},
+                                       std::pair{centre - ring, centre + i}, std::pair{centre + ring, centre + i}})
+                if (claiming->get(x, y) != longer->get(x, y))
+                    claiming->flip(x, y);
+        const auto claimed = aztectest::detectorResultFromModules(claiming, c.compact);
+        const auto own = aztectest::detectorResultFromModules(modules, c.compact);
+        ASSERT_TRUE(claimed && own);
+        ASSERT_GT(claimed->getDataCodewords(), own->getDataCodewords());
+        EXPECT_EQ(decodeModules(damaged(claiming), c.compact), "<not decoded>");
+    }
+}
+
 TEST_F(AztecDecoderTest, RefusesSymbolsBeyondCorrection) {
     auto modules = twodtest::zintMatrix("-b 92 --vers=6 -d 'NOISE 1234567890'");
     const auto detected = aztectest::detectorResultFromModules(modules, false);
