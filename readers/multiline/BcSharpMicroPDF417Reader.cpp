@@ -773,6 +773,12 @@ BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const Bin
             if (start.kind != Entry::leftRowAddress || start.run < 0 ||
                 static_cast<std::size_t>(start.run) > runs.runCount())
                 continue;
+            // Alternating modules of one width, as along a 2D symbol's edge, match a row
+            // address pattern on every scanline that crosses them.
+            BcMicroPdf417Row pattern;
+            pattern.entries.push_back(start);
+            if (microPdf417RowIsEven(runs, pattern))
+                continue;
             // A reversed start counts its runs from the scanline's end.
             const auto edgeRun = static_cast<std::size_t>(start.reversed ? static_cast<int32_t>(runs.runCount()) - start.run
                                                                          : start.run);

@@ -172,7 +172,8 @@ private:
     bool detectShapeIn(const BinarizedScanlineCollection& scanlines, Shape& shape);
     // What probing scanlines show of a symbol: a row with row address patterns a valid
     // distance apart that is not even (microPdf417RowIsEven), only left row address
-    // patterns that align as a symbol's side (microPdf417RowStartsAlign), or neither.
+    // patterns that are not even either and align as a symbol's side
+    // (microPdf417RowStartsAlign), or neither.
     enum class RowsSeen { none, sideOnly, row };
 
     // Reads the rows on scanlines over the location laid along the rows the image
