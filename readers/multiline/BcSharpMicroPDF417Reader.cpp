@@ -467,6 +467,48 @@ bool microPdf417FitSides(const std::vector<MicroPdf417SideSighting>& sightings, 
     return true;
 }
 
+namespace {
+
+// The most row addresses a probing scanline's row may lie after the one an earlier
+// scanline met: the probe spreads 18 scanlines over symbols of up to 44 rows.
+constexpr int32_t kMaxAlignedRowStep = 3;
+// How far apart along the rows, in modules, the outer edges of one side's patterns lie at most.
+constexpr float kAlignedEdgeModules = 2.0f;
+constexpr int kAlignedSightings = 3;
+
+} // namespace
+
+bool microPdf417RowStartsAlign(const std::vector<MicroPdf417RowStartSighting>& sightings) {
+    // The longest chain ending at each sighting, rows counting up and rows counting down,
+    // over the earlier sightings (they come by scanline) of the rows a step to three before.
+    std::vector<std::array<int, 2>> chains(sightings.size(), {1, 1});
+    std::array<std::vector<std::size_t>, 2 * kRowAddresses> byRow;
+    const auto sightingsOf = [&byRow](bool reversed, int32_t row) -> std::vector<std::size_t>& {
+        return byRow[static_cast<std::size_t>((reversed ? kRowAddresses : 0) + row)];
+    };
+    for (std::size_t i = 0; i < sightings.size(); ++i) {
+        const MicroPdf417RowStartSighting& s = sightings[i];
+        if (s.row < 0 || s.row >= kRowAddresses)
+            continue;
+        for (std::size_t down = 0; down < 2; ++down) {
+            int& chain = chains[i][down];
+            for (int32_t step = 1; step <= kMaxAlignedRowStep; ++step) {
+                for (const std::size_t j : sightingsOf(s.reversed, mod52(down == 1 ? s.row + step : s.row - step))) {
+                    const MicroPdf417RowStartSighting& earlier = sightings[j];
+                    const float limit = kAlignedEdgeModules * std::max(earlier.moduleWidth, s.moduleWidth);
+                    if (earlier.scanline >= s.scanline || std::abs(earlier.along - s.along) > limit)
+                        continue;
+                    chain = std::max(chain, chains[j][down] + 1);
+                    if (chain >= kAlignedSightings)
+                        return true;
+                }
+            }
+        }
+        sightingsOf(s.reversed, s.row).push_back(i);
+    }
+    return false;
+}
+
 BcSharpMicroPDF417Reader::BcSharpMicroPDF417Reader(const BcActiveSymbologyManager& manager)
     : BcISharpMultiScanlineSymbologyReader(manager, symbologyBit(BcSymbology::microPdf417)),
       detector_(std::make_unique<BcSharpSymbologyDetectorMicroPDF417>()),
@@ -656,33 +698,96 @@ bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
         locationAlongImageRows(*image_, *location_, 1.0f, &binarizedScanlines_->rowDirection);
     if (!square)
         return false;
-    const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
     // A few scanlines first, spread over no more than the location covers across the
     // rows in the image: where none of them meets row address patterns a row apart, no
     // symbol lies along the rows, and the many would find none either.
     const std::shared_ptr<BcBarcodeLocation> band = bandAcrossRows(*image_, *square, *location_);
-    if (!band ||
-        !anyRow(binarizedScanlinesAlong(image_, band, kProbeScanlineCount, bandWidth, binarizers_, kMinRunCount).binarized))
+    if (!band)
         return false;
-    const BinarizedScanlinesAlong alongRows =
-        binarizedScanlinesAlong(image_, square, kRescanScanlineCount, bandWidth, binarizers_, kMinRunCount);
+    const RowsSeen seen = probeRows(scanlinesAlong(band, kProbeScanlineCount, false).binarized);
+    if (seen == RowsSeen::row && readRowsAlong(square, false, shape))
+        return true;
+    if (seen == RowsSeen::none)
+        return false;
+    // Modules under two pixels wide, as at the far side of a symbol seen in perspective,
+    // have their edges placed too coarsely at whole pixels: scanlines sampled every half
+    // pixel may show the rows there. They cost as much again as the whole pixels' and
+    // are sampled only where those showed a symbol.
+    return probeRows(scanlinesAlong(band, kProbeScanlineCount, true).binarized) == RowsSeen::row &&
+           readRowsAlong(square, true, shape);
+}
+
+bool BcSharpMicroPDF417Reader::readRowsAlong(const std::shared_ptr<BcBarcodeLocation>& area, bool halfPixels,
+                                             Shape& shape) {
+    const BinarizedScanlinesAlong alongRows = scanlinesAlong(area, kRescanScanlineCount, halfPixels);
     if (!detectShapeIn(alongRows.binarized, shape) || !microPdf417ShapeHasSizes(shape.columns, shape.distance))
         return false;
     readRows(alongRows.binarized, shape, true);
     return true;
 }
 
-bool BcSharpMicroPDF417Reader::anyRow(const BinarizedScanlineCollection& scanlines) {
+BinarizedScanlinesAlong BcSharpMicroPDF417Reader::scanlinesAlong(const std::shared_ptr<BcBarcodeLocation>& area,
+                                                                 int count, bool halfPixels) const {
+    const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
+    if (!halfPixels)
+        return binarizedScanlinesAlong(image_, area, count, bandWidth, binarizers_, kMinRunCount);
+    const BcScanlineSamplingLinear sampler(image_.get(), bandWidth);
+    std::list<BcScanline> scanlines;
+    for (const BcScanlineSegment& segment : segmentsAlong(*image_, *area, count)) {
+        const Waveform<unsigned char> samples = microPdf417HalfPixelSamples(sampler, segment, bandWidth);
+        if (samples.size() >= 2)
+            scanlines.emplace_back(samples, segment);
+    }
+    return binarizedScanlinesOf(std::move(scanlines), binarizers_, kMinRunCount);
+}
+
+BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const BinarizedScanlineCollection& scanlines) {
     const std::vector<int32_t> repeats = repeatedEntries(scanlines);
+    std::vector<MicroPdf417RowStartSighting> starts;
+    const BcScanline* previous = nullptr;
+    int32_t order = -1;
+    KbVector2<float> direction{0.0f, 0.0f};
     for (std::size_t i = 0; i < scanlines.entries.size(); ++i) {
+        const BcScanline* scanline = scanlines.entries[i].scanline;
+        if (scanline == nullptr)
+            continue;
+        if (scanline != previous) {
+            previous = scanline;
+            ++order;
+        }
         if (repeats[i] >= 0)
             continue;
         const BcBinarizedWaveform& runs = scanlines.entries[i].runs;
         for (const BcMicroPdf417Row& row : rowsOfAnyShape(runs))
             if (row.entries.size() >= 2 && microPdf417RowRapDistance(row) >= 0 && !microPdf417RowIsEven(runs, row))
-                return true;
+                return RowsSeen::row;
+        // The probing scanlines run parallel: the first one's direction measures how far
+        // along the rows each pattern lies.
+        if (direction.x == 0.0f && direction.y == 0.0f) {
+            const KbVector2<float> span = scanline->pointAt(static_cast<int>(scanline->size()) - 1) - scanline->pointAt(0);
+            const float length = std::sqrt(span.x * span.x + span.y * span.y);
+            if (length > 0.0f)
+                direction = span * (1.0f / length);
+        }
+        for (const Entry& start : detector_->rowStarts()) {
+            if (start.kind != Entry::leftRowAddress || start.run < 0 ||
+                static_cast<std::size_t>(start.run) > runs.runCount())
+                continue;
+            // Alternating modules of one width, as along a 2D symbol's edge, match a row
+            // address pattern on every scanline that crosses them.
+            BcMicroPdf417Row pattern;
+            pattern.entries.push_back(start);
+            if (microPdf417RowIsEven(runs, pattern))
+                continue;
+            // A reversed start counts its runs from the scanline's end.
+            const auto edgeRun = static_cast<std::size_t>(start.reversed ? static_cast<int32_t>(runs.runCount()) - start.run
+                                                                         : start.run);
+            const KbVector2<float> edge = scanline->pointAt(runs.sumOfFirstRuns(edgeRun));
+            starts.push_back({order, start.reversed, edge.x * direction.x + edge.y * direction.y, start.value,
+                              start.moduleWidth});
+        }
     }
-    return false;
+    return microPdf417RowStartsAlign(starts) ? RowsSeen::sideOnly : RowsSeen::none;
 }
 
 const std::vector<BcMicroPdf417Row>& BcSharpMicroPDF417Reader::rowsOfAnyShape(const BcBinarizedWaveform& runs) {

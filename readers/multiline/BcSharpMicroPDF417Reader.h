@@ -12,6 +12,7 @@
 #include <vector>
 
 class BcBinarizedWaveform;
+struct BinarizedScanlinesAlong;
 class BcIBinarizeWaveform;
 class BcScanline;
 class BcSharpSymbologyDetectorMicroPDF417;
@@ -105,13 +106,32 @@ struct MicroPdf417Sides {
 // two rows sighted on each side.
 bool microPdf417FitSides(const std::vector<MicroPdf417SideSighting>& sightings, MicroPdf417Sides& sides);
 
+// A left row address pattern that a probing scanline met, seen from the image: the
+// scanline's place among the probe's, which way it was read, how far along the rows the
+// pattern's outer edge lies, its row address index and module width.
+struct MicroPdf417RowStartSighting {
+    int32_t scanline = 0;
+    bool reversed = false;
+    float along = 0;
+    int32_t row = 0;
+    float moduleWidth = 0;
+};
+
+// Whether three sightings, each on a later scanline than the one before and read the same
+// way, lie at one edge (within two modules along the rows) with row address indices
+// stepping on by one to three the same way each time: the left side of a symbol whose rows do not read whole, as
+// where its far side is seen in perspective. Look-alikes in other codes and in textures
+// repeat on neighbouring scanlines but do not count on.
+bool microPdf417RowStartsAlign(const std::vector<MicroPdf417RowStartSighting>& sightings);
+
 // Reads MicroPDF417, composite components included: the scanlines vote for the shape
 // (columns, row address distance, direction), then for the codewords next to the row
 // address patterns of every row, and the best codeword of every cell is decoded. When
 // that fails, scanlines along the rows between the symbol's sides, fitted to the row
 // address patterns seen there, add their votes; where the sides differ in height, as in
 // perspective, they sample the rows evenly over their modules.
-// A location that does not run along the rows is read along the image's own rows.
+// A location that does not run along the rows is read along the image's own rows, every
+// half pixel where whole pixels show a symbol's left side but no whole row.
 class BcSharpMicroPDF417Reader : public BcISharpMultiScanlineSymbologyReader {
 public:
     struct Shape {
@@ -150,12 +170,21 @@ public:
 
 private:
     bool detectShapeIn(const BinarizedScanlineCollection& scanlines, Shape& shape);
+    // What probing scanlines show of a symbol: a row with row address patterns a valid
+    // distance apart that is not even (microPdf417RowIsEven), only left row address
+    // patterns that are not even either and align as a symbol's side
+    // (microPdf417RowStartsAlign), or neither.
+    enum class RowsSeen { none, sideOnly, row };
+
     // Reads the rows on scanlines over the location laid along the rows the image
     // shows there; false when those scanlines show no shape of a symbol size either.
     bool readAlongImageRows(Shape& shape);
-    // Whether any scanline holds a row with row address patterns a valid distance apart
-    // that is not even (microPdf417RowIsEven).
-    bool anyRow(const BinarizedScanlineCollection& scanlines);
+    // Reads the rows on scanlines over `area`; false when they show no shape of a symbol size.
+    bool readRowsAlong(const std::shared_ptr<BcBarcodeLocation>& area, bool halfPixels, Shape& shape);
+    // `count` scanlines along `area`, sampled every pixel or every half pixel.
+    BinarizedScanlinesAlong scanlinesAlong(const std::shared_ptr<BcBarcodeLocation>& area, int count,
+                                           bool halfPixels) const;
+    RowsSeen probeRows(const BinarizedScanlineCollection& scanlines);
     // The row candidates the detector finds on the runs with no shape known yet.
     const std::vector<BcMicroPdf417Row>& rowsOfAnyShape(const BcBinarizedWaveform& runs);
     // The decoded symbol's location runs along the sides fitted to the row address patterns

@@ -182,16 +182,12 @@ BinarizedScanlinesAlong binarizedScanlinesOf(std::list<BcScanline> scanlines,
     return along;
 }
 
-namespace {
-
 std::vector<BcScanlineSegment> segmentsAlong(const KbIImage& image, const BcBarcodeLocation& location, int count) {
     std::vector<BcScanlineSegment> segments;
     const ScanlinePlacementParameters parameters{image.width(), image.height(), kScanlineExtension, 1.0f, true};
     computeScanlineSegmentsAcross(parameters, location, count, segments, true);
     return segments;
 }
-
-} // namespace
 
 BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>& image,
                                                 const std::shared_ptr<BcBarcodeLocation>& location, int count,

@@ -58,10 +58,13 @@ BinarizedScanlinesAlong binarizedScanlinesOf(std::list<BcScanline> scanlines,
                                              const std::vector<std::unique_ptr<BcIBinarizeWaveform>>& binarizers,
                                              std::size_t minRunCount);
 
-// The binarizedScanlinesOf `count` segments along the location, one per equal strip from its
-// start side to its end side, a fifth longer than the location and cut to the image, sampled
-// `bandWidth` pixels wide. Segments laid parallel over a location first pressed into the image
-// corner by corner would bend off the rows of a turned location that reaches past it.
+// `count` segments along the location, one per equal strip from its start side to its
+// end side, a fifth longer than the location and cut to the image. Segments laid
+// parallel over a location first pressed into the image corner by corner would bend off
+// the rows of a turned location that reaches past it.
+std::vector<BcScanlineSegment> segmentsAlong(const KbIImage& image, const BcBarcodeLocation& location, int count);
+
+// The binarizedScanlinesOf the segmentsAlong the location, sampled `bandWidth` pixels wide.
 BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>& image,
                                                 const std::shared_ptr<BcBarcodeLocation>& location, int count,
                                                 int bandWidth,

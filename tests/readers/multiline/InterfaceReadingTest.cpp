@@ -336,8 +336,8 @@ TEST_F(DataBarThroughTheInterface, ReadsMicroPdf417SeenInPerspective) {
         float moduleSize;
     };
     const View views[] = {{75.0f, 3.0f}, {75.0f, 3.5f},  {90.0f, 3.0f},  {90.0f, 3.5f},  {270.0f, 3.0f},
-                          {270.0f, 3.5f}, {0.0f, 2.5f},  {0.0f, 3.5f},   {90.0f, 2.5f},  {135.0f, 3.0f},
-                          {180.0f, 3.0f}, {180.0f, 3.5f}};
+                          {270.0f, 3.5f}, {0.0f, 2.5f},   {0.0f, 3.5f},   {30.0f, 2.0f},  {75.0f, 2.0f},
+                          {90.0f, 2.5f},  {135.0f, 3.0f}, {180.0f, 3.0f}, {180.0f, 3.5f}};
     for (const View& view : views) {
         codeframe::Gray frame;
         stackedframe::drawSymbol(frame, symbol, view.moduleSize, view.angle, codeframe::kWidth / 2.0f,

@@ -221,6 +221,40 @@ TEST(MicroPdf417Grid, FitsTheSidesPastManyLookAlikes) {
     expectTheSlantedSymbolsSides(sides);
 }
 
+// Left row address patterns met by probing scanlines: those at one edge whose rows count
+// on by a step or three the same way are a symbol's side; look-alikes in other codes
+// repeat on neighbouring scanlines, lie apart or count at random.
+TEST(MicroPdf417Grid, TellsASymbolsSideFromLookAlikesOfRowStarts) {
+    struct Sighting {
+        int32_t scanline;
+        float along;
+        int32_t row;
+        bool reversed = false;
+    };
+    const struct {
+        const char* what;
+        std::vector<Sighting> sightings;
+        bool aligned;
+    } cases[] = {
+        {"rows counting up", {{0, 100, 7}, {1, 101, 7}, {2, 99, 8}, {3, 100, 8}, {4, 101, 9}}, true},
+        {"rows counting down, every third row met", {{0, 100, 20}, {2, 102, 17}, {5, 100, 14}}, true},
+        {"rows counting on past 51", {{0, 100, 50}, {1, 100, 51}, {2, 100, 0}}, true},
+        {"rows counting on, read reversed", {{0, 40, 3, true}, {1, 41, 4, true}, {2, 40, 5, true}}, true},
+        {"one row on every scanline", {{0, 100, 7}, {1, 100, 7}, {2, 100, 7}, {3, 100, 7}}, false},
+        {"rows counting on at edges apart", {{0, 100, 7}, {1, 105, 8}, {2, 110, 9}}, false},
+        {"rows counting up, then down", {{0, 100, 7}, {1, 100, 8}, {2, 100, 7}}, false},
+        {"rows too far apart", {{0, 100, 7}, {1, 100, 11}, {2, 100, 15}}, false},
+        {"rows counting on along one scanline", {{0, 100, 7}, {0, 100, 8}, {0, 100, 9}}, false},
+        {"rows counting on, read each way", {{0, 100, 7}, {1, 100, 8, true}, {2, 100, 9}}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<MicroPdf417RowStartSighting> sightings;
+        for (const Sighting& s : c.sightings)
+            sightings.push_back({s.scanline, s.reversed, s.along, s.row, 2.0f});
+        EXPECT_EQ(microPdf417RowStartsAlign(sightings), c.aligned) << c.what;
+    }
+}
+
 // The rows the detector finds on the runs with no shape known, those of row address
 // patterns a valid distance apart.
 std::vector<BcMicroPdf417Row> rowsOfAnyShape(const BcBinarizedWaveform& runs) {
