@@ -6,6 +6,7 @@
 #include "engine/BcSymbologyExtensions.h"
 #include "readers/twod/maxicode/Detector.h"
 #include "readers/twod/maxicode/GreyModules.h"
+#include "readers/twod/maxicode/GreyRingCentres.h"
 #include "readers/twod/maxicode/GreyRingFit.h"
 #include "readers/twod/maxicode/ModuleGridFit.h"
 #include "readers/twod/maxicode/RingCentreScan.h"
@@ -27,6 +28,12 @@ constexpr std::array<float, 5> nudgeShifts = {0.0f, 0.4f, -0.4f, 0.8f, -0.8f};
 constexpr float minimumHintDistance = 3;
 // Print and the symbol's own modules can pass for a few bull's-eyes.
 constexpr size_t ringCentresTried = 3;
+// The rings' centres sought in the grey within this share of the region's smaller side of the
+// hint, the likeliest few; their edges vote out to the outer ring's border at three and a half
+// pixels a module, where the matrix shows the rings well enough.
+constexpr float greyRingSearchShare = 0.2f;
+constexpr float greyRingReach = 16;
+constexpr size_t greyRingCentresTried = 2;
 
 std::vector<KbVector2<float>> cornersOf(const DetectorResult& detected) {
     const ArrayRef<Ref<ResultPoint>> points = detected.getPoints();
@@ -118,12 +125,13 @@ Ref<Result> MaxiCodeReader::readAround(const BitMatrix& image, KbVector2<float> 
     // A ring run into print is a bull's-eye all the same: the enlarged region may read it.
     sawBullsEye_ = sawBullsEye_ || bullsEye || ringRunsIntoPrint;
     if (!bullsEye)
-        return {};
+        return readAroundGreyRings(image, hint, std::nullopt);
     // At two pixels a module the matrix joins the rings to print and merges modules, where
     // the grey still shows them: the bull's-eye refitted there, and the modules scored and
     // sampled there, read many symbols that the matrix alone does not. Rings that the grey
     // shows evenly spaced along most diameters are surely a bull's-eye.
-    if (const auto greyFitted = fitBullsEyeInGrey(grey_, *bullsEye))
+    const auto greyFitted = fitBullsEyeInGrey(grey_, *bullsEye);
+    if (greyFitted)
         if (Ref<Result> result = readRound(image, *greyFitted, true, {grey_, grey_}))
             return result;
     // At about two pixels a module the traced ring border leaks through gaps in the rings
@@ -135,7 +143,33 @@ Ref<Result> MaxiCodeReader::readAround(const BitMatrix& image, KbVector2<float> 
                 bullsEye = rayFitted;
         }
     // The fit of the grid as the matrix shows it, its modules read from the grey as well.
-    return readRound(image, *bullsEye, ringsAreConcentric(image, *bullsEye), {{}, grey_});
+    if (Ref<Result> result = readRound(image, *bullsEye, ringsAreConcentric(image, *bullsEye), {{}, grey_}))
+        return result;
+    return readAroundGreyRings(image, hint, greyFitted);
+}
+
+Ref<Result> MaxiCodeReader::readAroundGreyRings(const BitMatrix& image, KbVector2<float> hint,
+                                                const std::optional<BullsEye>& tried) {
+    if (!grey_.hasPicture())
+        return {};
+    const KbVector2<float> half{0.5f, 0.5f};
+    const float reach = greyRingSearchShare * float(std::min(image.getWidth(), image.getHeight())) * grey_.scale;
+    const KbVector2<float> from = grey_.pictureOf(hint + half);
+    for (const KbVector2<float> centre :
+         findRingCentresInGrey(*grey_.image, from, reach, greyRingReach, greyRingCentresTried)) {
+        const auto bullsEye = fitBullsEyeInGreyAt(grey_, centre);
+        if (!bullsEye)
+            continue;
+        sawBullsEye_ = true;
+        // The rings the matrix's bull's-eye led to were read already.
+        const KbVector2<float> offTried = tried ? grey_.pictureOf(tried->centre) - grey_.pictureOf(bullsEye->centre)
+                                                : KbVector2<float>{greyRingReach, 0};
+        if (kbSquaredLength(offTried) < 1)
+            continue;
+        if (Ref<Result> result = readRound(image, *bullsEye, true, {grey_, grey_}))
+            return result;
+    }
+    return {};
 }
 
 Ref<Result> MaxiCodeReader::readRound(const BitMatrix& image, const BullsEye& bullsEye, bool surelyBullsEye,

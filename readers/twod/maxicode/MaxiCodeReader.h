@@ -8,6 +8,7 @@
 #include "readers/twod/maxicode/Decoder.h"
 #include "readers/twod/maxicode/Detector.h"
 
+#include <optional>
 #include <vector>
 
 class BcActiveSymbologyManager;
@@ -41,6 +42,11 @@ private:
     // Reads the symbol round the bull's-eye found from the hint: refitted in the grey and
     // read with it first, then as the matrix shows it.
     Ref<Result> readAround(const BitMatrix& image, KbVector2<float> hint);
+    // Reads the symbol round the rings' centres that the grey shows near the hint, where the
+    // matrix showed no bull's-eye there or one that did not read; the rings of the bull's-eye
+    // tried are not read again.
+    Ref<Result> readAroundGreyRings(const BitMatrix& image, KbVector2<float> hint,
+                                    const std::optional<BullsEye>& tried);
     // Reads the symbol round the bull's-eye: oriented by its orientation modules first and,
     // round one that is surely a bull's-eye, by the patches of its modules.
     Ref<Result> readRound(const BitMatrix& image, const BullsEye& bullsEye, bool surelyBullsEye,
