@@ -20,6 +20,9 @@ public:
     // direct binarization merges neighbouring modules. Any pass over the location counts: the
     // rings the local thresholds part, the histogram's one threshold may join.
     bool readsEnlargedRegions() const override { return sawBullsEye_; }
+    // An enlarged region whose bull's-eye did not read gets the look for modules of a pixel and
+    // a half, as on the far side of a small symbol seen obliquely.
+    bool sawSignsOfSymbol() const override { return reader_->sawBullsEye(); }
 
 private:
     zxing::Ref<zxing::maxicode::MaxiCodeReader> reader_;

@@ -36,6 +36,9 @@ constexpr OffsetSearch fineSearch{0.75f, 0.25f, 0.6f, 0.025f, diameters - int(di
 constexpr float leastScale = 0.7f, mostScale = 1.4f;
 // The rough rings' pixels per module where the fit is tried.
 constexpr float leastPixelsPerModule = 1, mostPixelsPerModule = 4;
+// Where the rings' size is not known, the fit is tried about these (each covers scales from
+// leastScale to mostScale of it): modules of one to three and a half pixels.
+constexpr std::array<float, 2> unknownPixelsPerModule = {1.6f, 2.4f};
 // The profile's step in pixels.
 constexpr float profileStep = 0.25f;
 
@@ -155,15 +158,11 @@ std::optional<DiametersFit> fitDiameters(const KbIImage& image, KbVector2<float>
 
 } // namespace
 
-std::optional<BullsEye> fitBullsEyeInGrey(const BcGrayView& view, const BullsEye& rough) {
-    if (view.image == nullptr || rough.ring.size() != 4 || !(view.scale > 0))
-        return std::nullopt;
-    const KbVector2<float> half{0.5f, 0.5f};
-    const KbVector2<float> centre = view.pictureOf(rough.centre + half);
-    float roughRadius = 0;
-    for (const KbVector2<float>& p : rough.ring)
-        roughRadius += std::sqrt(kbSquaredLength(view.pictureOf(p + half) - centre)) / 4;
-    const float roughPixelsPerModule = roughRadius / ringRadius;
+namespace {
+
+// The bull's-eye fitted round a picture point, its modules about roughPixelsPerModule; in the
+// matrix, as fitBullsEyeInGrey gives it.
+std::optional<BullsEye> fitAround(const BcGrayView& view, KbVector2<float> centre, float roughPixelsPerModule) {
     // Larger modules the matrix shows well; the rings of smaller ones the grey blurs away.
     if (!(roughPixelsPerModule >= leastPixelsPerModule && roughPixelsPerModule <= mostPixelsPerModule))
         return std::nullopt;
@@ -176,11 +175,34 @@ std::optional<BullsEye> fitBullsEyeInGrey(const BcGrayView& view, const BullsEye
     const auto ring = fitEllipseAbout(fitted->centre, fitted->borderOffsets, 2 * diametersKept);
     if (!ring)
         return std::nullopt;
+    const KbVector2<float> half{0.5f, 0.5f};
     const auto inMatrix = [&](KbVector2<float> p) { return (p - view.origin) * (1 / view.scale) - half; };
     BullsEye found{inMatrix(fitted->centre), {}};
     for (const KbVector2<float>& p : *ring)
         found.ring.push_back(inMatrix(p));
     return found;
+}
+
+} // namespace
+
+std::optional<BullsEye> fitBullsEyeInGrey(const BcGrayView& view, const BullsEye& rough) {
+    if (view.image == nullptr || rough.ring.size() != 4 || !(view.scale > 0))
+        return std::nullopt;
+    const KbVector2<float> half{0.5f, 0.5f};
+    const KbVector2<float> centre = view.pictureOf(rough.centre + half);
+    float roughRadius = 0;
+    for (const KbVector2<float>& p : rough.ring)
+        roughRadius += std::sqrt(kbSquaredLength(view.pictureOf(p + half) - centre)) / 4;
+    return fitAround(view, centre, roughRadius / ringRadius);
+}
+
+std::optional<BullsEye> fitBullsEyeInGreyAt(const BcGrayView& view, KbVector2<float> centre) {
+    if (view.image == nullptr || !(view.scale > 0))
+        return std::nullopt;
+    for (const float pixelsPerModule : unknownPixelsPerModule)
+        if (auto found = fitAround(view, centre, pixelsPerModule))
+            return found;
+    return std::nullopt;
 }
 
 } // namespace zxing::maxicode

@@ -16,5 +16,8 @@ namespace zxing::maxicode {
 // are in the matrix, as the rough bull's-eye's; nothing where the view has no picture or too
 // few diameters show the rings clearly.
 std::optional<BullsEye> fitBullsEyeInGrey(const BcGrayView& view, const BullsEye& rough);
+// The same round a centre in the picture (in pixel edges) whose rings' size is not known, for
+// modules of one to three and a half pixels.
+std::optional<BullsEye> fitBullsEyeInGreyAt(const BcGrayView& view, KbVector2<float> centre);
 
 } // namespace zxing::maxicode

@@ -6,6 +6,7 @@
 #include "engine/BcSymbologyExtensions.h"
 #include "readers/twod/maxicode/Detector.h"
 #include "readers/twod/maxicode/GreyModules.h"
+#include "readers/twod/maxicode/GreyRingCentres.h"
 #include "readers/twod/maxicode/GreyRingFit.h"
 #include "readers/twod/maxicode/ModuleGridFit.h"
 #include "readers/twod/maxicode/RingCentreScan.h"
@@ -27,6 +28,17 @@ constexpr std::array<float, 5> nudgeShifts = {0.0f, 0.4f, -0.4f, 0.8f, -0.8f};
 constexpr float minimumHintDistance = 3;
 // Print and the symbol's own modules can pass for a few bull's-eyes.
 constexpr size_t ringCentresTried = 3;
+// The rings' centres sought in the grey, the likeliest few: within so many modules of a
+// bull's-eye the matrix showed, as print pulls it off the rings' centre, or within this share
+// of the region's smaller side of where a ring ran into print. Their edges vote out to a little
+// beyond the outer ring's border, at most as far as at three and a half pixels a module, where
+// the matrix shows the rings well enough.
+constexpr float greyRingSearchModules = 4;
+constexpr float greyRingSearchShare = 0.2f;
+constexpr float greyRingReachModules = 5.5f;
+constexpr float greyRingReach = 16;
+constexpr float mostGreyPixelsPerModule = 3.5f;
+constexpr size_t greyRingCentresTried = 2;
 
 std::vector<KbVector2<float>> cornersOf(const DetectorResult& detected) {
     const ArrayRef<Ref<ResultPoint>> points = detected.getPoints();
@@ -100,34 +112,45 @@ Ref<Result> MaxiCodeReader::decode(const BitMatrix& image) {
     if (mirrored)
         grey_ = {};
     sawBullsEye_ = false;
+    unread_ = {};
     // The region's centre, then the bull's-eyes that the rows cross: a location need
     // not be centred on the bull's-eye, and the whole frame holds it anywhere.
     const KbVector2<float> centre{float(work.getWidth() / 2), float(work.getHeight() / 2)};
-    if (Ref<Result> result = readAround(work, centre))
+    if (Ref<Result> result = readAround(work, centre, false))
         return result;
     for (const KbVector2<float> found : findRingCentres(work, ringCentresTried))
         if (std::hypot(found.x - centre.x, found.y - centre.y) > minimumHintDistance)
-            if (Ref<Result> result = readAround(work, found))
+            if (Ref<Result> result = readAround(work, found, true))
                 return result;
-    return {};
+    return readAroundGreyRings(work);
 }
 
-Ref<Result> MaxiCodeReader::readAround(const BitMatrix& image, KbVector2<float> hint) {
+Ref<Result> MaxiCodeReader::readAround(const BitMatrix& image, KbVector2<float> hint, bool crossedByRows) {
     bool ringRunsIntoPrint = false;
     auto bullsEye = findBullsEye(image, hint, &ringRunsIntoPrint);
     // A ring run into print is a bull's-eye all the same: the enlarged region may read it.
     sawBullsEye_ = sawBullsEye_ || bullsEye || ringRunsIntoPrint;
-    if (!bullsEye)
+    if (!bullsEye) {
+        // A ring run into print shows no size: the rings' centre is sought as far as the rings
+        // of the largest modules meant for the grey lie. Where the rows crossed the rings, their
+        // centre lies near.
+        if (ringRunsIntoPrint)
+            unread_.ringSigns.push_back({hint, regionReach(image)});
+        else if (crossedByRows)
+            unread_.ringSigns.push_back({hint, greyRingSearchModules * mostGreyPixelsPerModule});
         return {};
+    }
     // At two pixels a module the matrix joins the rings to print and merges modules, where
     // the grey still shows them: the bull's-eye refitted there, and the modules scored and
     // sampled there, read many symbols that the matrix alone does not. Rings that the grey
     // shows evenly spaced along most diameters are surely a bull's-eye.
-    if (const auto greyFitted = fitBullsEyeInGrey(grey_, *bullsEye))
+    const auto greyFitted = fitBullsEyeInGrey(grey_, *bullsEye);
+    if (greyFitted)
         if (Ref<Result> result = readRound(image, *greyFitted, true, {grey_, grey_}))
             return result;
     // At about two pixels a module the traced ring border leaks through gaps in the rings
     // or into print; the ring met by rays all round is the surer one there.
+    BullsEye matrixFitted = *bullsEye;
     if (!ringsAreConcentric(image, *bullsEye))
         if (const auto ring = fitRingFromRays(image, bullsEye->centre)) {
             const BullsEye rayFitted{bullsEye->centre, *ring};
@@ -135,7 +158,52 @@ Ref<Result> MaxiCodeReader::readAround(const BitMatrix& image, KbVector2<float> 
                 bullsEye = rayFitted;
         }
     // The fit of the grid as the matrix shows it, its modules read from the grey as well.
-    return readRound(image, *bullsEye, ringsAreConcentric(image, *bullsEye), {{}, grey_});
+    if (Ref<Result> result = readRound(image, *bullsEye, ringsAreConcentric(image, *bullsEye), {{}, grey_}))
+        return result;
+    unread_.bullsEyes.push_back({matrixFitted, greyFitted});
+    return {};
+}
+
+float MaxiCodeReader::regionReach(const BitMatrix& image) const {
+    return greyRingSearchShare * float(std::min(image.getWidth(), image.getHeight())) * grey_.scale;
+}
+
+Ref<Result> MaxiCodeReader::readAroundGreyRings(const BitMatrix& image) {
+    if (!grey_.hasPicture())
+        return {};
+    const KbVector2<float> half{0.5f, 0.5f};
+    for (const UnreadBullsEye& unread : unread_.bullsEyes) {
+        const KbVector2<float> centre = grey_.pictureOf(unread.matrixFitted.centre + half);
+        float radius = 0;
+        for (const KbVector2<float>& p : unread.matrixFitted.ring)
+            radius += std::sqrt(kbSquaredLength(grey_.pictureOf(p + half) - centre)) / 4;
+        const float pixelsPerModule = radius / ringRadius;
+        const float reach = std::min(greyRingSearchModules * pixelsPerModule, regionReach(image));
+        const float ringReach = std::min(greyRingReach, greyRingReachModules * pixelsPerModule);
+        if (Ref<Result> result = readAroundGreyRingsNear(image, centre, reach, ringReach, unread.greyFitted))
+            return result;
+    }
+    for (const RingSign& sign : unread_.ringSigns)
+        if (Ref<Result> result =
+                readAroundGreyRingsNear(image, grey_.pictureOf(sign.hint + half), sign.reach, greyRingReach, std::nullopt))
+            return result;
+    return {};
+}
+
+Ref<Result> MaxiCodeReader::readAroundGreyRingsNear(const BitMatrix& image, KbVector2<float> from, float reach,
+                                                    float ringReach, const std::optional<BullsEye>& tried) {
+    for (const KbVector2<float> centre : findRingCentresInGrey(*grey_.image, from, reach, ringReach, greyRingCentresTried)) {
+        const auto bullsEye = fitBullsEyeInGreyAt(grey_, centre);
+        if (!bullsEye)
+            continue;
+        sawBullsEye_ = true;
+        // The rings the matrix's bull's-eye led to were read already.
+        if (tried && kbSquaredLength(grey_.pictureOf(tried->centre) - grey_.pictureOf(bullsEye->centre)) < 1)
+            continue;
+        if (Ref<Result> result = readRound(image, *bullsEye, true, {grey_, grey_}))
+            return result;
+    }
+    return {};
 }
 
 Ref<Result> MaxiCodeReader::readRound(const BitMatrix& image, const BullsEye& bullsEye, bool surelyBullsEye,

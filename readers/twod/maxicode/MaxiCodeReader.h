@@ -8,6 +8,7 @@
 #include "readers/twod/maxicode/Decoder.h"
 #include "readers/twod/maxicode/Detector.h"
 
+#include <optional>
 #include <vector>
 
 class BcActiveSymbologyManager;
@@ -39,8 +40,22 @@ private:
         BcGrayView sampling;
     };
     // Reads the symbol round the bull's-eye found from the hint: refitted in the grey and
-    // read with it first, then as the matrix shows it.
-    Ref<Result> readAround(const BitMatrix& image, KbVector2<float> hint);
+    // read with it first, then as the matrix shows it. What showed of rings there but did not
+    // read is kept for the grey's search; crossedByRows tells that the hint is where the rows
+    // crossed rings.
+    Ref<Result> readAround(const BitMatrix& image, KbVector2<float> hint, bool crossedByRows);
+    // Reads the symbol round the rings' centres that the grey shows near the bull's-eyes that
+    // the matrix showed but did not read, or near a ring run into print. Elsewhere a MaxiCode
+    // is unlikely, and the grey's vote would cost more than all the rest of the reading.
+    Ref<Result> readAroundGreyRings(const BitMatrix& image);
+    // Reads the symbol round the rings' centres that the grey shows within reach pixels of a
+    // picture point, their edges voting out to ringReach pixels; the rings of the bull's-eye
+    // tried are not read again.
+    // The farthest the rings' centre is sought from a sign of them: a share of the region's
+    // smaller side, in picture pixels.
+    float regionReach(const BitMatrix& image) const;
+    Ref<Result> readAroundGreyRingsNear(const BitMatrix& image, KbVector2<float> from, float reach, float ringReach,
+                                        const std::optional<BullsEye>& tried);
     // Reads the symbol round the bull's-eye: oriented by its orientation modules first and,
     // round one that is surely a bull's-eye, by the patches of its modules.
     Ref<Result> readRound(const BitMatrix& image, const BullsEye& bullsEye, bool surelyBullsEye,
@@ -58,10 +73,29 @@ private:
     Ref<DecoderResult> decodeNudged(const BitMatrix& image, std::vector<KbVector2<float>>& corners,
                                     const BcGrayView& grey) const;
 
+    // A bull's-eye the matrix showed whose symbol did not read, as traced and as refitted in
+    // the grey where that succeeded.
+    struct UnreadBullsEye {
+        BullsEye matrixFitted;
+        std::optional<BullsEye> greyFitted;
+    };
+    // Where rings showed without a bull's-eye: the hint, and how far (picture pixels) from it
+    // their centre is sought.
+    struct RingSign {
+        KbVector2<float> hint;
+        float reach;
+    };
+    // What the matrix showed of bull's-eyes in one decode that did not read.
+    struct UnreadSigns {
+        std::vector<UnreadBullsEye> bullsEyes;
+        std::vector<RingSign> ringSigns;
+    };
+
     Decoder decoder_;
     const BcActiveSymbologyManager* registry_;
     BcGrayView grey_;
     bool sawBullsEye_ = false;
+    UnreadSigns unread_;
 };
 
 } // namespace zxing::maxicode

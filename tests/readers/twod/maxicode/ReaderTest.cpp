@@ -105,6 +105,20 @@ TEST_F(MaxiCodeReaderTest, ReadsObliqueSymbolsOfTwoPixelsAModuleFromTheGrey) {
         EXPECT_EQ(readWithGrey(frameWith(*drawing, {150, 150}, {2, angle, {75, 75}, false, 0.7f})), text) << angle;
 }
 
+// Softened as well, the matrix shows a bull's-eye that print moved off the rings' centre; the
+// grey's search for the rings runs near it, their edges still point at the centre, and the
+// symbol reads round it.
+TEST_F(MaxiCodeReaderTest, ReadsSoftenedObliqueSymbolsOfTwoPixelsAModuleRoundTheGreysRings) {
+    const std::string text = "OBLIQUE MAXICODE 7";
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(drawing);
+    // Turns at which the matrix's bull's-eye alone reads nothing; the symbol lies off the
+    // region's centre.
+    for (const float angle : {0.0f, 225.0f})
+        EXPECT_EQ(readWithGrey(softened(frameWith(*drawing, {130, 130}, {2, angle, {62, 68}, false, 0.7f}))), text)
+            << angle;
+}
+
 TEST_F(MaxiCodeReaderTest, FindsTheBullsEyeAwayFromTheRegionsCentre) {
     const auto drawing = maxicodetest::zintDrawing("--mode=4 -d 'OFF CENTRE'");
     ASSERT_TRUE(drawing);
@@ -191,7 +205,10 @@ TEST_F(MaxiCodeReaderTest, AsksForTheEnlargedLookWhereAnyPassMetABullsEye) {
     Ref<zxing::Result> result;
     linker.setLocationCoversImage(false);
     EXPECT_FALSE(linker.decode(*bullsEye, result));
+    // The enlarged look at modules of a pixel and a half follows where the last pass met one.
+    EXPECT_TRUE(linker.sawSignsOfSymbol());
     EXPECT_FALSE(linker.decode(BitMatrix(300, 300), result));
+    EXPECT_FALSE(linker.sawSignsOfSymbol());
     EXPECT_TRUE(linker.readsEnlargedRegions());
     linker.setLocationCoversImage(false);
     EXPECT_FALSE(linker.decode(BitMatrix(300, 300), result));

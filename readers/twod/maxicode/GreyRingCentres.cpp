@@ -1,0 +1,116 @@
+#include "readers/twod/maxicode/GreyRingCentres.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace zxing::maxicode {
+
+namespace {
+
+// Votes are cast every half pixel, from a pixel out: nearer, an edge points at the module or
+// ring it bounds rather than at a centre.
+constexpr float voteStep = 0.5f;
+constexpr float nearestVote = 1;
+// Edges weaker than this share of the grey's range are noise.
+constexpr float leastEdgeShare = 0.1f;
+// Too little contrast holds no rings.
+constexpr int leastRange = 24;
+// A centre's votes (over three by three pixels) at least this many times the window's mean:
+// the rings' centre gathers two to three times as many, print seldom half again as many.
+constexpr float leastPeakShare = 1.5f;
+// Centres returned lie at least this many pixels apart.
+constexpr int peakSpacing = 3;
+
+} // namespace
+
+std::vector<KbVector2<float>> findRingCentresInGrey(const KbIImage& image, KbVector2<float> hint, float reach,
+                                                    float ringReach, std::size_t maxCount) {
+    std::vector<KbVector2<float>> centres;
+    // The window of centres; the edges that vote lie up to ringReach beyond it, and the gradient
+    // takes a pixel more on each side.
+    const int left = std::max(0, int(std::floor(hint.x - reach)));
+    const int top = std::max(0, int(std::floor(hint.y - reach)));
+    const int right = std::min(image.width(), int(std::ceil(hint.x + reach)));
+    const int bottom = std::min(image.height(), int(std::ceil(hint.y + reach)));
+    const int width = right - left, height = bottom - top;
+    if (maxCount == 0 || width < 3 || height < 3 || !(ringReach >= nearestVote))
+        return centres;
+    const int margin = int(std::ceil(ringReach)) + 1;
+    const int areaLeft = std::max(0, left - margin), areaTop = std::max(0, top - margin);
+    const int areaRight = std::min(image.width(), right + margin);
+    const int areaBottom = std::min(image.height(), bottom + margin);
+    const int areaWidth = areaRight - areaLeft, areaHeight = areaBottom - areaTop;
+    std::vector<uint8_t> grey(size_t(areaWidth) * size_t(areaHeight));
+    int lowest = 255, highest = 0;
+    for (int y = 0; y < areaHeight; ++y)
+        for (int x = 0; x < areaWidth; ++x) {
+            const uint8_t value = image.getPixel(areaLeft + x, areaTop + y);
+            grey[size_t(y) * size_t(areaWidth) + size_t(x)] = value;
+            lowest = std::min(lowest, int(value));
+            highest = std::max(highest, int(value));
+        }
+    if (highest - lowest < leastRange)
+        return centres;
+    const float leastEdge = leastEdgeShare * float(highest - lowest);
+
+    std::vector<int> votes(size_t(width) * size_t(height), 0);
+    const auto at = [&](int x, int y) { return float(grey[size_t(y) * size_t(areaWidth) + size_t(x)]); };
+    for (int y = 1; y + 1 < areaHeight; ++y)
+        for (int x = 1; x + 1 < areaWidth; ++x) {
+            const float gx = (at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1) - at(x - 1, y - 1) -
+                              2 * at(x - 1, y) - at(x - 1, y + 1)) / 8;
+            const float gy = (at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1) - at(x - 1, y - 1) -
+                              2 * at(x, y - 1) - at(x + 1, y - 1)) / 8;
+            const float magnitude = std::sqrt(gx * gx + gy * gy);
+            if (!(magnitude >= leastEdge))
+                continue;
+            // From the pixel's centre, in the window's pixels.
+            const float cx = float(areaLeft + x - left) + 0.5f, cy = float(areaTop + y - top) + 0.5f;
+            const float ux = gx / magnitude, uy = gy / magnitude;
+            for (float d = nearestVote; d <= ringReach; d += voteStep)
+                for (const float side : {d, -d}) {
+                    const float px = cx + side * ux, py = cy + side * uy;
+                    if (px >= 0 && py >= 0 && px < float(width) && py < float(height))
+                        ++votes[size_t(py) * size_t(width) + size_t(px)];
+                }
+        }
+
+    // The votes over three by three pixels round each pixel of the window.
+    std::vector<int> boxes(votes.size(), 0);
+    long total = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            total += votes[size_t(y) * size_t(width) + size_t(x)];
+            int sum = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (x + dx >= 0 && y + dy >= 0 && x + dx < width && y + dy < height)
+                        sum += votes[size_t(y + dy) * size_t(width) + size_t(x + dx)];
+            boxes[size_t(y) * size_t(width) + size_t(x)] = sum;
+        }
+    const float leastPeak = leastPeakShare * 9 * float(total) / float(votes.size());
+    while (centres.size() < maxCount) {
+        const auto peak = std::max_element(boxes.begin(), boxes.end());
+        if (float(*peak) < leastPeak || *peak <= 0)
+            break;
+        const int px = int(peak - boxes.begin()) % width, py = int(peak - boxes.begin()) / width;
+        // The mean of the votes round the peak places the centre between pixels.
+        float sx = 0, sy = 0, sum = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (px + dx >= 0 && py + dy >= 0 && px + dx < width && py + dy < height) {
+                    const float v = float(votes[size_t(py + dy) * size_t(width) + size_t(px + dx)]);
+                    sx += v * float(dx);
+                    sy += v * float(dy);
+                    sum += v;
+                }
+        centres.push_back({float(left + px) + 0.5f + sx / sum, float(top + py) + 0.5f + sy / sum});
+        for (int y = std::max(0, py - peakSpacing); y <= std::min(height - 1, py + peakSpacing); ++y)
+            for (int x = std::max(0, px - peakSpacing); x <= std::min(width - 1, px + peakSpacing); ++x)
+                boxes[size_t(y) * size_t(width) + size_t(x)] = 0;
+    }
+    return centres;
+}
+
+} // namespace zxing::maxicode
