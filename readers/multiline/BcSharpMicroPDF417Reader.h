@@ -119,9 +119,9 @@ struct MicroPdf417RowStartSighting {
 
 // Whether three sightings, each on a later scanline than the one before and read the same
 // way, lie at one edge (within two modules along the rows) with row address indices
-// stepping on by one to three the same way each time: the left side of a symbol whose rows do not read whole, as
-// where its far side is seen in perspective. Look-alikes in other codes and in textures
-// repeat on neighbouring scanlines but do not count on.
+// stepping on by one to three the same way each time: the left side of a symbol whose rows
+// do not read whole, as where its far side is seen in perspective. Look-alikes in other
+// codes and in textures repeat on neighbouring scanlines but do not count on.
 bool microPdf417RowStartsAlign(const std::vector<MicroPdf417RowStartSighting>& sightings);
 
 // Reads MicroPDF417, composite components included: the scanlines vote for the shape

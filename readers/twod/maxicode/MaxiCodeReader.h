@@ -48,12 +48,12 @@ private:
     // the matrix showed but did not read, or near a ring run into print. Elsewhere a MaxiCode
     // is unlikely, and the grey's vote would cost more than all the rest of the reading.
     Ref<Result> readAroundGreyRings(const BitMatrix& image);
-    // Reads the symbol round the rings' centres that the grey shows within reach pixels of a
-    // picture point, their edges voting out to ringReach pixels; the rings of the bull's-eye
-    // tried are not read again.
     // The farthest the rings' centre is sought from a sign of them: a share of the region's
     // smaller side, in picture pixels.
     float regionReach(const BitMatrix& image) const;
+    // Reads the symbol round the rings' centres that the grey shows within reach pixels of a
+    // picture point, their edges voting out to ringReach pixels; the rings of the bull's-eye
+    // tried are not read again.
     Ref<Result> readAroundGreyRingsNear(const BitMatrix& image, KbVector2<float> from, float reach, float ringReach,
                                         const std::optional<BullsEye>& tried);
     // Reads the symbol round the bull's-eye: oriented by its orientation modules first and,
