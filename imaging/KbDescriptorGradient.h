@@ -6,9 +6,12 @@
 
 // One pixel's gradient: the signed direction atan2(vertical, horizontal) in
 // (-pi, pi], rows growing downwards, and the magnitude on the 0..255 scale.
+// KbGradient{} is the zero gradient. Without member initialisers a grid's buffer is
+// not zero-filled when it grows: the grid is remade whenever the frame size changes,
+// and every element is written before it is read.
 struct KbGradient {
-    float angle = 0.0f;
-    float magnitude = 0.0f;
+    float angle;
+    float magnitude;
 };
 
 // The gradients of a width x height grid, element (x, y) at x + y * width. Its

@@ -75,23 +75,22 @@ unsigned bilinear(const Pixels& pixels, float x, float y) {
 }
 
 #if defined(__SSE2__)
-// bilinear() at four points at once, all inside the image's last column and row: the
-// same operations in the same order on each lane, and so the same values.
-__m128i bilinearInside(const MemoryPixels& pixels, __m128 x, __m128 y) {
-    const __m128i ix = _mm_cvttps_epi32(x);
-    const __m128i iy = _mm_cvttps_epi32(y);
-    const __m128 fx = _mm_sub_ps(x, _mm_cvtepi32_ps(ix));
-    const __m128 fy = _mm_sub_ps(y, _mm_cvtepi32_ps(iy));
-    alignas(16) int32_t cellX[4];
-    alignas(16) int32_t cellY[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(cellX), ix);
-    _mm_store_si128(reinterpret_cast<__m128i*>(cellY), iy);
+// bilinear() at four points at once from their cells, the cells' right and lower neighbours
+// and the points' offsets in them: the same operations in the same order on each lane, and so
+// the same values.
+__m128i weighCells(const MemoryPixels& pixels, __m128i ix, __m128i iy, __m128i nextX, __m128i nextY, __m128 fx,
+                   __m128 fy) {
+    alignas(16) int32_t cells[4][4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cells[0]), ix);
+    _mm_store_si128(reinterpret_cast<__m128i*>(cells[1]), iy);
+    _mm_store_si128(reinterpret_cast<__m128i*>(cells[2]), nextX);
+    _mm_store_si128(reinterpret_cast<__m128i*>(cells[3]), nextY);
     alignas(16) int32_t corners[4][4];
     for (int lane = 0; lane < 4; ++lane) {
-        corners[0][lane] = static_cast<int32_t>(pixels(cellX[lane], cellY[lane]));
-        corners[1][lane] = static_cast<int32_t>(pixels(cellX[lane] + 1, cellY[lane]));
-        corners[2][lane] = static_cast<int32_t>(pixels(cellX[lane], cellY[lane] + 1));
-        corners[3][lane] = static_cast<int32_t>(pixels(cellX[lane] + 1, cellY[lane] + 1));
+        corners[0][lane] = static_cast<int32_t>(pixels(cells[0][lane], cells[1][lane]));
+        corners[1][lane] = static_cast<int32_t>(pixels(cells[2][lane], cells[1][lane]));
+        corners[2][lane] = static_cast<int32_t>(pixels(cells[0][lane], cells[3][lane]));
+        corners[3][lane] = static_cast<int32_t>(pixels(cells[2][lane], cells[3][lane]));
     }
     const auto corner = [&corners](int k) {
         return _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(corners[k])));
@@ -103,11 +102,49 @@ __m128i bilinearInside(const MemoryPixels& pixels, __m128 x, __m128 y) {
     v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(corner(1), fx), gy));
     v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(corner(2), gx), fy));
     v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(corner(3), fx), fy));
-    // Rounded as bilinear() rounds; anything from 254.5 on is 255.
-    const __m128i rounded = kbRoundHalfAway4(v);
-    const __m128i white = _mm_set1_epi32(255);
-    const __m128i over = _mm_cmpgt_epi32(rounded, white);
-    return _mm_or_si128(_mm_andnot_si128(over, rounded), _mm_and_si128(over, white));
+    // Rounded as bilinear() rounds: below 0.5 (or no number: max takes its second operand
+    // then) is 0, anything from 254.5 on is 255.
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    return kbRoundHalfAway4(v);
+}
+
+// Four points all inside the image's last column and row: their cells are the truncated
+// positions.
+__m128i bilinearInside(const MemoryPixels& pixels, __m128 x, __m128 y) {
+    const __m128i ix = _mm_cvttps_epi32(x);
+    const __m128i iy = _mm_cvttps_epi32(y);
+    const __m128i next = _mm_set1_epi32(1);
+    return weighCells(pixels, ix, iy, _mm_add_epi32(ix, next), _mm_add_epi32(iy, next),
+                      _mm_sub_ps(x, _mm_cvtepi32_ps(ix)), _mm_sub_ps(y, _mm_cvtepi32_ps(iy)));
+}
+
+// The cells of four coordinates as cellOf gives them: limited to 0 .. size - 1, and 0
+// where the coordinate does not fit an int or is no number.
+__m128i cellsOf(__m128 coordinate, int size) {
+    const __m128 fits = _mm_and_ps(_mm_cmpge_ps(coordinate, _mm_set1_ps(-2147483648.0f)),
+                                   _mm_cmplt_ps(coordinate, _mm_set1_ps(2147483648.0f)));
+    const __m128 limited = _mm_min_ps(_mm_max_ps(_mm_and_ps(coordinate, fits), _mm_setzero_ps()),
+                                      _mm_set1_ps(static_cast<float>(size - 1)));
+    return _mm_cvttps_epi32(limited);
+}
+
+// Four points anywhere, beyond the image's last column and row or no number among them. A
+// cell without a right or lower neighbour reads its own pixel alone, which its weight of
+// one and the neighbours' of zero give exactly.
+__m128i bilinearAnywhere(const MemoryPixels& pixels, __m128 x, __m128 y) {
+    const __m128i ix = cellsOf(x, pixels.width);
+    const __m128i iy = cellsOf(y, pixels.height);
+    const __m128i lastX = _mm_set1_epi32(pixels.width - 1);
+    const __m128i lastY = _mm_set1_epi32(pixels.height - 1);
+    const __m128i next = _mm_set1_epi32(1);
+    const __m128i atX = _mm_cmpeq_epi32(ix, lastX);
+    const __m128i atY = _mm_cmpeq_epi32(iy, lastY);
+    const __m128 alone = _mm_castsi128_ps(_mm_or_si128(atX, atY));
+    const __m128 fx = _mm_andnot_ps(alone, _mm_sub_ps(x, _mm_cvtepi32_ps(ix)));
+    const __m128 fy = _mm_andnot_ps(alone, _mm_sub_ps(y, _mm_cvtepi32_ps(iy)));
+    // -1 where the cell is the last: the neighbour falls back onto it.
+    return weighCells(pixels, ix, iy, _mm_add_epi32(ix, _mm_add_epi32(next, atX)),
+                      _mm_add_epi32(iy, _mm_add_epi32(next, atY)), fx, fy);
 }
 #endif
 
@@ -367,7 +404,7 @@ void BcScanlineSamplingLinear::interpolateBilinear(std::span<const KbVector2<flo
     withPixels(*image_, [&](const auto& pixels) {
         std::size_t i = 0;
 #if defined(__SSE2__)
-        // Four points at a time where all lie inside the image's last column and row.
+        // Four points at a time, most cheaply where all lie inside the image's last column and row.
         if constexpr (std::is_same_v<std::decay_t<decltype(pixels)>, MemoryPixels>) {
             const __m128 zero = _mm_setzero_ps();
             const __m128 lastX = _mm_set1_ps(static_cast<float>(pixels.width - 1));
@@ -377,12 +414,9 @@ void BcScanlineSamplingLinear::interpolateBilinear(std::span<const KbVector2<flo
                 const __m128 y = _mm_setr_ps(points[i].y, points[i + 1].y, points[i + 2].y, points[i + 3].y);
                 const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, zero), _mm_cmpge_ps(y, zero)),
                                                  _mm_and_ps(_mm_cmplt_ps(x, lastX), _mm_cmplt_ps(y, lastY)));
-                if (_mm_movemask_ps(inside) == 0xf) {
-                    _mm_storeu_ps(&values[i], _mm_cvtepi32_ps(bilinearInside(pixels, x, y)));
-                    continue;
-                }
-                for (std::size_t j = i; j < i + 4; ++j)
-                    values[j] = static_cast<float>(bilinear(pixels, points[j].x, points[j].y));
+                const __m128i sampled = _mm_movemask_ps(inside) == 0xf ? bilinearInside(pixels, x, y)
+                                                                       : bilinearAnywhere(pixels, x, y);
+                _mm_storeu_ps(&values[i], _mm_cvtepi32_ps(sampled));
             }
         }
 #endif

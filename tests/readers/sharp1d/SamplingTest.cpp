@@ -238,27 +238,36 @@ TEST(Sampling, BilinearPointsAgreeWithTheFormulaEverywhere) {
     }
 }
 
-// Points taken in one go, four at a time where all lie inside, read as each does alone:
-// runs of points inside, across the borders, far outside and no number.
+// Points taken in one go, four at a time, read as each does alone: runs of points inside,
+// across the borders, far outside and no number, on images whose every cell is the last
+// one across or down too.
 TEST(Sampling, BilinearPointsInOneGoReadAsEachAlone) {
-    std::vector<unsigned char> bytes = randomBytes(static_cast<size_t>(kWidth * kHeight), 5);
-    const KbImageGray8U image(bytes.data(), kWidth, kHeight, false);
-    BcScanlineSamplingLinear sampler(&image, 1);
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> x(-2.0f, kWidth + 1.0f);
-    std::uniform_real_distribution<float> y(-2.0f, kHeight + 1.0f);
-    std::vector<KbVector2<float>> points;
-    for (int k = 0; k < 401; ++k)
-        points.push_back(k % 50 < 40 ? KbVector2<float>{x(random) * 0.9f + 1.0f, y(random) * 0.9f + 1.0f}
-                                     : KbVector2<float>{x(random), y(random)});
-    points[7] = {std::nanf(""), 3.0f};
-    points[100] = {1e12f, -1e12f};
-    std::vector<float> values(points.size(), -1.0f);
-    sampler.interpolateBilinear(points, values);
-    for (size_t k = 0; k < points.size(); ++k)
-        EXPECT_EQ(values[k], float(sampler.interpolateBilinear(points[k].x, points[k].y)))
-            << k << ": " << points[k].x << ", " << points[k].y;
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{kWidth, kHeight}, Size{1, kHeight}, Size{kWidth, 1}, Size{1, 1}}) {
+        std::vector<unsigned char> bytes = randomBytes(static_cast<size_t>(size.width * size.height), 5);
+        const KbImageGray8U image(bytes.data(), size.width, size.height, false);
+        BcScanlineSamplingLinear sampler(&image, 1);
+        std::mt19937 random(3);
+        std::uniform_real_distribution<float> x(-2.0f, float(size.width) + 1.0f);
+        std::uniform_real_distribution<float> y(-2.0f, float(size.height) + 1.0f);
+        std::vector<KbVector2<float>> points;
+        for (int k = 0; k < 401; ++k)
+            points.push_back(k % 50 < 40 ? KbVector2<float>{x(random) * 0.9f + 1.0f, y(random) * 0.9f + 1.0f}
+                                         : KbVector2<float>{x(random), y(random)});
+        points[7] = {std::nanf(""), 3.0f};
+        points[100] = {1e12f, -1e12f};
+        points[201] = {-3e9f, std::nanf("")};
+        std::vector<float> values(points.size(), -1.0f);
+        sampler.interpolateBilinear(points, values);
+        for (size_t k = 0; k < points.size(); ++k)
+            EXPECT_EQ(values[k], float(sampler.interpolateBilinear(points[k].x, points[k].y)))
+                << size.width << "x" << size.height << " at " << k << ": " << points[k].x << ", " << points[k].y;
+    }
     // An image without pixels reads 0 everywhere.
+    const std::vector<KbVector2<float>> points(9, KbVector2<float>{1.0f, 1.0f});
+    std::vector<float> values(points.size(), -1.0f);
     const KbImageGray8U empty(nullptr, 0, 0, false);
     BcScanlineSamplingLinear(&empty, 1).interpolateBilinear(points, values);
     EXPECT_EQ(std::count(values.begin(), values.end(), 0.0f), std::ptrdiff_t(values.size()));
