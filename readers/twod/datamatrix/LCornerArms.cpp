@@ -184,6 +184,21 @@ std::optional<BcLCornerArms> findLCornerArms(const BitMatrix& image, const BcLCo
     }
     std::vector<Vec> sideOne = traced ? *one : std::vector<Vec>{estimate.p, arms.fourthCorner};
     std::vector<Vec> sideTwo = traced ? *two : std::vector<Vec>{estimate.q, arms.fourthCorner};
+    // Where only the first side was traced, the far corner lies on it: beside the other arm the
+    // parallelogram's corner can be many modules off the far corner of a symbol seen obliquely.
+    // The second side then runs from Q along the first arm, and its refinement finds the border.
+    // A corner within a tenth of that arm of the parallelogram's is no sign of an oblique view:
+    // the parallelogram's straight sides are surer there than a trace along blurred modules.
+    Vec alongTraced;
+    if (!traced && one && one->size() >= 2 &&
+        intersect((*one)[one->size() - 2], unit(one->back() - (*one)[one->size() - 2]), estimate.q, uA,
+                  alongTraced) &&
+        norm(alongTraced - arms.fourthCorner) > 0.1f * norm(estimate.p - estimate.c)) {
+        arms.fourthCorner = alongTraced;
+        one->back() = alongTraced;
+        sideOne = *one;
+        sideTwo = {estimate.q, alongTraced};
+    }
     // A corner of bars or of a solid patch gives sides without timing modules: they are left
     // out before their refinement and the timing search.
     if (!mayHoldTimingModules(image, estimate.c, sideOne) || !mayHoldTimingModules(image, estimate.c, sideTwo))

@@ -362,6 +362,28 @@ TEST(DataMatrixGridFit, FitsSymbolsSeenObliquelyFromTheirL) {
     }
 }
 
+// Texture touching the lower half of the far side, as a busy background does, stops the side's
+// trace from Q; the far corner then lies where the side traced from P meets the far side, not
+// at the parallelogram's corner, a third of the symbol's height above the top.
+TEST(DataMatrixGridFit, FindsTheFarCornerOfAnObliqueSymbolWhoseFarSideCannotBeTraced) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint not installed";
+    const Ref<BitMatrix> symbol = dmtest::zintDataMatrix("--vers=10 -d Oblique");
+    std::array<Vec, 4> corners;
+    const Ref<BitMatrix> image = drawKeystoned(*symbol, 4, corners);
+    for (int y = int((corners[2].y + corners[3].y) / 2); y < int(corners[3].y); ++y)
+        for (const int x : {int(corners[3].x), int(corners[3].x) + 1})
+            image->set(x, y);
+    const auto arms = findLCornerArms(*image, {corners[1], corners[0], corners[3], false});
+    ASSERT_TRUE(arms);
+    EXPECT_LT(distance(arms->sideOne.back(), corners[2]), 3.0f);
+    const std::optional<DataMatrixCandidate> fitted =
+        fitDataMatrixGrid(*image, {corners[1], corners[0], corners[3], false});
+    ASSERT_TRUE(fitted);
+    ASSERT_EQ(fitted->version->getSymbolSizeColumns(), symbol->getWidth());
+    ASSERT_EQ(fitted->version->getSymbolSizeRows(), symbol->getHeight());
+}
+
 // A finder's arms run solid just inside their edges, down to two pixels a module and
 // turned. The corner of a wide bar has solid arms too, but the bar fills the L.
 TEST(DataMatrixGridFit, OnlyLsThatCanBeFindersGoToTheGridFit) {
