@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace zxing::maxicode {
 
@@ -21,6 +22,29 @@ constexpr int leastRange = 24;
 constexpr float leastPeakShare = 1.5f;
 // Centres returned lie at least this many pixels apart.
 constexpr int peakSpacing = 3;
+
+// An interval of distances along a ray.
+struct Span {
+    float from, to;
+    Span meet(Span other) const { return {std::max(from, other.from), std::min(to, other.to)}; }
+};
+
+// The distances t at which c + t u lies in [0, size), a little widened: the caller tests each
+// vote's point itself, the span only spares it the distances that surely miss.
+Span spanInWindow(float c, float u, float size) {
+    constexpr float slack = voteStep;
+    if (std::fabs(u) < 1e-6f)
+        return c >= 0 && c < size ? Span{-INFINITY, INFINITY} : Span{INFINITY, -INFINITY};
+    const float t0 = -c / u, t1 = (size - c) / u;
+    return {std::min(t0, t1) - slack, std::max(t0, t1) + slack};
+}
+
+// The indices of the ascending distances that lie in the span, as [first, last).
+std::pair<size_t, size_t> distanceRange(const std::vector<float>& distances, Span span) {
+    const auto first = std::lower_bound(distances.begin(), distances.end(), span.from);
+    const auto last = std::upper_bound(first, distances.end(), span.to);
+    return {size_t(first - distances.begin()), size_t(last - distances.begin())};
+}
 
 } // namespace
 
@@ -54,6 +78,9 @@ std::vector<KbVector2<float>> findRingCentresInGrey(const KbIImage& image, KbVec
         return centres;
     const float leastEdge = leastEdgeShare * float(highest - lowest);
 
+    std::vector<float> distances;
+    for (float d = nearestVote; d <= ringReach; d += voteStep)
+        distances.push_back(d);
     std::vector<int> votes(size_t(width) * size_t(height), 0);
     const auto at = [&](int x, int y) { return float(grey[size_t(y) * size_t(areaWidth) + size_t(x)]); };
     for (int y = 1; y + 1 < areaHeight; ++y)
@@ -68,12 +95,17 @@ std::vector<KbVector2<float>> findRingCentresInGrey(const KbIImage& image, KbVec
             // From the pixel's centre, in the window's pixels.
             const float cx = float(areaLeft + x - left) + 0.5f, cy = float(areaTop + y - top) + 0.5f;
             const float ux = gx / magnitude, uy = gy / magnitude;
-            for (float d = nearestVote; d <= ringReach; d += voteStep)
-                for (const float side : {d, -d}) {
-                    const float px = cx + side * ux, py = cy + side * uy;
+            // Most edges lie beside the window, and most of their votes would fall outside it:
+            // only the distances whose votes may land inside are walked.
+            for (const float side : {1.0f, -1.0f}) {
+                const Span inside = spanInWindow(cx, side * ux, float(width)).meet(spanInWindow(cy, side * uy, float(height)));
+                const auto [first, last] = distanceRange(distances, inside);
+                for (size_t k = first; k < last; ++k) {
+                    const float px = cx + side * distances[k] * ux, py = cy + side * distances[k] * uy;
                     if (px >= 0 && py >= 0 && px < float(width) && py < float(height))
                         ++votes[size_t(py) * size_t(width) + size_t(px)];
                 }
+            }
         }
 
     // The votes over three by three pixels round each pixel of the window.
