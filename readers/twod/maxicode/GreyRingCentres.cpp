@@ -1,8 +1,10 @@
 #include "readers/twod/maxicode/GreyRingCentres.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace zxing::maxicode {
 
@@ -21,6 +23,74 @@ constexpr int leastRange = 24;
 constexpr float leastPeakShare = 1.5f;
 // Centres returned lie at least this many pixels apart.
 constexpr int peakSpacing = 3;
+// Noise: most pixels are clear edges, and the grey of pixels one or two apart hardly depends on
+// each other; rings, print and any surface a camera sees make it alike, or opposite where rings
+// are a pixel and a half wide. Every edge of noise would vote, and no centre would stand out.
+constexpr float leastNoiseEdgeShare = 0.5f;
+constexpr float mostNoiseStructure = 0.05f;
+
+// How far the grey is from noise: the larger size of its correlation between pixels one apart
+// and two apart, across and down; 0 where the grey is even.
+float structureOf(const std::vector<uint8_t>& grey, int width, int height) {
+    int64_t sum = 0, squares = 0;
+    std::array<int64_t, 2> products{}, pairs{};
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = grey.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            const int64_t value = row[x];
+            sum += value;
+            squares += value * value;
+            for (int lag = 1; lag <= 2; ++lag) {
+                if (x + lag < width) {
+                    products[size_t(lag - 1)] += value * row[x + lag];
+                    ++pairs[size_t(lag - 1)];
+                }
+                if (y + lag < height) {
+                    products[size_t(lag - 1)] += value * row[size_t(lag) * size_t(width) + size_t(x)];
+                    ++pairs[size_t(lag - 1)];
+                }
+            }
+        }
+    }
+    const double n = double(width) * double(height);
+    const double mean = double(sum) / n, variance = double(squares) / n - mean * mean;
+    if (!(variance > 0))
+        return 0;
+    double structure = 0;
+    for (size_t i = 0; i < products.size(); ++i)
+        if (pairs[i] > 0)
+            structure = std::max(structure, std::fabs(double(products[i]) / double(pairs[i]) - mean * mean) / variance);
+    return float(structure);
+}
+
+// Whether the grey of the area is noise, edgeCount of its inner pixels clear edges.
+bool isNoise(const std::vector<uint8_t>& grey, int width, int height, size_t edgeCount) {
+    const float inner = float(width - 2) * float(height - 2);
+    return float(edgeCount) > leastNoiseEdgeShare * inner && structureOf(grey, width, height) < mostNoiseStructure;
+}
+
+// An interval of distances along a ray.
+struct Span {
+    float from, to;
+    Span meet(Span other) const { return {std::max(from, other.from), std::min(to, other.to)}; }
+};
+
+// The distances t at which c + t u lies in [0, size), a little widened: the caller tests each
+// vote's point itself, the span only spares it the distances that surely miss.
+Span spanInWindow(float c, float u, float size) {
+    constexpr float slack = voteStep;
+    if (std::fabs(u) < 1e-6f)
+        return c >= 0 && c < size ? Span{-INFINITY, INFINITY} : Span{INFINITY, -INFINITY};
+    const float t0 = -c / u, t1 = (size - c) / u;
+    return {std::min(t0, t1) - slack, std::max(t0, t1) + slack};
+}
+
+// The indices of the ascending distances that lie in the span, as [first, last).
+std::pair<size_t, size_t> distanceRange(const std::vector<float>& distances, Span span) {
+    const auto first = std::lower_bound(distances.begin(), distances.end(), span.from);
+    const auto last = std::upper_bound(first, distances.end(), span.to);
+    return {size_t(first - distances.begin()), size_t(last - distances.begin())};
+}
 
 } // namespace
 
@@ -54,7 +124,11 @@ std::vector<KbVector2<float>> findRingCentresInGrey(const KbIImage& image, KbVec
         return centres;
     const float leastEdge = leastEdgeShare * float(highest - lowest);
 
-    std::vector<int> votes(size_t(width) * size_t(height), 0);
+    // The clear edges, from the pixel's centre in the window's pixels, with the unit gradient.
+    struct Edge {
+        float cx, cy, ux, uy;
+    };
+    std::vector<Edge> edges;
     const auto at = [&](int x, int y) { return float(grey[size_t(y) * size_t(areaWidth) + size_t(x)]); };
     for (int y = 1; y + 1 < areaHeight; ++y)
         for (int x = 1; x + 1 < areaWidth; ++x) {
@@ -63,17 +137,29 @@ std::vector<KbVector2<float>> findRingCentresInGrey(const KbIImage& image, KbVec
             const float gy = (at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1) - at(x - 1, y - 1) -
                               2 * at(x, y - 1) - at(x + 1, y - 1)) / 8;
             const float magnitude = std::sqrt(gx * gx + gy * gy);
-            if (!(magnitude >= leastEdge))
-                continue;
-            // From the pixel's centre, in the window's pixels.
-            const float cx = float(areaLeft + x - left) + 0.5f, cy = float(areaTop + y - top) + 0.5f;
-            const float ux = gx / magnitude, uy = gy / magnitude;
-            for (float d = nearestVote; d <= ringReach; d += voteStep)
-                for (const float side : {d, -d}) {
-                    const float px = cx + side * ux, py = cy + side * uy;
-                    if (px >= 0 && py >= 0 && px < float(width) && py < float(height))
-                        ++votes[size_t(py) * size_t(width) + size_t(px)];
-                }
+            if (magnitude >= leastEdge)
+                edges.push_back({float(areaLeft + x - left) + 0.5f, float(areaTop + y - top) + 0.5f, gx / magnitude,
+                                 gy / magnitude});
+        }
+    if (isNoise(grey, areaWidth, areaHeight, edges.size()))
+        return centres;
+
+    std::vector<float> distances;
+    for (float d = nearestVote; d <= ringReach; d += voteStep)
+        distances.push_back(d);
+    std::vector<int> votes(size_t(width) * size_t(height), 0);
+    for (const Edge& edge : edges)
+        // Most edges lie beside the window, and most of their votes would fall outside it:
+        // only the distances whose votes may land inside are walked.
+        for (const float side : {1.0f, -1.0f}) {
+            const Span inside = spanInWindow(edge.cx, side * edge.ux, float(width))
+                                    .meet(spanInWindow(edge.cy, side * edge.uy, float(height)));
+            const auto [first, last] = distanceRange(distances, inside);
+            for (size_t k = first; k < last; ++k) {
+                const float px = edge.cx + side * distances[k] * edge.ux, py = edge.cy + side * distances[k] * edge.uy;
+                if (px >= 0 && py >= 0 && px < float(width) && py < float(height))
+                    ++votes[size_t(py) * size_t(width) + size_t(px)];
+            }
         }
 
     // The votes over three by three pixels round each pixel of the window.

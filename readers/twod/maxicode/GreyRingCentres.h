@@ -14,7 +14,7 @@ namespace zxing::maxicode {
 // while in the grey each of their edges still points at the centre. Every clear edge votes
 // along its gradient, both ways, out to ringReach pixels; the rings' edges meet at their centre,
 // those of print and noise spread their votes. Costs some fifty additions per pixel round the
-// hint.
+// hint; grey that is plainly noise, its pixels unrelated to their neighbours, casts none.
 std::vector<KbVector2<float>> findRingCentresInGrey(const KbIImage& image, KbVector2<float> hint, float reach,
                                                     float ringReach, std::size_t maxCount);
 

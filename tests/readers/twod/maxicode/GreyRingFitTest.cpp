@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <random>
 
 namespace {
 
@@ -55,6 +57,16 @@ KbImageGray8U flat(uint8_t level) {
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 60; ++x)
             image.setPixel(x, y, level);
+    return image;
+}
+
+// The picture with a sensor's noise of the given deviation added; an even grey gives noise alone.
+KbImageGray8U noisy(KbImageGray8U image, float deviation) {
+    std::mt19937 random(5);
+    std::normal_distribution<float> noise(0, deviation);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, uint8_t(std::clamp(float(image.getPixel(x, y)) + noise(random), 0.0f, 255.0f)));
     return image;
 }
 
@@ -125,11 +137,13 @@ TEST(MaxiCodeGreyRingFitTest, FindsTheRingsCentreAmongPrint) {
     struct Case {
         float pixelsPerModule, sx, sy, degrees;
         KbVector2<float> hintOffset;
+        float noise;
     };
     const KbVector2<float> centre{30.3f, 29.6f};
-    for (const Case k :
-         {Case{1.6f, 1, 0.8f, 20, {6, -5}}, Case{2, 0.85f, 1, 0, {-8, 3}}, Case{2.8f, 1, 0.9f, 75, {2, 7}}}) {
-        const KbImageGray8U image = rings(centre, k.pixelsPerModule, k.sx, k.sy, k.degrees, true);
+    // The sensor's noise over small rings does not pass for noise alone.
+    for (const Case k : {Case{1.6f, 1, 0.8f, 20, {6, -5}, 0}, Case{2, 0.85f, 1, 0, {-8, 3}, 0},
+                         Case{2.8f, 1, 0.9f, 75, {2, 7}, 0}, Case{2, 0.85f, 1, 0, {-8, 3}, 14}}) {
+        const KbImageGray8U image = noisy(rings(centre, k.pixelsPerModule, k.sx, k.sy, k.degrees, true), k.noise);
         const auto centres = findRingCentresInGrey(image, centre + k.hintOffset, 10, 16, 2);
         ASSERT_FALSE(centres.empty()) << k.pixelsPerModule;
         EXPECT_LT(std::hypot(centres[0].x - centre.x, centres[0].y - centre.y), 1.0f) << k.pixelsPerModule;
@@ -142,10 +156,11 @@ TEST(MaxiCodeGreyRingFitTest, FindsTheRingsCentreAmongPrint) {
     }
 }
 
-// Where no rings are, no centre is found, or none whose rings fit: blank grey, stripes, print
-// alone, and rings beyond the search's reach.
+// Where no rings are, no centre is found, or none whose rings fit: blank grey, noise, stripes,
+// print alone, and rings beyond the search's reach.
 TEST(MaxiCodeGreyRingFitTest, NoRingCentreWithoutRings) {
     const KbImageGray8U blank = flat(200);
+    EXPECT_TRUE(findRingCentresInGrey(noisy(flat(128), 60), {30, 30}, 10, 16, 2).empty());
     const KbImageGray8U stripes = verticalStripes();
     const KbImageGray8U farRings = rings({48, 48}, 2, 1, 1, 0, true);
     // Rings whose centre lies far off the picture leave only print in it.
