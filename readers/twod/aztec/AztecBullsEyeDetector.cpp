@@ -1,9 +1,11 @@
 #include "readers/twod/aztec/AztecBullsEyeDetector.h"
 
+#include "base/KbPixelMath.h"
 #include "readers/twod/PixelLine.h"
 #include "readers/twod/ProjectiveTransform.h"
 #include "readers/twod/RingSampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -152,7 +154,11 @@ bool AztecBullsEyeDetector::detect(int changesLost) {
     centre = sum * (1.0f / float(contour->size()));
     if (!isInside(image, centre))
         return false;
-    centreIsLight = image.get(int(centre.x), int(centre.y)) == (changesLost % 2 == 1);
+    // The colour of the pixel the ring rays start from, which they count their changes from: a
+    // centre module of a few pixels can have its mean just off the row it mostly fills.
+    const int rayX = std::min(kbRoundToInt(centre.x), image.getWidth() - 1);
+    const int rayY = std::min(kbRoundToInt(centre.y), image.getHeight() - 1);
+    centreIsLight = image.get(rayX, rayY) == (changesLost % 2 == 1);
     // The second ring of a pair is traced only when the first was: tracing and fitting long
     // borders is the cost where there is no symbol.
     const auto ring3 = traceRingFromRay(innerRingChanges[0] - changesLost, centre);

@@ -68,3 +68,24 @@ TEST(AztecBullsEyeDetector, TracesACentreModuleButNotALongPatchAsNear) {
 }
 
 }  // namespace
+
+// Blurred and seen obliquely, the centre module can binarize to a few pixels whose mean lies just
+// above the row it mostly fills. Its colour is the colour of the pixel the ring rays start from,
+// not of the light pixel above it.
+TEST(AztecBullsEyeDetector, TakesTheCentresColourWhereItsRaysStart) {
+    // Full-range rings two pixels wide about a dark centre module of two pixels in one row, with
+    // a third pixel above the right one.
+    zxing::BitMatrix image(100, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const int distance = std::max(std::abs(2 * x - 101) / 2, std::abs(y - 50));
+            const int ring = (distance + 1) / 2;
+            if (ring <= 6 && ring % 2 == 0)
+                image.set(x, y);
+        }
+    image.set(51, 49);
+    zxing::aztec::AztecBullsEyeDetector detector(image, {50, 50});
+    ASSERT_TRUE(detector.detect());
+    EXPECT_FALSE(detector.centreIsLight);
+    EXPECT_FALSE(detector.compact);
+}
