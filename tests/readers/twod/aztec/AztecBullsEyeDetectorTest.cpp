@@ -89,3 +89,26 @@ TEST(AztecBullsEyeDetector, TakesTheCentresColourWhereItsRaysStart) {
     EXPECT_FALSE(detector.centreIsLight);
     EXPECT_FALSE(detector.compact);
 }
+
+// At under two pixels a module, noise can break the second dark ring of a compact bull's-eye: the
+// light ring inside it runs out into the data and gives no border of its own. The first dark
+// ring's outer edge still places the mode-message ring.
+TEST(AztecBullsEyeDetector, PlacesTheModeRingWhenTheSecondLightRingLeaks) {
+    // Compact rings of three pixels about (60, 60), the second dark ring broken below the centre.
+    zxing::BitMatrix image(120, 120);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const int ring = (std::max(std::abs(x - 60), std::abs(y - 60)) + 1) / 3;
+            if (ring <= 4 && ring % 2 == 0 && !(ring == 4 && x == 60 && y > 60))
+                image.set(x, y);
+        }
+    zxing::aztec::AztecBullsEyeDetector detector(image, {60, 60});
+    ASSERT_TRUE(detector.detect());
+    EXPECT_TRUE(detector.compact);
+    ASSERT_EQ(detector.ring.size(), 4u);
+    // The mode-message ring's middle lies five modules, fifteen pixels, from the centre.
+    for (const auto& corner : detector.ring) {
+        EXPECT_NEAR(std::abs(corner.x - 60), 15, 1.5f);
+        EXPECT_NEAR(std::abs(corner.y - 60), 15, 1.5f);
+    }
+}
