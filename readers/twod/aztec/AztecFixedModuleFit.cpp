@@ -1,8 +1,8 @@
 #include "readers/twod/aztec/AztecFixedModuleFit.h"
 
 #include <array>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -148,7 +148,8 @@ std::array<KbVector2<float>, 4> outerCorners(const PerspectiveTransform& moduleT
 // each module's edge, where neighbours blur into the same grey; nothing where a module lies off
 // the picture.
 std::optional<float> neighbourContrast(const BcGrayView& view, const std::array<KbVector2<float>, 4>& corners,
-                                       int dimension, int radius, std::vector<float>& points, std::vector<float>& grey) {
+                                       int dimension, int radius, std::vector<float>& points,
+                                       std::vector<float>& grey) {
     const Ref<PerspectiveTransform> transform = gridThrough(corners, dimension);
     const size_t side = size_t(dimension);
     points.resize(2 * side * side);
@@ -206,7 +207,8 @@ Ref<PerspectiveTransform> fitGridToAllModules(const BcGrayView& view, const Pers
     // Each square of modules fitted holds the next, a little larger, to within a quarter module.
     std::optional<std::array<KbVector2<float>, 4>> fitted = outerCorners(moduleToMatrix, dimension);
     const int outermost = dimension / 2;
-    for (int radius = std::min(firstFittedRadius, outermost); fitted; radius = std::min(radius + radiusGrowth, outermost)) {
+    for (int radius = std::min(firstFittedRadius, outermost); fitted;
+         radius = std::min(radius + radiusGrowth, outermost)) {
         fitted = climb(*fitted, dimension, allModulesFirstStep, [&](const auto& corners) {
             return neighbourContrast(view, corners, dimension, radius, points, grey);
         });
