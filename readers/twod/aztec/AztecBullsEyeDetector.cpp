@@ -1,9 +1,11 @@
 #include "readers/twod/aztec/AztecBullsEyeDetector.h"
 
+#include "base/KbPixelMath.h"
 #include "readers/twod/PixelLine.h"
 #include "readers/twod/ProjectiveTransform.h"
 #include "readers/twod/RingSampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,6 +21,9 @@ constexpr int outerRingChanges[2] = {5, 6};
 // From the middle of a light ring three modules out to the dark ring four modules
 // out, and to the mode-message ring five (compact) or seven (full-range) modules out.
 constexpr float probeScale = 4.0f / 3.0f;
+// From the outer edge of the first dark ring, two and a half modules out, to the middle of the
+// light ring beyond, three out.
+constexpr float darkEdgeToLightMiddle = 3.0f / 2.5f;
 constexpr float compactModeScale = 5.0f / 3.0f;
 constexpr float fullModeScale = 7.0f / 5.0f;
 // A ring's border, ragged or slanted as it may be, takes some eight steps for every pixel it
@@ -152,14 +157,20 @@ bool AztecBullsEyeDetector::detect(int changesLost) {
     centre = sum * (1.0f / float(contour->size()));
     if (!isInside(image, centre))
         return false;
-    centreIsLight = image.get(int(centre.x), int(centre.y)) == (changesLost % 2 == 1);
+    // The colour of the pixel the ring rays start from, which they count their changes from: a
+    // centre module of a few pixels can have its mean just off the row it mostly fills.
+    const int rayX = std::min(kbRoundToInt(centre.x), image.getWidth() - 1);
+    const int rayY = std::min(kbRoundToInt(centre.y), image.getHeight() - 1);
+    centreIsLight = image.get(rayX, rayY) == (changesLost % 2 == 1);
     // The second ring of a pair is traced only when the first was: tracing and fitting long
     // borders is the cost where there is no symbol.
     const auto ring3 = traceRingFromRay(innerRingChanges[0] - changesLost, centre);
-    const auto ring4 = ring3 ? traceRingFromRay(innerRingChanges[1] - changesLost, centre) : std::nullopt;
-    if (!ring4)
+    if (!ring3)
         return false;
-    const Ring inner = averageRings(*ring3, *ring4);
+    const auto ring4 = traceRingFromRay(innerRingChanges[1] - changesLost, centre);
+    // A gap in the dark ring beyond opens the light ring onto the data, and its border fits no
+    // square: the dark ring's outer edge alone stands for the pair.
+    const Ring inner = ring4 ? averageRings(*ring3, *ring4) : scaleRing(centre, *ring3, darkEdgeToLightMiddle);
     compact = true;
     Ring outer;
     if (probeMatchesCentre(scaleRing(centre, inner, probeScale))) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,15 @@ constexpr float firstStep = 0.5f;
 constexpr float lastStep = 0.05f;
 // Rounds of moves at one step size, at most.
 constexpr int roundsPerStep = 6;
+// A grid fitted to every module starts within a quarter module: a larger first move could land a
+// whole module off, where the modules line up as sharply.
+constexpr float allModulesFirstStep = 0.25f;
+// The grid is fitted first to the modules within this many of the centre, two rings of data
+// beyond a compact mode message, then to two rings more at a time: a grid placed by the
+// mode-message ring alone lies modules off at the outer layers of a symbol seen obliquely, but
+// within a quarter module a ring or two further out.
+constexpr int firstFittedRadius = 7;
+constexpr int radiusGrowth = 2;
 
 struct FixedModule {
     KbVector2<float> centre;
@@ -89,22 +99,17 @@ std::optional<float> contrast(const BcGrayView& view, const std::vector<FixedMod
     return centreIsLight ? -difference : difference;
 }
 
-}  // namespace
-
-Ref<PerspectiveTransform> fitGridToFixedModules(const BcGrayView& view, const PerspectiveTransform& moduleToMatrix,
-                                                int dimension, bool compact, bool centreIsLight) {
-    if (view.image == nullptr || dimension <= 0)
-        return {};
-    const float d = float(dimension);
-    std::array<KbVector2<float>, 4> corners = {moduleToMatrix.transform({0, 0}), moduleToMatrix.transform({d, 0}),
-                                               moduleToMatrix.transform({d, d}), moduleToMatrix.transform({0, d})};
-    const std::vector<FixedModule> modules = fixedModules(dimension, compact);
-    std::vector<float> points;
-    std::optional<float> best = contrast(view, modules, corners, dimension, centreIsLight, points);
+// The module grid's outer corners moved a fraction of a module at a time, halving the step, for as
+// long as the objective grows; nothing where it cannot be measured at the start.
+template <typename Objective>
+std::optional<std::array<KbVector2<float>, 4>> climb(std::array<KbVector2<float>, 4> corners, int dimension,
+                                                     float firstStep, const Objective& objective) {
+    std::optional<float> best = objective(corners);
     if (!best)
-        return {};
+        return std::nullopt;
     // Moves are measured in modules at the corner's own side, so that the far side of a symbol
     // seen obliquely moves by as small a share of its modules as the near side.
+    const float d = float(dimension);
     std::array<float, 4> moduleAt;
     for (size_t k = 0; k < 4; ++k) {
         const float along = std::sqrt(kbSquaredLength(corners[(k + 1) % 4] - corners[k]));
@@ -118,7 +123,7 @@ Ref<PerspectiveTransform> fitGridToFixedModules(const BcGrayView& view, const Pe
                 for (const KbVector2<float> direction : {KbVector2<float>{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                     std::array<KbVector2<float>, 4> tried = corners;
                     tried[k] = tried[k] + direction * (step * moduleAt[k]);
-                    const std::optional<float> value = contrast(view, modules, tried, dimension, centreIsLight, points);
+                    const std::optional<float> value = objective(tried);
                     if (value && *value > *best) {
                         best = value;
                         corners = tried;
@@ -129,7 +134,88 @@ Ref<PerspectiveTransform> fitGridToFixedModules(const BcGrayView& view, const Pe
                 break;
         }
     }
-    return gridThrough(corners, dimension);
+    return corners;
+}
+
+std::array<KbVector2<float>, 4> outerCorners(const PerspectiveTransform& moduleToMatrix, int dimension) {
+    const float d = float(dimension);
+    return {moduleToMatrix.transform({0, 0}), moduleToMatrix.transform({d, 0}), moduleToMatrix.transform({d, d}),
+            moduleToMatrix.transform({0, d})};
+}
+
+// How sharply the grey picture tells every module within radius of the centre from its right and
+// lower neighbours: the sum of their squared grey differences. A grid half a module off samples
+// each module's edge, where neighbours blur into the same grey; nothing where a module lies off
+// the picture.
+std::optional<float> neighbourContrast(const BcGrayView& view, const std::array<KbVector2<float>, 4>& corners,
+                                       int dimension, int radius, std::vector<float>& points,
+                                       std::vector<float>& grey) {
+    const Ref<PerspectiveTransform> transform = gridThrough(corners, dimension);
+    const size_t side = size_t(dimension);
+    points.resize(2 * side * side);
+    for (size_t y = 0; y < side; ++y)
+        for (size_t x = 0; x < side; ++x) {
+            points[2 * (y * side + x)] = float(x) + 0.5f;
+            points[2 * (y * side + x) + 1] = float(y) + 0.5f;
+        }
+    transform->transformPoints(points);
+    grey.resize(side * side);
+    for (size_t i = 0; i < side * side; ++i) {
+        const KbVector2<float> p{points[2 * i], points[2 * i + 1]};
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return std::nullopt;
+        // Matrix pixel (x, y) covers [x, x + 1) x [y, y + 1) of the view's matrix points.
+        grey[i] = bcGrayAt(*view.image, view.pictureOf(p + KbVector2<float>{0.5f, 0.5f}));
+        if (grey[i] < 0)
+            return std::nullopt;
+    }
+    float sum = 0;
+    const int middle = dimension / 2;
+    for (size_t y = 0; y < side; ++y)
+        for (size_t x = 0; x < side; ++x) {
+            if (std::max(std::abs(int(x) - middle), std::abs(int(y) - middle)) > radius)
+                continue;
+            const float g = grey[y * side + x];
+            if (x + 1 < side)
+                sum += (g - grey[y * side + x + 1]) * (g - grey[y * side + x + 1]);
+            if (y + 1 < side)
+                sum += (g - grey[(y + 1) * side + x]) * (g - grey[(y + 1) * side + x]);
+        }
+    return sum;
+}
+
+}  // namespace
+
+Ref<PerspectiveTransform> fitGridToFixedModules(const BcGrayView& view, const PerspectiveTransform& moduleToMatrix,
+                                                int dimension, bool compact, bool centreIsLight) {
+    if (view.image == nullptr || dimension <= 0)
+        return {};
+    const std::vector<FixedModule> modules = fixedModules(dimension, compact);
+    std::vector<float> points;
+    const auto fitted = climb(outerCorners(moduleToMatrix, dimension), dimension, firstStep, [&](const auto& corners) {
+        return contrast(view, modules, corners, dimension, centreIsLight, points);
+    });
+    return fitted ? gridThrough(*fitted, dimension) : Ref<PerspectiveTransform>();
+}
+
+Ref<PerspectiveTransform> fitGridToAllModules(const BcGrayView& view, const PerspectiveTransform& moduleToMatrix,
+                                              int dimension) {
+    if (view.image == nullptr || dimension <= 0)
+        return {};
+    std::vector<float> points;
+    std::vector<float> grey;
+    // Each square of modules fitted holds the next, a little larger, to within a quarter module.
+    std::optional<std::array<KbVector2<float>, 4>> fitted = outerCorners(moduleToMatrix, dimension);
+    const int outermost = dimension / 2;
+    for (int radius = std::min(firstFittedRadius, outermost); fitted;
+         radius = std::min(radius + radiusGrowth, outermost)) {
+        fitted = climb(*fitted, dimension, allModulesFirstStep, [&](const auto& corners) {
+            return neighbourContrast(view, corners, dimension, radius, points, grey);
+        });
+        if (radius == outermost)
+            break;
+    }
+    return fitted ? gridThrough(*fitted, dimension) : Ref<PerspectiveTransform>();
 }
 
 }  // namespace zxing::aztec

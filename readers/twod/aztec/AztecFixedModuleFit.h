@@ -17,4 +17,12 @@ namespace zxing::aztec {
 Ref<PerspectiveTransform> fitGridToFixedModules(const BcGrayView& view, const PerspectiveTransform& moduleToMatrix,
                                                 int dimension, bool compact, bool centreIsLight);
 
+// The module grid moved the same way until every module stands most sharply apart from its
+// neighbours in the grey picture: where the fixed modules are too few or too near the middle
+// to hold the outer layers, as in a compact symbol seen obliquely, the layers themselves do.
+// moduleToMatrix must lie within a quarter module of the symbol's grid. Null without a grey
+// picture, or where a module lies off it.
+Ref<PerspectiveTransform> fitGridToAllModules(const BcGrayView& view, const PerspectiveTransform& moduleToMatrix,
+                                              int dimension);
+
 }  // namespace zxing::aztec

@@ -54,6 +54,9 @@ Ref<Result> AztecReader::decode(const BitMatrix& image) {
         // Seen obliquely at under two pixels a module, none of those grids holds the far side to
         // a fraction of a module; the bull's-eye and reference lines the grey shows do.
         resample(&Detector::resampleOnFixedModules);
+        // Where the fixed modules are too few or too near the middle to hold the outer layers, as
+        // in a compact symbol, the layers themselves hold them, fitted outwards from the ring.
+        resample(&Detector::resampleOnAllModules);
     }
     if (!decoded)
         return {};

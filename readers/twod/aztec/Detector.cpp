@@ -532,6 +532,15 @@ Ref<AztecDetectorResult> Detector::resampleOnFixedModules() const {
     return resultThrough(fitGridToFixedModules(grey_, *transform_, dimension(), compact_, centreIsLight_));
 }
 
+Ref<AztecDetectorResult> Detector::resampleOnAllModules() const {
+    if (!grey_.image)
+        return {};
+    const Ref<PerspectiveTransform> ring = ringTransform(modeCorners_);
+    if (!ring)
+        return {};
+    return resultThrough(fitGridToAllModules(grey_, *ring, dimension()));
+}
+
 Ref<AztecDetectorResult> Detector::resampleDetected() const {
     return resultThrough(transform_);
 }

@@ -69,6 +69,10 @@ public:
     // The same through the grid the last detect found, moved onto the fixed modules the grey
     // picture shows; null without a grey picture or without a detection.
     Ref<AztecDetectorResult> resampleOnFixedModules() const;
+    // The same through the mode-message ring's grid, moved ring by ring outwards until every
+    // module stands most sharply apart from its neighbours; null without a grey picture or
+    // without a detection.
+    Ref<AztecDetectorResult> resampleOnAllModules() const;
     // The symbol the last detect found, sampled again through the transform it found; null
     // when detect found nothing.
     Ref<AztecDetectorResult> resampleDetected() const;

@@ -68,3 +68,47 @@ TEST(AztecBullsEyeDetector, TracesACentreModuleButNotALongPatchAsNear) {
 }
 
 }  // namespace
+
+// Blurred and seen obliquely, the centre module can binarize to a few pixels whose mean lies just
+// above the row it mostly fills. Its colour is the colour of the pixel the ring rays start from,
+// not of the light pixel above it.
+TEST(AztecBullsEyeDetector, TakesTheCentresColourWhereItsRaysStart) {
+    // Full-range rings two pixels wide about a dark centre module of two pixels in one row, with
+    // a third pixel above the right one.
+    zxing::BitMatrix image(100, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const int distance = std::max(std::abs(2 * x - 101) / 2, std::abs(y - 50));
+            const int ring = (distance + 1) / 2;
+            if (ring <= 6 && ring % 2 == 0)
+                image.set(x, y);
+        }
+    image.set(51, 49);
+    zxing::aztec::AztecBullsEyeDetector detector(image, {50, 50});
+    ASSERT_TRUE(detector.detect());
+    EXPECT_FALSE(detector.centreIsLight);
+    EXPECT_FALSE(detector.compact);
+}
+
+// At under two pixels a module, noise can break the second dark ring of a compact bull's-eye: the
+// light ring inside it runs out into the data and gives no border of its own. The first dark
+// ring's outer edge still places the mode-message ring.
+TEST(AztecBullsEyeDetector, PlacesTheModeRingWhenTheSecondLightRingLeaks) {
+    // Compact rings of three pixels about (60, 60), the second dark ring broken below the centre.
+    zxing::BitMatrix image(120, 120);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const int ring = (std::max(std::abs(x - 60), std::abs(y - 60)) + 1) / 3;
+            if (ring <= 4 && ring % 2 == 0 && !(ring == 4 && x == 60 && y > 60))
+                image.set(x, y);
+        }
+    zxing::aztec::AztecBullsEyeDetector detector(image, {60, 60});
+    ASSERT_TRUE(detector.detect());
+    EXPECT_TRUE(detector.compact);
+    ASSERT_EQ(detector.ring.size(), 4u);
+    // The mode-message ring's middle lies five modules, fifteen pixels, from the centre.
+    for (const auto& corner : detector.ring) {
+        EXPECT_NEAR(std::abs(corner.x - 60), 15, 1.5f);
+        EXPECT_NEAR(std::abs(corner.y - 60), 15, 1.5f);
+    }
+}

@@ -100,10 +100,66 @@ TEST(AztecFixedModuleFit, MovesAGridOffByHalfAModuleOntoTheSymbol) {
     }
 }
 
+// A compact symbol has no fixed modules beyond its bull's-eye: seen obliquely at two pixels a
+// module, a grid through its mode-message ring a third of a module off lies modules off at the
+// outer layers. Fitted ring by ring outwards to every module, it reads them.
+TEST(AztecFixedModuleFit, MovesAGridFromTheModeMessageRingOntoEveryModule) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    const struct {
+        const char* arguments;
+        float leftModule;
+    } cases[] = {{"--vers=4 -d 'Compact four layers'", 2.0f}, {"--vers=12 -d 'Full range eight layers'", 2.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Ref<BitMatrix> modules = twodtest::zintMatrix(std::string("-b 92 ") + c.arguments);
+        ASSERT_FALSE(modules.empty());
+        const int d = modules->getWidth();
+        const float side = float(d) * c.leftModule;
+        // The right edge 70 % of the left one's height, 90 % as far; the matrix's pixel (x, y)
+        // lies at point (x, y), half a pixel before its picture edges.
+        const Quad truth = {KbVector2<float>{12.3f, 10.6f},
+                            {12.3f + 0.9f * side, 10.6f + 0.15f * side},
+                            {12.3f + 0.9f * side, 10.6f + 0.85f * side},
+                            {12.3f, 10.6f + side}};
+        const KbImageGray8U picture = pictureThrough(*modules, truth, int(side) + 25);
+        const BcGrayView view{&picture, {0, 0}, 1};
+        Quad matrixTruth = truth;
+        for (auto& p : matrixTruth)
+            p = p + KbVector2<float>{-0.5f, -0.5f};
+        const Ref<PerspectiveTransform> toMatrix = gridTo(matrixTruth, d);
+        // The mode-message ring's corners, seven modules from the centre of a full-range symbol and
+        // five of a compact one, each found up to a third of a module off.
+        const float ring = d < 30 ? 5.0f : 7.0f;
+        const float low = float(d) / 2 - ring;
+        const float high = float(d) / 2 + ring;
+        const KbVector2<float> ringCorners[4] = {{low, low}, {high, low}, {high, high}, {low, high}};
+        const KbVector2<float> errors[4] = {{0.3f, 0}, {0, -0.3f}, {-0.3f, 0.3f}, {0, 0.3f}};
+        Quad found;
+        for (size_t k = 0; k < 4; ++k)
+            found[k] = toMatrix->transform(ringCorners[k] + errors[k]);
+        const Ref<PerspectiveTransform> start = PerspectiveTransform::quadrilateralToQuadrilateral(
+            low, low, high, low, high, high, low, high, found[0].x, found[0].y, found[1].x, found[1].y, found[2].x,
+            found[2].y, found[3].x, found[3].y);
+        const Ref<BitMatrix> before = zxing::aztec::sampleGreyModules(view, *start, d);
+        ASSERT_TRUE(before);
+        const int wrongBefore = aztectest::differences(*before, *modules);
+        EXPECT_GT(wrongBefore, 4 * d);
+
+        const Ref<PerspectiveTransform> fitted = zxing::aztec::fitGridToAllModules(view, *start, d);
+        ASSERT_TRUE(fitted);
+        const Ref<BitMatrix> after = zxing::aztec::sampleGreyModules(view, *fitted, d);
+        ASSERT_TRUE(after);
+        EXPECT_LT(aztectest::differences(*after, *modules), d / 4) << wrongBefore;
+    }
+}
+
 TEST(AztecFixedModuleFit, NeedsAGreyPictureThatHoldsTheFixedModules) {
     const KbImageGray8U picture(20, 20);
     const Quad inside = {KbVector2<float>{2, 2}, {17, 2}, {17, 17}, {2, 17}};
     const Quad beyond = {KbVector2<float>{2, 2}, {40, 2}, {40, 40}, {2, 40}};
     EXPECT_FALSE(zxing::aztec::fitGridToFixedModules({}, *gridTo(inside, 15), 15, true, false));
     EXPECT_FALSE(zxing::aztec::fitGridToFixedModules({&picture, {0, 0}, 1}, *gridTo(beyond, 23), 23, false, false));
+    EXPECT_FALSE(zxing::aztec::fitGridToAllModules({}, *gridTo(inside, 15), 15));
+    EXPECT_FALSE(zxing::aztec::fitGridToAllModules({&picture, {0, 0}, 1}, *gridTo(beyond, 23), 23));
 }
