@@ -23,6 +23,15 @@ Ref<PerspectiveTransform> gridTo(const Quad& q, int dimension) {
                                                               q[2].x, q[2].y, q[3].x, q[3].y);
 }
 
+// A symbol's corners seen obliquely, its left edge side pixels tall: the right edge 70 % of the
+// left one's height, 90 % as far.
+Quad keystoned(float side) {
+    return {KbVector2<float>{12.3f, 10.6f},
+            {12.3f + 0.9f * side, 10.6f + 0.15f * side},
+            {12.3f + 0.9f * side, 10.6f + 0.85f * side},
+            {12.3f, 10.6f + side}};
+}
+
 // The modules drawn with the grid's corners at the picture's pixel edges q, each pixel the mean
 // of its area, dark 60 on light 220.
 KbImageGray8U pictureThrough(const BitMatrix& modules, const Quad& q, int side) {
@@ -64,11 +73,7 @@ TEST(AztecFixedModuleFit, MovesAGridOffByHalfAModuleOntoTheSymbol) {
         ASSERT_FALSE(modules.empty());
         const int d = modules->getWidth();
         const float side = float(d) * c.leftModule;
-        // The right edge 70 % of the left one's height, 90 % as far.
-        const Quad truth = {KbVector2<float>{12.3f, 10.6f},
-                            {12.3f + 0.9f * side, 10.6f + 0.15f * side},
-                            {12.3f + 0.9f * side, 10.6f + 0.85f * side},
-                            {12.3f, 10.6f + side}};
+        const Quad truth = keystoned(side);
         const KbImageGray8U picture = pictureThrough(*modules, truth, int(side) + 25);
         const BcGrayView view{&picture, {0, 0}, 1};
         // The matrix's pixel (x, y) lies at point (x, y): half a pixel before its picture edges.
@@ -116,12 +121,8 @@ TEST(AztecFixedModuleFit, MovesAGridFromTheModeMessageRingOntoEveryModule) {
         ASSERT_FALSE(modules.empty());
         const int d = modules->getWidth();
         const float side = float(d) * c.leftModule;
-        // The right edge 70 % of the left one's height, 90 % as far; the matrix's pixel (x, y)
-        // lies at point (x, y), half a pixel before its picture edges.
-        const Quad truth = {KbVector2<float>{12.3f, 10.6f},
-                            {12.3f + 0.9f * side, 10.6f + 0.15f * side},
-                            {12.3f + 0.9f * side, 10.6f + 0.85f * side},
-                            {12.3f, 10.6f + side}};
+        // The matrix's pixel (x, y) lies at point (x, y), half a pixel before its picture edges.
+        const Quad truth = keystoned(side);
         const KbImageGray8U picture = pictureThrough(*modules, truth, int(side) + 25);
         const BcGrayView view{&picture, {0, 0}, 1};
         Quad matrixTruth = truth;
