@@ -1,6 +1,7 @@
 #include "parser/RegexMatch.h"
 
 #include "parser/LargeStackRunner.h"
+#include "parser/RegexAlternatives.h"
 
 #include <pthread.h>
 
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string>
 // GCC 12 warns of an uninitialised std::function inside <regex> that its own code
 // initialises (a false positive of the optimiser).
 #if defined(__GNUC__) && !defined(__clang__)
@@ -35,6 +37,12 @@ constexpr std::size_t kMaxNumberDigits = 9;
 // Reads and moves of the matcher over the text, a measure of its work: far more
 // than the texts of codes need, and well under a second of work.
 constexpr std::uint64_t kStepBudget = 1'000'000;
+// The backtracking matcher's honest work is a walk through the pattern at every position
+// of the text, plus, for a back-reference, a comparison from every pair of positions.
+// Patterns whose work grows faster than that (nested choices under a repeat, above all
+// among empty alternatives) only end by the budget, so their budget is scaled to the text.
+constexpr std::uint64_t kBacktrackingStepsPerPositionPair = 64;
+constexpr std::uint64_t kBacktrackingStepsPerPatternByteAndPosition = 2;
 
 // The backtracking matcher recurses once per state on its path, and a path through a
 // repeated group of many alternatives passes them all for every byte it takes. The step
@@ -44,6 +52,13 @@ constexpr std::uint64_t kStepBudget = 1'000'000;
 constexpr std::size_t kStackReserveShare = 4;
 
 struct StepBudgetExceeded {};
+
+std::uint64_t backtrackingStepBudget(std::size_t patternLength, std::size_t textLength) {
+    const std::uint64_t positions = textLength + 1;
+    const std::uint64_t scaled = positions * (kBacktrackingStepsPerPositionPair * positions +
+                                              kBacktrackingStepsPerPatternByteAndPosition * (patternLength + 1));
+    return std::min(kStepBudget, scaled);
+}
 
 // The lowest frame address at which the matcher may still go deeper; 0 where the stack's
 // bounds are unknown.
@@ -203,16 +218,21 @@ RegexMatch match(std::string_view pattern, std::string_view text) {
             return {RegexOutcome::invalidPattern, {}};
         backtracking = true;  // it refuses back-references
     }
+    // Only the backtracking matcher walks repeated alternatives again at every turn.
+    const std::string backtrackingPattern = backtracking ? withoutRepeatedAlternatives(pattern) : std::string();
     try {
         if (backtracking)
-            regex.assign(pattern.begin(), pattern.end(), std::regex::ECMAScript);
+            regex.assign(backtrackingPattern.begin(), backtrackingPattern.end(), std::regex::ECMAScript);
     } catch (const std::regex_error&) {
         return {RegexOutcome::invalidPattern, {}};
     }
     if (backtracking && text.size() > kMaxBacktrackingInput)
         return {RegexOutcome::inputTooLong, {}};
 
-    StepBudget budget{.lowestFrame = lowestSafeFrame(), .chargesCopies = backtracking};
+    StepBudget budget{.stepsLeft = backtracking ? backtrackingStepBudget(backtrackingPattern.size(), text.size())
+                                                : kStepBudget,
+                      .lowestFrame = lowestSafeFrame(),
+                      .chargesCopies = backtracking};
     const BudgetedIterator begin(text.data(), &budget);
     const BudgetedIterator end(text.data() + text.size(), &budget);
     std::match_results<BudgetedIterator> found;

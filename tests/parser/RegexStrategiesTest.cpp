@@ -119,6 +119,24 @@ TEST(RegexTransformationStrategy, RunawayMatchesFailInsteadOfHanging) {
     });
 }
 
+// The backtracking matcher's budget follows the text: a pattern that takes exponential
+// time on a short text ends in a small part of the full budget. An alternative repeated
+// word for word is walked once, so a repeat of thousands of empty ones, which ran out the
+// budget, now ends with its true answer. Other results stay as they were.
+TEST(RegexTransformationStrategy, BacktrackingWorkFollowsTheText) {
+    const char* tooMuchWork = "RegexTransformationStrategy: Matching takes too long.";
+    std::string manyEmpty = "(";
+    manyEmpty.append(1000, '|').append("b|").append(1000, '|').append(")+\\1c");
+    expectRuns({
+        {regex("(a|aa)+\\1c"), {std::string(20, 'a')}, fails(tooMuchWork)},
+        {regex(manyEmpty), {std::string(34, 'a')}, fails(kNoMatch)},
+        {regex(manyEmpty, R"(, "output": 1)"), {"bbbc"}, ok("")},
+        {regex("(x|x|(y))+\\2", R"(, "output": 2)"), {"xyy"}, ok("y")},
+        {regex("(.+)\\1"), {std::string(300, 'a')}, ok(std::string(300, 'a'))},
+        {regex("(a*)\\1b", R"(, "failOnError": false)"), {std::string(300, 'a')}, ok("")},
+    });
+}
+
 // Neither a long text nor a pattern with long chains of optional parts may exhaust
 // the stack of the caller.
 TEST(RegexTransformationStrategy, LongTextsAndDeepPatternsStayWithinTheStack) {
@@ -135,7 +153,15 @@ TEST(RegexTransformationStrategy, LongTextsAndDeepPatternsStayWithinTheStack) {
 // A path through a repeated group passes all its alternatives for every byte it takes:
 // deep enough to exhaust the matcher's stack where sanitizers enlarge its frames.
 TEST(RegexTransformationStrategy, ManyAlternativesInARepeatStayWithinTheStack) {
+    // The same depth from alternatives that differ, written as hexadecimal escapes.
+    std::string distinct;
+    for (int c = 'A'; c <= 'z'; ++c) {
+        const char digits[] = "0123456789abcdef";
+        distinct.append("\\x").append(1, digits[c >> 4]).append(1, digits[c & 15]).append(1, '|');
+    }
     expectRuns({{regex("(" + std::string(100, '|') + "a)+\\1c"), {std::string(1000, 'a')},
+                 fails("RegexTransformationStrategy: Matching takes too long.")},
+                {regex("(" + distinct + "a)+\\1c"), {std::string(1000, 'a')},
                  fails("RegexTransformationStrategy: Matching takes too long.")}});
 }
 
