@@ -24,6 +24,15 @@ namespace {
 constexpr std::array<float, 3> nudgeScales = {1.0f, 1.015f, 0.985f};
 constexpr std::array<float, 3> nudgeTurns = {0.0f, 1.0f, -1.0f};
 constexpr std::array<float, 5> nudgeShifts = {0.0f, 0.4f, -0.4f, 0.8f, -0.8f};
+// Seen steeply obliquely, a grid fitted on the modules from an untilted start can settle
+// turned or scaled to make up for the tilt; it is fitted again from grids tilted each way,
+// a shrink of a per cent a grid unit: about that of a right edge 70 % of the left one's height.
+constexpr float fitTilt = 0.01f;
+constexpr std::array<KbVector2<float>, 8> fitTilts = {
+    KbVector2<float>{fitTilt, 0},        KbVector2<float>{-fitTilt, 0},       KbVector2<float>{0, fitTilt},
+    KbVector2<float>{0, -fitTilt},       KbVector2<float>{fitTilt, fitTilt},  KbVector2<float>{-fitTilt, -fitTilt},
+    KbVector2<float>{fitTilt, -fitTilt}, KbVector2<float>{-fitTilt, fitTilt},
+};
 // A bull's-eye this close to the region's centre (pixels) is the one read from there.
 constexpr float minimumHintDistance = 3;
 // Print and the symbol's own modules can pass for a few bull's-eyes.
@@ -97,7 +106,22 @@ Ref<DecoderResult> MaxiCodeReader::decodeDetected(const BitMatrix& image, const 
         corners[i] = refitted->transform(symbolGridCorners[i]);
     if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling))
         return decoded;
-    return decodeNudged(image, corners, grey.sampling);
+    if (Ref<DecoderResult> decoded = decodeNudged(image, corners, grey.sampling))
+        return decoded;
+    return decodeTilted(image, *detectedGrid, corners, grey);
+}
+
+Ref<DecoderResult> MaxiCodeReader::decodeTilted(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
+                                                std::vector<KbVector2<float>>& corners, const GreyUse& grey) const {
+    for (const KbVector2<float> tilt : fitTilts) {
+        const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, detectedGrid, grey.scoring, tilt);
+        if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling)) {
+            for (size_t i = 0; i < symbolGridCorners.size(); ++i)
+                corners[i] = refitted->transform(symbolGridCorners[i]);
+            return decoded;
+        }
+    }
+    return {};
 }
 
 Ref<Result> MaxiCodeReader::decode(const BitMatrix& image) {

@@ -115,8 +115,10 @@ int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transfo
 }
 
 Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const PerspectiveTransform& initial,
-                                           const BcGrayView& grey) {
+                                           const BcGrayView& grey, KbVector2<float> tilt) {
     Correction best{};
+    best[6] = tilt.x;
+    best[7] = tilt.y;
     Ref<PerspectiveTransform> transform = corrected(initial, best);
     for (const float radius : circleRadii) {
         int bestScore = moduleUniformity(image, *transform, radius, grey);

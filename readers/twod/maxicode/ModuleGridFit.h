@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/KbVector2.h"
 #include "readers/twod/BcGrayView.h"
 #include "readers/twod/BitMatrix.h"
 #include "readers/twod/ProjectiveTransform.h"
@@ -15,8 +16,11 @@ namespace zxing::maxicode {
 // circles of modules growing from the bull's-eye outwards so that each circle starts
 // from a fit that is right up to its rim.
 // With a grey picture the patches are scored there (see moduleUniformity).
+// The fit starts from the grid tilted by tilt, the shrink per grid unit towards +x and +y:
+// from a grid that is not tilted, a symbol seen steeply obliquely can draw the fit into a
+// grid turned or scaled to make up for the tilt it cannot reach in small steps.
 Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const PerspectiveTransform& initial,
-                                           const BcGrayView& grey = {});
+                                           const BcGrayView& grey = {}, KbVector2<float> tilt = {});
 
 // How uniform the patches round the centres of the modules within radius modules of
 // the bull's-eye are (its rings left out): the sum over them of |dark - light| points. With a grey

@@ -119,6 +119,23 @@ TEST_F(MaxiCodeReaderTest, ReadsSoftenedObliqueSymbolsOfTwoPixelsAModuleRoundThe
             << angle;
 }
 
+// Seen so steeply that the right edge is 70 % of the left one's height, a grid fitted on the
+// modules from an untilted start settles turned or scaled to make up for the tilt; fitted
+// again from tilted starts, it reads.
+TEST_F(MaxiCodeReaderTest, ReadsSteeplyObliqueSymbolsOfTwoPixelsAModule) {
+    const std::string text = "OBLIQUE MAXICODE 7";
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(drawing);
+    struct Case {
+        float angle;
+        bool soft;
+    };
+    for (const Case c : {Case{285, false}, Case{300, false}, Case{90, true}, Case{330, true}}) {
+        const KbImageGray8U frame = frameWith(*drawing, {150, 150}, {2, c.angle, {75, 75}, false, 0.7f});
+        EXPECT_EQ(readWithGrey(c.soft ? softened(frame) : frame), text) << c.angle << (c.soft ? " softened" : "");
+    }
+}
+
 TEST_F(MaxiCodeReaderTest, FindsTheBullsEyeAwayFromTheRegionsCentre) {
     const auto drawing = maxicodetest::zintDrawing("--mode=4 -d 'OFF CENTRE'");
     ASSERT_TRUE(drawing);
