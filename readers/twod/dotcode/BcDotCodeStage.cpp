@@ -206,11 +206,12 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
     if (decodeAny(candidates))
         return true;
     // Seen obliquely, the far dots of a symbol shrink to a single pixel: a grid laid on
-    // the near dots alone misplaces the far cells. Where a pass laid a grid that read
-    // nothing, it is laid again with those dots; without any, the pass would lay the
-    // same grid again.
-    const bool againNormal = !candidates.normalGrids.empty() && thinDots_[0];
-    const bool againInverted = !candidates.invertedGrids.empty() && thinDots_[1];
+    // the near dots alone misplaces the far cells, and in small print the near dots are
+    // too few for any grid. A pass that met such dots is laid again with them; without
+    // any, it would lay the same grid again.
+    const bool againNormal = thinDots_[0];
+    const bool againInverted = thinDots_[1];
+    bool laidAgain = false;
     if (minDotSize_ > 1 && (againNormal || againInverted)) {
         minDotSize_ = 1;
         BcDotCodeCandidates again;
@@ -220,11 +221,14 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
             detectPass(region, false, histogram_, again);
         if (decodeAny(again))
             return true;
+        laidAgain = !again.normalGrids.empty() || !again.invertedGrids.empty();
     }
     // Small print: dots of a pixel or two lose their shape and their centres snap to whole
     // pixels, a third of a cell at two pixels a cell; sampled at twice the resolution, they
-    // keep both.
-    if (mostDotsThin_ && decodeAny(detectEnlarged(region, true, inverted)))
+    // keep both. Seen obliquely, small print keeps dots of two pixels on its near side and
+    // its thin dots are not most of the region's: a grid laid with them that read nothing
+    // tells it as well.
+    if ((mostDotsThin_ || laidAgain) && decodeAny(detectEnlarged(region, true, inverted)))
         return true;
     // Small print seen obliquely: the far dots merge and the near ones scatter over their
     // cells, so a perspective laid on the near dots brings them only a little nearer than
@@ -259,6 +263,7 @@ BcDotCodeCandidates BcDotCodeStage::detectCandidatesWith(const KbIImage& image, 
     BcDotCodeCandidates candidates;
     minDotSize_ = minDotSize;
     std::fill(&declinedPerspective_[0][0], &declinedPerspective_[0][0] + 4, false);
+    thinDots_[0] = thinDots_[1] = false;
     if (region.width <= 0 || region.height <= 0 || region.x < 0 || region.y < 0 ||
         region.x + region.width > image.width() || region.y + region.height > image.height())
         return candidates;
