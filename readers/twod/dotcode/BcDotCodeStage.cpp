@@ -84,9 +84,12 @@ void enlargeTwice(const KbImageGray8U& in, std::vector<uint16_t>& wide, KbImageG
     }
 }
 
-// The boxes of dot shape, those a single pixel across (thin) and the thicker ones.
+// The boxes of dot shape, those a single pixel across (thin) and the thicker ones, with
+// the sums of their centres (and of the thin ones' squared distances from the origin).
 struct DotShapes {
     int thin = 0, thick = 0;
+    KbVector2<double> thinSum, thickSum;
+    double thinSquares = 0;
 };
 
 DotShapes countDotShapes(const std::vector<KbRectangle<float>>& boxes, int maxSize, float maxAspect) {
@@ -96,9 +99,28 @@ DotShapes countDotShapes(const std::vector<KbRectangle<float>>& boxes, int maxSi
         const int shorter = std::min(w, h), longer = std::max(w, h);
         if (shorter < 1 || longer > maxSize || float(longer) / float(shorter) >= maxAspect)
             continue;
-        (shorter == 1 ? shapes.thin : shapes.thick) += 1;
+        const KbVector2<double> centre{double(b.x) + double(b.width) / 2, double(b.y) + double(b.height) / 2};
+        if (shorter == 1) {
+            shapes.thin += 1;
+            shapes.thinSum = shapes.thinSum + centre;
+            shapes.thinSquares += kbDot(centre, centre);
+        } else {
+            shapes.thick += 1;
+            shapes.thickSum = shapes.thickSum + centre;
+        }
     }
     return shapes;
+}
+
+// How far the thick dots' centroid lies from the thin dots', in the thin dots' spread
+// (root mean square distance from their centroid); 0 without both kinds.
+double thickApartFromThin(const DotShapes& shapes) {
+    if (shapes.thin == 0 || shapes.thick == 0)
+        return 0;
+    const KbVector2<double> thin = shapes.thinSum * (1.0 / shapes.thin);
+    const KbVector2<double> apart = shapes.thickSum * (1.0 / shapes.thick) - thin;
+    const double spread = std::sqrt(std::max(shapes.thinSquares / shapes.thin - kbDot(thin, thin), 0.0));
+    return spread > 0 ? std::sqrt(kbDot(apart, apart)) / spread : 0;
 }
 
 // The region grown, within the image, by half the region's size past each side of it that
@@ -208,9 +230,11 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
     // Seen obliquely, the far dots of a symbol shrink to a single pixel: a grid laid on
     // the near dots alone misplaces the far cells, and in small print the near dots are
     // too few for any grid. A pass that met such dots is laid again with them; without
-    // any, it would lay the same grid again.
-    const bool againNormal = thinDots_[0];
-    const bool againInverted = thinDots_[1];
+    // any, it would lay the same grid again. Without a grid, only where the thin dots lie
+    // apart from the thick ones, as the far side from the near one: specks of texture
+    // mix both kinds evenly, and most of their grids fail only at a high cost.
+    const bool againNormal = thinDots_[0] && (!candidates.normalGrids.empty() || thinDotsApart_[0]);
+    const bool againInverted = thinDots_[1] && (!candidates.invertedGrids.empty() || thinDotsApart_[1]);
     bool laidAgain = false;
     if (minDotSize_ > 1 && (againNormal || againInverted)) {
         minDotSize_ = 1;
@@ -264,6 +288,7 @@ BcDotCodeCandidates BcDotCodeStage::detectCandidatesWith(const KbIImage& image, 
     minDotSize_ = minDotSize;
     std::fill(&declinedPerspective_[0][0], &declinedPerspective_[0][0] + 4, false);
     thinDots_[0] = thinDots_[1] = false;
+    thinDotsApart_[0] = thinDotsApart_[1] = false;
     if (region.width <= 0 || region.height <= 0 || region.x < 0 || region.y < 0 ||
         region.x + region.width > image.width() || region.y + region.height > image.height())
         return candidates;
@@ -320,6 +345,7 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
         mostDotsThin_ = mostDotsThin_ || (shapes.thin > thinDotShare * shapes.thick &&
                                           shapes.thin * thinDotArea >= region.width * region.height);
         thinDots_[normal ? 0 : 1] = shapes.thin > 0;
+        thinDotsApart_[normal ? 0 : 1] = thickApartFromThin(shapes) > minThinDotsApart;
     }
     // No grid fits fewer dots than a dot and its four neighbours; the loose dots only
     // serve the fit.
