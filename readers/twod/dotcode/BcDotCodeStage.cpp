@@ -12,6 +12,7 @@
 #include "readers/twod/qrcode/CharacterSetNames.h"
 #include "readers/twod/qrcode/BcBarcodeText.h"
 #include "readers/twod/qrcode/EncodedText.h"
+#include "readers/twod/dotcode/DotShapes.h"
 #include "readers/twod/dotcode/GreyDotCells.h"
 #include "symbologies/decoders/BcSymbolDecoderDotCode.h"
 
@@ -82,45 +83,6 @@ void enlargeTwice(const KbImageGray8U& in, std::vector<uint16_t>& wide, KbImageG
         for (int x = 0; x < 2 * w; ++x)
             to[x] = uint8_t((3 * a[x] + b[x] + 8) / 16);
     }
-}
-
-// The boxes of dot shape, those a single pixel across (thin) and the thicker ones, with
-// the sums of their centres (and of the thin ones' squared distances from the origin).
-struct DotShapes {
-    int thin = 0, thick = 0;
-    KbVector2<double> thinSum, thickSum;
-    double thinSquares = 0;
-};
-
-DotShapes countDotShapes(const std::vector<KbRectangle<float>>& boxes, int maxSize, float maxAspect) {
-    DotShapes shapes;
-    for (const KbRectangle<float>& b : boxes) {
-        const int w = int(b.width), h = int(b.height);
-        const int shorter = std::min(w, h), longer = std::max(w, h);
-        if (shorter < 1 || longer > maxSize || float(longer) / float(shorter) >= maxAspect)
-            continue;
-        const KbVector2<double> centre{double(b.x) + double(b.width) / 2, double(b.y) + double(b.height) / 2};
-        if (shorter == 1) {
-            shapes.thin += 1;
-            shapes.thinSum = shapes.thinSum + centre;
-            shapes.thinSquares += kbDot(centre, centre);
-        } else {
-            shapes.thick += 1;
-            shapes.thickSum = shapes.thickSum + centre;
-        }
-    }
-    return shapes;
-}
-
-// How far the thick dots' centroid lies from the thin dots', in the thin dots' spread
-// (root mean square distance from their centroid); 0 without both kinds.
-double thickApartFromThin(const DotShapes& shapes) {
-    if (shapes.thin == 0 || shapes.thick == 0)
-        return 0;
-    const KbVector2<double> thin = shapes.thinSum * (1.0 / shapes.thin);
-    const KbVector2<double> apart = shapes.thickSum * (1.0 / shapes.thick) - thin;
-    const double spread = std::sqrt(std::max(shapes.thinSquares / shapes.thin - kbDot(thin, thin), 0.0));
-    return spread > 0 ? std::sqrt(kbDot(apart, apart)) / spread : 0;
 }
 
 // The region grown, within the image, by half the region's size past each side of it that
