@@ -307,7 +307,8 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
         mostDotsThin_ = mostDotsThin_ || (shapes.thin > thinDotShare * shapes.thick &&
                                           shapes.thin * thinDotArea >= region.width * region.height);
         thinDots_[normal ? 0 : 1] = shapes.thin > 0;
-        thinDotsApart_[normal ? 0 : 1] = thickApartFromThin(shapes) > minThinDotsApart;
+        const double apart = thickApartFromThin(shapes);
+        thinDotsApart_[normal ? 0 : 1] = apart > minThinDotsApart && apart <= maxThinDotsApart;
     }
     // No grid fits fewer dots than a dot and its four neighbours; the loose dots only
     // serve the fit.

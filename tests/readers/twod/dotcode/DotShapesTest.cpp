@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,21 +32,25 @@ struct ApartCase {
 
 // Seen obliquely, the near third of a symbol keeps dots of two pixels and the rest shrink
 // to one; over texture both kinds mix. Boxes of no dot shape (a bar, a blot) take no part.
+// Thick dots in a corner well off the thin ones lie apart by more than a symbol's sides.
 TEST(DotShapesTest, TellsThickDotsOnOneSideFromMixedOnes) {
-    std::vector<KbRectangle<float>> withBars = lattice([](int x, int) { return x < 40 ? 1 : 2; });
-    withBars.push_back({0, 0, 2, 60});   // too elongated
-    withBars.push_back({0, 40, 30, 30}); // too large
+    std::vector<KbRectangle<float>> withBars = lattice([](int x, int) { return x < 40 ? 2 : 1; });
+    withBars.push_back({110, 0, 2, 60});  // too elongated
+    withBars.push_back({90, 40, 30, 30}); // too large
     const std::vector<ApartCase> cases{
         {"near side thick", lattice([](int x, int) { return x < 40 ? 2 : 1; }), true},
         {"far side thick, rotated", lattice([](int, int y) { return y >= 56 ? 2 : 1; }), true},
         {"mixed evenly", lattice([](int x, int y) { return (x + y) % 16 == 0 ? 2 : 1; }), false},
         {"bars and blots ignored", withBars, true},
+        {"thick dots far outside the thin ones",
+         lattice([](int x, int y) { return x < 8 && y < 8 ? 2 : x < 40 ? 0 : 1; }), true},
         {"no thick dots", lattice([](int, int) { return 1; }), false},
         {"no thin dots", lattice([](int, int) { return 2; }), false},
     };
     for (const ApartCase& c : cases) {
         const double apart = thickApartFromThin(countDotShapes(c.boxes, maxSize, maxAspect));
         EXPECT_EQ(apart > 0.5, c.apart) << c.name << ": " << apart;
+        EXPECT_EQ(apart > 2.0, std::string(c.name) == "thick dots far outside the thin ones") << c.name << ": " << apart;
     }
 }
 
