@@ -12,6 +12,7 @@
 #include "readers/twod/qrcode/CharacterSetNames.h"
 #include "readers/twod/qrcode/BcBarcodeText.h"
 #include "readers/twod/qrcode/EncodedText.h"
+#include "readers/twod/dotcode/DotShapes.h"
 #include "readers/twod/dotcode/GreyDotCells.h"
 #include "symbologies/decoders/BcSymbolDecoderDotCode.h"
 
@@ -82,23 +83,6 @@ void enlargeTwice(const KbImageGray8U& in, std::vector<uint16_t>& wide, KbImageG
         for (int x = 0; x < 2 * w; ++x)
             to[x] = uint8_t((3 * a[x] + b[x] + 8) / 16);
     }
-}
-
-// The boxes of dot shape, those a single pixel across (thin) and the thicker ones.
-struct DotShapes {
-    int thin = 0, thick = 0;
-};
-
-DotShapes countDotShapes(const std::vector<KbRectangle<float>>& boxes, int maxSize, float maxAspect) {
-    DotShapes shapes;
-    for (const KbRectangle<float>& b : boxes) {
-        const int w = int(b.width), h = int(b.height);
-        const int shorter = std::min(w, h), longer = std::max(w, h);
-        if (shorter < 1 || longer > maxSize || float(longer) / float(shorter) >= maxAspect)
-            continue;
-        (shorter == 1 ? shapes.thin : shapes.thick) += 1;
-    }
-    return shapes;
 }
 
 // The region grown, within the image, by half the region's size past each side of it that
@@ -206,11 +190,14 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
     if (decodeAny(candidates))
         return true;
     // Seen obliquely, the far dots of a symbol shrink to a single pixel: a grid laid on
-    // the near dots alone misplaces the far cells. Where a pass laid a grid that read
-    // nothing, it is laid again with those dots; without any, the pass would lay the
-    // same grid again.
-    const bool againNormal = !candidates.normalGrids.empty() && thinDots_[0];
-    const bool againInverted = !candidates.invertedGrids.empty() && thinDots_[1];
+    // the near dots alone misplaces the far cells, and in small print the near dots are
+    // too few for any grid. A pass that met such dots is laid again with them; without
+    // any, it would lay the same grid again. Without a grid, only where the thin dots lie
+    // apart from the thick ones, as the far side from the near one: specks of texture
+    // mix both kinds evenly, and most of their grids fail only at a high cost.
+    const bool againNormal = thinDots_[0] && (!candidates.normalGrids.empty() || thinDotsApart_[0]);
+    const bool againInverted = thinDots_[1] && (!candidates.invertedGrids.empty() || thinDotsApart_[1]);
+    bool laidAgain = false;
     if (minDotSize_ > 1 && (againNormal || againInverted)) {
         minDotSize_ = 1;
         BcDotCodeCandidates again;
@@ -220,11 +207,14 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
             detectPass(region, false, histogram_, again);
         if (decodeAny(again))
             return true;
+        laidAgain = !again.normalGrids.empty() || !again.invertedGrids.empty();
     }
     // Small print: dots of a pixel or two lose their shape and their centres snap to whole
     // pixels, a third of a cell at two pixels a cell; sampled at twice the resolution, they
-    // keep both.
-    if (mostDotsThin_ && decodeAny(detectEnlarged(region, true, inverted)))
+    // keep both. Seen obliquely, small print keeps dots of two pixels on its near side and
+    // its thin dots are not most of the region's: a grid laid with them that read nothing
+    // tells it as well.
+    if ((mostDotsThin_ || laidAgain) && decodeAny(detectEnlarged(region, true, inverted)))
         return true;
     // Small print seen obliquely: the far dots merge and the near ones scatter over their
     // cells, so a perspective laid on the near dots brings them only a little nearer than
@@ -259,6 +249,8 @@ BcDotCodeCandidates BcDotCodeStage::detectCandidatesWith(const KbIImage& image, 
     BcDotCodeCandidates candidates;
     minDotSize_ = minDotSize;
     std::fill(&declinedPerspective_[0][0], &declinedPerspective_[0][0] + 4, false);
+    thinDots_[0] = thinDots_[1] = false;
+    thinDotsApart_[0] = thinDotsApart_[1] = false;
     if (region.width <= 0 || region.height <= 0 || region.x < 0 || region.y < 0 ||
         region.x + region.width > image.width() || region.y + region.height > image.height())
         return candidates;
@@ -315,6 +307,8 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
         mostDotsThin_ = mostDotsThin_ || (shapes.thin > thinDotShare * shapes.thick &&
                                           shapes.thin * thinDotArea >= region.width * region.height);
         thinDots_[normal ? 0 : 1] = shapes.thin > 0;
+        const double apart = thickApartFromThin(shapes);
+        thinDotsApart_[normal ? 0 : 1] = apart > minThinDotsApart && apart <= maxThinDotsApart;
     }
     // No grid fits fewer dots than a dot and its four neighbours; the loose dots only
     // serve the fit.

@@ -94,6 +94,8 @@ private:
     // Per pass of the current region (dark dots, light dots): whether any dot was a single
     // pixel across, the dots that only the reads accepting them take.
     bool thinDots_[2] = {false, false};
+    // Per pass: whether the thick dots' centroid lay apart from the thin ones', within their cloud.
+    bool thinDotsApart_[2] = {false, false};
     // Per scale of the current region (its own, twice it) and pass: whether the grid
     // declined a perspective that brought the dots only a little nearer.
     bool declinedPerspective_[2][2] = {{false, false}, {false, false}};
@@ -110,6 +112,12 @@ private:
     // keep their shape and centre.
     static constexpr int thinDotShare = 3;
     static constexpr int thinDotArea = 30;
+    // The thick dots' centroid from the thin ones', in the thin dots' spread: seen
+    // obliquely, a symbol's near side keeps the thick dots, mostly at 0.5 to 1.1; over
+    // texture both kinds mix, at 0.1 to 0.5. Past 2 the thick dots lie outside the thin
+    // ones' cloud (print beside specks over a large region), no side of one symbol.
+    static constexpr double minThinDotsApart = 0.5;
+    static constexpr double maxThinDotsApart = 2.0;
     static constexpr float loosePercentile = 0.8f;
     static constexpr float strictPercentile = 0.9f;
     static constexpr int maxDotSize = 25;

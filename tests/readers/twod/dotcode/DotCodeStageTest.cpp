@@ -131,6 +131,23 @@ TEST_F(DotCodeStageTest, ReadsObliqueSmallPrintPastARegionThatCutsItsFarSide) {
     }
 }
 
+// Seen obliquely at two pixels a cell, the far side 70 % as tall: the far dots are single
+// pixels and the near ones too few for a grid of their own, nor are the thin dots most of
+// all. The stage lays the grid again with the thin dots and samples the region finer.
+TEST_F(DotCodeStageTest, ReadsObliqueSmallPrintWhoseFarDotsAreSinglePixels) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    const std::string text = "Korvane DotCode 42";
+    const KbBitMatrix grid = dotcodetest::zintGrid("-d '" + text + "'", 29);
+    ASSERT_GT(grid.height, 0);
+    for (const float degrees : {0.0f, 90.0f, 180.0f, 330.0f}) {
+        const auto drawing = draw(grid, 2, degrees, false, 6, 0.7f);
+        if (stage_.nextPass() == 1)
+            stage_.skipRead();
+        EXPECT_EQ(textOf(read(drawing.image)), text) << degrees;
+    }
+}
+
 // The stage keeps its buffers from region to region, each of its own size: what a larger
 // or smaller region left in them must not change the next read, down to its corners.
 TEST_F(DotCodeStageTest, ReadsEachRegionAsAFreshStageWouldAfterRegionsOfOtherSizes) {
