@@ -767,9 +767,13 @@ BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const Bin
             previous = scanline;
             ++order;
         }
+        const int32_t repeat = repeats[i];
+        // A twin on the same scanline gives the same sightings; a twin elsewhere gives its row
+        // starts, which lie where this scanline places them.
+        if (repeat >= 0 && scanlines.entries[static_cast<std::size_t>(repeat)].scanline == scanline)
+            continue;
         const BcBinarizedWaveform& runs = scanlines.entries[i].runs;
-        // Equal runs show the same rows, and their row starts lie where the scanline places them.
-        if (repeats[i] < 0) {
+        if (repeat < 0) {
             for (const BcMicroPdf417Row& row : rowsOfAnyShape(runs))
                 if (row.entries.size() >= 2 && microPdf417RowRapDistance(row) >= 0 && !microPdf417RowIsEven(runs, row))
                     return RowsSeen::row;
@@ -783,7 +787,7 @@ BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const Bin
             if (length > 0.0f)
                 direction = span * (1.0f / length);
         }
-        for (const Entry& start : rowStarts[repeats[i] < 0 ? i : static_cast<std::size_t>(repeats[i])]) {
+        for (const Entry& start : rowStarts[repeat < 0 ? i : static_cast<std::size_t>(repeat)]) {
             if (start.kind != Entry::leftRowAddress || start.run < 0 ||
                 static_cast<std::size_t>(start.run) > runs.runCount())
                 continue;
