@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 KbVector2<float> MicroPdf417RowSampling::pointAt(float sample) const {
     const float u = first + step * sample;
@@ -42,14 +43,23 @@ Waveform<unsigned char> microPdf417RowSamples(const BcScanlineSamplingLinear& sa
     const float length = std::sqrt(sampling.along.x * sampling.along.x + sampling.along.y * sampling.along.y);
     const KbVector2<float> across{-sampling.along.y / length, sampling.along.x / length};
     const int half = (bandWidth - 1) / 2;
-    Waveform<unsigned char> samples(steps + 1);
+    const auto band = static_cast<std::size_t>(2 * half + 1);
+    // Every point of the band first: the sampler weighs them several at a time.
+    std::vector<KbVector2<float>> points((steps + 1) * band);
     for (std::size_t i = 0; i <= steps; ++i) {
         const KbVector2<float> p = sampling.pointAt(static_cast<float>(i));
-        int sum = 0;
         for (int k = -half; k <= half; ++k)
-            sum += sampler.interpolateBilinear(p.x + across.x * static_cast<float>(k),
-                                               p.y + across.y * static_cast<float>(k));
-        samples[i] = static_cast<unsigned char>(sum / (2 * half + 1));
+            points[i * band + static_cast<std::size_t>(k + half)] = {p.x + across.x * static_cast<float>(k),
+                                                                     p.y + across.y * static_cast<float>(k)};
+    }
+    std::vector<float> values(points.size());
+    sampler.interpolateBilinear(points, values);
+    Waveform<unsigned char> samples(steps + 1);
+    for (std::size_t i = 0; i <= steps; ++i) {
+        int sum = 0;
+        for (std::size_t k = 0; k < band; ++k)
+            sum += static_cast<int>(values[i * band + k]);
+        samples[i] = static_cast<unsigned char>(sum / static_cast<int>(band));
     }
     return samples;
 }

@@ -23,6 +23,7 @@
 #include <list>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -111,20 +112,23 @@ const MicroPdf417CodewordVote* bestOf(const std::vector<MicroPdf417CodewordVote>
 
 bool isValid(KbVector2<int> p) { return p.x >= 0 && p.y >= 0; }
 
-// For each entry, the earlier entry of the same scanline with the same runs, or -1: the
-// binarizers often agree on a scanline, and the detector reads equal runs alike.
+// For each entry, the earlier entry with the same runs, or -1: the detector reads equal
+// runs alike, and they recur where the binarizers agree on a scanline and where
+// neighbouring scanlines of a small picture sample the same pixels.
 std::vector<int32_t> repeatedEntries(const BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection& scanlines) {
     const auto& entries = scanlines.entries;
     std::vector<int32_t> repeats(entries.size(), -1);
-    std::unordered_map<const BcScanline*, std::vector<int32_t>> byScanline;
+    std::unordered_map<std::string_view, std::vector<int32_t>> byRuns;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].scanline == nullptr)
             continue;
         const BcBinarizedWaveform& runs = entries[i].runs;
-        std::vector<int32_t>& earlier = byScanline[entries[i].scanline];
+        const std::vector<uint16_t>& widths = runs.runs();
+        std::vector<int32_t>& earlier =
+            byRuns[std::string_view(reinterpret_cast<const char*>(widths.data()), widths.size() * sizeof(uint16_t))];
         for (const int32_t j : earlier) {
             const BcBinarizedWaveform& other = entries[static_cast<std::size_t>(j)].runs;
-            if (other.firstRunIsWhite() == runs.firstRunIsWhite() && other.runs() == runs.runs()) {
+            if (other.firstRunIsWhite() == runs.firstRunIsWhite() && other.runs() == widths) {
                 repeats[i] = j;
                 break;
             }
@@ -538,6 +542,7 @@ bool BcSharpMicroPDF417Reader::detectShapeIn(const BinarizedScanlineCollection& 
             shapeStarts_[i] = detector_->rowStarts();
             shapeStartsFound_[i] = true;
         }
+        bool voted = false;
         for (const BcMicroPdf417Row& row : rowsRead[repeat < 0 ? i : static_cast<std::size_t>(repeat)]) {
             const std::size_t n = row.entries.size();
             if (n < 2)
@@ -553,16 +558,22 @@ bool BcSharpMicroPDF417Reader::detectShapeIn(const BinarizedScanlineCollection& 
                     columns = static_cast<int32_t>(n <= 4 ? n - 2 : n - 3);
                 else if (last.kind == Entry::centreRowAddress)
                     columns = n == 3 ? 3 : 4;
-                if (first.value >= 0 && first.value < kRowAddresses)
+                if (first.value >= 0 && first.value < kRowAddresses) {
                     votes[shapeKey(first.reversed, columns, distance)].add(first.value);
+                    voted = true;
+                }
             } else if (first.kind == Entry::centreRowAddress && n == 4) {
                 const int32_t index = microPdf417RowIndexFromRap(first, 4, distance);
                 if (index >= 0 && index < kRowAddresses) {
                     votes[shapeKey(first.reversed, 3, distance)].add(index);
                     votes[shapeKey(first.reversed, 4, distance)].add(index);
+                    voted = true;
                 }
             }
         }
+        // Votes unchanged leave the leader undecided.
+        if (!voted)
+            continue;
         key = leadingShape(votes, false);
         if (key)
             break;
@@ -743,6 +754,7 @@ BinarizedScanlinesAlong BcSharpMicroPDF417Reader::scanlinesAlong(const std::shar
 
 BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const BinarizedScanlineCollection& scanlines) {
     const std::vector<int32_t> repeats = repeatedEntries(scanlines);
+    std::vector<std::vector<Entry>> rowStarts(scanlines.entries.size());
     std::vector<MicroPdf417RowStartSighting> starts;
     const BcScanline* previous = nullptr;
     int32_t order = -1;
@@ -755,12 +767,18 @@ BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const Bin
             previous = scanline;
             ++order;
         }
-        if (repeats[i] >= 0)
+        const int32_t repeat = repeats[i];
+        // A twin on the same scanline gives the same sightings; a twin elsewhere gives its row
+        // starts, which lie where this scanline places them.
+        if (repeat >= 0 && scanlines.entries[static_cast<std::size_t>(repeat)].scanline == scanline)
             continue;
         const BcBinarizedWaveform& runs = scanlines.entries[i].runs;
-        for (const BcMicroPdf417Row& row : rowsOfAnyShape(runs))
-            if (row.entries.size() >= 2 && microPdf417RowRapDistance(row) >= 0 && !microPdf417RowIsEven(runs, row))
-                return RowsSeen::row;
+        if (repeat < 0) {
+            for (const BcMicroPdf417Row& row : rowsOfAnyShape(runs))
+                if (row.entries.size() >= 2 && microPdf417RowRapDistance(row) >= 0 && !microPdf417RowIsEven(runs, row))
+                    return RowsSeen::row;
+            rowStarts[i] = detector_->rowStarts();
+        }
         // The probing scanlines run parallel: the first one's direction measures how far
         // along the rows each pattern lies.
         if (direction.x == 0.0f && direction.y == 0.0f) {
@@ -769,7 +787,7 @@ BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const Bin
             if (length > 0.0f)
                 direction = span * (1.0f / length);
         }
-        for (const Entry& start : detector_->rowStarts()) {
+        for (const Entry& start : rowStarts[repeat < 0 ? i : static_cast<std::size_t>(repeat)]) {
             if (start.kind != Entry::leftRowAddress || start.run < 0 ||
                 static_cast<std::size_t>(start.run) > runs.runCount())
                 continue;
