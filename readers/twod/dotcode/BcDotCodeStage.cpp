@@ -12,6 +12,7 @@
 #include "readers/twod/qrcode/CharacterSetNames.h"
 #include "readers/twod/qrcode/BcBarcodeText.h"
 #include "readers/twod/qrcode/EncodedText.h"
+#include "readers/twod/dotcode/DotPixelFilters.h"
 #include "readers/twod/dotcode/DotShapes.h"
 #include "readers/twod/dotcode/GreyDotCells.h"
 #include "symbologies/decoders/BcSymbolDecoderDotCode.h"
@@ -300,12 +301,12 @@ void BcDotCodeStage::binarizeRegion(bool normal, float percentile, const BcGrayH
 void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, const BcGrayHistogram& histogram,
                                 BcDotCodeCandidates& candidates, int scale) {
     binarizeRegion(normal, strictPercentile, histogram, strictDots_);
-    kbLabelComponentBoxes(strictDots_, dotLabels_, maxLabels);
+    const KbRectangle<int> labelled = labelDots(region);
     std::vector<KbVector2<float>> centres = selectDotCentres(dotLabels_.boxes, maxDotCentres);
     if (scale == 1) {
         const DotShapes shapes = countDotShapes(dotLabels_.boxes, maxDotSize, maxDotAspect);
         mostDotsThin_ = mostDotsThin_ || (shapes.thin > thinDotShare * shapes.thick &&
-                                          shapes.thin * thinDotArea >= region.width * region.height);
+                                          shapes.thin * thinDotArea >= labelled.width * labelled.height);
         thinDots_[normal ? 0 : 1] = shapes.thin > 0;
         const double apart = thickApartFromThin(shapes);
         thinDotsApart_[normal ? 0 : 1] = apart > minThinDotsApart && apart <= maxThinDotsApart;
@@ -350,6 +351,31 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
             // Pixel centres: x in the region image lies at (x + 1/2) / scale - 1/2 in the region.
             quad[i] = KbVector2<int>{region.x + int(std::lround((float(quad[i].x) + 0.5f) / float(scale) - 0.5f)),
                                      region.y + int(std::lround((float(quad[i].y) + 0.5f) / float(scale) - 0.5f))};
+}
+
+KbRectangle<int> BcDotCodeStage::labelDots(const KbRectangle<int>& region) {
+    KbRectangle<int> window{0, 0, strictDots_.width, strictDots_.height};
+    if (kbLabelComponentBoxes(strictDots_, dotLabels_, maxLabels) ||
+        int64_t(region.width) * region.height > maxSpeckledRegionArea)
+        return window;
+    // Over noisy ground round a located symbol the specks use up the labels and leave no
+    // dot at all. Lone pixels are no dots where dots take two pixels; past them, the labels
+    // keep to ever smaller windows round the region's centre, where the location put the
+    // symbol (the grid still grows over the whole region on the loose dots).
+    if (minDotSize_ > 1) {
+        kbDropLoneDotPixels(strictDots_);
+        if (kbLabelComponentBoxes(strictDots_, dotLabels_, maxLabels))
+            return window;
+    }
+    while (window.width > minLabelWindow || window.height > minLabelWindow) {
+        const int width = std::max(window.width / 2, std::min(window.width, minLabelWindow));
+        const int height = std::max(window.height / 2, std::min(window.height, minLabelWindow));
+        window = {window.x + (window.width - width) / 2, window.y + (window.height - height) / 2, width, height};
+        kbKeepDotPixelsWithin(strictDots_, window);
+        if (kbLabelComponentBoxes(strictDots_, dotLabels_, maxLabels))
+            return window;
+    }
+    return window;
 }
 
 std::vector<KbVector2<float>> BcDotCodeStage::selectDotCentres(const std::vector<KbRectangle<float>>& boxes,

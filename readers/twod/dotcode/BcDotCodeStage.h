@@ -65,6 +65,9 @@ private:
                     KbRectangle<int>& grown);
     // The dots of one percentile of the region's grey levels, as clear bits.
     void binarizeRegion(bool normal, float percentile, const BcGrayHistogram& histogram, KbBitMatrix& dots);
+    // Labels the components of strictDots_ into dotLabels_; returns the window of it labelled,
+    // all of it unless the specks of noisy ground ran out of labels.
+    KbRectangle<int> labelDots(const KbRectangle<int>& region);
     // scale: pixels of regionImage_ per frame pixel.
     void detectPass(const KbRectangle<int>& region, bool normal, const BcGrayHistogram& histogram,
                     BcDotCodeCandidates& candidates, int scale = 1);
@@ -124,6 +127,13 @@ private:
     static constexpr size_t maxDotCentres = 500;
     static constexpr float maxDotAspect = 2.2f;
     static constexpr uint32_t maxLabels = 5000;
+    // The smallest side of a window that the labels keep to over noisy ground: a small
+    // symbol at two pixels a cell, seen at any angle.
+    static constexpr int minLabelWindow = 64;
+    // Regions round a located symbol stay below this many pixels, even at two pixels a cell
+    // seen obliquely; larger ones are whole frames of texture or noise, whose specks are
+    // no symbol's and where the label limit bounds the work.
+    static constexpr int64_t maxSpeckledRegionArea = 512 * 512;
     static constexpr int maxCandidates = 60;
     // How many cells past the first grid's symbol the grey judges dots, for the faint side
     // that the dot images lost.

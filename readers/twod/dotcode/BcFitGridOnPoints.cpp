@@ -784,7 +784,11 @@ void BcFitGridOnPoints::applyAngle(float newAngle) {
 }
 
 void BcFitGridOnPoints::growGrid(const std::vector<KbVector2<float>>& points, int seed) {
-    std::fill_n(cells2_.data(), gridSize * gridSize, PointInfo{});
+    // Cells the growth leaves out lie far past the picture: placed farther still, no dot
+    // image marks them.
+    PointInfo unplaced;
+    unplaced.predictedX = unplaced.predictedY = unplacedPosition;
+    std::fill_n(cells2_.data(), gridSize * gridSize, unplaced);
     const int first = centre - seed / 2, end = centre + seed / 2 + 1;
     for (int r = first; r < end; ++r)
         for (int c = first; c < end; ++c) {
@@ -816,21 +820,33 @@ void BcFitGridOnPoints::growGrid(const std::vector<KbVector2<float>>& points, in
     const KbVector2<float> up = axis2_ * -pitch2_, down = axis2_ * pitch2_;
     const KbVector2<float> left = axis1_ * -pitch1_, right = axis1_ * pitch1_;
     int top = first, bottom = end, leftEdge = first, rightEdge = end;  // [leftEdge, rightEdge) x [top, bottom)
+    // A side stops once its line lies wholly past the picture by more than half a symbol:
+    // on a small picture most of the lattice lies there, and no dot marks it.
+    bool open[4] = {true, true, true, true};
+    const auto growOn = [&](Side side, int from, int to, int line, KbVector2<float> step) {
+        bool& sideOpen = open[int(side)];
+        if (!sideOpen || !growSide(side, from, to, line, step, lists))
+            return false;
+        const bool backwards = side == Side::top || side == Side::left;
+        const bool horizontal = side == Side::top || side == Side::bottom;
+        sideOpen = !linePastPicture(horizontal, backwards ? line - 1 : line + 1, from, to);
+        return true;
+    };
     for (bool grown = true; grown;) {
         grown = false;
-        if (growSide(Side::top, leftEdge, rightEdge, top, up, lists)) {
+        if (growOn(Side::top, leftEdge, rightEdge, top, up)) {
             --top;
             grown = true;
         }
-        if (growSide(Side::left, top, bottom, leftEdge, left, lists)) {
+        if (growOn(Side::left, top, bottom, leftEdge, left)) {
             --leftEdge;
             grown = true;
         }
-        if (growSide(Side::bottom, leftEdge, rightEdge, bottom - 1, down, lists)) {
+        if (growOn(Side::bottom, leftEdge, rightEdge, bottom - 1, down)) {
             ++bottom;
             grown = true;
         }
-        if (growSide(Side::right, top, bottom, rightEdge - 1, right, lists)) {
+        if (growOn(Side::right, top, bottom, rightEdge - 1, right)) {
             ++rightEdge;
             grown = true;
         }
@@ -853,6 +869,21 @@ void BcFitGridOnPoints::growGrid(const std::vector<KbVector2<float>>& points, in
     copy(last, 0, last - 1, 1);
     copy(0, last, 1, last - 1);
     copy(last, last, last - 1, last - 1);
+}
+
+bool BcFitGridOnPoints::linePastPicture(bool horizontal, int line, int first, int end) const {
+    if (!dotImage_)
+        return false;
+    const float margin = float(pastPictureCells) * std::max(std::fabs(pitch1_), std::fabs(pitch2_));
+    const float left = -margin, top = -margin;
+    const float right = float(dotImage_->width) + margin, bottom = float(dotImage_->height) + margin;
+    for (int along = first; along < end; ++along) {
+        const PointInfo& cell =
+            horizontal ? cells2_(size_t(line), size_t(along)) : cells2_(size_t(along), size_t(line));
+        if (cell.predictedX >= left && cell.predictedX <= right && cell.predictedY >= top && cell.predictedY <= bottom)
+            return false;
+    }
+    return true;
 }
 
 bool BcFitGridOnPoints::growSide(Side side, int first, int end, int line, KbVector2<float> step,

@@ -121,6 +121,9 @@ private:
     bool isMarked(bool assigned, KbVector2<float> predicted) const;
     void markCells(const KbMatrix<PointInfo>& cells, const KbRectangle<int>& area, KbBitMatrix& marks) const;
     void growGrid(const std::vector<KbVector2<float>>& points, int seedSize);
+    // Whether every cell of the second grid's line lies more than pastPictureCells cells
+    // past the dot image.
+    bool linePastPicture(bool horizontal, int line, int first, int end) const;
     bool growSide(Side side, int first, int end, int line, KbVector2<float> step,
                   const KbMatrix<std::vector<KbVector2<float>>>& pointLists);
     bool fitPitchesAndOrigin(float& newPitch1, float& newPitch2, KbVector2<float>& shift) const;
@@ -198,5 +201,10 @@ private:
     static constexpr float residualGain = 0.5f;
     static constexpr float growTolerance = 0.4f;
     static constexpr int smoothWindow = 13;
+    // Half the longest symbol side that the candidates take, in cells: the second grid
+    // grows that far past the picture, so that a symbol cut by the picture's edge keeps
+    // its corner cells.
+    static constexpr int pastPictureCells = 30;
+    static constexpr float unplacedPosition = -1e6f;
     static constexpr float windowFactor = 1.7f;
 };

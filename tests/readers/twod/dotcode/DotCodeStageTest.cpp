@@ -185,6 +185,43 @@ TEST_F(DotCodeStageTest, ReadsEachRegionAsAFreshStageWouldAfterRegionsOfOtherSiz
     }
 }
 
+// Over noisy ground the dark specks round a symbol outnumber the labels of the dot search,
+// which then found no dot at all. Lone pixels are set aside first; specks of two pixels
+// leave the labels to the region's middle, where the symbol lies.
+TEST_F(DotCodeStageTest, ReadsSymbolsOnGroundWithMoreSpecksThanLabels) {
+    const auto drawing = draw(dotcodetest::gridOf(dotcodetest::withCheckCodewords({0, 1, 2}, 4), 16, 7), 5, 20);
+    constexpr int side = 440;
+    const int inset = (side - drawing.image.width()) / 2;
+    struct Case {
+        const char* specks;
+        int width;  // of each speck, in pixels
+        int count;
+    };
+    for (const Case c : {Case{"lone pixels", 1, 15000}, Case{"pairs", 2, 8000}}) {
+        KbImageGray8U image(side, side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                image.setPixel(x, y, 215);
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> at(0, side - 3);
+        for (int placed = 0; placed < c.count;) {
+            const int x = at(random), y = at(random);
+            if (x + c.width > inset && x < inset + drawing.image.width() && y >= inset &&
+                y < inset + drawing.image.height())
+                continue;
+            for (int i = 0; i < c.width; ++i)
+                image.setPixel(x + i, y, 40);
+            ++placed;
+        }
+        for (int y = 0; y < drawing.image.height(); ++y)
+            for (int x = 0; x < drawing.image.width(); ++x)
+                image.setPixel(inset + x, inset + y, drawing.image.getPixel(x, y));
+        if (stage_.nextPass() == 1)
+            stage_.skipRead();
+        EXPECT_EQ(textOf(read(image)), "0102") << c.specks;
+    }
+}
+
 TEST_F(DotCodeStageTest, LightDotsOnDarkGroundReadOnlyWithColourInversion) {
     // Mask 0 and the data codewords 1, 2 ("0102") with their check codewords.
     const KbBitMatrix grid = dotcodetest::gridOf(dotcodetest::withCheckCodewords({0, 1, 2}, 4), 16, 7);
