@@ -57,6 +57,14 @@ std::vector<KbVector2<float>> cornersOf(const DetectorResult& detected) {
     return corners;
 }
 
+// The symbol's corners (top-right first) as the grid puts them in the image.
+std::vector<KbVector2<float>> cornersOf(const PerspectiveTransform& grid) {
+    std::vector<KbVector2<float>> corners;
+    for (const KbVector2<float>& corner : symbolGridCorners)
+        corners.push_back(grid.transform(corner));
+    return corners;
+}
+
 } // namespace
 
 Ref<DecoderResult> MaxiCodeReader::decodeGrid(const BitMatrix& image, const PerspectiveTransform& grid,
@@ -82,8 +90,7 @@ Ref<DecoderResult> MaxiCodeReader::decodeNudged(const BitMatrix& image, std::vec
                     if (!transform)
                         return {};
                     if (Ref<DecoderResult> decoded = decodeGrid(image, *transform, grey)) {
-                        for (size_t i = 0; i < symbolGridCorners.size(); ++i)
-                            corners[i] = transform->transform(symbolGridCorners[i]);
+                        corners = cornersOf(*transform);
                         return decoded;
                     }
                 }
@@ -102,8 +109,7 @@ Ref<DecoderResult> MaxiCodeReader::decodeDetected(const BitMatrix& image, const 
         if (Ref<DecoderResult> decoded = decoder_.decode(bits))
             return decoded;
     const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, *detectedGrid, grey.scoring);
-    for (size_t i = 0; i < symbolGridCorners.size(); ++i)
-        corners[i] = refitted->transform(symbolGridCorners[i]);
+    corners = cornersOf(*refitted);
     if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling))
         return decoded;
     if (Ref<DecoderResult> decoded = decodeNudged(image, corners, grey.sampling))
@@ -116,8 +122,7 @@ Ref<DecoderResult> MaxiCodeReader::decodeTilted(const BitMatrix& image, const Pe
     for (const KbVector2<float> tilt : fitTilts) {
         const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, detectedGrid, grey.scoring, tilt);
         if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling)) {
-            for (size_t i = 0; i < symbolGridCorners.size(); ++i)
-                corners[i] = refitted->transform(symbolGridCorners[i]);
+            corners = cornersOf(*refitted);
             return decoded;
         }
     }
