@@ -48,6 +48,12 @@ constexpr float greyRingReachModules = 5.5f;
 constexpr float greyRingReach = 16;
 constexpr float mostGreyPixelsPerModule = 3.5f;
 constexpr size_t greyRingCentresTried = 2;
+// How far from a region's centre the rings' centre is sought where the matrix showed no sign of
+// them (picture pixels): a located symbol of two pixels a module is seldom centred more closely.
+constexpr float regionCentreReach = 24;
+// Rings of two pixels a module gather some six hundred votes at their centre, the waves and
+// grain of a printed surface a hundred at most; the costly ring fit is spared the latter.
+constexpr int leastRegionCentreVotes = 300;
 
 std::vector<KbVector2<float>> cornersOf(const DetectorResult& detected) {
     const ArrayRef<Ref<ResultPoint>> points = detected.getPoints();
@@ -216,12 +222,23 @@ Ref<Result> MaxiCodeReader::readAroundGreyRings(const BitMatrix& image) {
         if (Ref<Result> result =
                 readAroundGreyRingsNear(image, grey_.pictureOf(sign.hint + half), sign.reach, greyRingReach, std::nullopt))
             return result;
+    // Under a sensor's noise the binarization breaks small rings, and the matrix may show no
+    // sign of them at all: the grey is searched round the region's centre, where a located
+    // symbol's bull's-eye lies. The enlarged look covers the same grey again.
+    if (unread_.bullsEyes.empty() && unread_.ringSigns.empty() && grey_.scale >= 1) {
+        const KbVector2<float> centre{float(image.getWidth() / 2), float(image.getHeight() / 2)};
+        const float reach = std::min(regionReach(image), regionCentreReach);
+        return readAroundGreyRingsNear(image, grey_.pictureOf(centre + half), reach, greyRingReach, std::nullopt,
+                                       leastRegionCentreVotes);
+    }
     return {};
 }
 
 Ref<Result> MaxiCodeReader::readAroundGreyRingsNear(const BitMatrix& image, KbVector2<float> from, float reach,
-                                                    float ringReach, const std::optional<BullsEye>& tried) {
-    for (const KbVector2<float> centre : findRingCentresInGrey(*grey_.image, from, reach, ringReach, greyRingCentresTried)) {
+                                                    float ringReach, const std::optional<BullsEye>& tried,
+                                                    int leastVotes) {
+    for (const KbVector2<float> centre :
+         findRingCentresInGrey(*grey_.image, from, reach, ringReach, greyRingCentresTried, leastVotes)) {
         const auto bullsEye = fitBullsEyeInGreyAt(grey_, centre);
         if (!bullsEye)
             continue;
