@@ -54,6 +54,9 @@ constexpr float regionCentreReach = 24;
 // Rings of two pixels a module gather some six hundred votes at their centre, the waves and
 // grain of a printed surface a hundred at most; the costly ring fit is spared the latter.
 constexpr int leastRegionCentreVotes = 300;
+// Ink on paper spans more of the grey than that within reach of the centre; the waves of a
+// printed surface span less, and are spared the vote.
+constexpr int leastRegionCentreSpread = 128;
 
 std::vector<KbVector2<float>> cornersOf(const DetectorResult& detected) {
     const ArrayRef<Ref<ResultPoint>> points = detected.getPoints();
@@ -61,6 +64,21 @@ std::vector<KbVector2<float>> cornersOf(const DetectorResult& detected) {
     for (int i = 0; i < points.size(); ++i)
         corners.push_back({points[i]->getX(), points[i]->getY()});
     return corners;
+}
+
+// The spread of the grey (highest less lowest) within reach pixels of a picture point.
+int greySpread(const KbIImage& image, KbVector2<float> centre, float reach) {
+    const int left = std::max(0, int(centre.x - reach)), top = std::max(0, int(centre.y - reach));
+    const int right = std::min(image.width(), int(centre.x + reach));
+    const int bottom = std::min(image.height(), int(centre.y + reach));
+    int lowest = 255, highest = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const int value = image.getPixel(x, y);
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+    return highest - lowest;
 }
 
 // The symbol's corners (top-right first) as the grid puts them in the image.
@@ -226,10 +244,12 @@ Ref<Result> MaxiCodeReader::readAroundGreyRings(const BitMatrix& image) {
     // sign of them at all: the grey is searched round the region's centre, where a located
     // symbol's bull's-eye lies. The enlarged look covers the same grey again.
     if (unread_.bullsEyes.empty() && unread_.ringSigns.empty() && grey_.scale >= 1) {
-        const KbVector2<float> centre{float(image.getWidth() / 2), float(image.getHeight() / 2)};
+        const KbVector2<float> centre = grey_.pictureOf(
+            KbVector2<float>{float(image.getWidth() / 2), float(image.getHeight() / 2)} + half);
         const float reach = std::min(regionReach(image), regionCentreReach);
-        return readAroundGreyRingsNear(image, grey_.pictureOf(centre + half), reach, greyRingReach, std::nullopt,
-                                       leastRegionCentreVotes);
+        if (greySpread(*grey_.image, centre, reach) < leastRegionCentreSpread)
+            return {};
+        return readAroundGreyRingsNear(image, centre, reach, greyRingReach, std::nullopt, leastRegionCentreVotes);
     }
     return {};
 }
