@@ -95,7 +95,7 @@ std::pair<size_t, size_t> distanceRange(const std::vector<float>& distances, Spa
 } // namespace
 
 std::vector<KbVector2<float>> findRingCentresInGrey(const KbIImage& image, KbVector2<float> hint, float reach,
-                                                    float ringReach, std::size_t maxCount) {
+                                                    float ringReach, std::size_t maxCount, int leastVotes) {
     std::vector<KbVector2<float>> centres;
     // The window of centres; the edges that vote lie up to ringReach beyond it, and the gradient
     // takes a pixel more on each side.
@@ -178,7 +178,7 @@ std::vector<KbVector2<float>> findRingCentresInGrey(const KbIImage& image, KbVec
     const float leastPeak = leastPeakShare * 9 * float(total) / float(votes.size());
     while (centres.size() < maxCount) {
         const auto peak = std::max_element(boxes.begin(), boxes.end());
-        if (float(*peak) < leastPeak || *peak <= 0)
+        if (float(*peak) < leastPeak || *peak <= 0 || *peak < leastVotes)
             break;
         const int px = int(peak - boxes.begin()) % width, py = int(peak - boxes.begin()) / width;
         // The mean of the votes round the peak places the centre between pixels.

@@ -15,7 +15,8 @@ namespace zxing::maxicode {
 // along its gradient, both ways, out to ringReach pixels; the rings' edges meet at their centre,
 // those of print and noise spread their votes. Costs some fifty additions per pixel round the
 // hint; grey that is plainly noise, its pixels unrelated to their neighbours, casts none.
+// A centre gathers at least leastVotes votes over three by three pixels.
 std::vector<KbVector2<float>> findRingCentresInGrey(const KbIImage& image, KbVector2<float> hint, float reach,
-                                                    float ringReach, std::size_t maxCount);
+                                                    float ringReach, std::size_t maxCount, int leastVotes = 0);
 
 } // namespace zxing::maxicode

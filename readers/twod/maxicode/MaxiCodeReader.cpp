@@ -48,12 +48,44 @@ constexpr float greyRingReachModules = 5.5f;
 constexpr float greyRingReach = 16;
 constexpr float mostGreyPixelsPerModule = 3.5f;
 constexpr size_t greyRingCentresTried = 2;
+// How far from a region's centre the rings' centre is sought where the matrix showed no sign of
+// them (picture pixels): a located symbol of two pixels a module is seldom centred more closely.
+constexpr float regionCentreReach = 24;
+// Rings of two pixels a module gather some six hundred votes at their centre, the waves and
+// grain of a printed surface a hundred at most; the costly ring fit is spared the latter.
+constexpr int leastRegionCentreVotes = 300;
+// Ink on paper spans more of the grey than that within reach of the centre; the waves of a
+// printed surface span less, and are spared the vote.
+constexpr int leastRegionCentreSpread = 128;
 
 std::vector<KbVector2<float>> cornersOf(const DetectorResult& detected) {
     const ArrayRef<Ref<ResultPoint>> points = detected.getPoints();
     std::vector<KbVector2<float>> corners;
     for (int i = 0; i < points.size(); ++i)
         corners.push_back({points[i]->getX(), points[i]->getY()});
+    return corners;
+}
+
+// The spread of the grey (highest less lowest) within reach pixels of a picture point.
+int greySpread(const KbIImage& image, KbVector2<float> centre, float reach) {
+    const int left = std::max(0, int(centre.x - reach)), top = std::max(0, int(centre.y - reach));
+    const int right = std::min(image.width(), int(centre.x + reach));
+    const int bottom = std::min(image.height(), int(centre.y + reach));
+    int lowest = 255, highest = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const int value = image.getPixel(x, y);
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+    return highest - lowest;
+}
+
+// The symbol's corners (top-right first) as the grid puts them in the image.
+std::vector<KbVector2<float>> cornersOf(const PerspectiveTransform& grid) {
+    std::vector<KbVector2<float>> corners;
+    for (const KbVector2<float>& corner : symbolGridCorners)
+        corners.push_back(grid.transform(corner));
     return corners;
 }
 
@@ -82,8 +114,7 @@ Ref<DecoderResult> MaxiCodeReader::decodeNudged(const BitMatrix& image, std::vec
                     if (!transform)
                         return {};
                     if (Ref<DecoderResult> decoded = decodeGrid(image, *transform, grey)) {
-                        for (size_t i = 0; i < symbolGridCorners.size(); ++i)
-                            corners[i] = transform->transform(symbolGridCorners[i]);
+                        corners = cornersOf(*transform);
                         return decoded;
                     }
                 }
@@ -102,8 +133,7 @@ Ref<DecoderResult> MaxiCodeReader::decodeDetected(const BitMatrix& image, const 
         if (Ref<DecoderResult> decoded = decoder_.decode(bits))
             return decoded;
     const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, *detectedGrid, grey.scoring);
-    for (size_t i = 0; i < symbolGridCorners.size(); ++i)
-        corners[i] = refitted->transform(symbolGridCorners[i]);
+    corners = cornersOf(*refitted);
     if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling))
         return decoded;
     if (Ref<DecoderResult> decoded = decodeNudged(image, corners, grey.sampling))
@@ -116,8 +146,7 @@ Ref<DecoderResult> MaxiCodeReader::decodeTilted(const BitMatrix& image, const Pe
     for (const KbVector2<float> tilt : fitTilts) {
         const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, detectedGrid, grey.scoring, tilt);
         if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling)) {
-            for (size_t i = 0; i < symbolGridCorners.size(); ++i)
-                corners[i] = refitted->transform(symbolGridCorners[i]);
+            corners = cornersOf(*refitted);
             return decoded;
         }
     }
@@ -211,12 +240,25 @@ Ref<Result> MaxiCodeReader::readAroundGreyRings(const BitMatrix& image) {
         if (Ref<Result> result =
                 readAroundGreyRingsNear(image, grey_.pictureOf(sign.hint + half), sign.reach, greyRingReach, std::nullopt))
             return result;
+    // Under a sensor's noise the binarization breaks small rings, and the matrix may show no
+    // sign of them at all: the grey is searched round the region's centre, where a located
+    // symbol's bull's-eye lies. The enlarged look covers the same grey again.
+    if (unread_.bullsEyes.empty() && unread_.ringSigns.empty() && grey_.scale >= 1) {
+        const KbVector2<float> centre = grey_.pictureOf(
+            KbVector2<float>{float(image.getWidth() / 2), float(image.getHeight() / 2)} + half);
+        const float reach = std::min(regionReach(image), regionCentreReach);
+        if (greySpread(*grey_.image, centre, reach) < leastRegionCentreSpread)
+            return {};
+        return readAroundGreyRingsNear(image, centre, reach, greyRingReach, std::nullopt, leastRegionCentreVotes);
+    }
     return {};
 }
 
 Ref<Result> MaxiCodeReader::readAroundGreyRingsNear(const BitMatrix& image, KbVector2<float> from, float reach,
-                                                    float ringReach, const std::optional<BullsEye>& tried) {
-    for (const KbVector2<float> centre : findRingCentresInGrey(*grey_.image, from, reach, ringReach, greyRingCentresTried)) {
+                                                    float ringReach, const std::optional<BullsEye>& tried,
+                                                    int leastVotes) {
+    for (const KbVector2<float> centre :
+         findRingCentresInGrey(*grey_.image, from, reach, ringReach, greyRingCentresTried, leastVotes)) {
         const auto bullsEye = fitBullsEyeInGreyAt(grey_, centre);
         if (!bullsEye)
             continue;

@@ -45,17 +45,18 @@ private:
     // crossed rings.
     Ref<Result> readAround(const BitMatrix& image, KbVector2<float> hint, bool crossedByRows);
     // Reads the symbol round the rings' centres that the grey shows near the bull's-eyes that
-    // the matrix showed but did not read, or near a ring run into print. Elsewhere a MaxiCode
-    // is unlikely, and the grey's vote would cost more than all the rest of the reading.
+    // the matrix showed but did not read, or near a ring run into print; where the matrix showed
+    // no sign at all, round the region's centre, only rings that gather many votes. Elsewhere a
+    // MaxiCode is unlikely, and the grey's vote would cost more than all the rest of the reading.
     Ref<Result> readAroundGreyRings(const BitMatrix& image);
     // The farthest the rings' centre is sought from a sign of them: a share of the region's
     // smaller side, in picture pixels.
     float regionReach(const BitMatrix& image) const;
     // Reads the symbol round the rings' centres that the grey shows within reach pixels of a
-    // picture point, their edges voting out to ringReach pixels; the rings of the bull's-eye
-    // tried are not read again.
+    // picture point, their edges voting out to ringReach pixels, each centre gathering at least
+    // leastVotes; the rings of the bull's-eye tried are not read again.
     Ref<Result> readAroundGreyRingsNear(const BitMatrix& image, KbVector2<float> from, float reach, float ringReach,
-                                        const std::optional<BullsEye>& tried);
+                                        const std::optional<BullsEye>& tried, int leastVotes = 0);
     // Reads the symbol round the bull's-eye: oriented by its orientation modules first and,
     // round one that is surely a bull's-eye, by the patches of its modules.
     Ref<Result> readRound(const BitMatrix& image, const BullsEye& bullsEye, bool surelyBullsEye,

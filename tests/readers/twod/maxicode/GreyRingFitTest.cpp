@@ -70,6 +70,19 @@ KbImageGray8U noisy(KbImageGray8U image, float deviation) {
     return image;
 }
 
+// Smooth waves under a little grain, as of a printed surface.
+KbImageGray8U waves() {
+    std::mt19937 random(7);
+    std::normal_distribution<float> grain(0, 6);
+    KbImageGray8U image(60, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const float wave = 40 * std::sin(float(x) * 0.2f) * std::cos(float(y) * 0.15f);
+            image.setPixel(x, y, uint8_t(std::clamp(150 + wave + grain(random), 0.0f, 255.0f)));
+        }
+    return image;
+}
+
 KbImageGray8U verticalStripes() {
     KbImageGray8U image(60, 60);
     for (int y = 0; y < 60; ++y)
@@ -169,6 +182,18 @@ TEST(MaxiCodeGreyRingFitTest, NoRingCentreWithoutRings) {
     for (const KbImageGray8U* image : std::initializer_list<const KbImageGray8U*>{&stripes, &print, &farRings})
         for (const KbVector2<float> centre : findRingCentresInGrey(*image, {20, 20}, 10, 16, 2))
             EXPECT_FALSE(fitBullsEyeInGreyAt({image, {0, 0}, 1}, centre)) << centre.x << ", " << centre.y;
+}
+
+// Where many votes are asked of a centre, small rings under a sensor's noise still give theirs;
+// the waves and grain of a printed surface, which pass the relative test, give none.
+TEST(MaxiCodeGreyRingFitTest, ManyVotesAskedKeepRingsAndDropSurfaces) {
+    const KbImageGray8U ringsUnderNoise = noisy(rings({30.3f, 29.6f}, 2, 0.85f, 1, 0, true), 14);
+    const auto centres = findRingCentresInGrey(ringsUnderNoise, {22, 33}, 10, 16, 2, 300);
+    ASSERT_FALSE(centres.empty());
+    EXPECT_LT(std::hypot(centres[0].x - 30.3f, centres[0].y - 29.6f), 1.0f);
+    const KbImageGray8U surface = waves();
+    EXPECT_FALSE(findRingCentresInGrey(surface, {30, 30}, 10, 16, 2).empty());
+    EXPECT_TRUE(findRingCentresInGrey(surface, {30, 30}, 10, 16, 2, 300).empty());
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,16 @@ KbImageGray8U softened(const KbImageGray8U& sharp) {
             soft.setPixel(x, y, uint8_t(sum / 16));
         }
     return soft;
+}
+
+// The picture with a sensor's noise of the given deviation added.
+KbImageGray8U withNoise(KbImageGray8U image, float deviation, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<float> noise(0, deviation);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, uint8_t(std::clamp(float(image.getPixel(x, y)) + noise(random), 0.0f, 255.0f)));
+    return image;
 }
 
 class MaxiCodeReaderTest : public ::testing::Test {
@@ -117,6 +129,27 @@ TEST_F(MaxiCodeReaderTest, ReadsSoftenedObliqueSymbolsOfTwoPixelsAModuleRoundThe
     for (const float angle : {0.0f, 225.0f})
         EXPECT_EQ(readWithGrey(softened(frameWith(*drawing, {130, 130}, {2, angle, {62, 68}, false, 0.7f}))), text)
             << angle;
+}
+
+// Under a sensor's noise the binarization can break small oblique rings until the matrix shows
+// no sign of them, while the grey still holds them: the grey round the region's centre is
+// searched and the symbol reads. The matrix here is binarized from a far noisier copy.
+TEST_F(MaxiCodeReaderTest, ReadsNoisyObliqueSymbolsWhoseMatrixShowsNoRings) {
+    const std::string text = "OBLIQUE MAXICODE 7";
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(drawing);
+    struct Case {
+        float angle;
+        unsigned seed;
+    };
+    for (const Case c : {Case{270, 1}, Case{300, 1}, Case{330, 1}, Case{0, 2}, Case{270, 2}}) {
+        const KbImageGray8U grey =
+            withNoise(softened(frameWith(*drawing, {130, 130}, {2, c.angle, {62, 68}, false, 0.7f})), 14, c.seed);
+        zxing::maxicode::MaxiCodeReader reader(manager_);
+        reader.setGrayView({&grey, {0, 0}, 1});
+        const auto result = reader.decode(*binarized(withNoise(grey, 50, c.seed + 7)));
+        EXPECT_EQ(result ? result->getText()->getText() : "<none>", text) << c.angle << " seed " << c.seed;
+    }
 }
 
 // Seen so steeply that the right edge is 70 % of the left one's height, a grid fitted on the
