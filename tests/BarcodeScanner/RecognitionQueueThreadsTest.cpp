@@ -17,7 +17,7 @@ using korvane::platform::PixelBuffer;
 using korvane::platform::SampleBuffer;
 
 // A camera on a thread of its own that delivers one frame per request, as the capture
-// device does, until it has delivered its share.
+// device does, until it has delivered its share or is told to finish.
 class ThreadCamera : public KVSampleBufferSource {
 public:
     explicit ThreadCamera(int frames) : remaining_(frames) {}
@@ -28,12 +28,19 @@ public:
         wake_.notify_one();
     }
 
+    void finish() {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        wake_.notify_one();
+    }
+
     void run(KVThreadedRecognitionContext& context) {
         const auto pixels = PixelBuffer::createBiPlanar(32, 32);
         std::unique_lock lock(mutex_);
         while (remaining_ > 0) {
-            if (!wake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return requests_ > 0; }))
-                return;  // paused for good: nobody asks any more
+            wake_.wait(lock, [this] { return requests_ > 0 || finished_; });
+            if (finished_)
+                return;
             --requests_;
             --remaining_;
             lock.unlock();
@@ -47,6 +54,7 @@ private:
     std::condition_variable wake_;
     int requests_ = 0;
     int remaining_;
+    bool finished_ = false;
 };
 
 class CountingOwner : public KVRecognitionContextOwner {
@@ -107,6 +115,12 @@ TEST(RecognitionQueueThreads, CameraPickerAndApplicationEventsMeetOnTheQueue) {
         korvane::platform::NotificationCenter::defaultCenter().post(
             {korvane::platform::applicationDidBecomeActiveNotification, nullptr, {}});
         context.resumeScanningAsync();
+        // However loaded the machine, until a frame got through; the expectation below
+        // fails if none ever does.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (engine.framesProcessed() == 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        camera->finish();
         cameraThread.join();
         context.releaseSync(owners[1], 0);
     }
