@@ -188,7 +188,9 @@ void KVThreadedRecognitionContext::processSampleBufferCode(const SampleBuffer& b
     const KvProcessFrameResult result =
         engine.recognition_context_process_frame(context_, description, pixels->baseAddress());
     handleNewRecognitionStatus(result.status);
-    if (lastStatus_ == KV_CONTEXT_STATUS_SUCCESS) {
+    // This frame's own status: a frame dropped outside a sequence leaves the session as the
+    // last frame left it, whose new codes would be delivered a second time.
+    if (result.status == KV_CONTEXT_STATUS_SUCCESS) {
         if (const auto owner = owner_.lock())
             owner->handleSessionResults(*scanSession_, buffer);
     }

@@ -199,6 +199,19 @@ TEST_F(ThreadedRecognitionContextTest, FramesOutsideASequenceAreDroppedSilently)
     EXPECT_EQ(owner->events(), (std::vector<std::string>{"A acquired", "A recovered", "A results"}));
 }
 
+TEST_F(ThreadedRecognitionContextTest, AFrameDroppedAfterASuccessBringsNoResults) {
+    // The session still holds the successful frame's new codes: handed over again, they
+    // would reach the host twice.
+    const auto owner = std::make_shared<RecordingOwner>("A");
+    context.acquireAsync(owner);
+    scanning();
+    engine.scriptStatuses({1, 3, 3, 1});
+    for (int i = 0; i < 4; ++i)
+        frame();
+    flush();
+    EXPECT_EQ(owner->events(), (std::vector<std::string>{"A acquired", "A recovered", "A results", "A results"}));
+}
+
 TEST_F(ThreadedRecognitionContextTest, EveryAcquisitionStartsWithARecovery) {
     const auto owner = std::make_shared<RecordingOwner>("A");
     context.acquireAsync(owner);
