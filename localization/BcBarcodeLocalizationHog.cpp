@@ -288,13 +288,13 @@ bool BcBarcodeLocalizationHog::computeGradientsCpu(const KbIImage& searchImage, 
 }
 
 void BcBarcodeLocalizationHog::extractLevels(const std::vector<KbDescriptorHog>& grids, Locations& found1d,
-                                             Locations& found2d) {
+                                             Locations& found2d, Locations& spanned2d) {
     CpuStages& stages = *cpuStages_;
     const KbVector2<int> finest{static_cast<int>(grids[0].cellsX), static_cast<int>(grids[0].cellsY)};
     if (localize1d_)
         stages.extractor1d.setInput(&stages.gradients, finest, &found1d);
     if (localize2d_)
-        stages.extractor2d.setInput(&stages.gradients, finest, &found2d);
+        stages.extractor2d.setInput(&stages.gradients, finest, &found2d, &spanned2d);
     stages.probabilityImages.setDescriptors(&grids);
 
     for (int level = static_cast<int>(grids.size()) - 1; level >= 0; --level) {
@@ -318,6 +318,7 @@ void BcBarcodeLocalizationHog::extractLevels(const std::vector<KbDescriptorHog>&
         }
         filter1dCandidates(found1d);
         filter2dCandidates(found2d);
+        filter2dCandidates(spanned2d);
         mergeCandidates(found1d);
         mergeCandidates(found2d);
     }
@@ -355,7 +356,8 @@ bool BcBarcodeLocalizationHog::run() {
 
     Locations found1d;
     Locations found2d;
-    extractLevels(grids, found1d, found2d);
+    Locations spanned2d;
+    extractLevels(grids, found1d, found2d, spanned2d);
     // A subsampled copy aliases modules narrower than a working pixel into stripes of
     // another direction; the strongest differences within each working pixel keep them.
     // Where both roads found a code, the reduced road's location stands.
@@ -366,7 +368,8 @@ bool BcBarcodeLocalizationHog::run() {
             return false;
         Locations reduced1d;
         Locations reduced2d;
-        extractLevels(grids, reduced1d, reduced2d);
+        Locations reducedSpanned2d;
+        extractLevels(grids, reduced1d, reduced2d, reducedSpanned2d);
         finishCandidates(reduced1d, reduced2d, {});
         finishCandidates(found1d, found2d, reduced1d);
         appendApart(reduced1d, found1d);
@@ -374,9 +377,14 @@ bool BcBarcodeLocalizationHog::run() {
         found1d = std::move(reduced1d);
         found2d = std::move(reduced2d);
         capCandidates(found1d);
+        // The reduced road's spanned locations stand over the subsampled road's, as its others do.
+        reducedSpanned2d.insert(reducedSpanned2d.end(), spanned2d.begin(), spanned2d.end());
+        spanned2d = std::move(reducedSpanned2d);
     }
+    // Small-code locations keep apart from the others only; spanned ones give way to them as well.
     if (localize2d_ && localizeSmall2d_)
         addSmallCodeLocations(found2d);
+    addGridSpanned(found2d, spanned2d);
     if (localizeFourState_) {
         const Locations fourState = bcFindFourStateCodes(*image_, searchArea_);
         found1d.insert(found1d.end(), fourState.begin(), fourState.end());
@@ -432,6 +440,15 @@ void BcBarcodeLocalizationHog::addSmallCodeLocations(Locations& found2d) const {
                               static_cast<float>(cellSizes_[0]) / scale_},
                              found2d, kMaxSmallCodeLocations);
     found2d.insert(found2d.end(), small.begin(), small.end());
+}
+
+void BcBarcodeLocalizationHog::addGridSpanned(Locations& found2d, Locations& spanned2d) {
+    // Each seed of a small region spans it alike; the merge keeps one of them.
+    mergeCandidates(spanned2d);
+    for (const std::shared_ptr<BcBarcodeLocation>& location : spanned2d)
+        if (location->getHeight() > location->getLength())
+            location->rotateCorners();
+    appendApart(found2d, spanned2d);
 }
 
 void BcBarcodeLocalizationHog::capCandidates(Locations& found1d) const {

@@ -49,6 +49,9 @@ public:
     static void filterByRelativePolarityChanges(Locations& locations);
     // Appends to kept those of added that overlap none of kept.
     static void appendApart(Locations& kept, const Locations& added);
+    // Appends the 2D locations spanned along the grid, one for each code, where no location
+    // at a code's angle lies over them: that angle fits a code the grid does not.
+    static void addGridSpanned(Locations& found2d, Locations& spanned2d);
 
 private:
     struct CpuStages;
@@ -72,8 +75,10 @@ private:
     bool computeHogCpu(const KbIImage& searchImage, GradientRoad road, std::vector<KbDescriptorHog>& grids);
     bool computeGradientsCpu(const KbIImage& searchImage, GradientRoad road);
     bool gpuPassApplies() const;
-    // Grows the candidates of every level of the grids, coarsest first, into the lists.
-    void extractLevels(const std::vector<KbDescriptorHog>& grids, Locations& found1d, Locations& found2d);
+    // Grows the candidates of every level of the grids, coarsest first, into the lists;
+    // small 2D regions spanned along the grid go to spanned2d.
+    void extractLevels(const std::vector<KbDescriptorHog>& grids, Locations& found1d, Locations& found2d,
+                       Locations& spanned2d);
     // One road's lists after all levels: merged, the 1D list capped, filtered and refitted
     // to the frame (but for candidates over a standing location, which give way to it), the
     // 2D candidates turned to lie along their longer side.

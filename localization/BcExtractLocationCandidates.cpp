@@ -20,6 +20,13 @@ constexpr size_t kShapeExemptCells = 30;
 // region's size for each of its seeds, which only the large regions of noise and texture make
 // dear; the smaller regions of codes are grown from each seed, whose own angle fits them best.
 constexpr size_t kSharedRegionCells = 256;
+// 2D regions of at most this many cells, three a side, are spanned along the grid where the
+// walks at their code angle find no extent; larger ones keep their angle.
+constexpr size_t kSmallRegionCells = 9;
+// The least mean probability of a region spanned along the grid. Small codes at two pixels a
+// module light their cells at 0.91 and more; blocks of texture at 0.80 and less, and each
+// would be read in vain.
+constexpr float kGridSpannedMinMeanProbability = 0.86f * 255.0f;
 
 using Vec = KbVector2<float>;
 
@@ -61,9 +68,10 @@ void BcExtractLocationCandidates::initializeDefault2dSettings() {
 }
 
 bool BcExtractLocationCandidates::setInput(const KbDescriptorGradient* gradients, KbVector2<int> finestGridSize,
-                                           Locations* output) {
+                                           Locations* output, Locations* gridSpanned) {
     gradients_ = gradients;
     output_ = output;
+    gridSpanned_ = gridSpanned;
     countedLines_.clear();
     if (!claimImage_)
         claimImage_ = std::make_shared<KbImageGray8U>(finestGridSize.x, finestGridSize.y);
@@ -311,13 +319,35 @@ void BcExtractLocationCandidates::shareRegion(const std::vector<Cell>& region, f
 void BcExtractLocationCandidates::locateCandidate(Cell seed, int seedBin, const std::vector<Cell>& region,
                                                   const int32_t* probability, const int32_t* strength,
                                                   const BcRegionColumns* columns, float codeAngle) {
-    const Vec d{std::cos(codeAngle), std::sin(codeAngle)};
-    const Vec e{std::cos(codeAngle + kPi / 2.0f), std::sin(codeAngle + kPi / 2.0f)};
-
-    const Vec acrossPlus = walkToRegionEnd(seed, d, seedBin);
-    const Vec acrossMinus = walkToRegionEnd(seed, d * -1.0f, seedBin);
-    const Vec alongPlus = walkToRegionEnd(seed, e, seedBin);
-    const Vec alongMinus = walkToRegionEnd(seed, e * -1.0f, seedBin);
+    Vec d{std::cos(codeAngle), std::sin(codeAngle)};
+    Vec e{std::cos(codeAngle + kPi / 2.0f), std::sin(codeAngle + kPi / 2.0f)};
+    Vec acrossPlus = walkToRegionEnd(seed, d, seedBin);
+    Vec acrossMinus = walkToRegionEnd(seed, d * -1.0f, seedBin);
+    Vec alongPlus = walkToRegionEnd(seed, e, seedBin);
+    Vec alongMinus = walkToRegionEnd(seed, e * -1.0f, seedBin);
+    // A 2D code of two or three cells a side shows no direction the cells can follow: where
+    // its mean gradient lies near the diagonal, the first step from the seed leaves the
+    // region both ways. Such a region is spanned whole along the grid instead, into a list of
+    // its own: the localizer keeps those locations only where no location at a code's angle
+    // lies over them, and leaves the region unclaimed for finer levels to find that angle.
+    const bool alongGrid = acrossMinus == acrossPlus && gridSpanned_ && region.size() <= kSmallRegionCells;
+    if (alongGrid) {
+        Cell low = region.front();
+        Cell high = region.front();
+        for (const Cell& cell : region) {
+            low = {std::min(low.x, cell.x), std::min(low.y, cell.y)};
+            high = {std::max(high.x, cell.x), std::max(high.y, cell.y)};
+        }
+        // A row or column of cells is no 2D code's shape.
+        if (low.x == high.x || low.y == high.y)
+            return;
+        d = {1.0f, 0.0f};
+        e = {0.0f, 1.0f};
+        acrossMinus = {static_cast<float>(low.x), static_cast<float>(seed.y)};
+        acrossPlus = {static_cast<float>(high.x), static_cast<float>(seed.y)};
+        alongMinus = {static_cast<float>(seed.x), static_cast<float>(low.y)};
+        alongPlus = {static_cast<float>(seed.x), static_cast<float>(high.y)};
+    }
     if (acrossMinus == acrossPlus)
         return;
 
@@ -362,7 +392,7 @@ void BcExtractLocationCandidates::locateCandidate(Cell seed, int seedBin, const 
         return;
     // A sum of at most a few thousand bytes: the float holds it exactly, as it would each partial sum.
     const float bandMean = static_cast<float>(band.probability) / static_cast<float>(band.cells);
-    if (static_cast<float>(minMeanProbability) > bandMean)
+    if (static_cast<float>(minMeanProbability) > bandMean || (alongGrid && bandMean < kGridSpannedMinMeanProbability))
         return;
     const int meanStrength = band.strength / band.cells;
     location->setScore(bandMean / 255.0f);
@@ -375,6 +405,10 @@ void BcExtractLocationCandidates::locateCandidate(Cell seed, int seedBin, const 
         if (changes < minPolarityChanges)
             return;
         location->setTransitionCount(changes);
+    }
+    if (alongGrid) {
+        gridSpanned_->push_back(std::move(location));
+        return;
     }
     claimRegion(region);
     output_->push_back(std::move(location));

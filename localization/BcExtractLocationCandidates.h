@@ -49,8 +49,10 @@ public:
     KbRectangle<int> searchArea;
 
     // Binds the frame's gradients and the list that receives the candidates, and
-    // clears the claims of the previous frame.
-    bool setInput(const KbDescriptorGradient* gradients, KbVector2<int> finestGridSize, Locations* output);
+    // clears the claims of the previous frame. Small 2D regions whose code angle spans
+    // nothing go to gridSpanned, spanned along the grid, where one is given.
+    bool setInput(const KbDescriptorGradient* gradients, KbVector2<int> finestGridSize, Locations* output,
+                  Locations* gridSpanned = nullptr);
     void setLevel(uint8_t level, const KbDescriptorHog& grid, const KbImageGray8U& probability,
                   const KbImageGray8U& orientation, const KbImageGray8U& candidateMask,
                   const BcStrengthMatrix& strength);
@@ -159,6 +161,7 @@ private:
 
     const KbDescriptorGradient* gradients_ = nullptr;
     Locations* output_ = nullptr;
+    Locations* gridSpanned_ = nullptr;
     uint8_t level_ = 0;
     int orientationBins_ = 0;
     int levelRatio_ = 0;

@@ -39,10 +39,10 @@ public:
         mask_.clear();
     }
 
-    void mark(const Cells& cells) {
+    void mark(const Cells& cells, uint8_t probability = 255) {
         for (int y = cells.y0; y < cells.y1; ++y)
             for (int x = cells.x0; x < cells.x1; ++x) {
-                probability_.setPixel(x, y, 255);
+                probability_.setPixel(x, y, probability);
                 mask_.setPixel(x, y, 255);
             }
     }
@@ -97,13 +97,24 @@ public:
         return found.size() - before;
     }
 
-    // The next frame: the gradients as they now are.
-    void nextFrame() { extractor.setInput(&gradients_, {width_ / kFinestCell, height_ / kFinestCell}, &found); }
+    // Gives every pixel the same gradient direction.
+    void setAngle(float angle) {
+        for (size_t i = 0; i < gradients_.size(); ++i)
+            gradients_[i].angle = angle;
+    }
+
+    // The next frame: the gradients as they now are; small 2D regions spanned along the grid
+    // go to spanned where asked.
+    void nextFrame(bool spanSmallRegions = false) {
+        extractor.setInput(&gradients_, {width_ / kFinestCell, height_ / kFinestCell}, &found,
+                           spanSmallRegions ? &spanned : nullptr);
+    }
 
     uint8_t claimAt(int finestX, int finestY) const { return extractor.claimImage()->getPixel(finestX, finestY); }
 
     BcExtractLocationCandidates extractor;
     BcExtractLocationCandidates::Locations found;
+    BcExtractLocationCandidates::Locations spanned;
 
 private:
     int width_;
@@ -201,6 +212,38 @@ TEST(ExtractLocationCandidates, Every2dSeedSpansItsOwnFramesBlockWhole) {
         for (const auto& location : extraction.found)
             for (size_t i = 0; i < 4; ++i)
                 EXPECT_EQ(location->corner(i), c.corners[i]) << "corner " << i;
+    }
+}
+
+TEST(ExtractLocationCandidates, ASmall2dRegionWithoutADirectionIsSpannedAlongTheGrid) {
+    // A code of two coarse cells a side, (6..7, 4..5), with one seed, (7, 4). At a diagonal
+    // mean gradient the walks from the seed leave the region at their first step both ways:
+    // the block goes whole, along the grid, to a list of its own, and leaves its cells to the
+    // finer level, unless its cells are no likelier a code than texture's. Along the grid the
+    // walks span it at its angle; without a list for them no region is spanned along the grid.
+    const KbVector2<int> blockCorners[4] = {{128, 96}, {96, 96}, {96, 64}, {128, 64}};
+    struct Case {
+        float angle;
+        bool span;
+        uint8_t probability;
+        size_t found;
+        size_t spanned;
+    };
+    for (const Case& c : {Case{kPi / 4.0f, true, 255, 0, 1}, Case{3.0f * kPi / 4.0f, true, 255, 0, 1},
+                          Case{kPi / 4.0f, true, 200, 0, 0}, Case{kPi / 4.0f, false, 255, 0, 0},
+                          Case{0.0f, true, 255, 1, 0}}) {
+        Extraction extraction(24, 16, {8, 16});
+        extraction.extractor.initializeDefault2dSettings();
+        extraction.setAngle(c.angle);
+        extraction.nextFrame(c.span);
+        Level coarse(12, 8, 16);
+        coarse.mark({6, 4, 8, 6}, c.probability);
+        EXPECT_EQ(extraction.run(coarse, 1), c.found) << c.angle << " " << c.span << " " << int(c.probability);
+        ASSERT_EQ(extraction.spanned.size(), c.spanned) << c.angle << " " << c.span << " " << int(c.probability);
+        EXPECT_EQ(extraction.claimAt(12, 8), c.found) << c.angle << " " << c.span << " " << int(c.probability);
+        for (const auto& location : extraction.spanned)
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_EQ(location->corner(i), blockCorners[i]) << c.angle << " corner " << i;
     }
 }
 

@@ -70,6 +70,19 @@ TEST(LocationLists, AddedLocationsOverOnesKeptAreLeftOut) {
     EXPECT_FLOAT_EQ(list[2]->score(), 0.4f);
 }
 
+TEST(LocationLists, GridSpannedLocationsGiveWayToAnyOther) {
+    // One code found at its angle and spanned along the grid too, better scored; another only
+    // spanned, from two seeds: the angled location stands alone over the first, one spanned
+    // location comes for the second.
+    const auto angled = box(0, 0, 100, 100, 0.5f);
+    Locations found{angled};
+    Locations spanned{box(20, 20, 32, 32, 0.9f), box(300, 0, 32, 32, 0.6f), box(304, 4, 32, 32, 0.7f)};
+    BcBarcodeLocalizationHog::addGridSpanned(found, spanned);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], angled);
+    EXPECT_GE(found[1]->getCenter().x, 300);
+}
+
 TEST(LocationFilters, OrderAndCutTheList) {
     auto list = std::make_shared<Locations>(
         Locations{box(400, 0, 20, 20, 0.2f), box(100, 0, 20, 20, 0.9f), box(0, 0, 20, 20, 0.5f), box(300, 0, 20, 20)});
