@@ -51,6 +51,9 @@ constexpr float greyRingReachModules = 5.5f;
 constexpr float greyRingReach = 16;
 constexpr float mostGreyPixelsPerModule = 3.5f;
 constexpr size_t greyRingCentresTried = 2;
+// The grey averaged over this radius (modules) round each module centre, where the last
+// resort samples it under noise: well within the module, whose border lies half a module off.
+constexpr float noisyGreyPatchRadius = 0.2f;
 // How far from a region's centre the rings' centre is sought where the matrix showed no sign of
 // them (picture pixels): a located symbol of two pixels a module is seldom centred more closely.
 constexpr float regionCentreReach = 24;
@@ -149,7 +152,12 @@ Ref<DecoderResult> MaxiCodeReader::decodeRefitted(const BitMatrix& image, const 
     for (size_t i = firstStart; i < fitStarts.size(); ++i) {
         const Ref<PerspectiveTransform> refitted =
             fitGridOnModules(image, detectedGrid, grey.scoring, fitStarts[i], quarterSteps);
-        if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling)) {
+        Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling);
+        // The last resort reads the grey averaged round the module centres as well.
+        if (!decoded && quarterSteps)
+            if (const Ref<BitMatrix> bits = sampleGreyModules(grey.sampling, *refitted, noisyGreyPatchRadius))
+                decoded = decoder_.decode(bits);
+        if (decoded) {
             corners = cornersOf(*refitted);
             return decoded;
         }

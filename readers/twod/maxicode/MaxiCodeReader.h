@@ -76,7 +76,8 @@ private:
                                     const BcGrayView& grey) const;
     // Decodes the symbol through grids refitted on the modules from the detected grid, untilted
     // and tilted each way, from the start of that index on, in quarter steps as well where
-    // asked; corners become those of the grid that decoded.
+    // asked, and then with the grey averaged round the module centres too; corners become
+    // those of the grid that decoded.
     Ref<DecoderResult> decodeRefitted(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
                                       size_t firstStart, bool quarterSteps, std::vector<KbVector2<float>>& corners,
                                       const GreyUse& grey) const;

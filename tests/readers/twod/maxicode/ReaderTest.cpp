@@ -187,6 +187,17 @@ TEST_F(MaxiCodeReaderTest, ReadsSteeplyObliqueSymbolsWhoseFarSideTheCoarseFitMis
     }
 }
 
+// Under a sensor's noise one point's grey on the far side, modules of a pixel and a half, often
+// lies on the wrong side of the threshold even through the right grid; the grey averaged round
+// the module centres reads.
+TEST_F(MaxiCodeReaderTest, ReadsNoisySteeplyObliqueSymbolsFromTheGreyRoundModuleCentres) {
+    const std::string text = "OBLIQUE MAXICODE 7";
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(drawing);
+    const KbImageGray8U soft = softened(frameWith(*drawing, {150, 150}, {2, 255, {75, 75}, false, 0.7f}));
+    EXPECT_EQ(readWithGrey(withNoise(soft, 14, 4)), text);
+}
+
 TEST_F(MaxiCodeReaderTest, FindsTheBullsEyeAwayFromTheRegionsCentre) {
     const auto drawing = maxicodetest::zintDrawing("--mode=4 -d 'OFF CENTRE'");
     ASSERT_TRUE(drawing);
