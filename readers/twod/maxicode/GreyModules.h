@@ -11,6 +11,9 @@ namespace zxing::maxicode {
 // binarization merges light modules between dark ones, while in the grey their centres stay
 // lighter than their neighbours': each centre is compared with a threshold from the module
 // centres around it. Null where the view has no picture or the grid leaves it.
-Ref<BitMatrix> sampleGreyModules(const BcGrayView& view, const PerspectiveTransform& grid);
+// A patchRadius above 0 (modules) takes each centre's grey as the mean over it and six points
+// that far round it: under a sensor's noise one point's grey at a pixel and a half a module
+// often lies on the wrong side of the threshold.
+Ref<BitMatrix> sampleGreyModules(const BcGrayView& view, const PerspectiveTransform& grid, float patchRadius = 0);
 
 } // namespace zxing::maxicode

@@ -28,8 +28,10 @@ constexpr std::array<float, 5> nudgeShifts = {0.0f, 0.4f, -0.4f, 0.8f, -0.8f};
 // Seen steeply obliquely, a grid fitted on the modules from an untilted start can settle
 // turned or scaled to make up for the tilt; it is fitted again from grids tilted each way,
 // a shrink of a per cent a grid unit: about that of a right edge 70 % of the left one's height.
+// The untilted start comes first.
 constexpr float fitTilt = 0.01f;
-constexpr std::array<KbVector2<float>, 8> fitTilts = {
+constexpr std::array<KbVector2<float>, 9> fitStarts = {
+    KbVector2<float>{0, 0},
     KbVector2<float>{fitTilt, 0},        KbVector2<float>{-fitTilt, 0},       KbVector2<float>{0, fitTilt},
     KbVector2<float>{0, -fitTilt},       KbVector2<float>{fitTilt, fitTilt},  KbVector2<float>{-fitTilt, -fitTilt},
     KbVector2<float>{fitTilt, -fitTilt}, KbVector2<float>{-fitTilt, fitTilt},
@@ -49,6 +51,9 @@ constexpr float greyRingReachModules = 5.5f;
 constexpr float greyRingReach = 16;
 constexpr float mostGreyPixelsPerModule = 3.5f;
 constexpr size_t greyRingCentresTried = 2;
+// The grey averaged over this radius (modules) round each module centre, where the last
+// resort samples it under noise: well within the module, whose border lies half a module off.
+constexpr float noisyGreyPatchRadius = 0.2f;
 // How far from a region's centre the rings' centre is sought where the matrix showed no sign of
 // them (picture pixels): a located symbol of two pixels a module is seldom centred more closely.
 constexpr float regionCentreReach = 24;
@@ -132,14 +137,27 @@ Ref<DecoderResult> MaxiCodeReader::decodeDetected(const BitMatrix& image, const 
         return decoded;
     if (Ref<DecoderResult> decoded = decodeNudged(image, corners, grey.sampling))
         return decoded;
-    return decodeTilted(image, *detectedGrid, corners, grey);
+    // The fit from the untilted start was decoded above; the tilted ones follow.
+    if (Ref<DecoderResult> decoded = decodeRefitted(image, *detectedGrid, 1, false, corners, grey))
+        return decoded;
+    // Seen steeply obliquely at two pixels a module, the fit in the usual steps can leave the
+    // primary message read but the far side's modules a fraction of a module off. The fit in
+    // quarter steps from every start, the costliest, comes last.
+    return decodeRefitted(image, *detectedGrid, 0, true, corners, grey);
 }
 
-Ref<DecoderResult> MaxiCodeReader::decodeTilted(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
-                                                std::vector<KbVector2<float>>& corners, const GreyUse& grey) const {
-    for (const KbVector2<float> tilt : fitTilts) {
-        const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, detectedGrid, grey.scoring, tilt);
-        if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling)) {
+Ref<DecoderResult> MaxiCodeReader::decodeRefitted(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
+                                                  size_t firstStart, bool quarterSteps,
+                                                  std::vector<KbVector2<float>>& corners, const GreyUse& grey) const {
+    for (size_t i = firstStart; i < fitStarts.size(); ++i) {
+        const Ref<PerspectiveTransform> refitted =
+            fitGridOnModules(image, detectedGrid, grey.scoring, fitStarts[i], quarterSteps);
+        Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling);
+        // The last resort reads the grey averaged round the module centres as well.
+        if (!decoded && quarterSteps)
+            if (const Ref<BitMatrix> bits = sampleGreyModules(grey.sampling, *refitted, noisyGreyPatchRadius))
+                decoded = decoder_.decode(bits);
+        if (decoded) {
             corners = cornersOf(*refitted);
             return decoded;
         }

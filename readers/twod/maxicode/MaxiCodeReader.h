@@ -63,7 +63,8 @@ private:
                           const GreyUse& grey) const;
     // Decodes the modules the detector sampled, else those of the grid refitted on the
     // modules, else of grids moved a little from that, else of grids refitted from tilted
-    // starts; corners (top-right first) become those of the grid that decoded.
+    // starts, else of grids refitted in finer steps; corners (top-right first) become those
+    // of the grid that decoded.
     Ref<DecoderResult> decodeDetected(const BitMatrix& image, const DetectorResult& detected,
                                       std::vector<KbVector2<float>>& corners, const GreyUse& grey) const;
     // Decodes the modules sampled from the matrix through the grid, else from the grey.
@@ -73,10 +74,13 @@ private:
     // corners (top-right first), which become those of the grid that decoded.
     Ref<DecoderResult> decodeNudged(const BitMatrix& image, std::vector<KbVector2<float>>& corners,
                                     const BcGrayView& grey) const;
-    // Decodes the symbol through grids refitted on the modules from the detected grid tilted
-    // each way; corners become those of the grid that decoded.
-    Ref<DecoderResult> decodeTilted(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
-                                    std::vector<KbVector2<float>>& corners, const GreyUse& grey) const;
+    // Decodes the symbol through grids refitted on the modules from the detected grid, untilted
+    // and tilted each way, from the start of that index on, in quarter steps as well where
+    // asked, and then with the grey averaged round the module centres too; corners become
+    // those of the grid that decoded.
+    Ref<DecoderResult> decodeRefitted(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
+                                      size_t firstStart, bool quarterSteps, std::vector<KbVector2<float>>& corners,
+                                      const GreyUse& grey) const;
 
     // A bull's-eye the matrix showed whose symbol did not read, as traced and as refitted in
     // the grey where that succeeded.

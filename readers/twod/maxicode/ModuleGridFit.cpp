@@ -27,7 +27,9 @@ constexpr float patchRadius = 0.22f;
 // shrink towards one side, as a symbol seen obliquely does.
 using Correction = std::array<float, 8>;
 constexpr Correction unitSteps = {0.007f, 0.007f, 0.007f, 0.007f, 0.1f, 0.1f, 0.0005f, 0.0005f};
-constexpr std::array<float, 3> stepScales = {2, 1, 0.5f};
+constexpr std::array<float, 4> stepScales = {2, 1, 0.5f, 0.25f};
+// The quarter step only where the caller asks for it: it adds a round of steps to every circle.
+constexpr size_t stepScalesWithoutQuarter = 3;
 
 struct Module {
     KbVector2<float> grid;
@@ -115,20 +117,20 @@ int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transfo
 }
 
 Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const PerspectiveTransform& initial,
-                                           const BcGrayView& grey, KbVector2<float> tilt) {
+                                           const BcGrayView& grey, KbVector2<float> tilt, bool quarterSteps) {
     Correction best{};
     best[6] = tilt.x;
     best[7] = tilt.y;
     Ref<PerspectiveTransform> transform = corrected(initial, best);
     for (const float radius : circleRadii) {
         int bestScore = moduleUniformity(image, *transform, radius, grey);
-        for (const float scale : stepScales)
+        for (size_t s = 0; s < (quarterSteps ? stepScales.size() : stepScalesWithoutQuarter); ++s)
             for (bool improved = true; improved;) {
                 improved = false;
                 for (size_t k = 0; k < best.size(); ++k)
                     for (const float sign : {1.0f, -1.0f}) {
                         Correction q = best;
-                        q[k] += sign * scale * unitSteps[k];
+                        q[k] += sign * stepScales[s] * unitSteps[k];
                         const Ref<PerspectiveTransform> candidate = corrected(initial, q);
                         const int score = moduleUniformity(image, *candidate, radius, grey);
                         if (score > bestScore) {

@@ -19,8 +19,11 @@ namespace zxing::maxicode {
 // The fit starts from the grid tilted by tilt, the shrink per grid unit towards +x and +y:
 // from a grid that is not tilted, a symbol seen steeply obliquely can draw the fit into a
 // grid turned or scaled to make up for the tilt it cannot reach in small steps.
+// Quarter steps let the fit go on where its steps of half a tenth of a module at the rim
+// already overshoot: on the far side of such a symbol, modules of a pixel and a half.
 Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const PerspectiveTransform& initial,
-                                           const BcGrayView& grey = {}, KbVector2<float> tilt = {});
+                                           const BcGrayView& grey = {}, KbVector2<float> tilt = {},
+                                           bool quarterSteps = false);
 
 // How uniform the patches round the centres of the modules within radius modules of
 // the bull's-eye are (its rings left out): the sum over them of |dark - light| points. With a grey

@@ -169,6 +169,35 @@ TEST_F(MaxiCodeReaderTest, ReadsSteeplyObliqueSymbolsOfTwoPixelsAModule) {
     }
 }
 
+// At the same tilt, softened and some under a sensor's noise, the fits in the usual steps read
+// the primary message but leave the far side's modules of a pixel and a half a fraction of a
+// module off; the fit in quarter steps reads them.
+TEST_F(MaxiCodeReaderTest, ReadsSteeplyObliqueSymbolsWhoseFarSideTheCoarseFitMisses) {
+    const std::string text = "OBLIQUE MAXICODE 7";
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(drawing);
+    struct Case {
+        float angle;
+        unsigned noiseSeed; // 0: no noise
+    };
+    for (const Case c : {Case{45, 0}, Case{135, 0}, Case{60, 2}, Case{270, 3}}) {
+        const KbImageGray8U soft = softened(frameWith(*drawing, {150, 150}, {2, c.angle, {75, 75}, false, 0.7f}));
+        EXPECT_EQ(readWithGrey(c.noiseSeed == 0 ? soft : withNoise(soft, 14, c.noiseSeed)), text)
+            << c.angle << " seed " << c.noiseSeed;
+    }
+}
+
+// Under a sensor's noise one point's grey on the far side, modules of a pixel and a half, often
+// lies on the wrong side of the threshold even through the right grid; the grey averaged round
+// the module centres reads.
+TEST_F(MaxiCodeReaderTest, ReadsNoisySteeplyObliqueSymbolsFromTheGreyRoundModuleCentres) {
+    const std::string text = "OBLIQUE MAXICODE 7";
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(drawing);
+    const KbImageGray8U soft = softened(frameWith(*drawing, {150, 150}, {2, 255, {75, 75}, false, 0.7f}));
+    EXPECT_EQ(readWithGrey(withNoise(soft, 14, 4)), text);
+}
+
 TEST_F(MaxiCodeReaderTest, FindsTheBullsEyeAwayFromTheRegionsCentre) {
     const auto drawing = maxicodetest::zintDrawing("--mode=4 -d 'OFF CENTRE'");
     ASSERT_TRUE(drawing);
