@@ -33,6 +33,17 @@ constexpr float combContrast = 4.0f;
 // overlapping the next.
 constexpr float stretchPitches = 6.0f;
 
+// A wave sampled bcPostalSampleStep apart: its phasor at the first sample, the turn from one
+// sample to the next, and along a chirp the turn's own turn.
+struct SampledWave {
+    float startCos = 1.0f;
+    float startSin = 0.0f;
+    float turnCos = 1.0f;
+    float turnSin = 0.0f;
+    float bendCos = 1.0f;
+    float bendSin = 0.0f;
+};
+
 // Kept from call to call by each thread: a patch and the comb's waves take up to a few
 // megabytes, and fresh memory costs a page fault per page on every call; under a memory
 // checker so does every small block, as of the sums and spectra at each leaning.
@@ -42,6 +53,7 @@ struct CombWork {
     std::vector<float> cosines;
     std::vector<float> sines;
     std::vector<Phasor> coefficients;
+    std::vector<SampledWave> waves;
     std::vector<Phasor> leans;
     std::vector<float> climbs;
     std::vector<float> wholeSums;
@@ -86,25 +98,34 @@ Patch samplePatch(const BcPostalGray& gray, const BcPostalFrame& frame, float ha
     return patch;
 }
 
-// The Fourier coefficient of `count` samples, the first at `firstAlong`, against a wave
-// of the frequency (cycles per pixel) at 0 that changes by `chirp` per pixel, their mean
-// left out; its argument is the samples' phase against the wave.
 template <bool chirped>
-Phasor fourierAt(const float* values, int count, float firstAlong, float frequency, float chirp = 0.0f) {
+SampledWave sampledWave(float firstAlong, float frequency, float chirp) {
+    const float turnAngle = twoPi * (frequency + chirp * (firstAlong + 0.5f * bcPostalSampleStep)) * bcPostalSampleStep;
+    const float startAngle = twoPi * (frequency + 0.5f * chirp * firstAlong) * firstAlong;
+    SampledWave wave;
+    wave.turnCos = std::cos(turnAngle);
+    wave.turnSin = -std::sin(turnAngle);
+    wave.bendCos = chirped ? std::cos(twoPi * chirp * bcPostalSampleStep * bcPostalSampleStep) : 1.0f;
+    wave.bendSin = chirped ? -std::sin(twoPi * chirp * bcPostalSampleStep * bcPostalSampleStep) : 0.0f;
+    wave.startCos = std::cos(startAngle);
+    wave.startSin = -std::sin(startAngle);
+    return wave;
+}
+
+// The Fourier coefficient of `count` samples against the wave, their mean left out; its
+// argument is the samples' phase against the wave.
+template <bool chirped>
+Phasor fourierAgainst(const float* values, int count, const SampledWave& wave) {
     float mean = 0.0f;
     for (int i = 0; i < count; ++i)
         mean += values[i];
     mean /= float(std::max(count, 1));
     // The phasor turns by hand: std::complex's product guards against infinities at a cost.
     // Along a chirp the turn itself turns by the same angle at every sample.
-    const float turnAngle = twoPi * (frequency + chirp * (firstAlong + 0.5f * bcPostalSampleStep)) * bcPostalSampleStep;
-    float turnCos = std::cos(turnAngle);
-    float turnSin = -std::sin(turnAngle);
-    const float bendCos = chirped ? std::cos(twoPi * chirp * bcPostalSampleStep * bcPostalSampleStep) : 1.0f;
-    const float bendSin = chirped ? -std::sin(twoPi * chirp * bcPostalSampleStep * bcPostalSampleStep) : 0.0f;
-    const float startAngle = twoPi * (frequency + 0.5f * chirp * firstAlong) * firstAlong;
-    float cosine = std::cos(startAngle);
-    float sine = -std::sin(startAngle);
+    float turnCos = wave.turnCos;
+    float turnSin = wave.turnSin;
+    float cosine = wave.startCos;
+    float sine = wave.startSin;
     float real = 0.0f;
     float imaginary = 0.0f;
     for (int i = 0; i < count; ++i) {
@@ -115,12 +136,19 @@ Phasor fourierAt(const float* values, int count, float firstAlong, float frequen
         sine = cosine * turnSin + sine * turnCos;
         cosine = nextCosine;
         if constexpr (chirped) {
-            const float nextTurnCos = turnCos * bendCos - turnSin * bendSin;
-            turnSin = turnCos * bendSin + turnSin * bendCos;
+            const float nextTurnCos = turnCos * wave.bendCos - turnSin * wave.bendSin;
+            turnSin = turnCos * wave.bendSin + turnSin * wave.bendCos;
             turnCos = nextTurnCos;
         }
     }
     return {real, imaginary};
+}
+
+// The Fourier coefficient of `count` samples, the first at `firstAlong`, against a wave
+// of the frequency (cycles per pixel) at 0 that changes by `chirp` per pixel.
+template <bool chirped>
+Phasor fourierAt(const float* values, int count, float firstAlong, float frequency, float chirp = 0.0f) {
+    return fourierAgainst<chirped>(values, count, sampledWave<chirped>(firstAlong, frequency, chirp));
 }
 
 // A phase measured at one stretch, with the two terms by which a small change of a
@@ -381,10 +409,15 @@ std::vector<BcPostalLine> bandLines(const Patch& patch, float frequency) {
     const int stretches = patch.columns / stretch;
     std::vector<Phasor>& coefficients = combWork.coefficients;
     coefficients.resize(size_t(patch.rows) * size_t(stretches));
+    // A stretch's wave is the same on every row: taken once, not once a row.
+    std::vector<SampledWave>& waves = combWork.waves;
+    waves.resize(size_t(stretches));
+    for (int k = 0; k < stretches; ++k)
+        waves[size_t(k)] = sampledWave<false>(patch.along(k * stretch), frequency, 0.0f);
     for (int j = 0; j < patch.rows; ++j)
         for (int k = 0; k < stretches; ++k)
             coefficients[size_t(j) * size_t(stretches) + size_t(k)] =
-                fourierAt<false>(patch.row(j) + k * stretch, stretch, patch.along(k * stretch), frequency);
+                fourierAgainst<false>(patch.row(j) + k * stretch, stretch, waves[size_t(k)]);
     // The lines of one slope, set by useSlope, differ only in their rows: the phase turns
     // and the climbs at each stretch are taken once for all of them.
     const float firstMiddle = patch.along(0) + 0.5f * float(stretch - 1) * bcPostalSampleStep;

@@ -12,53 +12,86 @@ namespace {
 // off drifts half a module over the side and so misreads a good part of it.
 constexpr float leastAgreement = 0.85f;
 
-// The centres of the `count` timing modules along one side, at `depth` inside it.
-std::vector<KbVector2<float>> sideModuleCentres(const PerspectiveTransform& toImage, int count, bool alongX,
-                                               float length, float depth) {
-    std::vector<KbVector2<float>> centres;
-    for (int j = 0; j < count; ++j) {
+// One side's timing modules: module j of `count` lies evenly along `length`, at `depth` inside the side.
+struct TimingSide {
+    const PerspectiveTransform& toImage;
+    int count;
+    bool alongX;
+    float length;
+    float depth;
+
+    KbVector2<float> centre(int j) const {
         const float along = evenModuleCentre(j, count, length);
-        centres.push_back(alongX ? toImage.transform({along, depth}) : toImage.transform({depth, along}));
+        return alongX ? toImage.transform({along, depth}) : toImage.transform({depth, along});
     }
-    return centres;
+};
+
+// The share of the side's modules that read in alternation (the module at the L's arm dark),
+// `dark(j)` telling whether module j reads dark. Reading stops once the share can no longer
+// exceed `bar`: most sizes lose to the best one so far, and reading a side costs a module
+// position and a pixel per module; the value returned is then at most `bar`.
+template <typename Dark>
+float alternationAbove(int count, float bar, Dark dark) {
+    if (count <= 0)
+        return 0;
+    int matches = 0;
+    for (int j = 0; j < count; ++j) {
+        matches += dark(j) == (j % 2 == 0);
+        const float reachable = float(matches + count - 1 - j) / float(count);
+        if (reachable <= bar)
+            return reachable;
+    }
+    return float(matches) / float(count);
 }
 
 // Whether each module reads dark (in the finder's colour), from the binarized image.
-std::vector<bool> binaryReading(const BitMatrix& image, bool inverted, const std::vector<KbVector2<float>>& centres) {
-    std::vector<bool> dark;
-    for (const KbVector2<float>& centre : centres)
-        dark.push_back(isSetAt(image, centre) != inverted);
-    return dark;
-}
+class BinaryReading {
+public:
+    BinaryReading(const BitMatrix& image, bool inverted) : image_(image), inverted_(inverted) {}
+
+    float readSide(const TimingSide& side, float bar) const {
+        return alternationAbove(side.count, bar,
+                                            [&](int j) { return isSetAt(image_, side.centre(j)) != inverted_; });
+    }
+
+private:
+    const BitMatrix& image_;
+    bool inverted_;
+};
 
 // Whether each module reads dark, from the grey: darker than the mean of its neighbours along
 // the side, as a module of a pixel and a half between two of the other colour stays after blur.
-// A module outside the picture reads light.
-std::vector<bool> greyReading(const BcGrayView& view, bool inverted, const std::vector<KbVector2<float>>& centres) {
-    std::vector<float> grey;
-    for (const KbVector2<float>& centre : centres)
-        grey.push_back(bcGrayAt(*view.image, view.pictureOf(centre)));
-    std::vector<bool> dark;
-    const size_t n = grey.size();
-    for (size_t j = 0; j < n; ++j) {
-        const float before = grey[j > 0 ? j - 1 : std::min<size_t>(1, n - 1)];
-        const float after = grey[j + 1 < n ? j + 1 : (n > 1 ? n - 2 : 0)];
-        const bool darker = grey[j] < (before + after) / 2;
-        dark.push_back(grey[j] >= 0 && before >= 0 && after >= 0 && darker != inverted);
-    }
-    return dark;
-}
+// A module outside the picture reads light. Each module's grey is read once, as the reading
+// reaches it.
+class GreyReading {
+public:
+    GreyReading(const BcGrayView& view, bool inverted) : view_(view), inverted_(inverted) {}
 
-// The share of modules that read in alternation; the module at the L's arm is dark.
-float alternation(const std::vector<bool>& dark) {
-    int matches = 0;
-    for (size_t j = 0; j < dark.size(); ++j)
-        matches += dark[j] == (j % 2 == 0);
-    return dark.empty() ? 0 : float(matches) / float(dark.size());
-}
+    float readSide(const TimingSide& side, float bar) {
+        greys_.clear();
+        const int n = side.count;
+        const auto grey = [&](int j) {
+            while (int(greys_.size()) <= j)
+                greys_.push_back(bcGrayAt(*view_.image, view_.pictureOf(side.centre(int(greys_.size())))));
+            return greys_[size_t(j)];
+        };
+        return alternationAbove(n, bar, [&](int j) {
+            const float before = grey(j > 0 ? j - 1 : std::min(1, n - 1));
+            const float after = grey(j + 1 < n ? j + 1 : (n > 1 ? n - 2 : 0));
+            const float own = grey(j);
+            const bool darker = own < (before + after) / 2;
+            return own >= 0 && before >= 0 && after >= 0 && darker != inverted_;
+        });
+    }
+
+private:
+    const BcGrayView& view_;
+    bool inverted_;
+    std::vector<float> greys_;
+};
 
 template <typename Reading>
-ProjectedSize bestProjectedSize(const PerspectiveTransform& toImage, float width, float height, Reading read) {
+ProjectedSize bestProjectedSize(const PerspectiveTransform& toImage, float width, float height, Reading& reading) {
     ProjectedSize best;
     for (const auto* table : {&Version::standardVersions(), &Version::rectangularExtensionVersions()})
         for (const Version& version : *table) {
@@ -68,9 +101,14 @@ ProjectedSize bestProjectedSize(const PerspectiveTransform& toImage, float width
             // columns' arm, the rows' timing column likewise.
             const float rowsDepth = height - 0.5f * height / float(rows);
             const float columnsDepth = width - 0.5f * width / float(columns);
-            const float agreement =
-                std::min(alternation(read(sideModuleCentres(toImage, columns, true, width, rowsDepth))),
-                         alternation(read(sideModuleCentres(toImage, rows, false, height, columnsDepth))));
+            // A size counts by its worse side: once one side cannot beat the best, the other
+            // is not read.
+            const float columnsAgreement =
+                reading.readSide({toImage, columns, true, width, rowsDepth}, best.agreement);
+            if (!(columnsAgreement > best.agreement))
+                continue;
+            const float agreement = std::min(
+                columnsAgreement, reading.readSide({toImage, rows, false, height, columnsDepth}, best.agreement));
             if (agreement > best.agreement)
                 best = {agreement > leastAgreement ? &version : nullptr, agreement};
         }
@@ -81,18 +119,16 @@ ProjectedSize bestProjectedSize(const PerspectiveTransform& toImage, float width
 
 ProjectedSize sizeFromProjectedTiming(const BitMatrix& image, const PerspectiveTransform& toImage, float width,
                                       float height, bool inverted) {
-    return bestProjectedSize(toImage, width, height, [&](const std::vector<KbVector2<float>>& centres) {
-        return binaryReading(image, inverted, centres);
-    });
+    BinaryReading reading(image, inverted);
+    return bestProjectedSize(toImage, width, height, reading);
 }
 
 ProjectedSize sizeFromProjectedGreyTiming(const BcGrayView& view, const PerspectiveTransform& toImage, float width,
                                           float height, bool inverted) {
     if (!view.hasPicture())
         return {};
-    return bestProjectedSize(toImage, width, height, [&](const std::vector<KbVector2<float>>& centres) {
-        return greyReading(view, inverted, centres);
-    });
+    GreyReading reading(view, inverted);
+    return bestProjectedSize(toImage, width, height, reading);
 }
 
 } // namespace zxing::datamatrix
