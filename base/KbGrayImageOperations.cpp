@@ -60,16 +60,10 @@ void kbAbsoluteDeviation(const KbIImage& a, int t, KbIImage& out) {
 }
 
 void kbMinMaxGray(const KbIImage& image, int& maximum, int& minimum) {
-    kbMinMaxGray(image, {0, 0, image.width(), image.height()}, maximum, minimum);
-}
-
-void kbMinMaxGray(const KbIImage& image, const KbRectangle<int>& area, int& maximum, int& minimum) {
     maximum = 0;
     minimum = 255;
-    const int right = std::min(image.width(), area.x + area.width);
-    const int bottom = std::min(image.height(), area.y + area.height);
-    for (int y = std::max(0, area.y); y < bottom; ++y)
-        for (int x = std::max(0, area.x); x < right; ++x) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
             maximum = std::max<int>(maximum, pixel(image, x, y));
             minimum = std::min<int>(minimum, pixel(image, x, y));
         }

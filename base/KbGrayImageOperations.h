@@ -2,7 +2,6 @@
 
 #include "base/KbBitMatrix.h"
 #include "base/KbIImage.h"
-#include "base/KbRectangle.h"
 #include "base/KbIMatrix.h"
 #include "base/KbImagePlanes.h"
 #include "base/KbImageRGB8U.h"
@@ -30,8 +29,6 @@ void kbAbsoluteDeviation(const KbIImage& a, int t, KbIImage& out);
 
 // Largest and smallest pixel; 0 and 255 for an empty image.
 void kbMinMaxGray(const KbIImage& image, int& maximum, int& minimum);
-// The same within area, cut to the image.
-void kbMinMaxGray(const KbIImage& image, const KbRectangle<int>& area, int& maximum, int& minimum);
 // a - b stretched onto 0..255; zeroLevel is the output of a zero difference.
 void kbNormalizedDifference(const KbIImage& a, const KbIImage& b, KbIImage& out, int& zeroLevel);
 // Square-root stretch: the minimum maps to 0, the maximum to 255, mid-tones lifted.

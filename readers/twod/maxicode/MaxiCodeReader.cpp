@@ -1,6 +1,5 @@
 #include "readers/twod/maxicode/MaxiCodeReader.h"
 
-#include "base/KbGrayImageOperations.h"
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcBarcodeSymbologySettings.h"
 #include "engine/BcSymbology.h"
@@ -74,9 +73,16 @@ std::vector<KbVector2<float>> cornersOf(const DetectorResult& detected) {
 
 // The spread of the grey (highest less lowest) within reach pixels of a picture point.
 int greySpread(const KbIImage& image, KbVector2<float> centre, float reach) {
-    const int left = int(centre.x - reach), top = int(centre.y - reach);
-    int highest = 0, lowest = 255;
-    kbMinMaxGray(image, {left, top, int(centre.x + reach) - left, int(centre.y + reach) - top}, highest, lowest);
+    const int left = std::max(0, int(centre.x - reach)), top = std::max(0, int(centre.y - reach));
+    const int right = std::min(image.width(), int(centre.x + reach));
+    const int bottom = std::min(image.height(), int(centre.y + reach));
+    int lowest = 255, highest = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const int value = image.getPixel(x, y);
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
     return highest - lowest;
 }
 
