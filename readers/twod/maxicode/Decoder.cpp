@@ -48,6 +48,11 @@ bool Decoder::correctCodewords(ArrayRef<char> codewords, int start, int dataCoun
     return true;
 }
 
+bool Decoder::correctsPrimaryMessage(const Ref<BitMatrix>& bits) const {
+    return !bits.empty() && correctCodewords(BitMatrixParser(bits).readCodewords(), 0, primaryDataCount,
+                                             primaryEcCount, CodewordSelection::All);
+}
+
 Ref<DecoderResult> Decoder::decode(const Ref<BitMatrix>& bits) const {
     if (bits.empty())
         return {};

@@ -14,6 +14,9 @@ class Decoder : public Counted {
 public:
     // Null when the codewords cannot be corrected or the mode is not 2 to 6.
     Ref<DecoderResult> decode(const Ref<BitMatrix>& bits) const;
+    // Whether the primary message's codewords can be corrected: the grid that sampled them
+    // lies right at least near the bull's-eye.
+    bool correctsPrimaryMessage(const Ref<BitMatrix>& bits) const;
 
     // Corrects the data codewords of one block in place; the check codewords are
     // left as they were.

@@ -141,26 +141,51 @@ Ref<DecoderResult> MaxiCodeReader::decodeDetected(const BitMatrix& image, const 
     corners = cornersOf(*refitted);
     if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling))
         return decoded;
+    std::vector<size_t> primaryReadFrom;
+    if (readsPrimaryMessage(image, *refitted, grey.sampling))
+        primaryReadFrom.push_back(0);
     if (Ref<DecoderResult> decoded = decodeNudged(image, corners, grey.sampling))
         return decoded;
-    // The fit from the untilted start was decoded above; the tilted ones follow.
-    if (Ref<DecoderResult> decoded = decodeRefitted(image, *detectedGrid, 1, false, corners, grey))
+    if (Ref<DecoderResult> decoded = decodeTilted(image, *detectedGrid, primaryReadFrom, corners, grey))
         return decoded;
-    // Seen steeply obliquely at two pixels a module, the fit in the usual steps can leave the
-    // primary message read but the far side's modules a fraction of a module off. The fit in
-    // quarter steps from every start, the costliest, comes last.
-    return decodeRefitted(image, *detectedGrid, 0, true, corners, grey);
+    return decodeInQuarterSteps(image, *detectedGrid, primaryReadFrom, corners, grey);
 }
 
-Ref<DecoderResult> MaxiCodeReader::decodeRefitted(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
-                                                  size_t firstStart, bool quarterSteps,
-                                                  std::vector<KbVector2<float>>& corners, const GreyUse& grey) const {
-    for (size_t i = firstStart; i < fitStarts.size(); ++i) {
+bool MaxiCodeReader::readsPrimaryMessage(const BitMatrix& image, const PerspectiveTransform& grid,
+                                         const BcGrayView& grey) const {
+    ClampingGridSampler sampler;
+    if (const Ref<BitMatrix> bits = sampler.sampleGridRect(image, symbolColumns, symbolRows, grid))
+        if (decoder_.correctsPrimaryMessage(bits))
+            return true;
+    const Ref<BitMatrix> bits = sampleGreyModules(grey, grid);
+    return bits && decoder_.correctsPrimaryMessage(bits);
+}
+
+Ref<DecoderResult> MaxiCodeReader::decodeTilted(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
+                                                std::vector<size_t>& primaryReadFrom,
+                                                std::vector<KbVector2<float>>& corners, const GreyUse& grey) const {
+    // The untilted start, the first, was fitted and decoded before.
+    for (size_t i = 1; i < fitStarts.size(); ++i) {
+        const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, detectedGrid, grey.scoring, fitStarts[i]);
+        if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling)) {
+            corners = cornersOf(*refitted);
+            return decoded;
+        }
+        if (readsPrimaryMessage(image, *refitted, grey.sampling))
+            primaryReadFrom.push_back(i);
+    }
+    return {};
+}
+
+Ref<DecoderResult> MaxiCodeReader::decodeInQuarterSteps(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
+                                                        const std::vector<size_t>& starts,
+                                                        std::vector<KbVector2<float>>& corners,
+                                                        const GreyUse& grey) const {
+    for (const size_t i : starts) {
         const Ref<PerspectiveTransform> refitted =
-            fitGridOnModules(image, detectedGrid, grey.scoring, fitStarts[i], quarterSteps);
+            fitGridOnModules(image, detectedGrid, grey.scoring, fitStarts[i], true);
         Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling);
-        // The last resort reads the grey averaged round the module centres as well.
-        if (!decoded && quarterSteps)
+        if (!decoded)
             if (const Ref<BitMatrix> bits = sampleGreyModules(grey.sampling, *refitted, noisyGreyPatchRadius))
                 decoded = decoder_.decode(bits);
         if (decoded) {

@@ -63,8 +63,8 @@ private:
                           const GreyUse& grey) const;
     // Decodes the modules the detector sampled, else those of the grid refitted on the
     // modules, else of grids moved a little from that, else of grids refitted from tilted
-    // starts, else of grids refitted in finer steps; corners (top-right first) become those
-    // of the grid that decoded.
+    // starts, else of grids refitted in finer steps from the starts that read the primary
+    // message; corners (top-right first) become those of the grid that decoded.
     Ref<DecoderResult> decodeDetected(const BitMatrix& image, const DetectorResult& detected,
                                       std::vector<KbVector2<float>>& corners, const GreyUse& grey) const;
     // Decodes the modules sampled from the matrix through the grid, else from the grey.
@@ -74,13 +74,24 @@ private:
     // corners (top-right first), which become those of the grid that decoded.
     Ref<DecoderResult> decodeNudged(const BitMatrix& image, std::vector<KbVector2<float>>& corners,
                                     const BcGrayView& grey) const;
-    // Decodes the symbol through grids refitted on the modules from the detected grid, untilted
-    // and tilted each way, from the start of that index on, in quarter steps as well where
-    // asked, and then with the grey averaged round the module centres too; corners become
-    // those of the grid that decoded.
-    Ref<DecoderResult> decodeRefitted(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
-                                      size_t firstStart, bool quarterSteps, std::vector<KbVector2<float>>& corners,
-                                      const GreyUse& grey) const;
+    // Whether the modules sampled through the grid, from the matrix or else from the grey,
+    // hold a primary message that corrects.
+    bool readsPrimaryMessage(const BitMatrix& image, const PerspectiveTransform& grid, const BcGrayView& grey) const;
+    // Decodes the symbol through grids refitted on the modules from the detected grid tilted
+    // each way; adds to primaryReadFrom the starts whose grid read the primary message, and
+    // corners become those of the grid that decoded.
+    Ref<DecoderResult> decodeTilted(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
+                                    std::vector<size_t>& primaryReadFrom, std::vector<KbVector2<float>>& corners,
+                                    const GreyUse& grey) const;
+    // Seen steeply obliquely at two pixels a module, the fit in the usual steps can read the
+    // primary message but leave the far side's modules a fraction of a module off. Decodes the
+    // symbol through grids refitted in quarter steps from the given starts, those that read the
+    // primary message (the finer fit costs too much to try on every bull's-eye that does not
+    // read), then with the grey averaged round the module centres too; corners become those of
+    // the grid that decoded.
+    Ref<DecoderResult> decodeInQuarterSteps(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
+                                            const std::vector<size_t>& starts, std::vector<KbVector2<float>>& corners,
+                                            const GreyUse& grey) const;
 
     // A bull's-eye the matrix showed whose symbol did not read, as traced and as refitted in
     // the grey where that succeeded.
