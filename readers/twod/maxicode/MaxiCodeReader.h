@@ -46,9 +46,13 @@ private:
     Ref<Result> readAround(const BitMatrix& image, KbVector2<float> hint, bool crossedByRows);
     // Reads the symbol round the rings' centres that the grey shows near the bull's-eyes that
     // the matrix showed but did not read, or near a ring run into print; where the matrix showed
-    // no sign at all, round the region's centre, only rings that gather many votes. Elsewhere a
-    // MaxiCode is unlikely, and the grey's vote would cost more than all the rest of the reading.
+    // no sign at all, round the region's centre and round where its ink gathers, only rings that
+    // gather many votes. Elsewhere a MaxiCode is unlikely, and the grey's vote would cost more
+    // than all the rest of the reading.
     Ref<Result> readAroundGreyRings(const BitMatrix& image);
+    // Where the grey round the region's centre (reach pixels) did not read, reads the symbol
+    // round the rings' centres near where the region's ink gathers, if that lies well off it.
+    Ref<Result> readAroundInk(const BitMatrix& image, KbVector2<float> centre, float reach);
     // The farthest the rings' centre is sought from a sign of them: a share of the region's
     // smaller side, in picture pixels.
     float regionReach(const BitMatrix& image) const;
