@@ -12,6 +12,7 @@
 #include "readers/twod/maxicode/ModuleGridFit.h"
 #include "readers/twod/maxicode/RingCentreScan.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -217,6 +218,7 @@ Ref<Result> MaxiCodeReader::decode(const BitMatrix& image) {
         grey_ = {};
     sawBullsEye_ = false;
     unread_ = {};
+    greyRingsRead_.clear();
     // The region's centre, then the bull's-eyes that the rows cross: a location need
     // not be centred on the bull's-eye, and the whole frame holds it anywhere.
     const KbVector2<float> centre{float(work.getWidth() / 2), float(work.getHeight() / 2)};
@@ -328,11 +330,16 @@ Ref<Result> MaxiCodeReader::readAroundGreyRingsNear(const BitMatrix& image, KbVe
         if (!bullsEye)
             continue;
         sawBullsEye_ = true;
-        // The rings the matrix's bull's-eye led to were read already.
-        if (tried && kbSquaredLength(grey_.pictureOf(tried->centre) - grey_.pictureOf(bullsEye->centre)) < 1)
+        // The rings the matrix's bull's-eye led to were read already, and so were those that an
+        // earlier search of this decode found: reading them again reads nothing new.
+        const auto readBefore = [&](const BullsEye& other) {
+            return kbSquaredLength(grey_.pictureOf(other.centre) - grey_.pictureOf(bullsEye->centre)) < 1;
+        };
+        if ((tried && readBefore(*tried)) || std::any_of(greyRingsRead_.begin(), greyRingsRead_.end(), readBefore))
             continue;
         if (Ref<Result> result = readRound(image, *bullsEye, true, {grey_, grey_}))
             return result;
+        greyRingsRead_.push_back(*bullsEye);
     }
     return {};
 }

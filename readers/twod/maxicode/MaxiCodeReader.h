@@ -58,7 +58,8 @@ private:
     float regionReach(const BitMatrix& image) const;
     // Reads the symbol round the rings' centres that the grey shows within reach pixels of a
     // picture point, their edges voting out to ringReach pixels, each centre gathering at least
-    // leastVotes; the rings of the bull's-eye tried are not read again.
+    // leastVotes; the rings of the bull's-eye tried, and those read before in this decode, are
+    // not read again.
     Ref<Result> readAroundGreyRingsNear(const BitMatrix& image, KbVector2<float> from, float reach, float ringReach,
                                         const std::optional<BullsEye>& tried, int leastVotes = 0);
     // Reads the symbol round the bull's-eye: oriented by its orientation modules first and,
@@ -120,6 +121,8 @@ private:
     BcGrayView grey_;
     bool sawBullsEye_ = false;
     UnreadSigns unread_;
+    // The bull's-eyes the grey's searches found and read in vain in one decode.
+    std::vector<BullsEye> greyRingsRead_;
 };
 
 } // namespace zxing::maxicode
