@@ -8,9 +8,11 @@
 #include "readers/twod/maxicode/GreyModules.h"
 #include "readers/twod/maxicode/GreyRingCentres.h"
 #include "readers/twod/maxicode/GreyRingFit.h"
+#include "readers/twod/maxicode/InkCentre.h"
 #include "readers/twod/maxicode/ModuleGridFit.h"
 #include "readers/twod/maxicode/RingCentreScan.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -62,6 +64,13 @@ constexpr int leastRegionCentreVotes = 300;
 // Ink on paper spans more of the grey than that within reach of the centre; the waves of a
 // printed surface span less, and are spared the vote.
 constexpr int leastRegionCentreSpread = 128;
+// A location may take in the surface beside a symbol and be centred well off it; the symbol's
+// ink then shows as blocks whose grey spans as much, gathered in a window of the size of a symbol
+// of two pixels a module. Regions larger than this (pixels a side) are not searched for it: a
+// symbol of two pixels a module seldom leaves a location so large, and the search would cost much.
+constexpr int inkBlockPixels = 8;
+constexpr int inkWindowBlocks = 6;
+constexpr int mostInkSearchSide = 400;
 
 std::vector<KbVector2<float>> cornersOf(const DetectorResult& detected) {
     const ArrayRef<Ref<ResultPoint>> points = detected.getPoints();
@@ -209,6 +218,7 @@ Ref<Result> MaxiCodeReader::decode(const BitMatrix& image) {
         grey_ = {};
     sawBullsEye_ = false;
     unread_ = {};
+    greyRingsRead_.clear();
     // The region's centre, then the bull's-eyes that the rows cross: a location need
     // not be centred on the bull's-eye, and the whole frame holds it anywhere.
     const KbVector2<float> centre{float(work.getWidth() / 2), float(work.getHeight() / 2)};
@@ -290,11 +300,25 @@ Ref<Result> MaxiCodeReader::readAroundGreyRings(const BitMatrix& image) {
         const KbVector2<float> centre = grey_.pictureOf(
             KbVector2<float>{float(image.getWidth() / 2), float(image.getHeight() / 2)} + half);
         const float reach = std::min(regionReach(image), regionCentreReach);
-        if (greySpread(*grey_.image, centre, reach) < leastRegionCentreSpread)
-            return {};
-        return readAroundGreyRingsNear(image, centre, reach, greyRingReach, std::nullopt, leastRegionCentreVotes);
+        if (greySpread(*grey_.image, centre, reach) >= leastRegionCentreSpread)
+            if (Ref<Result> result =
+                    readAroundGreyRingsNear(image, centre, reach, greyRingReach, std::nullopt, leastRegionCentreVotes))
+                return result;
+        return readAroundInk(image, centre, reach);
     }
     return {};
+}
+
+Ref<Result> MaxiCodeReader::readAroundInk(const BitMatrix& image, KbVector2<float> centre, float reach) {
+    const KbVector2<float> origin = grey_.pictureOf({0, 0});
+    const KbVector2<float> end = grey_.pictureOf({float(image.getWidth()), float(image.getHeight())});
+    const KbRectangle<int> area{int(origin.x), int(origin.y), int(end.x - origin.x), int(end.y - origin.y)};
+    if (std::max(area.width, area.height) > mostInkSearchSide)
+        return {};
+    const auto ink = findInkCentre(*grey_.image, area, inkBlockPixels, inkWindowBlocks, leastRegionCentreSpread);
+    if (!ink || std::hypot(ink->x - centre.x, ink->y - centre.y) < reach / 2)
+        return {};
+    return readAroundGreyRingsNear(image, *ink, reach, greyRingReach, std::nullopt, leastRegionCentreVotes);
 }
 
 Ref<Result> MaxiCodeReader::readAroundGreyRingsNear(const BitMatrix& image, KbVector2<float> from, float reach,
@@ -306,11 +330,16 @@ Ref<Result> MaxiCodeReader::readAroundGreyRingsNear(const BitMatrix& image, KbVe
         if (!bullsEye)
             continue;
         sawBullsEye_ = true;
-        // The rings the matrix's bull's-eye led to were read already.
-        if (tried && kbSquaredLength(grey_.pictureOf(tried->centre) - grey_.pictureOf(bullsEye->centre)) < 1)
+        // The rings the matrix's bull's-eye led to were read already, and so were those that an
+        // earlier search of this decode found: reading them again reads nothing new.
+        const auto readBefore = [&](const BullsEye& other) {
+            return kbSquaredLength(grey_.pictureOf(other.centre) - grey_.pictureOf(bullsEye->centre)) < 1;
+        };
+        if ((tried && readBefore(*tried)) || std::any_of(greyRingsRead_.begin(), greyRingsRead_.end(), readBefore))
             continue;
         if (Ref<Result> result = readRound(image, *bullsEye, true, {grey_, grey_}))
             return result;
+        greyRingsRead_.push_back(*bullsEye);
     }
     return {};
 }

@@ -46,15 +46,20 @@ private:
     Ref<Result> readAround(const BitMatrix& image, KbVector2<float> hint, bool crossedByRows);
     // Reads the symbol round the rings' centres that the grey shows near the bull's-eyes that
     // the matrix showed but did not read, or near a ring run into print; where the matrix showed
-    // no sign at all, round the region's centre, only rings that gather many votes. Elsewhere a
-    // MaxiCode is unlikely, and the grey's vote would cost more than all the rest of the reading.
+    // no sign at all, round the region's centre and round where its ink gathers, only rings that
+    // gather many votes. Elsewhere a MaxiCode is unlikely, and the grey's vote would cost more
+    // than all the rest of the reading.
     Ref<Result> readAroundGreyRings(const BitMatrix& image);
+    // Where the grey round the region's centre (reach pixels) did not read, reads the symbol
+    // round the rings' centres near where the region's ink gathers, if that lies well off it.
+    Ref<Result> readAroundInk(const BitMatrix& image, KbVector2<float> centre, float reach);
     // The farthest the rings' centre is sought from a sign of them: a share of the region's
     // smaller side, in picture pixels.
     float regionReach(const BitMatrix& image) const;
     // Reads the symbol round the rings' centres that the grey shows within reach pixels of a
     // picture point, their edges voting out to ringReach pixels, each centre gathering at least
-    // leastVotes; the rings of the bull's-eye tried are not read again.
+    // leastVotes; the rings of the bull's-eye tried, and those read before in this decode, are
+    // not read again.
     Ref<Result> readAroundGreyRingsNear(const BitMatrix& image, KbVector2<float> from, float reach, float ringReach,
                                         const std::optional<BullsEye>& tried, int leastVotes = 0);
     // Reads the symbol round the bull's-eye: oriented by its orientation modules first and,
@@ -116,6 +121,8 @@ private:
     BcGrayView grey_;
     bool sawBullsEye_ = false;
     UnreadSigns unread_;
+    // The bull's-eyes the grey's searches found and read in vain in one decode.
+    std::vector<BullsEye> greyRingsRead_;
 };
 
 } // namespace zxing::maxicode

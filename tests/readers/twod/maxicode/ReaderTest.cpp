@@ -152,6 +152,31 @@ TEST_F(MaxiCodeReaderTest, ReadsNoisyObliqueSymbolsWhoseMatrixShowsNoRings) {
     }
 }
 
+// A location can take in the surface beside a small symbol and be centred well off it, farther
+// than the grey is searched round the region's centre; the symbol's ink shows where to search.
+TEST_F(MaxiCodeReaderTest, ReadsNoisyObliqueSymbolsFarFromTheRegionsCentre) {
+    const std::string text = "OBLIQUE MAXICODE 7";
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(drawing);
+    struct Case {
+        KbVector2<int> size;
+        KbVector2<float> centre;
+        float angle;
+        unsigned seed;
+    };
+    for (const Case c : {Case{{200, 130}, {142, 68}, 300, 1}, Case{{200, 130}, {142, 68}, 330, 1},
+                         Case{{200, 130}, {58, 62}, 270, 1}, Case{{200, 130}, {58, 62}, 300, 1},
+                         Case{{130, 210}, {62, 150}, 300, 1}}) {
+        const KbImageGray8U grey =
+            withNoise(softened(frameWith(*drawing, c.size, {2, c.angle, c.centre, false, 0.7f})), 14, c.seed);
+        zxing::maxicode::MaxiCodeReader reader(manager_);
+        reader.setGrayView({&grey, {0, 0}, 1});
+        const auto result = reader.decode(*binarized(withNoise(grey, 50, c.seed + 7)));
+        EXPECT_EQ(result ? result->getText()->getText() : "<none>", text)
+            << c.centre.x << ", " << c.centre.y << " at " << c.angle << " seed " << c.seed;
+    }
+}
+
 // Seen so steeply that the right edge is 70 % of the left one's height, a grid fitted on the
 // modules from an untilted start settles turned or scaled to make up for the tilt; fitted
 // again from tilted starts, it reads.
