@@ -66,10 +66,9 @@ case "${1:-}" in
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
     ctest --test-dir build/test --output-on-failure -j "$jobs"
     # Unoptimised: the concurrency tests run few frames, and the build is the larger part of
-    # this step.
+    # this step. Only their program: the build above compiled the tools with clang already.
     configure_and_build build/tsan clang -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=thread -DKV_BUILD_BENCH=OFF \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" \
-      --target test_concurrency kvscan kvreadrate kvdemo kvtrainblocks kvblurdigests kvbundleresources
+      -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" --target test_concurrency
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/test_concurrency
     ;;
   fuzz)
