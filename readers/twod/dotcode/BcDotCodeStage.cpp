@@ -305,8 +305,15 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
     std::vector<KbVector2<float>> centres = selectDotCentres(dotLabels_.boxes, maxDotCentres);
     if (scale == 1) {
         const DotShapes shapes = countDotShapes(dotLabels_.boxes, maxDotSize, maxDotAspect);
-        mostDotsThin_ = mostDotsThin_ || (shapes.thin > thinDotShare * shapes.thick &&
-                                          shapes.thin * thinDotArea >= labelled.width * labelled.height);
+        // Small print: thin dots dense over the labelled window, or, where nearly all dots are
+        // thin, dense within their own cloud: a small symbol on a label fills only a part of
+        // its region. Texture huddles its specks too, but keeps a thick one to every 5 to 15
+        // thin; a few specks together make no symbol's cloud.
+        const double cloud = std::max(thinDotCloudArea(shapes), double(minThinDotCloud * minThinDotCloud));
+        mostDotsThin_ = mostDotsThin_ ||
+                        (shapes.thin > thinDotShare * shapes.thick &&
+                         shapes.thin * thinDotArea >= labelled.width * labelled.height) ||
+                        (shapes.thin > cloudThinDotShare * shapes.thick && double(shapes.thin) * thinDotArea >= cloud);
         thinDots_[normal ? 0 : 1] = shapes.thin > 0;
         const double apart = thickApartFromThin(shapes);
         thinDotsApart_[normal ? 0 : 1] = apart > minThinDotsApart && apart <= maxThinDotsApart;

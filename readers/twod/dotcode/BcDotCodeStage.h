@@ -115,6 +115,11 @@ private:
     // keep their shape and centre.
     static constexpr int thinDotShare = 3;
     static constexpr int thinDotArea = 30;
+    // The side of the least area that the thin dots' cloud counts for: half the least
+    // window of the labels, a small symbol at two pixels a cell.
+    static constexpr int minThinDotCloud = 32;
+    // Thin dots per thick one before their own cloud's density counts.
+    static constexpr int cloudThinDotShare = 20;
     // The thick dots' centroid from the thin ones', in the thin dots' spread: seen
     // obliquely, a symbol's near side keeps the thick dots, mostly at 0.5 to 1.1; over
     // texture both kinds mix, at 0.1 to 0.5. Past 2 the thick dots lie outside the thin

@@ -31,3 +31,10 @@ double thickApartFromThin(const DotShapes& shapes) {
     const double spread = std::sqrt(std::max(shapes.thinSquares / shapes.thin - kbDot(thin, thin), 0.0));
     return spread > 0 ? std::sqrt(kbDot(apart, apart)) / spread : 0;
 }
+
+double thinDotCloudArea(const DotShapes& shapes) {
+    if (shapes.thin == 0)
+        return 0;
+    const KbVector2<double> thin = shapes.thinSum * (1.0 / shapes.thin);
+    return 6 * std::max(shapes.thinSquares / shapes.thin - kbDot(thin, thin), 0.0);
+}

@@ -20,3 +20,8 @@ DotShapes countDotShapes(const std::vector<KbRectangle<float>>& boxes, int maxSi
 // (root mean square distance from their centroid); 0 without both kinds. A symbol seen
 // obliquely keeps its thick dots on the near side; specks of texture mix both kinds.
 double thickApartFromThin(const DotShapes& shapes);
+
+// The area that the thin dots cover: that of the rectangle whose evenly spread points
+// scatter as much about their centroid (six times the mean squared distance); 0 without
+// thin dots. Specks of texture cover the whole region, a symbol's dots only its own part.
+double thinDotCloudArea(const DotShapes& shapes);

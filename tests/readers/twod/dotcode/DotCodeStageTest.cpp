@@ -1,5 +1,6 @@
 #include "readers/twod/dotcode/BcDotCodeStage.h"
 
+#include "base/KbPngFile.h"
 #include "engine/BcActiveSymbologyManager.h"
 #include "engine/BcBarcodeLocation.h"
 #include "engine/BcIBarcode.h"
@@ -146,6 +147,17 @@ TEST_F(DotCodeStageTest, ReadsObliqueSmallPrintWhoseFarDotsAreSinglePixels) {
             stage_.skipRead();
         EXPECT_EQ(textOf(read(drawing.image)), text) << degrees;
     }
+}
+
+// Small print seen obliquely at two pixels a cell on a light label over textured ground,
+// in the region a location handed over (a frame's crop): the symbol fills only part of the region, and its
+// single-pixel dots are as dense as a symbol's only within their own cloud. The stage
+// still samples the region finer.
+TEST_F(DotCodeStageTest, ReadsObliqueSmallPrintFillingPartOfItsRegion) {
+    const auto image =
+        kbReadGrayPng(std::string(KV_SOURCE_DIR) + "/tests/readers/twod/dotcode/oblique_small_print_on_label.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(textOf(read(*image)), "Korvane DotCode 42");
 }
 
 // The stage keeps its buffers from region to region, each of its own size: what a larger

@@ -61,3 +61,19 @@ TEST(DotShapesTest, CountsOnlyBoxesOfDotShape) {
     EXPECT_EQ(shapes.thin, 2);
     EXPECT_EQ(shapes.thick, 2);
 }
+
+// Thin dots evenly over a rectangle cover its area; in one corner of it only that corner's.
+TEST(DotShapesTest, ThinDotCloudCoversWhereTheThinDotsLie) {
+    struct Case {
+        const char* name;
+        std::vector<KbRectangle<float>> boxes;
+        double area;
+    };
+    const std::vector<Case> cases{
+        {"whole lattice", lattice([](int, int) { return 1; }), 120 * 80},
+        {"one corner", lattice([](int x, int y) { return x < 40 && y < 40 ? 1 : 2; }), 40 * 40},
+        {"no thin dots", lattice([](int, int) { return 2; }), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(thinDotCloudArea(countDotShapes(c.boxes, maxSize, maxAspect)), c.area, 0.1 * c.area) << c.name;
+}
