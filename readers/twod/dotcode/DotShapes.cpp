@@ -23,18 +23,24 @@ DotShapes countDotShapes(const std::vector<KbRectangle<float>>& boxes, int maxSi
     return shapes;
 }
 
+namespace {
+
+// The thin dots' mean squared distance from their centroid.
+double thinScatter(const DotShapes& shapes) {
+    const KbVector2<double> thin = shapes.thinSum * (1.0 / shapes.thin);
+    return std::max(shapes.thinSquares / shapes.thin - kbDot(thin, thin), 0.0);
+}
+
+} // namespace
+
 double thickApartFromThin(const DotShapes& shapes) {
     if (shapes.thin == 0 || shapes.thick == 0)
         return 0;
-    const KbVector2<double> thin = shapes.thinSum * (1.0 / shapes.thin);
-    const KbVector2<double> apart = shapes.thickSum * (1.0 / shapes.thick) - thin;
-    const double spread = std::sqrt(std::max(shapes.thinSquares / shapes.thin - kbDot(thin, thin), 0.0));
+    const KbVector2<double> apart = shapes.thickSum * (1.0 / shapes.thick) - shapes.thinSum * (1.0 / shapes.thin);
+    const double spread = std::sqrt(thinScatter(shapes));
     return spread > 0 ? std::sqrt(kbDot(apart, apart)) / spread : 0;
 }
 
 double thinDotCloudArea(const DotShapes& shapes) {
-    if (shapes.thin == 0)
-        return 0;
-    const KbVector2<double> thin = shapes.thinSum * (1.0 / shapes.thin);
-    return 6 * std::max(shapes.thinSquares / shapes.thin - kbDot(thin, thin), 0.0);
+    return shapes.thin == 0 ? 0 : 6 * thinScatter(shapes);
 }
