@@ -18,7 +18,10 @@ struct KbBitMatrix {
     // All bits clear.
     KbBitMatrix(int width, int height);
 
-    bool get(int x, int y) const { return (bits[index(x, y)] >> (x & bitMask)) & 1u; }
+    // Always inlined: with the undefined-behaviour checks of a sanitized build it grew past
+    // what the inliner takes, and the per-pixel loops of the 2D readers then paid a call
+    // (and, under the fuzzer, traced comparisons of those checks) for every bit.
+    [[gnu::always_inline]] bool get(int x, int y) const { return (bits[index(x, y)] >> (x & bitMask)) & 1u; }
     void set(int x, int y) { bits[index(x, y)] |= 1u << (x & bitMask); }
     void unset(int x, int y) { bits[index(x, y)] &= ~(1u << (x & bitMask)); }
 

@@ -41,7 +41,7 @@ public:
     int getHeight() const { return storage_.height; }
     int getRowSize() const { return storage_.rowSize; }
 
-    bool get(int x, int y) const { return storage_.get(x, y); }
+    [[gnu::always_inline]] bool get(int x, int y) const { return storage_.get(x, y); }
     void set(int x, int y) { storage_.set(x, y); }
     void flip(int x, int y) { storage_.bits[index(x, y)] ^= 1u << (x & bitMask); }
 
