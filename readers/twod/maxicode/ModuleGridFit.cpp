@@ -50,6 +50,16 @@ std::vector<Module> modulesOutsideRings() {
     return modules;
 }
 
+// A patch's points about its module centre in grid units: the centre, then the hexagon's corners.
+std::array<KbVector2<float>, 7> patchGridOffsets() {
+    std::array<KbVector2<float>, 7> offsets{};
+    for (size_t k = 1; k < offsets.size(); ++k) {
+        const float angle = float(k) * 1.0471976f;
+        offsets[k] = {patchRadius * std::cos(angle), patchRadius * std::sin(angle) / modulesPerRow};
+    }
+    return offsets;
+}
+
 Ref<PerspectiveTransform> corrected(const PerspectiveTransform& initial, const Correction& q) {
     Points corners;
     for (const KbVector2<float> corner : symbolGridCorners) {
@@ -73,30 +83,30 @@ int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transfo
     if (grey.image != nullptr) {
         // In the grey a grid that sits right samples module centres, the darkest and lightest
         // points; one that is off samples the blur between them, all near the middle grey.
-        std::vector<float> values;
+        // Held on the stack: a fit scores hundreds of times, and a fresh buffer each time costs.
+        std::array<float, size_t(symbolRows * symbolColumns)> values;
+        size_t count = 0;
         for (const Module& m : modules) {
             if (m.radius > radius)
                 break;
             const float value =
                 bcGrayAt(*grey.image, grey.pictureOf(transform.transform(m.grid) + KbVector2<float>{0.5f, 0.5f}));
             if (value >= 0)
-                values.push_back(value);
+                values[count++] = value;
         }
         float mean = 0;
-        for (const float value : values)
-            mean += value / float(values.size());
+        for (size_t i = 0; i < count; ++i)
+            mean += values[i] / float(count);
         float spread = 0;
-        for (const float value : values)
-            spread += std::fabs(value - mean);
+        for (size_t i = 0; i < count; ++i)
+            spread += std::fabs(values[i] - mean);
         return int(spread);
     }
+    static const std::array<KbVector2<float>, 7> gridOffsets = patchGridOffsets();
     const KbVector2<float> centre = transform.transform(bullsEyeGridCentre);
     std::array<KbVector2<float>, 7> offsets{};
-    for (size_t k = 1; k < offsets.size(); ++k) {
-        const float angle = float(k) * 1.0471976f;
-        const KbVector2<float> grid{patchRadius * std::cos(angle), patchRadius * std::sin(angle) / modulesPerRow};
-        offsets[k] = transform.transform(bullsEyeGridCentre + grid) - centre;
-    }
+    for (size_t k = 1; k < offsets.size(); ++k)
+        offsets[k] = transform.transform(bullsEyeGridCentre + gridOffsets[k]) - centre;
     const float width = float(image.getWidth()), height = float(image.getHeight());
     int sum = 0;
     for (const Module& m : modules) {
@@ -122,24 +132,26 @@ Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const Perspec
     best[6] = tilt.x;
     best[7] = tilt.y;
     Ref<PerspectiveTransform> transform = corrected(initial, best);
+    // The moves, each parameter up then down, are tried in turn round and round; once every
+    // move in a row has failed from the same fit, trying them again would only repeat them.
+    constexpr size_t moveCount = 2 * std::tuple_size_v<Correction>;
     for (const float radius : circleRadii) {
         int bestScore = moduleUniformity(image, *transform, radius, grey);
         for (size_t s = 0; s < (quarterSteps ? stepScales.size() : stepScalesWithoutQuarter); ++s)
-            for (bool improved = true; improved;) {
-                improved = false;
-                for (size_t k = 0; k < best.size(); ++k)
-                    for (const float sign : {1.0f, -1.0f}) {
-                        Correction q = best;
-                        q[k] += sign * stepScales[s] * unitSteps[k];
-                        const Ref<PerspectiveTransform> candidate = corrected(initial, q);
-                        const int score = moduleUniformity(image, *candidate, radius, grey);
-                        if (score > bestScore) {
-                            bestScore = score;
-                            best = q;
-                            transform = candidate;
-                            improved = true;
-                        }
-                    }
+            for (size_t move = 0, failedInARow = 0; failedInARow < moveCount; move = (move + 1) % moveCount) {
+                const size_t k = move / 2;
+                Correction q = best;
+                q[k] += (move % 2 == 0 ? 1.0f : -1.0f) * stepScales[s] * unitSteps[k];
+                const Ref<PerspectiveTransform> candidate = corrected(initial, q);
+                const int score = moduleUniformity(image, *candidate, radius, grey);
+                if (score > bestScore) {
+                    bestScore = score;
+                    best = q;
+                    transform = candidate;
+                    failedInARow = 0;
+                } else {
+                    ++failedInARow;
+                }
             }
     }
     return transform;
