@@ -743,9 +743,10 @@ BinarizedScanlinesAlong BcSharpMicroPDF417Reader::scanlinesAlong(const std::shar
     if (!halfPixels)
         return binarizedScanlinesAlong(image_, area, count, bandWidth, binarizers_, kMinRunCount);
     const BcScanlineSamplingLinear sampler(image_.get(), bandWidth);
+    MicroPdf417RowSampler rowSampler(sampler, bandWidth);
     std::list<BcScanline> scanlines;
     for (const BcScanlineSegment& segment : segmentsAlong(*image_, *area, count)) {
-        const Waveform<unsigned char> samples = microPdf417HalfPixelSamples(sampler, segment, bandWidth);
+        const Waveform<unsigned char> samples = rowSampler.halfPixelSamples(segment);
         if (samples.size() >= 2)
             scanlines.emplace_back(samples, segment);
     }
@@ -825,6 +826,7 @@ void BcSharpMicroPDF417Reader::rescanRows(const MicroPdf417Sides& sides, int32_t
     const KbRectangle<int> frame{0, 0, image_->width(), image_->height()};
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
     BcScanlineSamplingLinear sampler(image_.get(), bandWidth);
+    MicroPdf417RowSampler rowSampler(sampler, bandWidth);
     // Rows under two pixels a module tall on either side have modules as narrow along
     // them at least there: sampled at whole pixels, their edges fall too coarsely.
     const auto pitch = [](KbVector2<float> step) { return std::sqrt(step.x * step.x + step.y * step.y); };
@@ -851,9 +853,9 @@ void BcSharpMicroPDF417Reader::rescanRows(const MicroPdf417Sides& sides, int32_t
             MicroPdf417RowSampling sampling{start, end - start, scale};
             Waveform<unsigned char> samples;
             if (perspective)
-                samples = microPdf417RowSamples(sampler, sampling, segment, halfPixels ? 2.0f : 1.0f, bandWidth);
+                samples = rowSampler.samples(sampling, segment, halfPixels ? 2.0f : 1.0f);
             else if (halfPixels)
-                samples = microPdf417HalfPixelSamples(sampler, segment, bandWidth);
+                samples = rowSampler.halfPixelSamples(segment);
             else
                 sampler.sample(segment, samples);
             if (samples.size() < 2)
