@@ -139,6 +139,15 @@ std::vector<int32_t> repeatedEntries(const BcISharpMultiScanlineSymbologyReader:
     return repeats;
 }
 
+// For each entry, whether a later entry repeats it: only those readings are kept for later.
+std::vector<bool> repeatedLater(const std::vector<int32_t>& repeats) {
+    std::vector<bool> later(repeats.size(), false);
+    for (const int32_t repeat : repeats)
+        if (repeat >= 0)
+            later[static_cast<std::size_t>(repeat)] = true;
+    return later;
+}
+
 } // namespace
 
 int32_t microPdf417RowRapDistance(const BcMicroPdf417Row& row) {
@@ -532,18 +541,27 @@ bool BcSharpMicroPDF417Reader::detectShapeIn(const BinarizedScanlineCollection& 
     std::map<int32_t, ShapeVote> votes;
     std::optional<int32_t> key;
     const std::vector<int32_t> repeats = repeatedEntries(scanlines);
+    const std::vector<bool> repeated = repeatedLater(repeats);
     std::vector<std::vector<BcMicroPdf417Row>> rowsRead(scanlines.entries.size());
     shapeStarts_.resize(scanlines.entries.size());
     shapeStartsFound_.assign(scanlines.entries.size(), false);
     for (std::size_t i = 0; i < scanlines.entries.size(); ++i) {
         const int32_t repeat = repeats[i];
+        // The detector's rows hold until its next run; a copy is kept only for a repeat.
+        const std::vector<BcMicroPdf417Row>* rows = nullptr;
         if (repeat < 0) {
-            rowsRead[i] = rowsOfAnyShape(scanlines.entries[i].runs);
+            rows = &rowsOfAnyShape(scanlines.entries[i].runs);
             shapeStarts_[i] = detector_->rowStarts();
             shapeStartsFound_[i] = true;
+            if (repeated[i]) {
+                rowsRead[i] = *rows;
+                rows = &rowsRead[i];
+            }
+        } else {
+            rows = &rowsRead[static_cast<std::size_t>(repeat)];
         }
         bool voted = false;
-        for (const BcMicroPdf417Row& row : rowsRead[repeat < 0 ? i : static_cast<std::size_t>(repeat)]) {
+        for (const BcMicroPdf417Row& row : *rows) {
             const std::size_t n = row.entries.size();
             if (n < 2)
                 continue;
@@ -595,19 +613,24 @@ void BcSharpMicroPDF417Reader::readRows(const BinarizedScanlineCollection& scanl
         std::vector<BcMicroPdf417Row> rows;
     };
     const std::vector<int32_t> repeats = repeatedEntries(scanlines);
+    const std::vector<bool> repeated = repeatedLater(repeats);
     std::vector<Reading> readings(scanlines.entries.size());
     for (std::size_t i = 0; i < scanlines.entries.size(); ++i) {
         const BinarizedScanlineCollection::Entry& entry = scanlines.entries[i];
         if (entry.scanline == nullptr)
             continue;
         const int32_t repeat = repeats[i];
-        if (repeat < 0) {
-            const bool startsFound = shapeScanned && i < shapeStartsFound_.size() && shapeStartsFound_[i];
-            detectRow(entry.runs, shape, startsFound ? &shapeStarts_[i] : nullptr);
-            readings[i] = {detector_->sidePatterns(), detector_->rows()};
+        if (repeat >= 0) {
+            const Reading& reading = readings[static_cast<std::size_t>(repeat)];
+            addRow(reading.sides, reading.rows, entry.runs, *entry.scanline, shape);
+            continue;
         }
-        const Reading& reading = readings[repeat < 0 ? i : static_cast<std::size_t>(repeat)];
-        addRow(reading.sides, reading.rows, entry.runs, *entry.scanline, shape);
+        const bool startsFound = shapeScanned && i < shapeStartsFound_.size() && shapeStartsFound_[i];
+        detectRow(entry.runs, shape, startsFound ? &shapeStarts_[i] : nullptr);
+        // The detector's reading holds until its next run; a copy is kept only for a repeat.
+        if (repeated[i])
+            readings[i] = {detector_->sidePatterns(), detector_->rows()};
+        addRow(detector_->sidePatterns(), detector_->rows(), entry.runs, *entry.scanline, shape);
     }
 }
 
@@ -755,6 +778,7 @@ BinarizedScanlinesAlong BcSharpMicroPDF417Reader::scanlinesAlong(const std::shar
 
 BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const BinarizedScanlineCollection& scanlines) {
     const std::vector<int32_t> repeats = repeatedEntries(scanlines);
+    const std::vector<bool> repeated = repeatedLater(repeats);
     std::vector<std::vector<Entry>> rowStarts(scanlines.entries.size());
     std::vector<MicroPdf417RowStartSighting> starts;
     const BcScanline* previous = nullptr;
@@ -774,11 +798,19 @@ BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const Bin
         if (repeat >= 0 && scanlines.entries[static_cast<std::size_t>(repeat)].scanline == scanline)
             continue;
         const BcBinarizedWaveform& runs = scanlines.entries[i].runs;
+        // The detector's row starts hold until its next run; a copy is kept only for a repeat.
+        const std::vector<Entry>* found = nullptr;
         if (repeat < 0) {
             for (const BcMicroPdf417Row& row : rowsOfAnyShape(runs))
                 if (row.entries.size() >= 2 && microPdf417RowRapDistance(row) >= 0 && !microPdf417RowIsEven(runs, row))
                     return RowsSeen::row;
-            rowStarts[i] = detector_->rowStarts();
+            found = &detector_->rowStarts();
+            if (repeated[i]) {
+                rowStarts[i] = *found;
+                found = &rowStarts[i];
+            }
+        } else {
+            found = &rowStarts[static_cast<std::size_t>(repeat)];
         }
         // The probing scanlines run parallel: the first one's direction measures how far
         // along the rows each pattern lies.
@@ -788,7 +820,7 @@ BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const Bin
             if (length > 0.0f)
                 direction = span * (1.0f / length);
         }
-        for (const Entry& start : rowStarts[repeat < 0 ? i : static_cast<std::size_t>(repeat)]) {
+        for (const Entry& start : *found) {
             if (start.kind != Entry::leftRowAddress || start.run < 0 ||
                 static_cast<std::size_t>(start.run) > runs.runCount())
                 continue;
