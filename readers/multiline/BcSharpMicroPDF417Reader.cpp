@@ -118,23 +118,24 @@ bool isValid(KbVector2<int> p) { return p.x >= 0 && p.y >= 0; }
 std::vector<int32_t> repeatedEntries(const BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection& scanlines) {
     const auto& entries = scanlines.entries;
     std::vector<int32_t> repeats(entries.size(), -1);
-    std::unordered_map<std::string_view, std::vector<int32_t>> byRuns;
+    // The first entry of the same widths, by the colour of its first run.
+    std::unordered_map<std::string_view, std::array<int32_t, 2>> firstByRuns;
+    firstByRuns.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].scanline == nullptr)
             continue;
         const BcBinarizedWaveform& runs = entries[i].runs;
         const std::vector<uint16_t>& widths = runs.runs();
-        std::vector<int32_t>& earlier =
-            byRuns[std::string_view(reinterpret_cast<const char*>(widths.data()), widths.size() * sizeof(uint16_t))];
-        for (const int32_t j : earlier) {
-            const BcBinarizedWaveform& other = entries[static_cast<std::size_t>(j)].runs;
-            if (other.firstRunIsWhite() == runs.firstRunIsWhite() && other.runs() == widths) {
-                repeats[i] = j;
-                break;
-            }
-        }
-        if (repeats[i] < 0)
-            earlier.push_back(static_cast<int32_t>(i));
+        std::array<int32_t, 2>& firsts =
+            firstByRuns
+                .try_emplace(std::string_view(reinterpret_cast<const char*>(widths.data()), widths.size() * sizeof(uint16_t)),
+                             std::array<int32_t, 2>{-1, -1})
+                .first->second;
+        int32_t& first = firsts[runs.firstRunIsWhite() ? 1 : 0];
+        if (first >= 0)
+            repeats[i] = first;
+        else
+            first = static_cast<int32_t>(i);
     }
     return repeats;
 }
