@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <limits>
-#include <vector>
+#include <span>
 
 KbVector2<float> MicroPdf417RowSampling::pointAt(float sample) const {
     const float u = first + step * sample;
@@ -35,41 +35,41 @@ std::size_t MicroPdf417RowSampling::spreadOver(const BcScanlineSegment& segment,
     return steps;
 }
 
-Waveform<unsigned char> microPdf417RowSamples(const BcScanlineSamplingLinear& sampler, MicroPdf417RowSampling& sampling,
-                                              const BcScanlineSegment& segment, float samplesPerPixel, int bandWidth) {
+Waveform<unsigned char> MicroPdf417RowSampler::samples(MicroPdf417RowSampling& sampling,
+                                                       const BcScanlineSegment& segment, float samplesPerPixel) {
     const std::size_t steps = sampling.spreadOver(segment, samplesPerPixel);
     if (steps == 0)
         return {};
     const float length = std::sqrt(sampling.along.x * sampling.along.x + sampling.along.y * sampling.along.y);
     const KbVector2<float> across{-sampling.along.y / length, sampling.along.x / length};
-    const int half = (bandWidth - 1) / 2;
+    const int half = (bandWidth_ - 1) / 2;
     const auto band = static_cast<std::size_t>(2 * half + 1);
     // Every point of the band first: the sampler weighs them several at a time.
-    std::vector<KbVector2<float>> points((steps + 1) * band);
+    const std::size_t count = (steps + 1) * band;
+    points_.resize(count);
+    values_.resize(count);
     for (std::size_t i = 0; i <= steps; ++i) {
         const KbVector2<float> p = sampling.pointAt(static_cast<float>(i));
         for (int k = -half; k <= half; ++k)
-            points[i * band + static_cast<std::size_t>(k + half)] = {p.x + across.x * static_cast<float>(k),
-                                                                     p.y + across.y * static_cast<float>(k)};
+            points_[i * band + static_cast<std::size_t>(k + half)] = {p.x + across.x * static_cast<float>(k),
+                                                                      p.y + across.y * static_cast<float>(k)};
     }
-    std::vector<float> values(points.size());
-    sampler.interpolateBilinear(points, values);
+    sampler_.interpolateBilinear(std::span<const KbVector2<float>>(points_.data(), count),
+                                 std::span<float>(values_.data(), count));
     Waveform<unsigned char> samples(steps + 1);
     for (std::size_t i = 0; i <= steps; ++i) {
         int sum = 0;
         for (std::size_t k = 0; k < band; ++k)
-            sum += static_cast<int>(values[i * band + k]);
+            sum += static_cast<int>(values_[i * band + k]);
         samples[i] = static_cast<unsigned char>(sum / static_cast<int>(band));
     }
     return samples;
 }
 
-Waveform<unsigned char> microPdf417HalfPixelSamples(const BcScanlineSamplingLinear& sampler,
-                                                    const BcScanlineSegment& segment, int bandWidth) {
+Waveform<unsigned char> MicroPdf417RowSampler::halfPixelSamples(const BcScanlineSegment& segment) {
     MicroPdf417RowSampling sampling;
     sampling.origin = {static_cast<float>(segment.start.x), static_cast<float>(segment.start.y)};
     sampling.along = {static_cast<float>(segment.end.x - segment.start.x),
                       static_cast<float>(segment.end.y - segment.start.y)};
-    return microPdf417RowSamples(sampler, sampling, segment, 2.0f, bandWidth);
+    return samples(sampling, segment, 2.0f);
 }
-

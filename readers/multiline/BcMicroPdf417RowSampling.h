@@ -5,6 +5,7 @@
 #include "imaging/BcScanlineSegment.h"
 
 #include <cstddef>
+#include <vector>
 
 class BcScanlineSamplingLinear;
 
@@ -27,12 +28,27 @@ struct MicroPdf417RowSampling {
     std::size_t spreadOver(const BcScanlineSegment& segment, float samplesPerPixel);
 };
 
-// The scanline sampled where `sampling` places its samples, each the mean of a band
-// `bandWidth` pixels across it: where a module is under two pixels wide, whole pixels
-// place its edges too coarsely for the codewords' widths, interpolated samples finer.
-// Empty for a segment shorter than a pixel.
-Waveform<unsigned char> microPdf417RowSamples(const BcScanlineSamplingLinear& sampler, MicroPdf417RowSampling& sampling,
-                                              const BcScanlineSegment& segment, float samplesPerPixel, int bandWidth);
-// The segment sampled evenly every half pixel.
-Waveform<unsigned char> microPdf417HalfPixelSamples(const BcScanlineSamplingLinear& sampler,
-                                                    const BcScanlineSegment& segment, int bandWidth);
+// Samples scanlines along rows, each sample the mean of a band `bandWidth` pixels across
+// the row: where a module is under two pixels wide, whole pixels place its edges too
+// coarsely for the codewords' widths, interpolated samples finer. The band's points and
+// their values are kept from scanline to scanline: a rescan samples a hundred, each of
+// thousands of points.
+class MicroPdf417RowSampler {
+public:
+    // The sampler must outlive this.
+    MicroPdf417RowSampler(const BcScanlineSamplingLinear& sampler, int bandWidth)
+        : sampler_(sampler), bandWidth_(bandWidth) {}
+
+    // The scanline sampled where `sampling` places its samples; empty for a segment
+    // shorter than a pixel.
+    Waveform<unsigned char> samples(MicroPdf417RowSampling& sampling, const BcScanlineSegment& segment,
+                                    float samplesPerPixel);
+    // The segment sampled evenly every half pixel.
+    Waveform<unsigned char> halfPixelSamples(const BcScanlineSegment& segment);
+
+private:
+    const BcScanlineSamplingLinear& sampler_;
+    int bandWidth_;
+    std::vector<KbVector2<float>> points_;
+    std::vector<float> values_;
+};

@@ -118,25 +118,35 @@ bool isValid(KbVector2<int> p) { return p.x >= 0 && p.y >= 0; }
 std::vector<int32_t> repeatedEntries(const BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection& scanlines) {
     const auto& entries = scanlines.entries;
     std::vector<int32_t> repeats(entries.size(), -1);
-    std::unordered_map<std::string_view, std::vector<int32_t>> byRuns;
+    // The first entry of the same widths, by the colour of its first run.
+    std::unordered_map<std::string_view, std::array<int32_t, 2>> firstByRuns;
+    firstByRuns.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].scanline == nullptr)
             continue;
         const BcBinarizedWaveform& runs = entries[i].runs;
         const std::vector<uint16_t>& widths = runs.runs();
-        std::vector<int32_t>& earlier =
-            byRuns[std::string_view(reinterpret_cast<const char*>(widths.data()), widths.size() * sizeof(uint16_t))];
-        for (const int32_t j : earlier) {
-            const BcBinarizedWaveform& other = entries[static_cast<std::size_t>(j)].runs;
-            if (other.firstRunIsWhite() == runs.firstRunIsWhite() && other.runs() == widths) {
-                repeats[i] = j;
-                break;
-            }
-        }
-        if (repeats[i] < 0)
-            earlier.push_back(static_cast<int32_t>(i));
+        std::array<int32_t, 2>& firsts =
+            firstByRuns
+                .try_emplace(std::string_view(reinterpret_cast<const char*>(widths.data()), widths.size() * sizeof(uint16_t)),
+                             std::array<int32_t, 2>{-1, -1})
+                .first->second;
+        int32_t& first = firsts[runs.firstRunIsWhite() ? 1 : 0];
+        if (first >= 0)
+            repeats[i] = first;
+        else
+            first = static_cast<int32_t>(i);
     }
     return repeats;
+}
+
+// For each entry, whether a later entry repeats it: only those readings are kept for later.
+std::vector<bool> repeatedLater(const std::vector<int32_t>& repeats) {
+    std::vector<bool> later(repeats.size(), false);
+    for (const int32_t repeat : repeats)
+        if (repeat >= 0)
+            later[static_cast<std::size_t>(repeat)] = true;
+    return later;
 }
 
 } // namespace
@@ -532,18 +542,27 @@ bool BcSharpMicroPDF417Reader::detectShapeIn(const BinarizedScanlineCollection& 
     std::map<int32_t, ShapeVote> votes;
     std::optional<int32_t> key;
     const std::vector<int32_t> repeats = repeatedEntries(scanlines);
+    const std::vector<bool> repeated = repeatedLater(repeats);
     std::vector<std::vector<BcMicroPdf417Row>> rowsRead(scanlines.entries.size());
     shapeStarts_.resize(scanlines.entries.size());
     shapeStartsFound_.assign(scanlines.entries.size(), false);
     for (std::size_t i = 0; i < scanlines.entries.size(); ++i) {
         const int32_t repeat = repeats[i];
+        // The detector's rows hold until its next run; a copy is kept only for a repeat.
+        const std::vector<BcMicroPdf417Row>* rows = nullptr;
         if (repeat < 0) {
-            rowsRead[i] = rowsOfAnyShape(scanlines.entries[i].runs);
+            rows = &rowsOfAnyShape(scanlines.entries[i].runs);
             shapeStarts_[i] = detector_->rowStarts();
             shapeStartsFound_[i] = true;
+            if (repeated[i]) {
+                rowsRead[i] = *rows;
+                rows = &rowsRead[i];
+            }
+        } else {
+            rows = &rowsRead[static_cast<std::size_t>(repeat)];
         }
         bool voted = false;
-        for (const BcMicroPdf417Row& row : rowsRead[repeat < 0 ? i : static_cast<std::size_t>(repeat)]) {
+        for (const BcMicroPdf417Row& row : *rows) {
             const std::size_t n = row.entries.size();
             if (n < 2)
                 continue;
@@ -595,19 +614,24 @@ void BcSharpMicroPDF417Reader::readRows(const BinarizedScanlineCollection& scanl
         std::vector<BcMicroPdf417Row> rows;
     };
     const std::vector<int32_t> repeats = repeatedEntries(scanlines);
+    const std::vector<bool> repeated = repeatedLater(repeats);
     std::vector<Reading> readings(scanlines.entries.size());
     for (std::size_t i = 0; i < scanlines.entries.size(); ++i) {
         const BinarizedScanlineCollection::Entry& entry = scanlines.entries[i];
         if (entry.scanline == nullptr)
             continue;
         const int32_t repeat = repeats[i];
-        if (repeat < 0) {
-            const bool startsFound = shapeScanned && i < shapeStartsFound_.size() && shapeStartsFound_[i];
-            detectRow(entry.runs, shape, startsFound ? &shapeStarts_[i] : nullptr);
-            readings[i] = {detector_->sidePatterns(), detector_->rows()};
+        if (repeat >= 0) {
+            const Reading& reading = readings[static_cast<std::size_t>(repeat)];
+            addRow(reading.sides, reading.rows, entry.runs, *entry.scanline, shape);
+            continue;
         }
-        const Reading& reading = readings[repeat < 0 ? i : static_cast<std::size_t>(repeat)];
-        addRow(reading.sides, reading.rows, entry.runs, *entry.scanline, shape);
+        const bool startsFound = shapeScanned && i < shapeStartsFound_.size() && shapeStartsFound_[i];
+        detectRow(entry.runs, shape, startsFound ? &shapeStarts_[i] : nullptr);
+        // The detector's reading holds until its next run; a copy is kept only for a repeat.
+        if (repeated[i])
+            readings[i] = {detector_->sidePatterns(), detector_->rows()};
+        addRow(detector_->sidePatterns(), detector_->rows(), entry.runs, *entry.scanline, shape);
     }
 }
 
@@ -743,9 +767,10 @@ BinarizedScanlinesAlong BcSharpMicroPDF417Reader::scanlinesAlong(const std::shar
     if (!halfPixels)
         return binarizedScanlinesAlong(image_, area, count, bandWidth, binarizers_, kMinRunCount);
     const BcScanlineSamplingLinear sampler(image_.get(), bandWidth);
+    MicroPdf417RowSampler rowSampler(sampler, bandWidth);
     std::list<BcScanline> scanlines;
     for (const BcScanlineSegment& segment : segmentsAlong(*image_, *area, count)) {
-        const Waveform<unsigned char> samples = microPdf417HalfPixelSamples(sampler, segment, bandWidth);
+        const Waveform<unsigned char> samples = rowSampler.halfPixelSamples(segment);
         if (samples.size() >= 2)
             scanlines.emplace_back(samples, segment);
     }
@@ -754,6 +779,7 @@ BinarizedScanlinesAlong BcSharpMicroPDF417Reader::scanlinesAlong(const std::shar
 
 BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const BinarizedScanlineCollection& scanlines) {
     const std::vector<int32_t> repeats = repeatedEntries(scanlines);
+    const std::vector<bool> repeated = repeatedLater(repeats);
     std::vector<std::vector<Entry>> rowStarts(scanlines.entries.size());
     std::vector<MicroPdf417RowStartSighting> starts;
     const BcScanline* previous = nullptr;
@@ -773,11 +799,19 @@ BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const Bin
         if (repeat >= 0 && scanlines.entries[static_cast<std::size_t>(repeat)].scanline == scanline)
             continue;
         const BcBinarizedWaveform& runs = scanlines.entries[i].runs;
+        // The detector's row starts hold until its next run; a copy is kept only for a repeat.
+        const std::vector<Entry>* found = nullptr;
         if (repeat < 0) {
             for (const BcMicroPdf417Row& row : rowsOfAnyShape(runs))
                 if (row.entries.size() >= 2 && microPdf417RowRapDistance(row) >= 0 && !microPdf417RowIsEven(runs, row))
                     return RowsSeen::row;
-            rowStarts[i] = detector_->rowStarts();
+            found = &detector_->rowStarts();
+            if (repeated[i]) {
+                rowStarts[i] = *found;
+                found = &rowStarts[i];
+            }
+        } else {
+            found = &rowStarts[static_cast<std::size_t>(repeat)];
         }
         // The probing scanlines run parallel: the first one's direction measures how far
         // along the rows each pattern lies.
@@ -787,7 +821,7 @@ BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const Bin
             if (length > 0.0f)
                 direction = span * (1.0f / length);
         }
-        for (const Entry& start : rowStarts[repeat < 0 ? i : static_cast<std::size_t>(repeat)]) {
+        for (const Entry& start : *found) {
             if (start.kind != Entry::leftRowAddress || start.run < 0 ||
                 static_cast<std::size_t>(start.run) > runs.runCount())
                 continue;
@@ -825,6 +859,7 @@ void BcSharpMicroPDF417Reader::rescanRows(const MicroPdf417Sides& sides, int32_t
     const KbRectangle<int> frame{0, 0, image_->width(), image_->height()};
     const int bandWidth = scanlineCollection_ ? scanlineCollection_->bandWidth() : 3;
     BcScanlineSamplingLinear sampler(image_.get(), bandWidth);
+    MicroPdf417RowSampler rowSampler(sampler, bandWidth);
     // Rows under two pixels a module tall on either side have modules as narrow along
     // them at least there: sampled at whole pixels, their edges fall too coarsely.
     const auto pitch = [](KbVector2<float> step) { return std::sqrt(step.x * step.x + step.y * step.y); };
@@ -851,9 +886,9 @@ void BcSharpMicroPDF417Reader::rescanRows(const MicroPdf417Sides& sides, int32_t
             MicroPdf417RowSampling sampling{start, end - start, scale};
             Waveform<unsigned char> samples;
             if (perspective)
-                samples = microPdf417RowSamples(sampler, sampling, segment, halfPixels ? 2.0f : 1.0f, bandWidth);
+                samples = rowSampler.samples(sampling, segment, halfPixels ? 2.0f : 1.0f);
             else if (halfPixels)
-                samples = microPdf417HalfPixelSamples(sampler, segment, bandWidth);
+                samples = rowSampler.halfPixelSamples(segment);
             else
                 sampler.sample(segment, samples);
             if (samples.size() < 2)
