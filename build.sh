@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs the main job, the test suite or the fuzzers.
 #   ./build.sh main    build optimised and scan the sample images
 #   ./build.sh test    build with address and undefined-behaviour sanitizers and run every test,
-#                      then build the concurrency tests and the tools with the thread sanitizer
+#                      then build the concurrency tests with the thread sanitizer
 #                      and run the tests (both with clang)
 #   ./build.sh fuzz [seconds [targets...]]
 #                      build the fuzz targets with clang and libFuzzer and run each for the
