@@ -12,6 +12,7 @@
 #include "readers/twod/qrcode/CharacterSetNames.h"
 #include "readers/twod/qrcode/BcBarcodeText.h"
 #include "readers/twod/qrcode/EncodedText.h"
+#include "readers/twod/dotcode/DotGround.h"
 #include "readers/twod/dotcode/DotPixelFilters.h"
 #include "readers/twod/dotcode/DotShapes.h"
 #include "readers/twod/dotcode/GreyDotCells.h"
@@ -45,9 +46,9 @@ int levelReaching(const BcGrayHistogram& histogram, float share) {
 // darkest (1 - percentile) of the histogram, or for light dots at or above the level
 // where the brightest (1 - percentile) begins. On clean ground the dots may cover less
 // than that share, and the level would reach the ground itself: it stops halfway
-// between the ink and the ground (the median).
-void percentileDots(const KbImageGray8U& image, const BcGrayHistogram& histogram, bool normal, float percentile,
-                    KbBitMatrix& dots) {
+// between the ink and the ground (the median). Returns the level.
+int percentileDots(const KbImageGray8U& image, const BcGrayHistogram& histogram, bool normal, float percentile,
+                   KbBitMatrix& dots) {
     constexpr float inkShare = 0.02f;
     const int ground = levelReaching(histogram, 0.5f);
     const int ink = levelReaching(histogram, normal ? inkShare : 1 - inkShare);
@@ -59,6 +60,7 @@ void percentileDots(const KbImageGray8U& image, const BcGrayHistogram& histogram
         bcThresholdRow(image.data() + image.pixelOffset(0, y), image.width(), level,
                        normal ? BcThresholdSide::above : BcThresholdSide::below,
                        dots.bits.data() + size_t(y) * size_t(dots.rowSize));
+    return level;
 }
 
 // The image at twice its resolution, each new pixel interpolated at its own centre: a
@@ -215,7 +217,8 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
     // keep both. Seen obliquely, small print keeps dots of two pixels on its near side and
     // its thin dots are not most of the region's: a grid laid with them that read nothing
     // tells it as well.
-    if ((mostDotsThin_ || laidAgain) && decodeAny(detectEnlarged(region, true, inverted)))
+    const bool enlarged = mostDotsThin_ || laidAgain;
+    if (enlarged && decodeAny(detectEnlarged(region, true, inverted)))
         return true;
     // Small print seen obliquely: the far dots merge and the near ones scatter over their
     // cells, so a perspective laid on the near dots brings them only a little nearer than
@@ -236,6 +239,15 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
     if (!found && (declined[1][0] || declined[1][1]))
         found = decodeAny(detectEnlarged(region, declined[1][0], declined[1][1]));
     anyNearerPerspective_ = false;
+    if (found || !enlarged)
+        return found;
+    // Sampled finer, the specks of noisy ground grow to dots of two pixels; where the
+    // ground lies near the dot level they outnumber the dots of small print on its label
+    // and lead the grid's pitch and axes astray. The small print is sought once more
+    // among the dots alone whose ground lies past their level by the noise's spread.
+    onClearGroundOnly_ = true;
+    found = decodeAny(detectEnlarged(region, true, inverted));
+    onClearGroundOnly_ = false;
     return found;
 }
 
@@ -281,6 +293,8 @@ BcDotCodeCandidates BcDotCodeStage::detectEnlarged(const KbRectangle<int>& regio
     constexpr int scale = 2;
     resizeOver(enlargedPixels_, scale * region.width, scale * region.height, enlargedRegion_);
     enlargeTwice(regionImage_, widenedRows_, enlargedRegion_);
+    if (onClearGroundOnly_)
+        regionNoise_ = kbNeighbourDifference(regionImage_);
     std::swap(regionImage_, enlargedRegion_);
     BcGrayHistogram histogram;
     regionHistogramCentered(histogram, regionImage_, scale * histogramHalfSize);
@@ -292,16 +306,19 @@ BcDotCodeCandidates BcDotCodeStage::detectEnlarged(const KbRectangle<int>& regio
     return candidates;
 }
 
-void BcDotCodeStage::binarizeRegion(bool normal, float percentile, const BcGrayHistogram& histogram,
-                                    KbBitMatrix& dots) {
+int BcDotCodeStage::binarizeRegion(bool normal, float percentile, const BcGrayHistogram& histogram,
+                                   KbBitMatrix& dots) {
     resizeKeeping(dots, regionImage_.width(), regionImage_.height());
-    percentileDots(regionImage_, histogram, normal, percentile, dots);
+    return percentileDots(regionImage_, histogram, normal, percentile, dots);
 }
 
 void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, const BcGrayHistogram& histogram,
                                 BcDotCodeCandidates& candidates, int scale) {
-    binarizeRegion(normal, strictPercentile, histogram, strictDots_);
+    const int level = binarizeRegion(normal, strictPercentile, histogram, strictDots_);
     const KbRectangle<int> labelled = labelDots(region);
+    if (onClearGroundOnly_)
+        kbKeepDotsOnClearGround(regionImage_, normal, normal ? level + regionNoise_ : level - regionNoise_,
+                                groundReach * scale, scale, dotLabels_.boxes);
     std::vector<KbVector2<float>> centres = selectDotCentres(dotLabels_.boxes, maxDotCentres);
     if (scale == 1) {
         const DotShapes shapes = countDotShapes(dotLabels_.boxes, maxDotSize, maxDotAspect);

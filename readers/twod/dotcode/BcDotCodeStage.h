@@ -63,8 +63,9 @@ private:
     bool readRegion(const KbIImage& image, const KbRectangle<int>& region, bool inverted, int minDotSize,
                     std::shared_ptr<BcIBarcode>& barcode, std::shared_ptr<BcBarcodeLocation>& location,
                     KbRectangle<int>& grown);
-    // The dots of one percentile of the region's grey levels, as clear bits.
-    void binarizeRegion(bool normal, float percentile, const BcGrayHistogram& histogram, KbBitMatrix& dots);
+    // The dots of one percentile of the region's grey levels, as clear bits; returns the
+    // grey level that parts them from the ground.
+    int binarizeRegion(bool normal, float percentile, const BcGrayHistogram& histogram, KbBitMatrix& dots);
     // Labels the components of strictDots_ into dotLabels_; returns the window of it labelled,
     // all of it unless the specks of noisy ground ran out of labels.
     KbRectangle<int> labelDots(const KbRectangle<int>& region);
@@ -107,6 +108,11 @@ private:
     std::vector<uint8_t> enlargedPixels_;
     KbImageGray8U enlargedRegion_{0, 0};
     std::vector<uint16_t> widenedRows_;
+    // The noise of the current region at its own scale (kbNeighbourDifference).
+    int regionNoise_ = 0;
+    // Whether the passes keep only the dots whose ground lies past their level by the
+    // region's noise (lighter for dark dots, darker for light ones).
+    bool onClearGroundOnly_ = false;
 
     static constexpr int histogramHalfSize = 30;
     // Thin dots many times as many as the thicker ones, and as dense as the dots of a
@@ -126,6 +132,9 @@ private:
     // ones' cloud (print beside specks over a large region), no side of one symbol.
     static constexpr double minThinDotsApart = 0.5;
     static constexpr double maxThinDotsApart = 2.0;
+    // How far round a dot, in pixels of the region at its own scale, its ground is judged:
+    // past the neighbouring cells of small print.
+    static constexpr int groundReach = 4;
     static constexpr float loosePercentile = 0.8f;
     static constexpr float strictPercentile = 0.9f;
     static constexpr int maxDotSize = 25;

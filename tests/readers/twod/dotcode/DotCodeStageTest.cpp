@@ -160,6 +160,21 @@ TEST_F(DotCodeStageTest, ReadsObliqueSmallPrintFillingPartOfItsRegion) {
     EXPECT_EQ(textOf(read(*image)), "Korvane DotCode 42");
 }
 
+// Small print seen obliquely at two pixels a cell, on a light label over noisy ground
+// whose grey lies just past the dot level, in the region a location handed over (a
+// frame's crop): sampled finer, the ground's specks grow to dots of two pixels, outnumber
+// the symbol's and lead the grid astray. Read on the reads that take no single-pixel dots.
+TEST_F(DotCodeStageTest, ReadsObliqueSmallPrintOnALabelOverNoisyGround) {
+    const auto image = kbReadGrayPng(std::string(KV_SOURCE_DIR) +
+                                     "/tests/readers/twod/dotcode/oblique_small_print_on_noisy_ground.png");
+    ASSERT_TRUE(image);
+    for (int i = 0; i < 4; ++i) {
+        if (stage_.nextPass() == 1)
+            stage_.skipRead();
+        EXPECT_EQ(textOf(read(*image)), "Korvane DotCode 42") << i;
+    }
+}
+
 // The stage keeps its buffers from region to region, each of its own size: what a larger
 // or smaller region left in them must not change the next read, down to its corners.
 TEST_F(DotCodeStageTest, ReadsEachRegionAsAFreshStageWouldAfterRegionsOfOtherSizes) {
