@@ -15,5 +15,10 @@ namespace zxing::maxicode {
 // that far round it: under a sensor's noise one point's grey at a pixel and a half a module
 // often lies on the wrong side of the threshold.
 Ref<BitMatrix> sampleGreyModules(const BcGrayView& view, const PerspectiveTransform& grid, float patchRadius = 0);
+// The same with the blur between neighbours taken out: at two pixels a module each module's
+// grey, averaged over most of its hexagon against a sensor's noise, is moved away from the mean
+// of its six neighbours' by as much as it differs from it. Under noise this reads about half as
+// many modules wrong as the plain sampling does.
+Ref<BitMatrix> sampleGreyModulesUnblurred(const BcGrayView& view, const PerspectiveTransform& grid);
 
 } // namespace zxing::maxicode

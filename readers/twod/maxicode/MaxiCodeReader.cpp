@@ -111,9 +111,18 @@ Ref<DecoderResult> MaxiCodeReader::decodeGrid(const BitMatrix& image, const Pers
     if (const Ref<BitMatrix> bits = sampler.sampleGridRect(image, symbolColumns, symbolRows, grid))
         if (Ref<DecoderResult> decoded = decoder_.decode(bits))
             return decoded;
-    if (const Ref<BitMatrix> bits = sampleGreyModules(grey, grid))
-        return decoder_.decode(bits);
-    return {};
+    const Ref<BitMatrix> bits = sampleGreyModules(grey, grid);
+    if (!bits)
+        return {};
+    if (Ref<DecoderResult> decoded = decoder_.decode(bits))
+        return decoded;
+    // Seen obliquely at two pixels a module under a sensor's noise, a grid that lies right can
+    // read the primary message but leave too many of the rest wrong; taking the blur between
+    // neighbours out reads them. Only there: elsewhere the grid is off, and sampling again
+    // would cost without reading.
+    if (!decoder_.correctsPrimaryMessage(bits))
+        return {};
+    return decoder_.decode(sampleGreyModulesUnblurred(grey, grid));
 }
 
 Ref<DecoderResult> MaxiCodeReader::decodeNudged(const BitMatrix& image, std::vector<KbVector2<float>>& corners,

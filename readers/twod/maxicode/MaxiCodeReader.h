@@ -72,7 +72,9 @@ private:
     // message; corners (top-right first) become those of the grid that decoded.
     Ref<DecoderResult> decodeDetected(const BitMatrix& image, const DetectorResult& detected,
                                       std::vector<KbVector2<float>>& corners, const GreyUse& grey) const;
-    // Decodes the modules sampled from the matrix through the grid, else from the grey.
+    // Decodes the modules sampled from the matrix through the grid, else from the grey, else,
+    // where the grey's primary message corrects, from the grey with the blur between modules
+    // taken out.
     Ref<DecoderResult> decodeGrid(const BitMatrix& image, const PerspectiveTransform& grid,
                                   const BcGrayView& grey) const;
     // Decodes the symbol sampled through grids moved a little from the detected

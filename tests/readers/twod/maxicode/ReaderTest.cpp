@@ -223,6 +223,22 @@ TEST_F(MaxiCodeReaderTest, ReadsNoisySteeplyObliqueSymbolsFromTheGreyRoundModule
     EXPECT_EQ(readWithGrey(withNoise(soft, 14, 4)), text);
 }
 
+// Under the same noise at most turns the grid lies right and the primary message reads, but the
+// lens's blur between neighbouring modules leaves too many of the rest wrong; taken out, they read.
+TEST_F(MaxiCodeReaderTest, ReadsNoisySteeplyObliqueSymbolsWithTheBlurBetweenModulesTakenOut) {
+    const std::string text = "OBLIQUE MAXICODE 7";
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(drawing);
+    struct Case {
+        float angle;
+        unsigned noiseSeed;
+    };
+    for (const Case c : {Case{15, 1}, Case{90, 1}, Case{180, 2}, Case{240, 3}, Case{0, 4}, Case{105, 4}}) {
+        const KbImageGray8U soft = softened(frameWith(*drawing, {150, 150}, {2, c.angle, {75, 75}, false, 0.7f}));
+        EXPECT_EQ(readWithGrey(withNoise(soft, 14, c.noiseSeed)), text) << c.angle << " seed " << c.noiseSeed;
+    }
+}
+
 TEST_F(MaxiCodeReaderTest, FindsTheBullsEyeAwayFromTheRegionsCentre) {
     const auto drawing = maxicodetest::zintDrawing("--mode=4 -d 'OFF CENTRE'");
     ASSERT_TRUE(drawing);
