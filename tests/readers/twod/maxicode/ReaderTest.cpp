@@ -55,6 +55,18 @@ KbImageGray8U withNoise(KbImageGray8U image, float deviation, unsigned seed) {
     return image;
 }
 
+// A symbol of two pixels a module seen steeply from its left in the middle of a 150 x 150
+// frame, softened as a lens does, with a sensor's noise where a seed is given (0: none).
+KbImageGray8U steeplyOblique(const KbImageGray8U& drawing, float degrees, unsigned noiseSeed) {
+    const KbImageGray8U soft = softened(frameWith(drawing, {150, 150}, {2, degrees, {75, 75}, false, 0.7f}));
+    return noiseSeed == 0 ? soft : withNoise(soft, 14, noiseSeed);
+}
+
+struct TurnAndNoise {
+    float angle;
+    unsigned noiseSeed;
+};
+
 class MaxiCodeReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -138,17 +150,13 @@ TEST_F(MaxiCodeReaderTest, ReadsNoisyObliqueSymbolsWhoseMatrixShowsNoRings) {
     const std::string text = "OBLIQUE MAXICODE 7";
     const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
     ASSERT_TRUE(drawing);
-    struct Case {
-        float angle;
-        unsigned seed;
-    };
-    for (const Case c : {Case{270, 1}, Case{300, 1}, Case{330, 1}, Case{0, 2}, Case{270, 2}}) {
+    for (const TurnAndNoise c : {TurnAndNoise{270, 1}, {300, 1}, {330, 1}, {0, 2}, {270, 2}}) {
         const KbImageGray8U grey =
-            withNoise(softened(frameWith(*drawing, {130, 130}, {2, c.angle, {62, 68}, false, 0.7f})), 14, c.seed);
+            withNoise(softened(frameWith(*drawing, {130, 130}, {2, c.angle, {62, 68}, false, 0.7f})), 14, c.noiseSeed);
         zxing::maxicode::MaxiCodeReader reader(manager_);
         reader.setGrayView({&grey, {0, 0}, 1});
-        const auto result = reader.decode(*binarized(withNoise(grey, 50, c.seed + 7)));
-        EXPECT_EQ(result ? result->getText()->getText() : "<none>", text) << c.angle << " seed " << c.seed;
+        const auto result = reader.decode(*binarized(withNoise(grey, 50, c.noiseSeed + 7)));
+        EXPECT_EQ(result ? result->getText()->getText() : "<none>", text) << c.angle << " seed " << c.noiseSeed;
     }
 }
 
@@ -201,15 +209,8 @@ TEST_F(MaxiCodeReaderTest, ReadsSteeplyObliqueSymbolsWhoseFarSideTheCoarseFitMis
     const std::string text = "OBLIQUE MAXICODE 7";
     const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
     ASSERT_TRUE(drawing);
-    struct Case {
-        float angle;
-        unsigned noiseSeed; // 0: no noise
-    };
-    for (const Case c : {Case{45, 0}, Case{135, 0}, Case{60, 2}, Case{270, 3}}) {
-        const KbImageGray8U soft = softened(frameWith(*drawing, {150, 150}, {2, c.angle, {75, 75}, false, 0.7f}));
-        EXPECT_EQ(readWithGrey(c.noiseSeed == 0 ? soft : withNoise(soft, 14, c.noiseSeed)), text)
-            << c.angle << " seed " << c.noiseSeed;
-    }
+    for (const TurnAndNoise c : {TurnAndNoise{45, 0}, {135, 0}, {60, 2}, {270, 3}})
+        EXPECT_EQ(readWithGrey(steeplyOblique(*drawing, c.angle, c.noiseSeed)), text) << c.angle << " seed " << c.noiseSeed;
 }
 
 // Under a sensor's noise one point's grey on the far side, modules of a pixel and a half, often
@@ -219,8 +220,7 @@ TEST_F(MaxiCodeReaderTest, ReadsNoisySteeplyObliqueSymbolsFromTheGreyRoundModule
     const std::string text = "OBLIQUE MAXICODE 7";
     const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
     ASSERT_TRUE(drawing);
-    const KbImageGray8U soft = softened(frameWith(*drawing, {150, 150}, {2, 255, {75, 75}, false, 0.7f}));
-    EXPECT_EQ(readWithGrey(withNoise(soft, 14, 4)), text);
+    EXPECT_EQ(readWithGrey(steeplyOblique(*drawing, 255, 4)), text);
 }
 
 // Under the same noise at most turns the grid lies right and the primary message reads, but the
@@ -229,14 +229,8 @@ TEST_F(MaxiCodeReaderTest, ReadsNoisySteeplyObliqueSymbolsWithTheBlurBetweenModu
     const std::string text = "OBLIQUE MAXICODE 7";
     const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
     ASSERT_TRUE(drawing);
-    struct Case {
-        float angle;
-        unsigned noiseSeed;
-    };
-    for (const Case c : {Case{15, 1}, Case{90, 1}, Case{180, 2}, Case{240, 3}, Case{0, 4}, Case{105, 4}}) {
-        const KbImageGray8U soft = softened(frameWith(*drawing, {150, 150}, {2, c.angle, {75, 75}, false, 0.7f}));
-        EXPECT_EQ(readWithGrey(withNoise(soft, 14, c.noiseSeed)), text) << c.angle << " seed " << c.noiseSeed;
-    }
+    for (const TurnAndNoise c : {TurnAndNoise{15, 1}, {90, 1}, {180, 2}, {240, 3}, {0, 4}, {105, 4}})
+        EXPECT_EQ(readWithGrey(steeplyOblique(*drawing, c.angle, c.noiseSeed)), text) << c.angle << " seed " << c.noiseSeed;
 }
 
 TEST_F(MaxiCodeReaderTest, FindsTheBullsEyeAwayFromTheRegionsCentre) {
