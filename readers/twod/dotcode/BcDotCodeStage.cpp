@@ -13,6 +13,7 @@
 #include "readers/twod/qrcode/BcBarcodeText.h"
 #include "readers/twod/qrcode/EncodedText.h"
 #include "readers/twod/dotcode/DotGround.h"
+#include "readers/twod/dotcode/DotLocalGround.h"
 #include "readers/twod/dotcode/DotPixelFilters.h"
 #include "readers/twod/dotcode/DotShapes.h"
 #include "readers/twod/dotcode/GreyDotCells.h"
@@ -239,15 +240,26 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
     if (!found && (declined[1][0] || declined[1][1]))
         found = decodeAny(detectEnlarged(region, declined[1][0], declined[1][1]));
     anyNearerPerspective_ = false;
-    if (found || !enlarged)
+    if (!found && enlarged) {
+        // Sampled finer, the specks of noisy ground grow to dots of two pixels; where the
+        // ground lies near the dot level they outnumber the dots of small print on its label
+        // and lead the grid's pitch and axes astray. The small print is sought once more
+        // among the dots alone whose ground lies past their level by the noise's spread.
+        onClearGroundOnly_ = true;
+        found = decodeAny(detectEnlarged(region, true, inverted));
+        onClearGroundOnly_ = false;
+    }
+    // Small print on a light label over darker ground (lighter, for light dots): the
+    // region's darkest grey is the ground's, and the level between it and the median
+    // passes only the cores of the faint dots, a pixel each or none, too few for a grid or
+    // too few for the right one. Where no pass read a code, the dots are told once more
+    // from the ground round them, sampled finer. Regions of whole frames are left out:
+    // the work grows with the area.
+    if (found || int64_t(region.width) * region.height > maxSpeckledRegionArea)
         return found;
-    // Sampled finer, the specks of noisy ground grow to dots of two pixels; where the
-    // ground lies near the dot level they outnumber the dots of small print on its label
-    // and lead the grid's pitch and axes astray. The small print is sought once more
-    // among the dots alone whose ground lies past their level by the noise's spread.
-    onClearGroundOnly_ = true;
+    againstLocalGround_ = true;
     found = decodeAny(detectEnlarged(region, true, inverted));
-    onClearGroundOnly_ = false;
+    againstLocalGround_ = false;
     return found;
 }
 
@@ -296,8 +308,10 @@ BcDotCodeCandidates BcDotCodeStage::detectEnlarged(const KbRectangle<int>& regio
     if (onClearGroundOnly_)
         regionNoise_ = kbNeighbourDifference(regionImage_);
     std::swap(regionImage_, enlargedRegion_);
+    // Dots told from their local ground need no grey levels of the region.
     BcGrayHistogram histogram;
-    regionHistogramCentered(histogram, regionImage_, scale * histogramHalfSize);
+    if (!againstLocalGround_)
+        regionHistogramCentered(histogram, regionImage_, scale * histogramHalfSize);
     if (normal)
         detectPass(region, true, histogram, candidates, scale);
     if (inverted)
@@ -306,15 +320,20 @@ BcDotCodeCandidates BcDotCodeStage::detectEnlarged(const KbRectangle<int>& regio
     return candidates;
 }
 
-int BcDotCodeStage::binarizeRegion(bool normal, float percentile, const BcGrayHistogram& histogram,
-                                   KbBitMatrix& dots) {
+int BcDotCodeStage::binarizeRegion(bool normal, float percentile, int groundContrast,
+                                   const BcGrayHistogram& histogram, KbBitMatrix& dots) {
     resizeKeeping(dots, regionImage_.width(), regionImage_.height());
-    return percentileDots(regionImage_, histogram, normal, percentile, dots);
+    if (!againstLocalGround_)
+        return percentileDots(regionImage_, histogram, normal, percentile, dots);
+    kbDotsPastGround(regionImage_, localGround_, normal, groundContrast, dots);
+    return 0;
 }
 
 void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, const BcGrayHistogram& histogram,
                                 BcDotCodeCandidates& candidates, int scale) {
-    const int level = binarizeRegion(normal, strictPercentile, histogram, strictDots_);
+    if (againstLocalGround_)
+        kbGroundAround(regionImage_, normal, localGroundReach, groundRows_, localGround_);
+    const int level = binarizeRegion(normal, strictPercentile, strictGroundContrast, histogram, strictDots_);
     const KbRectangle<int> labelled = labelDots(region);
     if (onClearGroundOnly_)
         kbKeepDotsOnClearGround(regionImage_, normal, normal ? level + regionNoise_ : level - regionNoise_,
@@ -339,7 +358,7 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
     // serve the fit.
     if (centres.size() <= size_t(BcFitGridOnPoints::minNeighbours))
         return;
-    binarizeRegion(normal, loosePercentile, histogram, looseDots_);
+    binarizeRegion(normal, loosePercentile, looseGroundContrast, histogram, looseDots_);
     gridFitter_.setPoints(maxNeighbourRadius, std::move(centres), &looseDots_, secondGrid);
     if (!gridFitter_.fitFirstGrid(BcFitGridOnPoints::OffColourLimit{checkerboardRadius, maxEarlyOffColourShare}))
         return;

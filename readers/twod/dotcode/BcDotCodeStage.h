@@ -64,8 +64,10 @@ private:
                     std::shared_ptr<BcIBarcode>& barcode, std::shared_ptr<BcBarcodeLocation>& location,
                     KbRectangle<int>& grown);
     // The dots of one percentile of the region's grey levels, as clear bits; returns the
-    // grey level that parts them from the ground.
-    int binarizeRegion(bool normal, float percentile, const BcGrayHistogram& histogram, KbBitMatrix& dots);
+    // grey level that parts them from the ground. Against the local ground, the dots lie
+    // past the ground round them by groundContrast percent instead (and 0 is returned).
+    int binarizeRegion(bool normal, float percentile, int groundContrast, const BcGrayHistogram& histogram,
+                       KbBitMatrix& dots);
     // Labels the components of strictDots_ into dotLabels_; returns the window of it labelled,
     // all of it unless the specks of noisy ground ran out of labels.
     KbRectangle<int> labelDots(const KbRectangle<int>& region);
@@ -113,6 +115,11 @@ private:
     // Whether the passes keep only the dots whose ground lies past their level by the
     // region's noise (lighter for dark dots, darker for light ones).
     bool onClearGroundOnly_ = false;
+    // Whether the passes tell the dots from the ground round each pixel (localGround_)
+    // rather than from the region's grey levels.
+    bool againstLocalGround_ = false;
+    std::vector<uint8_t> groundRows_;
+    std::vector<uint8_t> localGround_;
 
     static constexpr int histogramHalfSize = 30;
     // Thin dots many times as many as the thicker ones, and as dense as the dots of a
@@ -135,6 +142,16 @@ private:
     // How far round a dot, in pixels of the region at its own scale, its ground is judged:
     // past the neighbouring cells of small print.
     static constexpr int groundReach = 4;
+    // The ground round a pixel of the region sampled at twice its resolution: within a
+    // pixel of the region, as wide as a dot of small print (reaching three or four read
+    // fewer oblique symbols at two pixels a cell).
+    static constexpr int localGroundReach = 2;
+    // How far past its ground, in percent of the ground's grey, a dot pixel lies: at two
+    // pixels a cell the faint dots of an oblique view keep a pixel or two a third or more
+    // below their label (a level of 30 loses most of them); noise on a label stays within
+    // about a sixth.
+    static constexpr int strictGroundContrast = 25;
+    static constexpr int looseGroundContrast = 16;
     static constexpr float loosePercentile = 0.8f;
     static constexpr float strictPercentile = 0.9f;
     static constexpr int maxDotSize = 25;

@@ -175,6 +175,18 @@ TEST_F(DotCodeStageTest, ReadsObliqueSmallPrintOnALabelOverNoisyGround) {
     }
 }
 
+// Small print seen obliquely at two pixels a cell on a light label over textured ground
+// darker than its faint dots, in the region a location handed over (a frame's crop): the
+// region's darkest grey is the ground's, and a level between it and the median passes
+// only a pixel or none of each dot. Told from the label round them, the dots lay a grid.
+TEST_F(DotCodeStageTest, ReadsObliqueSmallPrintOnALabelOverDarkerTexture) {
+    const auto image = kbReadGrayPng(std::string(KV_SOURCE_DIR) +
+                                     "/tests/readers/twod/dotcode/oblique_small_print_on_label_over_texture.png");
+    ASSERT_TRUE(image);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(textOf(read(*image)), "Korvane DotCode 42") << i;
+}
+
 // The stage keeps its buffers from region to region, each of its own size: what a larger
 // or smaller region left in them must not change the next read, down to its corners.
 TEST_F(DotCodeStageTest, ReadsEachRegionAsAFreshStageWouldAfterRegionsOfOtherSizes) {
