@@ -169,7 +169,11 @@ float BcDotCodeCandidateFinder::scoreCandidate(int x, int y, int width, int heig
 std::vector<BcDotCodeCandidateFinder::Ranked> BcDotCodeCandidateFinder::rankFixedSizeCandidates(
     int minWidth, int maxWidth, int minHeight, int maxHeight, int margin, size_t count) const {
     const int w = int(allCells_.cols()), h = int(allCells_.rows());
+    // Only the best count are kept, in a heap whose front is the worst of them: the placements
+    // number thousands, and a list of them all cost more than their scores.
+    const auto better = [](const Ranked& a, const Ranked& b) { return a.score > b.score; };
     std::vector<Ranked> ranked;
+    ranked.reserve(count);
     for (int height = minHeight; height <= maxHeight; ++height)
         for (int width = minWidth; width <= maxWidth; ++width) {
             // A symbol has one odd and one even side.
@@ -177,14 +181,19 @@ std::vector<BcDotCodeCandidateFinder::Ranked> BcDotCodeCandidateFinder::rankFixe
                 continue;
             for (int y = std::max(margin, anchor - height); y < std::min(h - height - margin, anchor + 1 + height); ++y)
                 for (int x = std::max(margin, anchor - width); x < std::min(w - width - margin, anchor + 1 + width);
-                     ++x)
-                    ranked.push_back({x, y, width, height, scoreCandidate(x, y, width, height, margin)});
+                     ++x) {
+                    const Ranked placement{x, y, width, height, scoreCandidate(x, y, width, height, margin)};
+                    if (ranked.size() < count) {
+                        ranked.push_back(placement);
+                        std::push_heap(ranked.begin(), ranked.end(), better);
+                    } else if (count > 0 && better(placement, ranked.front())) {
+                        std::pop_heap(ranked.begin(), ranked.end(), better);
+                        ranked.back() = placement;
+                        std::push_heap(ranked.begin(), ranked.end(), better);
+                    }
+                }
         }
-    // Only the best are taken: they are put in order, the rest need not be.
-    const auto best = ranked.begin() + std::ptrdiff_t(std::min(count, ranked.size()));
-    std::partial_sort(ranked.begin(), best, ranked.end(),
-                      [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
-    ranked.erase(best, ranked.end());
+    std::sort_heap(ranked.begin(), ranked.end(), better);
     return ranked;
 }
 
