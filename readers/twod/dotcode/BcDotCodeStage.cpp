@@ -245,9 +245,9 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
         // ground lies near the dot level they outnumber the dots of small print on its label
         // and lead the grid's pitch and axes astray. The small print is sought once more
         // among the dots alone whose ground lies past their level by the noise's spread.
-        onClearGroundOnly_ = true;
+        dotLevel_ = DotLevel::regionOnClearGround;
         found = decodeAny(detectEnlarged(region, true, inverted));
-        onClearGroundOnly_ = false;
+        dotLevel_ = DotLevel::region;
     }
     // Small print on a light label over darker ground (lighter, for light dots): the
     // region's darkest grey is the ground's, and the level between it and the median
@@ -257,9 +257,9 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
     // the work grows with the area.
     if (found || int64_t(region.width) * region.height > maxSpeckledRegionArea)
         return found;
-    againstLocalGround_ = true;
+    dotLevel_ = DotLevel::localGround;
     found = decodeAny(detectEnlarged(region, true, inverted));
-    againstLocalGround_ = false;
+    dotLevel_ = DotLevel::region;
     return found;
 }
 
@@ -305,12 +305,12 @@ BcDotCodeCandidates BcDotCodeStage::detectEnlarged(const KbRectangle<int>& regio
     constexpr int scale = 2;
     resizeOver(enlargedPixels_, scale * region.width, scale * region.height, enlargedRegion_);
     enlargeTwice(regionImage_, widenedRows_, enlargedRegion_);
-    if (onClearGroundOnly_)
+    if (dotLevel_ == DotLevel::regionOnClearGround)
         regionNoise_ = kbNeighbourDifference(regionImage_);
     std::swap(regionImage_, enlargedRegion_);
     // Dots told from their local ground need no grey levels of the region.
     BcGrayHistogram histogram;
-    if (!againstLocalGround_)
+    if (dotLevel_ != DotLevel::localGround)
         regionHistogramCentered(histogram, regionImage_, scale * histogramHalfSize);
     if (normal)
         detectPass(region, true, histogram, candidates, scale);
@@ -323,7 +323,7 @@ BcDotCodeCandidates BcDotCodeStage::detectEnlarged(const KbRectangle<int>& regio
 int BcDotCodeStage::binarizeRegion(bool normal, float percentile, int groundContrast,
                                    const BcGrayHistogram& histogram, KbBitMatrix& dots) {
     resizeKeeping(dots, regionImage_.width(), regionImage_.height());
-    if (!againstLocalGround_)
+    if (dotLevel_ != DotLevel::localGround)
         return percentileDots(regionImage_, histogram, normal, percentile, dots);
     kbDotsPastGround(regionImage_, localGround_, normal, groundContrast, dots);
     return 0;
@@ -331,11 +331,11 @@ int BcDotCodeStage::binarizeRegion(bool normal, float percentile, int groundCont
 
 void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, const BcGrayHistogram& histogram,
                                 BcDotCodeCandidates& candidates, int scale) {
-    if (againstLocalGround_)
+    if (dotLevel_ == DotLevel::localGround)
         kbGroundAround(regionImage_, normal, localGroundReach, groundRows_, localGround_);
     const int level = binarizeRegion(normal, strictPercentile, strictGroundContrast, histogram, strictDots_);
     const KbRectangle<int> labelled = labelDots(region);
-    if (onClearGroundOnly_)
+    if (dotLevel_ == DotLevel::regionOnClearGround)
         kbKeepDotsOnClearGround(regionImage_, normal, normal ? level + regionNoise_ : level - regionNoise_,
                                 groundReach * scale, scale, dotLabels_.boxes);
     std::vector<KbVector2<float>> centres = selectDotCentres(dotLabels_.boxes, maxDotCentres);

@@ -112,12 +112,11 @@ private:
     std::vector<uint16_t> widenedRows_;
     // The noise of the current region at its own scale (kbNeighbourDifference).
     int regionNoise_ = 0;
-    // Whether the passes keep only the dots whose ground lies past their level by the
-    // region's noise (lighter for dark dots, darker for light ones).
-    bool onClearGroundOnly_ = false;
-    // Whether the passes tell the dots from the ground round each pixel (localGround_)
-    // rather than from the region's grey levels.
-    bool againstLocalGround_ = false;
+    // How the enlarged passes tell dots: by the region's grey levels; by them, keeping only
+    // the dots whose ground lies past their level by the region's noise (lighter for dark
+    // dots, darker for light ones); or from the ground round each pixel (localGround_).
+    enum class DotLevel { region, regionOnClearGround, localGround };
+    DotLevel dotLevel_ = DotLevel::region;
     std::vector<uint8_t> groundRows_;
     std::vector<uint8_t> localGround_;
 
