@@ -17,9 +17,9 @@
 namespace {
 
 constexpr size_t kMaxText = 48;
-// Drawings up to kMaxDrawnPixels are made, but only those up to this are scanned: a right
-// margin of 332,801 pixels drew 8 megapixels, which took the scanner 12 s and reached
-// nothing a smaller frame does not.
+// Drawings up to kMaxDrawnPixels are made, but only those whose scanned rows hold up to
+// this are scanned: a right margin of 332,801 pixels drew 8 megapixels, which took the
+// scanner 12 s and reached nothing a smaller frame does not.
 constexpr uint64_t kMaxScannedPixels = 1u << 20;
 
 // The sizes an input gives the encoder, as it takes them.
@@ -50,9 +50,28 @@ bool mayDrawTooMuch(const Layout& layout, size_t textBytes) {
     return widest * rows > kMaxDrawnPixels && !surelyRefused;
 }
 
-bool isSmallEnoughToScan(const KvOpaqueImageDescription* description) {
-    return uint64_t(kv_image_description_get_width(description)) * kv_image_description_get_height(description) <=
-           kMaxScannedPixels;
+// A drawing's rows are all alike, margins and bars, so every k-th of them is the same code
+// drawn k times lower, as other inputs draw it. The scanner's time grows with the rows:
+// drawings of 128 to 256 rows took twice to four times those of 32 to 64 and made up
+// a quarter of the corpus's time.
+constexpr uint32_t kMaxScannedRows = 64;
+
+// Scans the drawing, or every k-th of its rows where it has more than kMaxScannedRows.
+void scanDrawing(FuzzScanner& scanner, const KvEncodedImage& image) {
+    const uint32_t width = kv_image_description_get_width(image.description);
+    const uint32_t height = kv_image_description_get_height(image.description);
+    const uint32_t every = std::max(1u, (height + kMaxScannedRows - 1) / kMaxScannedRows);
+    const uint32_t rows = (height + every - 1) / every;
+    if (uint64_t(width) * rows > kMaxScannedPixels)
+        return;
+    KvOpaqueImageDescription* thinned = kv_image_description_new();
+    kv_image_description_set_layout(thinned, KV_IMAGE_LAYOUT_GRAY_8U);
+    kv_image_description_set_width(thinned, width);
+    kv_image_description_set_height(thinned, rows);
+    kv_image_description_set_first_plane_row_bytes(thinned, width * every);
+    kv_image_description_set_memory_size(thinned, kv_image_description_get_memory_size(image.description));
+    scanner.process(thinned, image.data);
+    kv_image_description_release(thinned);
 }
 
 }  // namespace
@@ -88,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const KvEncodedImage image = kv_barcode_encoder_create_image(encoder, text.c_str());
-    if (image.data != nullptr && isSmallEnoughToScan(image.description))
-        scanner.process(image.description, image.data);
+    if (image.data != nullptr)
+        scanDrawing(scanner, image);
     kv_free(image.data);
     if (image.description != nullptr)
         kv_image_description_release(image.description);
