@@ -64,7 +64,8 @@ struct ShapeVote {
     }
 };
 
-// The leading shape key when it is decided; `final` relaxes the decision to a count of 3.
+// The leading shape key when it is decided; `final` relaxes the decision to a count of 3,
+// or of 2 rows each read twice with no rival on two rows.
 std::optional<int32_t> leadingShape(const std::map<int32_t, ShapeVote>& votes, bool final) {
     const std::pair<const int32_t, ShapeVote>* leader = nullptr;
     const std::pair<const int32_t, ShapeVote>* runnerUp = nullptr;
@@ -81,10 +82,14 @@ std::optional<int32_t> leadingShape(const std::map<int32_t, ShapeVote>& votes, b
     if (leader == nullptr)
         return std::nullopt;
     const int count = leader->second.count();
-    if (final)
-        return count >= 3 ? std::optional<int32_t>(leader->first) : std::nullopt;
     const int otherCount = runnerUp == nullptr ? 0 : runnerUp->second.count();
     const int otherSum = runnerUp == nullptr ? 0 : runnerUp->second.sum();
+    if (final) {
+        // Two rows, each read twice or more, with no rival as strong: a symbol seen
+        // obliquely, whose rows converge, shows few rows whole to straight scanlines.
+        const bool twoRowsOften = count == 2 && leader->second.sum() >= 2 * count && otherCount < 2;
+        return count >= 3 || twoRowsOften ? std::optional<int32_t>(leader->first) : std::nullopt;
+    }
     const bool decided = count > otherCount + 2 || (leader->second.sum() > otherSum && count >= 3);
     if (decided && leader->first > 0)
         return leader->first;

@@ -354,6 +354,43 @@ TEST(MicroPdf417Reader, EveryEntryVotesThoughEqualRunsAreReadOnce) {
     EXPECT_EQ(votes[1], votes.back());
 }
 
+// Straight scanlines over a symbol seen obliquely read few of its converging rows whole: two
+// rows each read more than once decide its shape, while rows read once, as look-alikes in a
+// texture, or one row however often, do not.
+TEST(MicroPdf417Reader, DecidesTheShapeOnTwoRowsReadOften) {
+    struct Case {
+        std::vector<std::size_t> rows;
+        int readings; // entries each row is read on
+        bool decided;
+    };
+    for (const Case& c : {Case{{3, 7}, 2, true}, Case{{3, 7, 9}, 1, true}, Case{{3, 7}, 1, false},
+                          Case{{5}, 4, false}}) {
+        std::list<BcScanline> scanlines;
+        auto handed = std::make_shared<BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection>();
+        for (const std::size_t r : c.rows)
+            for (int k = 0; k < c.readings; ++k) {
+                const int y = 10 + 6 * static_cast<int>(r);
+                scanlines.emplace_back(Waveform<unsigned char>(), BcScanlineSegment{{0, y}, {300, y}});
+                handed->entries.push_back({sharp1dtest::rowRuns(zintdump::modules(kKorvane[r]), 2.0f, 4, 0.0f, 0.1f,
+                                                                static_cast<unsigned>(k + 1)),
+                                           &scanlines.back()});
+            }
+        BcActiveSymbologyManager manager;
+        BcSharpMicroPDF417Reader reader(manager);
+        reader.setImage(std::make_shared<KbImageGray8U>(320, 120));
+        reader.setLocation(std::make_shared<BcBarcodeLocation>(KbAngle(0.0f), KbVector2<int>{150, 50},
+                                                               KbVector2<int>{300, 100}, BcBarcodeLocation::kKind1d));
+        reader.setBinarizedScanlines(handed);
+        BcSharpMicroPDF417Reader::Shape shape;
+        const bool decided = reader.detectSymbolShape(shape);
+        EXPECT_EQ(decided, c.decided) << c.rows.size() << " rows read " << c.readings << " times";
+        if (decided && c.decided) {
+            EXPECT_EQ(shape.columns, 1);
+            EXPECT_EQ(shape.distance, 0);
+        }
+    }
+}
+
 // A symbol seen from its left, as a label on a turned box: its right edge a share of the
 // left edge's height and its modules narrowing along the rows to under 1.3 pixels. The
 // rows' look-alikes of row address patterns in the data must not bend its sides, and the
