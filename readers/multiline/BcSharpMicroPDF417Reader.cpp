@@ -65,7 +65,7 @@ struct ShapeVote {
 };
 
 // The leading shape key when it is decided; `final` relaxes the decision to a count of 3,
-// or of 2 rows each read twice with no rival on two rows.
+// or of 2 rows read four times between them with no rival on two rows.
 std::optional<int32_t> leadingShape(const std::map<int32_t, ShapeVote>& votes, bool final) {
     const std::pair<const int32_t, ShapeVote>* leader = nullptr;
     const std::pair<const int32_t, ShapeVote>* runnerUp = nullptr;
@@ -85,7 +85,7 @@ std::optional<int32_t> leadingShape(const std::map<int32_t, ShapeVote>& votes, b
     const int otherCount = runnerUp == nullptr ? 0 : runnerUp->second.count();
     const int otherSum = runnerUp == nullptr ? 0 : runnerUp->second.sum();
     if (final) {
-        // Two rows, each read twice or more, with no rival as strong: a symbol seen
+        // Two rows read four times or more between them, with no rival as strong: a symbol seen
         // obliquely, whose rows converge, shows few rows whole to straight scanlines.
         const bool twoRowsOften = count == 2 && leader->second.sum() >= 2 * count && otherCount < 2;
         return count >= 3 || twoRowsOften ? std::optional<int32_t>(leader->first) : std::nullopt;
