@@ -308,6 +308,19 @@ TEST(MicroPdf417Reader, TellsRowsOfEvenBarsFromASymbolsRows) {
     }
 }
 
+// A reader over the scanlines the engine hands it for one upright location.
+struct ReaderOverScanlines {
+    BcActiveSymbologyManager manager;
+    BcSharpMicroPDF417Reader reader{manager};
+
+    ReaderOverScanlines(std::shared_ptr<KbIImage> image, KbVector2<int> centre, KbVector2<int> size,
+                        std::shared_ptr<BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection> handed) {
+        reader.setImage(std::move(image));
+        reader.setLocation(std::make_shared<BcBarcodeLocation>(KbAngle(0.0f), centre, size, BcBarcodeLocation::kKind1d));
+        reader.setBinarizedScanlines(std::move(handed));
+    }
+};
+
 } // namespace
 
 // Binarizers that agree hand the reader equal runs of one scanline, which it reads once,
@@ -331,12 +344,8 @@ TEST(MicroPdf417Reader, EveryEntryVotesThoughEqualRunsAreReadOnce) {
         if (r == 0)
             handed->entries.push_back({runsOf(1), &scanlines.back()});
     }
-    BcActiveSymbologyManager manager;
-    BcSharpMicroPDF417Reader reader(manager);
-    reader.setImage(std::make_shared<KbImageGray8U>(320, 120));
-    reader.setLocation(std::make_shared<BcBarcodeLocation>(KbAngle(0.0f), KbVector2<int>{150, 50},
-                                                           KbVector2<int>{300, 100}, BcBarcodeLocation::kKind1d));
-    reader.setBinarizedScanlines(handed);
+    ReaderOverScanlines over(std::make_shared<KbImageGray8U>(320, 120), {150, 50}, {300, 100}, handed);
+    BcSharpMicroPDF417Reader& reader = over.reader;
     ASSERT_TRUE(reader.run());
     ASSERT_FALSE(reader.results().empty());
     EXPECT_TRUE(reader.results().front()->isRecognized());
@@ -375,12 +384,8 @@ TEST(MicroPdf417Reader, DecidesTheShapeOnTwoRowsReadOften) {
                                                                 static_cast<unsigned>(k + 1)),
                                            &scanlines.back()});
             }
-        BcActiveSymbologyManager manager;
-        BcSharpMicroPDF417Reader reader(manager);
-        reader.setImage(std::make_shared<KbImageGray8U>(320, 120));
-        reader.setLocation(std::make_shared<BcBarcodeLocation>(KbAngle(0.0f), KbVector2<int>{150, 50},
-                                                               KbVector2<int>{300, 100}, BcBarcodeLocation::kKind1d));
-        reader.setBinarizedScanlines(handed);
+        ReaderOverScanlines over(std::make_shared<KbImageGray8U>(320, 120), {150, 50}, {300, 100}, handed);
+        BcSharpMicroPDF417Reader& reader = over.reader;
         BcSharpMicroPDF417Reader::Shape shape;
         const bool decided = reader.detectSymbolShape(shape);
         EXPECT_EQ(decided, c.decided) << c.rows.size() << " rows read " << c.readings << " times";
@@ -440,12 +445,8 @@ TEST(MicroPdf417Reader, ReadsASymbolSeenAtASlant) {
             binarizer.binarize(samples, runs);
             handed->entries.push_back({runs, &scanlines.back()});
         }
-        BcActiveSymbologyManager manager;
-        BcSharpMicroPDF417Reader reader(manager);
-        reader.setImage(image);
-        reader.setLocation(std::make_shared<BcBarcodeLocation>(KbAngle(0.0f), KbVector2<int>{60, 45},
-                                                               KbVector2<int>{80, 60}, BcBarcodeLocation::kKind1d));
-        reader.setBinarizedScanlines(handed);
+        ReaderOverScanlines over(image, {60, 45}, {80, 60}, handed);
+        BcSharpMicroPDF417Reader& reader = over.reader;
         ASSERT_TRUE(reader.run()) << c.farHeight;
         const bool read = !reader.results().empty() && reader.results().front()->isRecognized();
         ASSERT_TRUE(read) << c.farHeight << ", " << c.nearModule << " px";
