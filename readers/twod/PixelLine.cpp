@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace zxing {
@@ -107,10 +108,16 @@ PixelLine::PixelLine(const BitMatrix& image, KbVector2<float> from, KbVector2<fl
     direction_ = second_.x > first_.x ? 1 : -1;
 
     startOffset_ = clip.t0 * length_;
-    count_ = kbRoundToInt(clip.t1 * length_ + majorStart_) - kbRoundToInt(majorStart_ + startOffset_) + 1;
+    // Ends far outside the image round to the int range's limits, whose difference and
+    // successor do not fit an int; a clipped segment never has more steps than the image
+    // has pixels along its major axis.
+    const int64_t steps =
+        int64_t(kbRoundToInt(clip.t1 * length_ + majorStart_)) - kbRoundToInt(majorStart_ + startOffset_) + 1;
+    count_ = int(std::clamp<int64_t>(steps, 0, int64_t(majorLimit_) + 1));
     stepEnter_ = kbRoundToInt(clip.enter * length_ - startOffset_);
-    stepLeave_ = kbRoundToInt(clip.leave * length_ - startOffset_) + 1;
-    if (clip.enter > 1.0f || clip.leave < 0.0f || count_ < 0)
+    stepLeave_ = int(std::min<int64_t>(int64_t(kbRoundToInt(clip.leave * length_ - startOffset_)) + 1,
+                                       std::numeric_limits<int>::max()));
+    if (clip.enter > 1.0f || clip.leave < 0.0f)
         count_ = 0;
     if (clip.enter > clip.leave) {
         majorStart_ = minorStartTimesLength_ = minorDelta_ = startOffset_ = 0.0f;

@@ -199,6 +199,12 @@ TEST(PixelLineTest, ClippingAndDegenerateLines) {
         }
     }
 
+    // Nearly along the top edge just above it: the line leaves the image millions of
+    // segment lengths before its start, ends far beyond the int range.
+    const BitMatrix strip(166, 5);
+    const PixelLine alongTheEdge(strip, Point{0x1.ba54cp+3f, -0x1.f8f018p-1f}, Point{0x1.1c8988p+9f, -0x1.f8f02p-1f});
+    EXPECT_EQ(alongTheEdge.stepCount(), 0);
+
     const PixelLine backwards(image, Point{9, 0}, Point{0, 0});
     EXPECT_EQ(backwards.direction(), -1);
     EXPECT_EQ(backwards.getXAt(9), 0);
