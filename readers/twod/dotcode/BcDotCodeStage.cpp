@@ -240,14 +240,19 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
     if (!found && (declined[1][0] || declined[1][1]))
         found = decodeAny(detectEnlarged(region, declined[1][0], declined[1][1]));
     anyNearerPerspective_ = false;
+    // The enlarged passes below tell dots their own way for one look, then as before.
+    const auto decodeEnlargedTellingDotsBy = [&](DotLevel level) {
+        dotLevel_ = level;
+        const bool read = decodeAny(detectEnlarged(region, true, inverted));
+        dotLevel_ = DotLevel::region;
+        return read;
+    };
     if (!found && enlarged) {
         // Sampled finer, the specks of noisy ground grow to dots of two pixels; where the
         // ground lies near the dot level they outnumber the dots of small print on its label
         // and lead the grid's pitch and axes astray. The small print is sought once more
         // among the dots alone whose ground lies past their level by the noise's spread.
-        dotLevel_ = DotLevel::regionOnClearGround;
-        found = decodeAny(detectEnlarged(region, true, inverted));
-        dotLevel_ = DotLevel::region;
+        found = decodeEnlargedTellingDotsBy(DotLevel::regionOnClearGround);
     }
     // Small print on a light label over darker ground (lighter, for light dots): the
     // region's darkest grey is the ground's, and the level between it and the median
@@ -257,10 +262,7 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
     // the work grows with the area.
     if (found || int64_t(region.width) * region.height > maxSpeckledRegionArea)
         return found;
-    dotLevel_ = DotLevel::localGround;
-    found = decodeAny(detectEnlarged(region, true, inverted));
-    dotLevel_ = DotLevel::region;
-    return found;
+    return decodeEnlargedTellingDotsBy(DotLevel::localGround);
 }
 
 BcDotCodeCandidates BcDotCodeStage::detectCandidates(const KbIImage& image, const KbRectangle<int>& region,
