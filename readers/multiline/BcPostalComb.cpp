@@ -57,6 +57,7 @@ struct CombWork {
     std::vector<Phasor> leans;
     std::vector<float> climbs;
     std::vector<float> wholeSums;
+    std::vector<float> stepSums;
     std::vector<float> bandSums;
     std::vector<float> bends;
     std::vector<float> strengths;
@@ -366,14 +367,28 @@ CombGuess combAtAnyLeaning(const Patch& patch, const CombSpectrum& spectrum, std
 // rows above and below a code add noise enough to drown its comb in the sums of all rows.
 // Each code lies whole in one band, the bands being a code's height higher than their step.
 void appendSumsOfRowBands(const Patch& patch, int middleRows, std::vector<float>& sums) {
-    constexpr float bandHeight = 12.0f;
     constexpr float bandStep = 4.0f;
-    const int rows = int(bandHeight / bcPostalSampleStep);
+    // Bands 12 pixels high. A band's sums add those of its steps, each step's rows summed
+    // once rather than once for every band that holds them.
+    constexpr size_t stepsPerBand = 3;
     const int step = int(bandStep / bcPostalSampleStep);
     const int first = std::max(0, (patch.rows - middleRows) / 2);
     const int end = std::min(patch.rows, first + middleRows);
-    for (int j = first; j + rows <= end; j += step)
-        appendSumsAtEveryTurn(patch, j, j + rows, sums);
+    std::vector<float>& stepSums = combWork.stepSums;
+    stepSums.clear();
+    for (int j = first; j + step <= end; j += step)
+        appendSumsAtEveryTurn(patch, j, j + step, stepSums);
+    static const size_t turns = turnsLookedAt().size();
+    const size_t perStep = turns * size_t(patch.columns);
+    const size_t steps = stepSums.size() / perStep;
+    for (size_t b = 0; b + stepsPerBand <= steps; ++b) {
+        const auto band = stepSums.begin() + std::ptrdiff_t(b * perStep);
+        const size_t at = sums.size();
+        sums.insert(sums.end(), band, band + std::ptrdiff_t(perStep));
+        for (size_t k = 1; k < stepsPerBand; ++k)
+            for (size_t i = 0; i < perStep; ++i)
+                sums[at + i] += band[std::ptrdiff_t(k * perStep + i)];
+    }
 }
 
 // The strongest comb among the bands of rows whose sums `appendSumsOfRowBands` gave.
