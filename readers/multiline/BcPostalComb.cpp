@@ -253,13 +253,26 @@ public:
         const size_t groups = (frequencies_.size() + lanes - 1) / lanes;
         work_.cosines.assign(groups * size_t(count_) * lanes, 0.0f);
         work_.sines.assign(work_.cosines.size(), 0.0f);
-        for (size_t n = 0; n < frequencies_.size(); ++n)
+        // Each wave turns by one angle from sample to sample: turned by hand, in double so
+        // that the turns add no error a float would keep, it takes one sine and cosine per
+        // frequency where one per sample took a sizeable share of the search.
+        for (size_t n = 0; n < frequencies_.size(); ++n) {
+            const double radiansPerPixel = double(twoPi) * double(frequencies_[n]);
+            const double startAngle = radiansPerPixel * double(patch.along(1));
+            const double turnAngle = radiansPerPixel * double(bcPostalSampleStep);
+            const double turnCos = std::cos(turnAngle);
+            const double turnSin = std::sin(turnAngle);
+            double cosine = std::cos(startAngle);
+            double sine = std::sin(startAngle);
             for (int i = 0; i < count_; ++i) {
-                const float angle = twoPi * frequencies_[n] * patch.along(i + 1);
                 const size_t at = ((n / lanes) * size_t(count_) + size_t(i)) * lanes + n % lanes;
-                work_.cosines[at] = std::cos(angle);
-                work_.sines[at] = std::sin(angle);
+                work_.cosines[at] = float(cosine);
+                work_.sines[at] = float(sine);
+                const double nextCosine = cosine * turnCos - sine * turnSin;
+                sine = cosine * turnSin + sine * turnCos;
+                cosine = nextCosine;
             }
+        }
     }
 
     // The strongest comb in the sums, its frequency to a fraction of the resolution; no
