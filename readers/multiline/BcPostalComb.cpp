@@ -422,8 +422,10 @@ CombGuess combInRowBands(const Patch& patch, const CombSpectrum& spectrum, std::
 // every bar crosses the band and only some reach above or below it. A location turned
 // against its code lets the band leave any one row along the code. The comb's
 // coefficients are taken over short stretches of each row once; a line's coefficient is
-// then the sum over the stretches of those at the rows it passes.
-std::vector<BcPostalLine> bandLines(const Patch& patch, float frequency) {
+// then the sum over the stretches of those at the rows it passes. The band crosses the
+// middle of the patch within its middle `middleRows`; the rows beyond hold the ends of
+// sloped lines.
+std::vector<BcPostalLine> bandLines(const Patch& patch, int middleRows, float frequency) {
     // A finder's location may lie ten degrees or so off the code.
     constexpr float steepest = 0.2f;
     constexpr float coarseStep = 0.01f;
@@ -484,8 +486,8 @@ std::vector<BcPostalLine> bandLines(const Patch& patch, float frequency) {
         }
         return total;
     };
-    // The strongest line at each coarse slope over every other row; then, near each slope
-    // whose line stands out of its neighbours, all rows and fine slopes.
+    // The strongest line at each coarse slope over every other middle row; then, near each
+    // slope whose line stands out of its neighbours, all rows and fine slopes.
     struct Best {
         float strength = -1.0f;
         float slope = 0.0f;
@@ -503,9 +505,12 @@ std::vector<BcPostalLine> bandLines(const Patch& patch, float frequency) {
         }
         return best;
     };
+    // Every other row from an even one, as over the whole patch.
+    const int firstMiddleRow = std::max(0, (patch.rows - middleRows) / 2) / 2 * 2;
+    const int lastMiddleRow = std::min(patch.rows, firstMiddleRow + middleRows) - 1;
     std::vector<Best> coarse;
     for (float m = -steepest; m <= steepest + 0.5f * coarseStep; m += coarseStep)
-        coarse.push_back(search(m, m, coarseStep, 0, patch.rows - 1, 2));
+        coarse.push_back(search(m, m, coarseStep, firstMiddleRow, lastMiddleRow, 2));
     const float strongest =
         std::max_element(coarse.begin(), coarse.end(),
                          [](const Best& a, const Best& b) { return a.strength < b.strength; })
@@ -581,6 +586,7 @@ std::optional<BcPostalBandLines> bcFindPostalBandLines(const BcPostalGray& gray,
         return std::nullopt;
     work.wholeSums.clear();
     appendSumsAtEveryTurn(patch, 0, patch.rows, work.wholeSums);
+    const int middleRows = int(2.0f * halfHeight / bcPostalSampleStep);
     // Only where the sums of all rows show no comb; then for both ranges of pitches.
     work.bandSums.clear();
     for (const PitchRange pitches : {finePitches, obliquePitches}) {
@@ -588,11 +594,11 @@ std::optional<BcPostalBandLines> bcFindPostalBandLines(const BcPostalGray& gray,
         CombGuess guess = combAtAnyLeaning(patch, spectrum, work.wholeSums);
         if (guess.contrast < combContrast) {
             if (work.bandSums.empty())
-                appendSumsOfRowBands(patch, int(2.0f * halfHeight / bcPostalSampleStep), work.bandSums);
+                appendSumsOfRowBands(patch, middleRows, work.bandSums);
             guess = combInRowBands(patch, spectrum, work.bandSums);
         }
         if (guess.contrast >= combContrast)
-            return BcPostalBandLines{guess.frequency, bandLines(patch, guess.frequency)};
+            return BcPostalBandLines{guess.frequency, bandLines(patch, middleRows, guess.frequency)};
     }
     return std::nullopt;
 }
