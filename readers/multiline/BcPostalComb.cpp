@@ -532,13 +532,15 @@ std::vector<BcPostalLine> bandLines(const Patch& patch, int middleRows, float fr
         useSlope(best.slope + fineStep);
         const float moreSloped = strength(float(best.row));
         const float slope = best.slope + peakOffset(lessSloped, best.strength, moreSloped) * fineStep;
-        // The band is a few rows wide and the comb about as strong on all of them: their middle.
+        // The band is a few rows wide and the comb about as strong on all of them: their
+        // middle, among the rows within two pitches of the strongest line's.
         useSlope(slope);
+        const int reach = int(2.0f / frequency / bcPostalSampleStep);
         float sum = 0.0f;
         float weighted = 0.0f;
-        for (int j = 0; j < patch.rows; ++j) {
+        for (int j = std::max(best.row - reach, 0); j <= std::min(best.row + reach, patch.rows - 1); ++j) {
             const float value = strength(float(j));
-            if (value >= 0.8f * best.strength && std::abs(j - best.row) * bcPostalSampleStep <= 2.0f / frequency)
+            if (value >= 0.8f * best.strength)
                 sum += value, weighted += value * float(j);
         }
         if (sum > 0.0f)
