@@ -57,6 +57,7 @@ struct CombWork {
     std::vector<Phasor> leans;
     std::vector<float> climbs;
     std::vector<float> wholeSums;
+    std::vector<float> stepSums;
     std::vector<float> bandSums;
     std::vector<float> bends;
     std::vector<float> strengths;
@@ -252,13 +253,26 @@ public:
         const size_t groups = (frequencies_.size() + lanes - 1) / lanes;
         work_.cosines.assign(groups * size_t(count_) * lanes, 0.0f);
         work_.sines.assign(work_.cosines.size(), 0.0f);
-        for (size_t n = 0; n < frequencies_.size(); ++n)
+        // Each wave turns by one angle from sample to sample: turned by hand, in double so
+        // that the turns add no error a float would keep, it takes one sine and cosine per
+        // frequency where one per sample took a sizeable share of the search.
+        for (size_t n = 0; n < frequencies_.size(); ++n) {
+            const double radiansPerPixel = double(twoPi) * double(frequencies_[n]);
+            const double startAngle = radiansPerPixel * double(patch.along(1));
+            const double turnAngle = radiansPerPixel * double(bcPostalSampleStep);
+            const double turnCos = std::cos(turnAngle);
+            const double turnSin = std::sin(turnAngle);
+            double cosine = std::cos(startAngle);
+            double sine = std::sin(startAngle);
             for (int i = 0; i < count_; ++i) {
-                const float angle = twoPi * frequencies_[n] * patch.along(i + 1);
                 const size_t at = ((n / lanes) * size_t(count_) + size_t(i)) * lanes + n % lanes;
-                work_.cosines[at] = std::cos(angle);
-                work_.sines[at] = std::sin(angle);
+                work_.cosines[at] = float(cosine);
+                work_.sines[at] = float(sine);
+                const double nextCosine = cosine * turnCos - sine * turnSin;
+                sine = cosine * turnSin + sine * turnCos;
+                cosine = nextCosine;
             }
+        }
     }
 
     // The strongest comb in the sums, its frequency to a fraction of the resolution; no
@@ -366,14 +380,28 @@ CombGuess combAtAnyLeaning(const Patch& patch, const CombSpectrum& spectrum, std
 // rows above and below a code add noise enough to drown its comb in the sums of all rows.
 // Each code lies whole in one band, the bands being a code's height higher than their step.
 void appendSumsOfRowBands(const Patch& patch, int middleRows, std::vector<float>& sums) {
-    constexpr float bandHeight = 12.0f;
     constexpr float bandStep = 4.0f;
-    const int rows = int(bandHeight / bcPostalSampleStep);
+    // Bands 12 pixels high. A band's sums add those of its steps, each step's rows summed
+    // once rather than once for every band that holds them.
+    constexpr size_t stepsPerBand = 3;
     const int step = int(bandStep / bcPostalSampleStep);
     const int first = std::max(0, (patch.rows - middleRows) / 2);
     const int end = std::min(patch.rows, first + middleRows);
-    for (int j = first; j + rows <= end; j += step)
-        appendSumsAtEveryTurn(patch, j, j + rows, sums);
+    std::vector<float>& stepSums = combWork.stepSums;
+    stepSums.clear();
+    for (int j = first; j + step <= end; j += step)
+        appendSumsAtEveryTurn(patch, j, j + step, stepSums);
+    static const size_t turns = turnsLookedAt().size();
+    const size_t perStep = turns * size_t(patch.columns);
+    const size_t steps = stepSums.size() / perStep;
+    for (size_t b = 0; b + stepsPerBand <= steps; ++b) {
+        const auto band = stepSums.begin() + std::ptrdiff_t(b * perStep);
+        const size_t at = sums.size();
+        sums.insert(sums.end(), band, band + std::ptrdiff_t(perStep));
+        for (size_t k = 1; k < stepsPerBand; ++k)
+            for (size_t i = 0; i < perStep; ++i)
+                sums[at + i] += band[std::ptrdiff_t(k * perStep + i)];
+    }
 }
 
 // The strongest comb among the bands of rows whose sums `appendSumsOfRowBands` gave.
@@ -394,8 +422,10 @@ CombGuess combInRowBands(const Patch& patch, const CombSpectrum& spectrum, std::
 // every bar crosses the band and only some reach above or below it. A location turned
 // against its code lets the band leave any one row along the code. The comb's
 // coefficients are taken over short stretches of each row once; a line's coefficient is
-// then the sum over the stretches of those at the rows it passes.
-std::vector<BcPostalLine> bandLines(const Patch& patch, float frequency) {
+// then the sum over the stretches of those at the rows it passes. The band crosses the
+// middle of the patch within its middle `middleRows`; the rows beyond hold the ends of
+// sloped lines.
+std::vector<BcPostalLine> bandLines(const Patch& patch, int middleRows, float frequency) {
     // A finder's location may lie ten degrees or so off the code.
     constexpr float steepest = 0.2f;
     constexpr float coarseStep = 0.01f;
@@ -456,8 +486,8 @@ std::vector<BcPostalLine> bandLines(const Patch& patch, float frequency) {
         }
         return total;
     };
-    // The strongest line at each coarse slope over every other row; then, near each slope
-    // whose line stands out of its neighbours, all rows and fine slopes.
+    // The strongest line at each coarse slope over every other middle row; then, near each
+    // slope whose line stands out of its neighbours, all rows and fine slopes.
     struct Best {
         float strength = -1.0f;
         float slope = 0.0f;
@@ -475,9 +505,12 @@ std::vector<BcPostalLine> bandLines(const Patch& patch, float frequency) {
         }
         return best;
     };
+    // Every other row from an even one, as over the whole patch.
+    const int firstMiddleRow = std::max(0, (patch.rows - middleRows) / 2) / 2 * 2;
+    const int lastMiddleRow = std::min(patch.rows, firstMiddleRow + middleRows) - 1;
     std::vector<Best> coarse;
     for (float m = -steepest; m <= steepest + 0.5f * coarseStep; m += coarseStep)
-        coarse.push_back(search(m, m, coarseStep, 0, patch.rows - 1, 2));
+        coarse.push_back(search(m, m, coarseStep, firstMiddleRow, lastMiddleRow, 2));
     const float strongest =
         std::max_element(coarse.begin(), coarse.end(),
                          [](const Best& a, const Best& b) { return a.strength < b.strength; })
@@ -499,13 +532,15 @@ std::vector<BcPostalLine> bandLines(const Patch& patch, float frequency) {
         useSlope(best.slope + fineStep);
         const float moreSloped = strength(float(best.row));
         const float slope = best.slope + peakOffset(lessSloped, best.strength, moreSloped) * fineStep;
-        // The band is a few rows wide and the comb about as strong on all of them: their middle.
+        // The band is a few rows wide and the comb about as strong on all of them: their
+        // middle, among the rows within two pitches of the strongest line's.
         useSlope(slope);
+        const int reach = int(2.0f / frequency / bcPostalSampleStep);
         float sum = 0.0f;
         float weighted = 0.0f;
-        for (int j = 0; j < patch.rows; ++j) {
+        for (int j = std::max(best.row - reach, 0); j <= std::min(best.row + reach, patch.rows - 1); ++j) {
             const float value = strength(float(j));
-            if (value >= 0.8f * best.strength && std::abs(j - best.row) * bcPostalSampleStep <= 2.0f / frequency)
+            if (value >= 0.8f * best.strength)
                 sum += value, weighted += value * float(j);
         }
         if (sum > 0.0f)
@@ -553,6 +588,7 @@ std::optional<BcPostalBandLines> bcFindPostalBandLines(const BcPostalGray& gray,
         return std::nullopt;
     work.wholeSums.clear();
     appendSumsAtEveryTurn(patch, 0, patch.rows, work.wholeSums);
+    const int middleRows = int(2.0f * halfHeight / bcPostalSampleStep);
     // Only where the sums of all rows show no comb; then for both ranges of pitches.
     work.bandSums.clear();
     for (const PitchRange pitches : {finePitches, obliquePitches}) {
@@ -560,11 +596,11 @@ std::optional<BcPostalBandLines> bcFindPostalBandLines(const BcPostalGray& gray,
         CombGuess guess = combAtAnyLeaning(patch, spectrum, work.wholeSums);
         if (guess.contrast < combContrast) {
             if (work.bandSums.empty())
-                appendSumsOfRowBands(patch, int(2.0f * halfHeight / bcPostalSampleStep), work.bandSums);
+                appendSumsOfRowBands(patch, middleRows, work.bandSums);
             guess = combInRowBands(patch, spectrum, work.bandSums);
         }
         if (guess.contrast >= combContrast)
-            return BcPostalBandLines{guess.frequency, bandLines(patch, guess.frequency)};
+            return BcPostalBandLines{guess.frequency, bandLines(patch, middleRows, guess.frequency)};
     }
     return std::nullopt;
 }
