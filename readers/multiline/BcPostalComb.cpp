@@ -380,10 +380,11 @@ CombGuess combAtAnyLeaning(const Patch& patch, const CombSpectrum& spectrum, std
 // rows above and below a code add noise enough to drown its comb in the sums of all rows.
 // Each code lies whole in one band, the bands being a code's height higher than their step.
 void appendSumsOfRowBands(const Patch& patch, int middleRows, std::vector<float>& sums) {
+    constexpr float bandHeight = 12.0f;
     constexpr float bandStep = 4.0f;
-    // Bands 12 pixels high. A band's sums add those of its steps, each step's rows summed
-    // once rather than once for every band that holds them.
-    constexpr size_t stepsPerBand = 3;
+    // A band's sums add those of its steps, each step's rows summed once rather than once
+    // for every band that holds them.
+    constexpr size_t stepsPerBand = size_t(bandHeight / bandStep);
     const int step = int(bandStep / bcPostalSampleStep);
     const int first = std::max(0, (patch.rows - middleRows) / 2);
     const int end = std::min(patch.rows, first + middleRows);
