@@ -107,21 +107,35 @@ int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transfo
     std::array<KbVector2<float>, 7> offsets{};
     for (size_t k = 1; k < offsets.size(); ++k)
         offsets[k] = transform.transform(bullsEyeGridCentre + gridOffsets[k]) - centre;
+    // The patch's reach about its centre: a patch whose extreme points lie in the image, as
+    // nearly all do, has every point there (the rounding below keeps their order), and its
+    // points are read without testing each. Offsets that are not finite numbers have no reach.
+    bool reachKnown = true;
+    KbVector2<float> least{0, 0}, most{0, 0};
+    for (const KbVector2<float> o : offsets) {
+        reachKnown = reachKnown && std::isfinite(o.x) && std::isfinite(o.y);
+        least = {std::min(least.x, o.x), std::min(least.y, o.y)};
+        most = {std::max(most.x, o.x), std::max(most.y, o.y)};
+    }
     const float width = float(image.getWidth()), height = float(image.getHeight());
     int sum = 0;
     for (const Module& m : modules) {
         if (m.radius > radius)
             break;
         const KbVector2<float> p = transform.transform(m.grid);
-        int score = 0;
+        // Rounded by hand: this is the reader's innermost loop. Points off the image, or
+        // not numbers at all, fail the test and count nothing.
+        const bool inside = reachKnown && p.x + least.x + 0.5f >= 0 && p.y + least.y + 0.5f >= 0 &&
+                            p.x + most.x + 0.5f < width && p.y + most.y + 0.5f < height;
+        int dark = 0, counted = 0;
         for (const KbVector2<float> o : offsets) {
-            // Rounded by hand: this is the reader's innermost loop. Points off the
-            // image, or not numbers at all, fail the test and count nothing.
             const float x = p.x + o.x + 0.5f, y = p.y + o.y + 0.5f;
-            if (x >= 0 && y >= 0 && x < width && y < height)
-                score += image.get(int(x), int(y)) ? 1 : -1;
+            if (inside || (x >= 0 && y >= 0 && x < width && y < height)) {
+                dark += image.get(int(x), int(y));
+                ++counted;
+            }
         }
-        sum += std::abs(score);
+        sum += std::abs(2 * dark - counted);
     }
     return sum;
 }
