@@ -54,7 +54,6 @@ struct BcBarcodeLocalizationHog::CpuStages {
     std::shared_ptr<KbImageGray8S> gradientX;
     // The downscaled search image whose differences the subsampled road takes.
     std::shared_ptr<KbImageGray8U> workingImage;
-    KbDescriptorGradient gradients;
     BcHogProbabilityImages probabilityImages;
     BcExtractLocationCandidates extractor1d;
     BcExtractLocationCandidates extractor2d;
@@ -128,7 +127,10 @@ void BcBarcodeLocalizationHog::setLocalizationLevels(std::vector<uint16_t> level
     dropStages();
 }
 
-void BcBarcodeLocalizationHog::releaseResources() { dropStages(); }
+void BcBarcodeLocalizationHog::releaseResources() {
+    dropStages();
+    gradients_ = KbDescriptorGradient();
+}
 
 bool BcBarcodeLocalizationHog::hasValidInput() const {
     if (!image_)
@@ -240,7 +242,7 @@ bool BcBarcodeLocalizationHog::computeHogGpu(const std::shared_ptr<KbIImage>& se
     std::vector<std::shared_ptr<KbFramebufferHog>> framebuffers;
     if (!gpu.hogPipeline->run(*reduced, framebuffers))
         return false;
-    readFramebufferBytes(gpu.gradientBytes, *reduced, cpuStages_->gradients);
+    readFramebufferBytes(gpu.gradientBytes, *reduced, gradients_);
     grids.resize(framebuffers.size());
     for (size_t i = 0; i < framebuffers.size(); ++i)
         unpackFramebufferHog(gpu.hogBytes, *framebuffers[i], grids[i]);
@@ -260,10 +262,10 @@ bool BcBarcodeLocalizationHog::computeHogCpu(const KbIImage& searchImage, Gradie
         stages.gradientX = std::make_shared<KbImageGray8S>(width, height);
     }
     if (!computeGradientsCpu(searchImage, road) ||
-        !KbComputeGradientAngles(stages.gradientY, stages.gradientX, &stages.gradients).run())
+        !KbComputeGradientAngles(stages.gradientY, stages.gradientX, &gradients_).run())
         return false;
     grids.resize(cellSizes_.size());
-    if (!KbExtractHOGLight(&stages.gradients, orientationBins_, cellSizes_[0], &grids[0], 1).run())
+    if (!KbExtractHOGLight(&gradients_, orientationBins_, cellSizes_[0], &grids[0], 1).run())
         return false;
     for (size_t i = 1; i < cellSizes_.size(); ++i)
         if (!KbAggregateHog(cellSizes_[i] / cellSizes_[i - 1]).aggregate(grids[i - 1], grids[i]))
@@ -292,9 +294,9 @@ void BcBarcodeLocalizationHog::extractLevels(const std::vector<KbDescriptorHog>&
     CpuStages& stages = *cpuStages_;
     const KbVector2<int> finest{static_cast<int>(grids[0].cellsX), static_cast<int>(grids[0].cellsY)};
     if (localize1d_)
-        stages.extractor1d.setInput(&stages.gradients, finest, &found1d);
+        stages.extractor1d.setInput(&gradients_, finest, &found1d);
     if (localize2d_)
-        stages.extractor2d.setInput(&stages.gradients, finest, &found2d, &spanned2d);
+        stages.extractor2d.setInput(&gradients_, finest, &found2d, &spanned2d);
     stages.probabilityImages.setDescriptors(&grids);
 
     for (int level = static_cast<int>(grids.size()) - 1; level >= 0; --level) {

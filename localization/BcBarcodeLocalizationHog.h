@@ -112,4 +112,8 @@ private:
     int32_t maxOrientationBinDistance_ = 2;
     std::unique_ptr<CpuStages> cpuStages_;
     std::unique_ptr<GpuStages> gpuStages_;
+    // The working grid's gradients outlive the stages, which a new frame size drops: at
+    // eight bytes a pixel they are the largest buffer of a frame, refilled whole each
+    // time, and still images come in every size.
+    KbDescriptorGradient gradients_;
 };

@@ -47,6 +47,10 @@ KbRectangle<int> boundingBox(const KbQuadrilateral<int>& corners) {
     return {left, top, right - left, bottom - top};
 }
 
+bool sameSamples(const BcScanline& a, const BcScanline& b) {
+    return std::equal(a.samples().begin(), a.samples().end(), b.samples().begin(), b.samples().end());
+}
+
 } // namespace
 
 std::optional<KbVector2<float>> stackedRowDirection(const KbIImage& image, const KbRectangle<int>& area) {
@@ -171,11 +175,27 @@ BinarizedScanlinesAlong binarizedScanlinesOf(std::list<BcScanline> scanlines,
     along.scanlines = std::move(scanlines);
     for (const std::unique_ptr<BcIBinarizeWaveform>& binarizer : binarizers) {
         binarizer->reset();
+        const BcScanline* previous = nullptr;
+        bool previousKept = false;
         for (const BcScanline& scanline : along.scanlines) {
+            // Scanlines closer than a pixel, as many are over a small area, often sample
+            // alike: a twin of the one before takes its runs, or is dropped as it was.
+            if (previous != nullptr && sameSamples(*previous, scanline)) {
+                if (previousKept) {
+                    BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection::Entry twin =
+                        along.binarized.entries.back();
+                    twin.scanline = &scanline;
+                    along.binarized.entries.push_back(std::move(twin));
+                }
+                previous = &scanline;
+                continue;
+            }
             BcISharpMultiScanlineSymbologyReader::BinarizedScanlineCollection::Entry entry;
             binarizer->binarize(scanline.samples(), entry.runs);
             entry.scanline = &scanline;
-            if (entry.runs.runCount() >= minRunCount)
+            previous = &scanline;
+            previousKept = entry.runs.runCount() >= minRunCount;
+            if (previousKept)
                 along.binarized.entries.push_back(std::move(entry));
         }
     }
@@ -198,6 +218,12 @@ BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>&
     if (image != nullptr && location != nullptr) {
         BcScanlineSamplingLinear sampler(image.get(), bandWidth);
         for (const BcScanlineSegment& segment : segmentsAlong(*image, *location, count)) {
+            // Segments a strip apart round to the same pixels where the strips are
+            // narrower than one.
+            if (!scanlines.empty() && scanlines.back().segment() == segment) {
+                scanlines.emplace_back(scanlines.back());
+                continue;
+            }
             Waveform<unsigned char> samples;
             sampler.sample(segment, samples);
             scanlines.emplace_back(samples, segment);

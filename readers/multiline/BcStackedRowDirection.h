@@ -53,7 +53,9 @@ struct BinarizedScanlinesAlong {
 };
 
 // The scanlines, each binarized by every binarizer in turn (reset first); those of at
-// least minRunCount runs are kept.
+// least minRunCount runs are kept. The binarizers' runs depend on the samples alone, none
+// carrying anything from one scanline to the next: a scanline sampled as the one before
+// it is given that one's runs.
 BinarizedScanlinesAlong binarizedScanlinesOf(std::list<BcScanline> scanlines,
                                              const std::vector<std::unique_ptr<BcIBinarizeWaveform>>& binarizers,
                                              std::size_t minRunCount);

@@ -171,6 +171,29 @@ TEST(Localizing, ScalesTheSearchAreaDownToItsLongerSide) {
     }
 }
 
+// A localizer keeps buffers from frame to frame: a frame after a larger one, of other
+// content, gives the candidates a localizer that saw only it gives.
+TEST(Localizing, AFrameAfterALargerOneFindsWhatItFindsAlone) {
+    const Frame whole = locfixture::codeFrame(120.0f, {640.0f, 360.0f}, 2.0f);
+    codeframe::Gray crop(codeframe::kLight, 720, 400);
+    for (int y = 0; y < crop.height; ++y)
+        std::copy_n(whole.gray.pixels.begin() + (y + 160) * whole.gray.width + 280, crop.width,
+                    crop.pixels.begin() + y * crop.width);
+    const Frame smaller(std::move(crop));
+    const Frame larger = locfixture::codeFrame(30.0f, {500.0f, 300.0f});
+    BcBarcodeLocalizationHog alone;
+    ASSERT_TRUE(locfixture::localize(alone, smaller, true, true));
+    BcBarcodeLocalizationHog after;
+    ASSERT_TRUE(locfixture::localize(after, larger, true, true));
+    ASSERT_TRUE(locfixture::localize(after, smaller, true, true));
+    const auto& expected = alone.result()->locations;
+    const auto& found = after.result()->locations;
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(found.size(), expected.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        EXPECT_EQ(found[i]->quadrilateral(), expected[i]->quadrilateral()) << i;
+}
+
 TEST(Localizing, CandidatesOfASubAreaComeInFramePixels) {
     BcBarcodeLocalizationHog localizer;
     Frame frame = locfixture::codeFrame(90.0f, {900.0f, 360.0f});

@@ -185,3 +185,40 @@ TEST(StackedRowDirection, BinarizedScanlinesPointIntoTheirOwnScanlines) {
     const BinarizedScanlinesAlong moved = std::move(lines);
     EXPECT_TRUE(holdsItsOwn(moved));
 }
+
+// More scanlines than the location is pixels across: neighbours round to the same
+// segment. Each scanline still gets exactly the entry binarizing it on its own gives.
+TEST(StackedRowDirection, ScanlinesOnTheSamePixelsEachKeepTheirOwnEntry) {
+    codeframe::Gray frame;
+    stackedframe::drawSymbol(frame, stripedRows(), 3.0f, 20.0f, 640.0f, 360.0f);
+    auto image = std::make_shared<KbImageGray8U>(frame.pixels.data(), frame.width, frame.height, false);
+    std::vector<std::unique_ptr<BcIBinarizeWaveform>> binarizers;
+    for (const int mode : {BcBinarizeWaveformHistogram::kCloseToBlack, BcBinarizeWaveformHistogram::kMiddle})
+        binarizers.push_back(std::make_unique<BcBinarizeWaveformHistogram>(false, mode));
+    const auto along = std::make_shared<BcBarcodeLocation>(KbAngle(-20.0f, KbAngle::kDegrees), KbVector2<int>{640, 360},
+                                                           KbVector2<int>{200, 40}, BcBarcodeLocation::kKind2d);
+    constexpr std::size_t kMinRunCount = 40;
+    const BinarizedScanlinesAlong lines = binarizedScanlinesAlong(image, along, 100, 3, binarizers, kMinRunCount);
+    ASSERT_EQ(lines.scanlines.size(), 100U);
+    const auto twin = std::adjacent_find(lines.scanlines.begin(), lines.scanlines.end(),
+                                         [](const BcScanline& a, const BcScanline& b) { return a.segment() == b.segment(); });
+    ASSERT_NE(twin, lines.scanlines.end());
+    std::size_t expected = 0;
+    auto entry = lines.binarized.entries.begin();
+    for (const auto& binarizer : binarizers) {
+        for (const BcScanline& scanline : lines.scanlines) {
+            BcBinarizedWaveform runs;
+            binarizer->binarize(scanline.samples(), runs);
+            if (runs.runCount() < kMinRunCount)
+                continue;
+            ++expected;
+            ASSERT_NE(entry, lines.binarized.entries.end());
+            EXPECT_EQ(entry->scanline, &scanline);
+            EXPECT_EQ(entry->runs.runs(), runs.runs());
+            EXPECT_EQ(entry->runs.firstRunIsWhite(), runs.firstRunIsWhite());
+            ++entry;
+        }
+    }
+    EXPECT_GT(expected, 0U);
+    EXPECT_EQ(lines.binarized.entries.size(), expected);
+}
