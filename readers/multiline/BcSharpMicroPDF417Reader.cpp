@@ -775,12 +775,8 @@ BinarizedScanlinesAlong BcSharpMicroPDF417Reader::scanlinesAlong(const std::shar
     MicroPdf417RowSampler rowSampler(sampler, bandWidth);
     std::list<BcScanline> scanlines;
     for (const BcScanlineSegment& segment : segmentsAlong(*image_, *area, count)) {
-        // Segments a strip apart round to the same pixels where the strips are narrower
-        // than one.
-        if (!scanlines.empty() && scanlines.back().segment() == segment) {
-            scanlines.emplace_back(scanlines.back());
+        if (appendedAsTwinOfLast(scanlines, segment))
             continue;
-        }
         const Waveform<unsigned char> samples = rowSampler.halfPixelSamples(segment);
         if (samples.size() >= 2)
             scanlines.emplace_back(samples, segment);

@@ -209,6 +209,13 @@ std::vector<BcScanlineSegment> segmentsAlong(const KbIImage& image, const BcBarc
     return segments;
 }
 
+bool appendedAsTwinOfLast(std::list<BcScanline>& scanlines, const BcScanlineSegment& segment) {
+    if (scanlines.empty() || scanlines.back().segment() != segment)
+        return false;
+    scanlines.emplace_back(scanlines.back());
+    return true;
+}
+
 BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>& image,
                                                 const std::shared_ptr<BcBarcodeLocation>& location, int count,
                                                 int bandWidth,
@@ -218,12 +225,8 @@ BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>&
     if (image != nullptr && location != nullptr) {
         BcScanlineSamplingLinear sampler(image.get(), bandWidth);
         for (const BcScanlineSegment& segment : segmentsAlong(*image, *location, count)) {
-            // Segments a strip apart round to the same pixels where the strips are
-            // narrower than one.
-            if (!scanlines.empty() && scanlines.back().segment() == segment) {
-                scanlines.emplace_back(scanlines.back());
+            if (appendedAsTwinOfLast(scanlines, segment))
                 continue;
-            }
             Waveform<unsigned char> samples;
             sampler.sample(segment, samples);
             scanlines.emplace_back(samples, segment);

@@ -66,6 +66,10 @@ BinarizedScanlinesAlong binarizedScanlinesOf(std::list<BcScanline> scanlines,
 // the rows of a turned location that reaches past it.
 std::vector<BcScanlineSegment> segmentsAlong(const KbIImage& image, const BcBarcodeLocation& location, int count);
 
+// Segments a strip apart round to the same pixels where the strips are narrower than one:
+// a scanline on the last one's segment is appended as its copy, not sampled again.
+bool appendedAsTwinOfLast(std::list<BcScanline>& scanlines, const BcScanlineSegment& segment);
+
 // The binarizedScanlinesOf the segmentsAlong the location, sampled `bandWidth` pixels wide.
 BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>& image,
                                                 const std::shared_ptr<BcBarcodeLocation>& location, int count,
