@@ -14,7 +14,10 @@ public:
     zxing::Ref<zxing::Reader> getReader() override { return reader_; }
     void setGrayView(const BcGrayView& view) override { reader_->setGrayView(view); }
     // A new location: what its passes show starts afresh.
-    void setLocationCoversImage(bool /*coversImage*/) override { sawBullsEye_ = false; }
+    void setLocationCoversImage(bool /*coversImage*/) override {
+        sawBullsEye_ = false;
+        reader_->beginLocation();
+    }
     bool decode(const zxing::BitMatrix& image, zxing::Ref<zxing::Result>& out) override;
     // Enlarged only where a bull's-eye showed but did not read: at three pixels a hexagon the
     // direct binarization merges neighbouring modules. Any pass over the location counts: the

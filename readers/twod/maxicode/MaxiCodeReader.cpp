@@ -37,6 +37,8 @@ constexpr std::array<KbVector2<float>, 9> fitStarts = {
     KbVector2<float>{0, -fitTilt},       KbVector2<float>{fitTilt, fitTilt},  KbVector2<float>{-fitTilt, -fitTilt},
     KbVector2<float>{fitTilt, -fitTilt}, KbVector2<float>{-fitTilt, fitTilt},
 };
+// Detected grids whose corners lie this close (picture pixels) start the fits on the same modules.
+constexpr float sameGridPixels = 0.1f;
 // A bull's-eye this close to the region's centre (pixels) is the one read from there.
 constexpr float minimumHintDistance = 3;
 // Print and the symbol's own modules can pass for a few bull's-eyes.
@@ -145,7 +147,7 @@ Ref<DecoderResult> MaxiCodeReader::decodeNudged(const BitMatrix& image, std::vec
 }
 
 Ref<DecoderResult> MaxiCodeReader::decodeDetected(const BitMatrix& image, const DetectorResult& detected,
-                                                  std::vector<KbVector2<float>>& corners, const GreyUse& grey) const {
+                                                  std::vector<KbVector2<float>>& corners, const GreyUse& grey) {
     corners = cornersOf(detected);
     if (Ref<DecoderResult> decoded = decoder_.decode(detected.getBits()))
         return decoded;
@@ -155,7 +157,21 @@ Ref<DecoderResult> MaxiCodeReader::decodeDetected(const BitMatrix& image, const 
     if (const Ref<BitMatrix> bits = sampleGreyModules(grey.sampling, *detectedGrid))
         if (Ref<DecoderResult> decoded = decoder_.decode(bits))
             return decoded;
-    const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, *detectedGrid, grey.scoring);
+    // A look that repeats an earlier one (the region again inside a light margin) detects the
+    // same grid, and the fits on it, which read nothing there, would cost most of the look again.
+    const FitInVain fit = fitOf(*detectedGrid, grey);
+    const auto same = [&](const FitInVain& other) { return other.sameAs(fit); };
+    if (fitsInVain_ && std::any_of(fitsInVain_->begin(), fitsInVain_->end(), same))
+        return {};
+    Ref<DecoderResult> decoded = decodeFitted(image, *detectedGrid, corners, grey);
+    if (!decoded && fitsInVain_)
+        fitsInVain_->push_back(fit);
+    return decoded;
+}
+
+Ref<DecoderResult> MaxiCodeReader::decodeFitted(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
+                                                std::vector<KbVector2<float>>& corners, const GreyUse& grey) const {
+    const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, detectedGrid, grey.scoring);
     corners = cornersOf(*refitted);
     if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling))
         return decoded;
@@ -164,9 +180,25 @@ Ref<DecoderResult> MaxiCodeReader::decodeDetected(const BitMatrix& image, const 
         primaryReadFrom.push_back(0);
     if (Ref<DecoderResult> decoded = decodeNudged(image, corners, grey.sampling))
         return decoded;
-    if (Ref<DecoderResult> decoded = decodeTilted(image, *detectedGrid, primaryReadFrom, corners, grey))
+    if (Ref<DecoderResult> decoded = decodeTilted(image, detectedGrid, primaryReadFrom, corners, grey))
         return decoded;
-    return decodeInQuarterSteps(image, *detectedGrid, primaryReadFrom, corners, grey);
+    return decodeInQuarterSteps(image, detectedGrid, primaryReadFrom, corners, grey);
+}
+
+MaxiCodeReader::FitInVain MaxiCodeReader::fitOf(const PerspectiveTransform& detectedGrid, const GreyUse& grey) const {
+    FitInVain fit{cornersOf(detectedGrid), grey_.scale, grey.scoring.image != nullptr};
+    for (KbVector2<float>& corner : fit.pictureCorners)
+        corner = grey_.pictureOf(corner);
+    return fit;
+}
+
+bool MaxiCodeReader::FitInVain::sameAs(const FitInVain& other) const {
+    if (other.scale != scale || other.scoredInGrey != scoredInGrey)
+        return false;
+    for (size_t i = 0; i < pictureCorners.size(); ++i)
+        if (kbSquaredLength(other.pictureCorners[i] - pictureCorners[i]) > sameGridPixels * sameGridPixels)
+            return false;
+    return true;
 }
 
 bool MaxiCodeReader::readsPrimaryMessage(const BitMatrix& image, const PerspectiveTransform& grid,
@@ -354,7 +386,7 @@ Ref<Result> MaxiCodeReader::readAroundGreyRingsNear(const BitMatrix& image, KbVe
 }
 
 Ref<Result> MaxiCodeReader::readRound(const BitMatrix& image, const BullsEye& bullsEye, bool surelyBullsEye,
-                                      const GreyUse& grey) const {
+                                      const GreyUse& grey) {
     std::vector<KbVector2<float>> corners;
     Ref<DecoderResult> decoded;
     if (const Ref<DetectorResult> detected = Detector::detectAround(image, bullsEye)) {

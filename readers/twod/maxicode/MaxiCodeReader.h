@@ -31,6 +31,9 @@ public:
     void setGrayView(const BcGrayView& view) { grey_ = view; }
     // Whether the last decode met a bull's-eye, read or not.
     bool sawBullsEye() const { return sawBullsEye_; }
+    // A new location: from now on until the next, a grid that the fits read nothing round is not
+    // fitted again at a later look. A reader never told of a location fits at every decode.
+    void beginLocation() { fitsInVain_.emplace(); }
 
 private:
     // The grey picture where it fits the grid on the modules and where it samples them; an
@@ -64,14 +67,17 @@ private:
                                         const std::optional<BullsEye>& tried, int leastVotes = 0);
     // Reads the symbol round the bull's-eye: oriented by its orientation modules first and,
     // round one that is surely a bull's-eye, by the patches of its modules.
-    Ref<Result> readRound(const BitMatrix& image, const BullsEye& bullsEye, bool surelyBullsEye,
-                          const GreyUse& grey) const;
+    Ref<Result> readRound(const BitMatrix& image, const BullsEye& bullsEye, bool surelyBullsEye, const GreyUse& grey);
     // Decodes the modules the detector sampled, else those of the grid refitted on the
     // modules, else of grids moved a little from that, else of grids refitted from tilted
     // starts, else of grids refitted in finer steps from the starts that read the primary
-    // message; corners (top-right first) become those of the grid that decoded.
+    // message; corners (top-right first) become those of the grid that decoded. The fits only
+    // where no earlier look of the location fitted on the same grid in vain.
     Ref<DecoderResult> decodeDetected(const BitMatrix& image, const DetectorResult& detected,
-                                      std::vector<KbVector2<float>>& corners, const GreyUse& grey) const;
+                                      std::vector<KbVector2<float>>& corners, const GreyUse& grey);
+    // decodeDetected's fits on the detected grid.
+    Ref<DecoderResult> decodeFitted(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
+                                    std::vector<KbVector2<float>>& corners, const GreyUse& grey) const;
     // Decodes the modules sampled from the matrix through the grid, else from the grey, else,
     // where the grey's primary message corrects, from the grey with the blur between modules
     // taken out.
@@ -125,6 +131,19 @@ private:
     UnreadSigns unread_;
     // The bull's-eyes the grey's searches found and read in vain in one decode.
     std::vector<BullsEye> greyRingsRead_;
+    // A detected grid the fits read nothing round at a look of the location: its corners in the
+    // picture, and the look's scale and whether it scored the modules in the grey.
+    struct FitInVain {
+        std::vector<KbVector2<float>> pictureCorners;
+        float scale;
+        bool scoredInGrey;
+        // Whether the other starts the fits on the same modules, scored alike.
+        bool sameAs(const FitInVain& other) const;
+    };
+    // The detected grid as this look would remember it.
+    FitInVain fitOf(const PerspectiveTransform& detectedGrid, const GreyUse& grey) const;
+    // Of the location begun last; none before the first.
+    std::optional<std::vector<FitInVain>> fitsInVain_;
 };
 
 } // namespace zxing::maxicode

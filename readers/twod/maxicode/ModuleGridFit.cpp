@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace zxing::maxicode {
@@ -50,6 +51,20 @@ std::vector<Module> modulesOutsideRings() {
     return modules;
 }
 
+// The modules outside the rings, nearest the bull's-eye first.
+const std::vector<Module>& modulesByRadius() {
+    static const std::vector<Module>& modules = *new std::vector<Module>(modulesOutsideRings());
+    return modules;
+}
+
+// How many modules a circle of this radius (modules) takes in.
+size_t modulesWithin(float radius) {
+    const std::vector<Module>& modules = modulesByRadius();
+    return size_t(std::upper_bound(modules.begin(), modules.end(), radius,
+                                   [](float r, const Module& m) { return r < m.radius; }) -
+                  modules.begin());
+}
+
 // A patch's points about its module centre in grid units: the centre, then the hexagon's corners.
 std::array<KbVector2<float>, 7> patchGridOffsets() {
     std::array<KbVector2<float>, 7> offsets{};
@@ -79,7 +94,7 @@ Ref<PerspectiveTransform> corrected(const PerspectiveTransform& initial, const C
 // close enough everywhere on a symbol this small.
 int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transform, float radius,
                      const BcGrayView& grey) {
-    static const std::vector<Module>& modules = *new std::vector<Module>(modulesOutsideRings());
+    const std::vector<Module>& modules = modulesByRadius();
     if (grey.image != nullptr) {
         // In the grey a grid that sits right samples module centres, the darkest and lightest
         // points; one that is off samples the blur between them, all near the middle grey.
@@ -118,21 +133,32 @@ int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transfo
         most = {std::max(most.x, o.x), std::max(most.y, o.y)};
     }
     const float width = float(image.getWidth()), height = float(image.getHeight());
+    // The transform's own arithmetic written out: through a call per module the compiler
+    // reloaded the map and the matrix after every call.
+    const PerspectiveTransform& t = transform;
     int sum = 0;
     for (const Module& m : modules) {
         if (m.radius > radius)
             break;
-        const KbVector2<float> p = transform.transform(m.grid);
+        const float denominator = t.a13 * m.grid.x + t.a23 * m.grid.y + t.a33;
+        const KbVector2<float> p{(t.a11 * m.grid.x + t.a21 * m.grid.y + t.a31) / denominator,
+                                 (t.a12 * m.grid.x + t.a22 * m.grid.y + t.a32) / denominator};
         // Rounded by hand: this is the reader's innermost loop. Points off the image, or
         // not numbers at all, fail the test and count nothing.
         const bool inside = reachKnown && p.x + least.x + 0.5f >= 0 && p.y + least.y + 0.5f >= 0 &&
                             p.x + most.x + 0.5f < width && p.y + most.y + 0.5f < height;
         int dark = 0, counted = 0;
-        for (const KbVector2<float> o : offsets) {
-            const float x = p.x + o.x + 0.5f, y = p.y + o.y + 0.5f;
-            if (inside || (x >= 0 && y >= 0 && x < width && y < height)) {
-                dark += image.get(int(x), int(y));
-                ++counted;
+        if (inside) {
+            for (const KbVector2<float> o : offsets)
+                dark += image.get(int(p.x + o.x + 0.5f), int(p.y + o.y + 0.5f));
+            counted = int(offsets.size());
+        } else {
+            for (const KbVector2<float> o : offsets) {
+                const float x = p.x + o.x + 0.5f, y = p.y + o.y + 0.5f;
+                if (x >= 0 && y >= 0 && x < width && y < height) {
+                    dark += image.get(int(x), int(y));
+                    ++counted;
+                }
             }
         }
         sum += std::abs(2 * dark - counted);
@@ -149,15 +175,31 @@ Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const Perspec
     // The moves, each parameter up then down, are tried in turn round and round; once every
     // move in a row has failed from the same fit, trying them again would only repeat them.
     constexpr size_t moveCount = 2 * std::tuple_size_v<Correction>;
+    // The corrections scored on the modules of the circle, kept while the next circle takes in
+    // no more modules (the last circle's modules are those of the one before): their climbs try
+    // many of the same corrections, and a move back can land on one tried before.
+    std::vector<std::pair<Correction, int>> scored;
+    size_t scoredModules = 0;
     for (const float radius : circleRadii) {
+        if (modulesWithin(radius) != scoredModules) {
+            scored.clear();
+            scoredModules = modulesWithin(radius);
+        }
         int bestScore = moduleUniformity(image, *transform, radius, grey);
         for (size_t s = 0; s < (quarterSteps ? stepScales.size() : stepScalesWithoutQuarter); ++s)
             for (size_t move = 0, failedInARow = 0; failedInARow < moveCount; move = (move + 1) % moveCount) {
                 const size_t k = move / 2;
                 Correction q = best;
                 q[k] += (move % 2 == 0 ? 1.0f : -1.0f) * stepScales[s] * unitSteps[k];
+                const auto before =
+                    std::find_if(scored.begin(), scored.end(), [&](const auto& tried) { return tried.first == q; });
+                if (before != scored.end() && before->second <= bestScore) {
+                    ++failedInARow;
+                    continue;
+                }
                 const Ref<PerspectiveTransform> candidate = corrected(initial, q);
                 const int score = moduleUniformity(image, *candidate, radius, grey);
+                scored.push_back({q, score});
                 if (score > bestScore) {
                     bestScore = score;
                     best = q;

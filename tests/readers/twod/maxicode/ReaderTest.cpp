@@ -213,6 +213,27 @@ TEST_F(MaxiCodeReaderTest, ReadsSteeplyObliqueSymbolsWhoseFarSideTheCoarseFitMis
         EXPECT_EQ(readWithGrey(steeplyOblique(*drawing, c.angle, c.noiseSeed)), text) << c.angle << " seed " << c.noiseSeed;
 }
 
+// A look of a location does not fit again on a grid that an earlier look fitted on in vain; a
+// grid the fits read on is fitted at every look, and a reader never told of a location fits at
+// every decode, as do the looks of the next location.
+TEST_F(MaxiCodeReaderTest, FitsAgainWhereTheFitsRead) {
+    const std::string text = "OBLIQUE MAXICODE 7";
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(drawing);
+    const KbImageGray8U frame = frameWith(*drawing, {150, 150}, {2, 285, {75, 75}, false, 0.7f});
+    const Ref<BitMatrix> matrix = binarized(frame);
+    zxing::maxicode::MaxiCodeReader reader(manager_);
+    for (const int location : {-1, 0, 1}) {
+        if (location >= 0)
+            reader.beginLocation();
+        for (int look = 0; look < 2; ++look) {
+            reader.setGrayView({&frame, {0, 0}, 1});
+            const auto result = reader.decode(*matrix);
+            EXPECT_EQ(result ? result->getText()->getText() : "<none>", text) << location << " look " << look;
+        }
+    }
+}
+
 // Under a sensor's noise one point's grey on the far side, modules of a pixel and a half, often
 // lies on the wrong side of the threshold even through the right grid; the grey averaged round
 // the module centres reads.
