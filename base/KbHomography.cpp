@@ -33,7 +33,9 @@ KbHomography KbHomography::adjugate(const KbIMatrix<float>& m) {
 }
 
 KbVector2<float>& KbHomography::mapPoint(KbVector2<float>& point) const {
-    const KbHomography& h = *this;
+    // Every homography owns its nine elements in a row: read directly, without the
+    // row and column that indexed access works out per element.
+    const float* h = data();
     const float w = h[6] * point.x + h[7] * point.y + h[8];
     if (w == 0.0f) {
         point = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};

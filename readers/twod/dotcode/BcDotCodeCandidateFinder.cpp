@@ -33,6 +33,20 @@ bool columnHasMark(const KbBitMatrix& marks, int column, int first, int end) {
     return false;
 }
 
+// The score of a candidate of width by height cells from its marks on the dots' colour,
+// on the other colour, and in the margin round it (all that its outer rectangle holds
+// but the candidate).
+float candidateScore(unsigned int onDots, unsigned int offDots, unsigned int inMargin, int width, int height,
+                     int margin) {
+    const float on = float(onDots);
+    const float off = float(offDots);
+    const float half = float(width * height) / 2;
+    const int outerWidth = width + 2 * margin, outerHeight = height + 2 * margin;
+    const float border = float(inMargin);
+    const float empty = 1 - border / float(outerWidth * outerHeight - width * height);
+    return 2 * (1 - off / half) + 4 * (1 - std::fabs(typicalFill - on / half) / typicalFill) + 1.5f * empty * empty;
+}
+
 } // namespace
 
 KbQuadrilateral<int> BcDotCodeCandidateFinder::cornerQuad(const KbRectangle<int>& r,
@@ -51,22 +65,25 @@ unsigned int BcDotCodeCandidateFinder::count(const KbMatrix<unsigned int>& table
                                              int height) {
     if (width <= 0 || height <= 0)
         return 0;
-    const auto at = [&](int c, int r) { return c < 0 || r < 0 ? 0u : table(size_t(r), size_t(c)); };
-    const int right = x + width - 1, bottom = y + height - 1;
-    return at(right, bottom) - at(x - 1, bottom) - at(right, y - 1) + at(x - 1, y - 1);
+    // The table's first row and column hold zeros, for the cells before the marks.
+    const auto at = [&](int c, int r) { return table(size_t(std::max(r, 0)), size_t(std::max(c, 0))); };
+    const int right = x + width, bottom = y + height;
+    return at(right, bottom) - at(x, bottom) - at(right, y) + at(x, y);
 }
 
 void BcDotCodeCandidateFinder::prepareTables(const KbBitMatrix& marks) {
     const size_t rows = size_t(std::max(marks.height, 0)), columns = size_t(std::max(marks.width, 0));
     for (KbMatrix<unsigned int>* table : {&allCells_, &dotCells_, &offCells_})
-        if (table->rows() != rows || table->cols() != columns)
-            *table = KbMatrix<unsigned int>(rows, columns);
+        if (table->rows() != rows + 1 || table->cols() != columns + 1) {
+            *table = KbMatrix<unsigned int>(rows + 1, columns + 1);
+            std::fill_n(table->data(), (rows + 1) * (columns + 1), 0u);
+        }
     // The three prefix sums in one pass over the marks, each cell's sum the row's running
-    // sum plus the cell's above.
+    // sum plus the cell's above; the sums of cells (c, r) lie at (c + 1, r + 1).
     for (size_t r = 0; r < rows; ++r) {
-        unsigned int* const all = &allCells_(r, 0);
-        unsigned int* const dot = &dotCells_(r, 0);
-        unsigned int* const off = &offCells_(r, 0);
+        unsigned int* const all = &allCells_(r + 1, 1);
+        unsigned int* const dot = &dotCells_(r + 1, 1);
+        unsigned int* const off = &offCells_(r + 1, 1);
         unsigned int allSum = 0, dotSum = 0, offSum = 0;
         for (size_t c = 0; c < columns; ++c) {
             const unsigned int marked = marks.get(int(c), int(r)) ? 1u : 0u;
@@ -78,11 +95,9 @@ void BcDotCodeCandidateFinder::prepareTables(const KbBitMatrix& marks) {
             dot[c] = dotSum;
             off[c] = offSum;
         }
-        if (r == 0)
-            continue;
-        const unsigned int* const allAbove = &allCells_(r - 1, 0);
-        const unsigned int* const dotAbove = &dotCells_(r - 1, 0);
-        const unsigned int* const offAbove = &offCells_(r - 1, 0);
+        const unsigned int* const allAbove = &allCells_(r, 1);
+        const unsigned int* const dotAbove = &dotCells_(r, 1);
+        const unsigned int* const offAbove = &offCells_(r, 1);
         for (size_t c = 0; c < columns; ++c) {
             all[c] += allAbove[c];
             dot[c] += dotAbove[c];
@@ -155,20 +170,16 @@ KbRectangle<int> BcDotCodeCandidateFinder::growSymbolRegion(const KbBitMatrix& m
 }
 
 float BcDotCodeCandidateFinder::scoreCandidate(int x, int y, int width, int height, int margin) const {
-    const float on = float(count(dotCells_, x, y, width, height));
-    const float off = float(count(offCells_, x, y, width, height));
-    const float half = float(width * height) / 2;
     const int outerWidth = width + 2 * margin, outerHeight = height + 2 * margin;
-    // The margin round the candidate: all that its outer rectangle holds but the candidate.
-    const float border = float(count(allCells_, x - margin, y - margin, outerWidth, outerHeight) -
-                               count(allCells_, x, y, width, height));
-    const float empty = 1 - border / float(outerWidth * outerHeight - width * height);
-    return 2 * (1 - off / half) + 4 * (1 - std::fabs(typicalFill - on / half) / typicalFill) + 1.5f * empty * empty;
+    return candidateScore(count(dotCells_, x, y, width, height), count(offCells_, x, y, width, height),
+                          count(allCells_, x - margin, y - margin, outerWidth, outerHeight) -
+                              count(allCells_, x, y, width, height),
+                          width, height, margin);
 }
 
 std::vector<BcDotCodeCandidateFinder::Ranked> BcDotCodeCandidateFinder::rankFixedSizeCandidates(
     int minWidth, int maxWidth, int minHeight, int maxHeight, int margin, size_t count) const {
-    const int w = int(allCells_.cols()), h = int(allCells_.rows());
+    const int w = int(allCells_.cols()) - 1, h = int(allCells_.rows()) - 1;
     // Only the best count are kept, in a heap whose front is the worst of them: the placements
     // number thousands, and a list of them all cost more than their scores.
     const auto better = [](const Ranked& a, const Ranked& b) { return a.score > b.score; };
@@ -179,10 +190,28 @@ std::vector<BcDotCodeCandidateFinder::Ranked> BcDotCodeCandidateFinder::rankFixe
             // A symbol has one odd and one even side.
             if ((width + height) % 2 == 0)
                 continue;
-            for (int y = std::max(margin, anchor - height); y < std::min(h - height - margin, anchor + 1 + height); ++y)
+            for (int y = std::max(margin, anchor - height); y < std::min(h - height - margin, anchor + 1 + height);
+                 ++y) {
+                // The rows of the tables that a placement's sums take, every placement
+                // lying within the marks with its margin.
+                const unsigned int* const dotTop = &dotCells_(size_t(y), 0);
+                const unsigned int* const dotBottom = &dotCells_(size_t(y + height), 0);
+                const unsigned int* const offTop = &offCells_(size_t(y), 0);
+                const unsigned int* const offBottom = &offCells_(size_t(y + height), 0);
+                const unsigned int* const allTop = &allCells_(size_t(y), 0);
+                const unsigned int* const allBottom = &allCells_(size_t(y + height), 0);
+                const unsigned int* const outerTop = &allCells_(size_t(y - margin), 0);
+                const unsigned int* const outerBottom = &allCells_(size_t(y + height + margin), 0);
                 for (int x = std::max(margin, anchor - width); x < std::min(w - width - margin, anchor + 1 + width);
                      ++x) {
-                    const Ranked placement{x, y, width, height, scoreCandidate(x, y, width, height, margin)};
+                    const int right = x + width, outerLeft = x - margin, outerRight = right + margin;
+                    const unsigned int on = dotBottom[right] - dotBottom[x] - dotTop[right] + dotTop[x];
+                    const unsigned int off = offBottom[right] - offBottom[x] - offTop[right] + offTop[x];
+                    const unsigned int inner = allBottom[right] - allBottom[x] - allTop[right] + allTop[x];
+                    const unsigned int outer = outerBottom[outerRight] - outerBottom[outerLeft] -
+                                               outerTop[outerRight] + outerTop[outerLeft];
+                    const Ranked placement{x, y, width, height,
+                                           candidateScore(on, off, outer - inner, width, height, margin)};
                     if (ranked.size() < count) {
                         ranked.push_back(placement);
                         std::push_heap(ranked.begin(), ranked.end(), better);
@@ -192,6 +221,7 @@ std::vector<BcDotCodeCandidateFinder::Ranked> BcDotCodeCandidateFinder::rankFixe
                         std::push_heap(ranked.begin(), ranked.end(), better);
                     }
                 }
+            }
         }
     std::sort_heap(ranked.begin(), ranked.end(), better);
     return ranked;

@@ -46,6 +46,7 @@ public:
 private:
     static unsigned int count(const KbMatrix<unsigned int>& table, int x, int y, int width, int height);
 
+    // Prefix sums with a row and a column of zeros before the marks'.
     KbMatrix<unsigned int> allCells_;
     KbMatrix<unsigned int> dotCells_;
     KbMatrix<unsigned int> offCells_;

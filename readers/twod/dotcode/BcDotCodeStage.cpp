@@ -278,6 +278,7 @@ BcDotCodeCandidates BcDotCodeStage::detectCandidatesWith(const KbIImage& image, 
     std::fill(&declinedPerspective_[0][0], &declinedPerspective_[0][0] + 4, false);
     thinDots_[0] = thinDots_[1] = false;
     thinDotsApart_[0] = thinDotsApart_[1] = false;
+    fittedPasses_.clear();
     if (region.width <= 0 || region.height <= 0 || region.x < 0 || region.y < 0 ||
         region.x + region.width > image.width() || region.y + region.height > image.height())
         return candidates;
@@ -361,21 +362,43 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
     if (centres.size() <= size_t(BcFitGridOnPoints::minNeighbours))
         return;
     binarizeRegion(normal, loosePercentile, looseGroundContrast, histogram, looseDots_);
-    gridFitter_.setPoints(maxNeighbourRadius, std::move(centres), &looseDots_, secondGrid);
-    if (!gridFitter_.fitFirstGrid(BcFitGridOnPoints::OffColourLimit{checkerboardRadius, maxEarlyOffColourShare}))
+    auto fitted = std::find_if(fittedPasses_.begin(), fittedPasses_.end(), [&](const FittedPass& pass) {
+        return pass.fits(scale, normal, anyNearerPerspective_, centres, looseDots_);
+    });
+    if (fitted == fittedPasses_.end())
+        fitted = fittedPasses_.insert(fittedPasses_.end(), fitPass(region, normal, scale, centres));
+    if (!fitted->declinedPerspective)
         return;
+    declinedPerspective_[scale == 1 ? 0 : 1][normal ? 0 : 1] = *fitted->declinedPerspective;
+    (normal ? candidates.normalGrids : candidates.invertedGrids) = fitted->grids;
+    (normal ? candidates.normalCorners : candidates.invertedCorners) = fitted->corners;
+}
+
+bool BcDotCodeStage::FittedPass::fits(int atScale, bool ofNormal, bool nearer,
+                                      const std::vector<KbVector2<float>>& dotCentres,
+                                      const KbBitMatrix& dots) const {
+    return scale == atScale && normal == ofNormal && anyNearerPerspective == nearer && centres == dotCentres &&
+           looseDots.width == dots.width && looseDots.height == dots.height && looseDots.bits == dots.bits;
+}
+
+BcDotCodeStage::FittedPass BcDotCodeStage::fitPass(const KbRectangle<int>& region, bool normal, int scale,
+                                                   const std::vector<KbVector2<float>>& centres) {
+    FittedPass pass{scale, normal, anyNearerPerspective_, centres, looseDots_, std::nullopt, {}, {}};
+    gridFitter_.setPoints(maxNeighbourRadius, centres, &looseDots_, secondGrid);
+    if (!gridFitter_.fitFirstGrid(BcFitGridOnPoints::OffColourLimit{checkerboardRadius, maxEarlyOffColourShare}))
+        return pass;
     // A grid that finds as much ink on the other colour of the checkerboard, or whose
     // dots scatter over their cells, lies over print or texture: no candidate there can
     // decode, and the second grid and the candidate search cost most.
     if (gridFitter_.offColourShare(checkerboardRadius) > maxOffColourShare ||
         gridFitter_.dotResidual(checkerboardRadius) > maxDotResidual)
-        return;
+        return pass;
     gridFitter_.fitPerspective(anyNearerPerspective_);
-    declinedPerspective_[scale == 1 ? 0 : 1][normal ? 0 : 1] = gridFitter_.declinedPerspective();
+    pass.declinedPerspective = gridFitter_.declinedPerspective();
     gridFitter_.fitSecondGrid();
     candidateFinder_.findCandidates(gridFitter_, maxCandidates);
-    auto& grids = normal ? candidates.normalGrids : candidates.invertedGrids;
-    auto& corners = normal ? candidates.normalCorners : candidates.invertedCorners;
+    auto& grids = pass.grids;
+    auto& corners = pass.corners;
     grids = candidateFinder_.grids();
     corners = candidateFinder_.corners();
     // The symbol grown from the anchor once more on dots judged by their grey, round the
@@ -396,6 +419,7 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
             // Pixel centres: x in the region image lies at (x + 1/2) / scale - 1/2 in the region.
             quad[i] = KbVector2<int>{region.x + int(std::lround((float(quad[i].x) + 0.5f) / float(scale) - 0.5f)),
                                      region.y + int(std::lround((float(quad[i].y) + 0.5f) / float(scale) - 0.5f))};
+    return pass;
 }
 
 KbRectangle<int> BcDotCodeStage::labelDots(const KbRectangle<int>& region) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BcActiveSymbologyManager;
@@ -74,6 +75,23 @@ private:
     // scale: pixels of regionImage_ per frame pixel.
     void detectPass(const KbRectangle<int>& region, bool normal, const BcGrayHistogram& histogram,
                     BcDotCodeCandidates& candidates, int scale = 1);
+    // The fit of one pass of the current region: its inputs, and the candidates it gave.
+    struct FittedPass {
+        int scale = 1;
+        bool normal = true;
+        bool anyNearerPerspective = false;
+        std::vector<KbVector2<float>> centres;
+        KbBitMatrix looseDots;
+        // Unset when the grid was refused before its perspective, and gave no candidates.
+        std::optional<bool> declinedPerspective;
+        std::vector<KbBitMatrix> grids;
+        std::vector<KbQuadrilateral<int>> corners;
+        bool fits(int scale, bool normal, bool anyNearerPerspective, const std::vector<KbVector2<float>>& centres,
+                  const KbBitMatrix& looseDots) const;
+    };
+    // Fits the grid of a pass to the centres over looseDots_ and finds its candidates.
+    FittedPass fitPass(const KbRectangle<int>& region, bool normal, int scale,
+                       const std::vector<KbVector2<float>>& centres);
     // The passes of the current read again, on the region sampled at twice its resolution.
     BcDotCodeCandidates detectEnlarged(const KbRectangle<int>& region, bool normal, bool inverted);
 
@@ -105,6 +123,9 @@ private:
     // Per scale of the current region (its own, twice it) and pass: whether the grid
     // declined a perspective that brought the dots only a little nearer.
     bool declinedPerspective_[2][2] = {{false, false}, {false, false}};
+    // The fits of the current region's passes: passes that tell the dots their own ways
+    // often find the same ones, and would fit the same grid again.
+    std::vector<FittedPass> fittedPasses_;
     // Whether the grids take any perspective that brings the dots nearer.
     bool anyNearerPerspective_ = false;
     std::vector<uint8_t> enlargedPixels_;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -111,6 +113,11 @@ float dot(KbVector2<float> a, KbVector2<float> b) {
 
 // Whole-grid rectangle.
 constexpr KbRectangle<int> wholeGrid{0, 0, BcFitGridOnPoints::gridSize, BcFitGridOnPoints::gridSize};
+
+bool sameBits(KbVector2<float> a, KbVector2<float> b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
+}
 
 float positiveAngle(float theta) {
     return theta < 0 ? theta + pi : theta;
@@ -220,7 +227,7 @@ void BcFitGridOnPoints::fitSecondGrid() {
         return;
     // The second grid grows from the unrefined model, which follows local
     // distortion rather than the best affine compromise.
-    const KbVector2<float> refinedOrigin = origin_;
+    const KbVector2<float> refinedOrigin = origin_, refinedAxis1 = axis1_, refinedAxis2 = axis2_;
     const float refinedAngle = angle();
     const float refinedPitch1 = pitch1_, refinedPitch2 = pitch2_;
     const std::optional<KbHomography> refinedPerspective = perspective_;
@@ -228,9 +235,6 @@ void BcFitGridOnPoints::fitSecondGrid() {
     origin_ = initialOrigin_;
     setPitches(initialPitch1_, initialPitch2_);
     setAngle(initialAngle_, true);
-    // The second grid takes only its seed's cells from the first; the refined model
-    // places them all again below.
-    predictPositions(squareAroundCentre(seedSize / 2));
     growGrid(goodPointPositions(), seedSize);
     markCells(cells2_, wholeGrid, cellMarks2_);
 
@@ -238,7 +242,11 @@ void BcFitGridOnPoints::fitSecondGrid() {
     setPitches(refinedPitch1, refinedPitch2);
     setAngle(refinedAngle, true);
     setPerspective(refinedPerspective);
-    predictPositions(wholeGrid);
+    // The first grid's cells stay where the refined model placed them above, unless the
+    // axes restored from its angle differ from its own in their last bits.
+    if (!perspective_ && !(sameBits(axis1_, refinedAxis1) && sameBits(axis2_, refinedAxis2) &&
+                           sameBits({pitch1_, pitch2_}, {refinedPitch1, refinedPitch2})))
+        predictPositions(wholeGrid);
 }
 
 float BcFitGridOnPoints::offColourShare(int radius) const {
@@ -789,15 +797,17 @@ void BcFitGridOnPoints::growGrid(const std::vector<KbVector2<float>>& points, in
     PointInfo unplaced;
     unplaced.predictedX = unplaced.predictedY = unplacedPosition;
     std::fill_n(cells2_.data(), gridSize * gridSize, unplaced);
+    // The seed takes the first grid's dots, placed under the current model.
     const int first = centre - seed / 2, end = centre + seed / 2 + 1;
     for (int r = first; r < end; ++r)
         for (int c = first; c < end; ++c) {
             PointInfo& info = cells2_(size_t(r), size_t(c));
             const PointInfo& source = cells1_(size_t(r), size_t(c));
+            const KbVector2<float> predicted = gridOffsetToPixel({float(c - centre), float(r - centre)});
             info.pointX = source.pointX;
             info.pointY = source.pointY;
-            info.predictedX = source.predictedX;
-            info.predictedY = source.predictedY;
+            info.predictedX = predicted.x;
+            info.predictedY = predicted.y;
             info.assigned = false;
         }
 
