@@ -183,6 +183,10 @@ std::vector<BcDotCodeCandidateFinder::Ranked> BcDotCodeCandidateFinder::rankFixe
     // Only the best count are kept, in a heap whose front is the worst of them: the placements
     // number thousands, and a list of them all cost more than their scores.
     const auto better = [](const Ranked& a, const Ranked& b) { return a.score > b.score; };
+    // The marks between two rows of a table and two of its columns.
+    const auto boxSum = [](const unsigned int* top, const unsigned int* bottom, int left, int right) {
+        return bottom[right] - bottom[left] - top[right] + top[left];
+    };
     std::vector<Ranked> ranked;
     ranked.reserve(count);
     for (int height = minHeight; height <= maxHeight; ++height)
@@ -204,12 +208,11 @@ std::vector<BcDotCodeCandidateFinder::Ranked> BcDotCodeCandidateFinder::rankFixe
                 const unsigned int* const outerBottom = &allCells_(size_t(y + height + margin), 0);
                 for (int x = std::max(margin, anchor - width); x < std::min(w - width - margin, anchor + 1 + width);
                      ++x) {
-                    const int right = x + width, outerLeft = x - margin, outerRight = right + margin;
-                    const unsigned int on = dotBottom[right] - dotBottom[x] - dotTop[right] + dotTop[x];
-                    const unsigned int off = offBottom[right] - offBottom[x] - offTop[right] + offTop[x];
-                    const unsigned int inner = allBottom[right] - allBottom[x] - allTop[right] + allTop[x];
-                    const unsigned int outer = outerBottom[outerRight] - outerBottom[outerLeft] -
-                                               outerTop[outerRight] + outerTop[outerLeft];
+                    const int right = x + width;
+                    const unsigned int on = boxSum(dotTop, dotBottom, x, right);
+                    const unsigned int off = boxSum(offTop, offBottom, x, right);
+                    const unsigned int inner = boxSum(allTop, allBottom, x, right);
+                    const unsigned int outer = boxSum(outerTop, outerBottom, x - margin, right + margin);
                     const Ranked placement{x, y, width, height,
                                            candidateScore(on, off, outer - inner, width, height, margin)};
                     if (ranked.size() < count) {
