@@ -37,6 +37,13 @@ constexpr std::array<KbVector2<float>, 9> fitStarts = {
     KbVector2<float>{0, -fitTilt},       KbVector2<float>{fitTilt, fitTilt},  KbVector2<float>{-fitTilt, -fitTilt},
     KbVector2<float>{fitTilt, -fitTilt}, KbVector2<float>{-fitTilt, fitTilt},
 };
+// The nudges and the tilted fits, which cost eight times the untilted one, help a grid that
+// lies on the symbol but a little off its modules or drifts off its far side. Fitted on the
+// matrix's modules, such a grid's patches were 0.83 of the most uniform they can be or more
+// (kvreadrate's frames; those that read at once 0.87 or more), and a grid on print or noise
+// that merely shows rings was under 0.6. Below this share, and where the primary message does
+// not correct either, the grid is neither nudged nor tilted.
+constexpr float leastUniformityToMove = 0.7f;
 // Detected grids whose corners lie this close (picture pixels) start the fits on the same modules.
 constexpr float sameGridPixels = 0.1f;
 // A bull's-eye this close to the region's centre (pixels) is the one read from there.
@@ -178,6 +185,10 @@ Ref<DecoderResult> MaxiCodeReader::decodeFitted(const BitMatrix& image, const Pe
     std::vector<size_t> primaryReadFrom;
     if (readsPrimaryMessage(image, *refitted, grey.sampling))
         primaryReadFrom.push_back(0);
+    // The grey's spread has no ceiling to measure a grid against: the grey's grids are all moved.
+    if (primaryReadFrom.empty() && grey.scoring.image == nullptr &&
+        moduleUniformityShare(image, *refitted) < leastUniformityToMove)
+        return {};
     if (Ref<DecoderResult> decoded = decodeNudged(image, corners, grey.sampling))
         return decoded;
     if (Ref<DecoderResult> decoded = decodeTilted(image, detectedGrid, primaryReadFrom, corners, grey))

@@ -72,7 +72,9 @@ private:
     // modules, else of grids moved a little from that, else of grids refitted from tilted
     // starts, else of grids refitted in finer steps from the starts that read the primary
     // message; corners (top-right first) become those of the grid that decoded. The fits only
-    // where no earlier look of the location fitted on the same grid in vain.
+    // where no earlier look of the location fitted on the same grid in vain; a grid fitted on
+    // the matrix that lies on no symbol (its patches far from uniform, its primary message not
+    // correcting) is neither moved nor refitted from tilted starts.
     Ref<DecoderResult> decodeDetected(const BitMatrix& image, const DetectorResult& detected,
                                       std::vector<KbVector2<float>>& corners, const GreyUse& grey);
     // decodeDetected's fits on the detected grid.

@@ -87,11 +87,70 @@ Ref<PerspectiveTransform> corrected(const PerspectiveTransform& initial, const C
     return cornerTransform(corners);
 }
 
-} // namespace
+struct PatchScore {
+    int uniformity = 0;
+    int points = 0;
+};
 
+// The matrix's patch score of the modules within radius modules of the bull's-eye: the sum over
+// them of |dark - light| points, and how many points were read.
 // The fit scores every module hundreds of times, so a patch has seven points rather
 // than patchScore's nineteen, and its shape is taken at the bull's-eye, which is
 // close enough everywhere on a symbol this small.
+PatchScore matrixPatchScore(const BitMatrix& image, const PerspectiveTransform& transform, float radius) {
+    const std::vector<Module>& modules = modulesByRadius();
+    static const std::array<KbVector2<float>, 7> gridOffsets = patchGridOffsets();
+    const KbVector2<float> centre = transform.transform(bullsEyeGridCentre);
+    std::array<KbVector2<float>, 7> offsets{};
+    for (size_t k = 1; k < offsets.size(); ++k)
+        offsets[k] = transform.transform(bullsEyeGridCentre + gridOffsets[k]) - centre;
+    // The patch's reach about its centre: a patch whose extreme points lie in the image, as
+    // nearly all do, has every point there (the rounding below keeps their order), and its
+    // points are read without testing each. Offsets that are not finite numbers have no reach.
+    bool reachKnown = true;
+    KbVector2<float> least{0, 0}, most{0, 0};
+    for (const KbVector2<float> o : offsets) {
+        reachKnown = reachKnown && std::isfinite(o.x) && std::isfinite(o.y);
+        least = {std::min(least.x, o.x), std::min(least.y, o.y)};
+        most = {std::max(most.x, o.x), std::max(most.y, o.y)};
+    }
+    const float width = float(image.getWidth()), height = float(image.getHeight());
+    // The transform's own arithmetic written out: through a call per module the compiler
+    // reloaded the map and the matrix after every call.
+    const PerspectiveTransform& t = transform;
+    PatchScore score;
+    for (const Module& m : modules) {
+        if (m.radius > radius)
+            break;
+        const float denominator = t.a13 * m.grid.x + t.a23 * m.grid.y + t.a33;
+        const KbVector2<float> p{(t.a11 * m.grid.x + t.a21 * m.grid.y + t.a31) / denominator,
+                                 (t.a12 * m.grid.x + t.a22 * m.grid.y + t.a32) / denominator};
+        // Rounded by hand: this is the reader's innermost loop. Points off the image, or
+        // not numbers at all, fail the test and count nothing.
+        const bool inside = reachKnown && p.x + least.x + 0.5f >= 0 && p.y + least.y + 0.5f >= 0 &&
+                            p.x + most.x + 0.5f < width && p.y + most.y + 0.5f < height;
+        int dark = 0, counted = 0;
+        if (inside) {
+            for (const KbVector2<float> o : offsets)
+                dark += image.get(int(p.x + o.x + 0.5f), int(p.y + o.y + 0.5f));
+            counted = int(offsets.size());
+        } else {
+            for (const KbVector2<float> o : offsets) {
+                const float x = p.x + o.x + 0.5f, y = p.y + o.y + 0.5f;
+                if (x >= 0 && y >= 0 && x < width && y < height) {
+                    dark += image.get(int(x), int(y));
+                    ++counted;
+                }
+            }
+        }
+        score.uniformity += std::abs(2 * dark - counted);
+        score.points += counted;
+    }
+    return score;
+}
+
+} // namespace
+
 int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transform, float radius,
                      const BcGrayView& grey) {
     const std::vector<Module>& modules = modulesByRadius();
@@ -117,53 +176,12 @@ int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transfo
             spread += std::fabs(values[i] - mean);
         return int(spread);
     }
-    static const std::array<KbVector2<float>, 7> gridOffsets = patchGridOffsets();
-    const KbVector2<float> centre = transform.transform(bullsEyeGridCentre);
-    std::array<KbVector2<float>, 7> offsets{};
-    for (size_t k = 1; k < offsets.size(); ++k)
-        offsets[k] = transform.transform(bullsEyeGridCentre + gridOffsets[k]) - centre;
-    // The patch's reach about its centre: a patch whose extreme points lie in the image, as
-    // nearly all do, has every point there (the rounding below keeps their order), and its
-    // points are read without testing each. Offsets that are not finite numbers have no reach.
-    bool reachKnown = true;
-    KbVector2<float> least{0, 0}, most{0, 0};
-    for (const KbVector2<float> o : offsets) {
-        reachKnown = reachKnown && std::isfinite(o.x) && std::isfinite(o.y);
-        least = {std::min(least.x, o.x), std::min(least.y, o.y)};
-        most = {std::max(most.x, o.x), std::max(most.y, o.y)};
-    }
-    const float width = float(image.getWidth()), height = float(image.getHeight());
-    // The transform's own arithmetic written out: through a call per module the compiler
-    // reloaded the map and the matrix after every call.
-    const PerspectiveTransform& t = transform;
-    int sum = 0;
-    for (const Module& m : modules) {
-        if (m.radius > radius)
-            break;
-        const float denominator = t.a13 * m.grid.x + t.a23 * m.grid.y + t.a33;
-        const KbVector2<float> p{(t.a11 * m.grid.x + t.a21 * m.grid.y + t.a31) / denominator,
-                                 (t.a12 * m.grid.x + t.a22 * m.grid.y + t.a32) / denominator};
-        // Rounded by hand: this is the reader's innermost loop. Points off the image, or
-        // not numbers at all, fail the test and count nothing.
-        const bool inside = reachKnown && p.x + least.x + 0.5f >= 0 && p.y + least.y + 0.5f >= 0 &&
-                            p.x + most.x + 0.5f < width && p.y + most.y + 0.5f < height;
-        int dark = 0, counted = 0;
-        if (inside) {
-            for (const KbVector2<float> o : offsets)
-                dark += image.get(int(p.x + o.x + 0.5f), int(p.y + o.y + 0.5f));
-            counted = int(offsets.size());
-        } else {
-            for (const KbVector2<float> o : offsets) {
-                const float x = p.x + o.x + 0.5f, y = p.y + o.y + 0.5f;
-                if (x >= 0 && y >= 0 && x < width && y < height) {
-                    dark += image.get(int(x), int(y));
-                    ++counted;
-                }
-            }
-        }
-        sum += std::abs(2 * dark - counted);
-    }
-    return sum;
+    return matrixPatchScore(image, transform, radius).uniformity;
+}
+
+float moduleUniformityShare(const BitMatrix& image, const PerspectiveTransform& transform) {
+    const PatchScore score = matrixPatchScore(image, transform, circleRadii.back());
+    return score.points == 0 ? 0 : float(score.uniformity) / float(score.points);
 }
 
 Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const PerspectiveTransform& initial,

@@ -32,4 +32,9 @@ Ref<PerspectiveTransform> fitGridOnModules(const BitMatrix& image, const Perspec
 int moduleUniformity(const BitMatrix& image, const PerspectiveTransform& transform, float radius,
                      const BcGrayView& grey = {});
 
+// How uniform the patches round the centres of all the modules outside the rings are in the
+// matrix, as a share of the most they can be: 1 where every patch has one colour, as on a
+// symbol's modules, and far less on print or noise that no grid fits.
+float moduleUniformityShare(const BitMatrix& image, const PerspectiveTransform& transform);
+
 } // namespace zxing::maxicode

@@ -96,4 +96,28 @@ TEST(MaxiCodeGridFit, PullsGridsThatMissTheCornersOntoTheModules) {
     }
 }
 
+TEST(MaxiCodeGridFit, PatchesAreUniformOnASymbolAndNotOnNoise) {
+    if (!twodtest::zintAvailable())
+        GTEST_SKIP() << "zint is not installed";
+    const auto drawing = maxicodetest::zintDrawing(arguments);
+    ASSERT_TRUE(drawing);
+    const auto frame =
+        maxicodetest::binarized(maxicodetest::frameWith(*drawing, {180, 180}, {pixelsPerModule, degrees, frameCentre}));
+    Points corners;
+    for (const KbVector2<float> corner : symbolGridCorners)
+        corners.push_back(inFrame(*drawing, corner));
+    const auto grid = zxing::maxicode::cornerTransform(corners);
+    EXPECT_GT(zxing::maxicode::moduleUniformityShare(*frame, *grid), 0.85f);
+    // Pixels dark or light at random, as a linear congruential generator draws them.
+    zxing::BitMatrix noise(180, 180);
+    uint32_t state = 12345;
+    for (int y = 0; y < noise.getHeight(); ++y)
+        for (int x = 0; x < noise.getWidth(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            if (state >> 31)
+                noise.set(x, y);
+        }
+    EXPECT_LT(zxing::maxicode::moduleUniformityShare(noise, *grid), 0.5f);
+}
+
 } // namespace
