@@ -251,6 +251,20 @@ std::optional<int32_t> errorCorrectionCount(int32_t rows, int32_t columns, int32
 
 } // namespace
 
+bool microPdf417RowClustersFit(const BcMicroPdf417Row& row, int32_t distance) {
+    if (row.entries.empty())
+        return false;
+    // The first entry is the row address pattern the row was found at, a left or a centre
+    // one: the column count matters only for a right one.
+    const int32_t rowIndex = microPdf417RowIndexFromRap(row.entries.front(), 4, distance);
+    if (rowIndex < 0 || rowIndex >= kRowAddresses)
+        return false;
+    const auto cluster = static_cast<uint8_t>(rowIndex % 3 * 3);
+    return std::any_of(row.entries.begin(), row.entries.end(), [cluster](const Entry& entry) {
+        return entry.kind == Entry::dataCodeword && entry.cluster == cluster;
+    });
+}
+
 bool microPdf417ShapeHasSizes(int32_t columns, int32_t distance) {
     for (int32_t rows = 1; rows <= kRowAddresses; ++rows)
         if (errorCorrectionCount(rows, columns, distance))
@@ -740,7 +754,11 @@ bool BcSharpMicroPDF417Reader::readAlongImageRows(Shape& shape) {
         return false;
     // A few scanlines first, spread over no more than the location covers across the
     // rows in the image: where none of them meets row address patterns a row apart, no
-    // symbol lies along the rows, and the many would find none either.
+    // symbol lies along the rows, and the many would find none either. Nor are the many
+    // read at whole pixels where the rows met hold no codeword of their row's cluster:
+    // a texture's look-alikes of rows, a third of those that reached the many scanlines
+    // in a sample of the still-image fuzz corpus, and the rows of modules too narrow for
+    // whole pixels, which the half pixels read.
     const std::shared_ptr<BcBarcodeLocation> band = bandAcrossRows(*image_, *square, *location_);
     if (!band)
         return false;
@@ -789,6 +807,9 @@ BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const Bin
     const std::vector<bool> repeated = repeatedLater(repeats);
     std::vector<std::vector<Entry>> rowStarts(scanlines.entries.size());
     std::vector<MicroPdf417RowStartSighting> starts;
+    // A row whose codewords do not fit its row address, as a texture shows by chance and a
+    // symbol of modules too narrow for whole pixels shows in place of its rows.
+    bool misread = false;
     const BcScanline* previous = nullptr;
     int32_t order = -1;
     KbVector2<float> direction{0.0f, 0.0f};
@@ -809,9 +830,14 @@ BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const Bin
         // The detector's row starts hold until its next run; a copy is kept only for a repeat.
         const std::vector<Entry>* found = nullptr;
         if (repeat < 0) {
-            for (const BcMicroPdf417Row& row : rowsOfAnyShape(runs))
-                if (row.entries.size() >= 2 && microPdf417RowRapDistance(row) >= 0 && !microPdf417RowIsEven(runs, row))
+            for (const BcMicroPdf417Row& row : rowsOfAnyShape(runs)) {
+                const int32_t distance = row.entries.size() >= 2 ? microPdf417RowRapDistance(row) : -1;
+                if (distance < 0 || microPdf417RowIsEven(runs, row))
+                    continue;
+                if (microPdf417RowClustersFit(row, distance))
                     return RowsSeen::row;
+                misread = true;
+            }
             found = &detector_->rowStarts();
             if (repeated[i]) {
                 rowStarts[i] = *found;
@@ -846,7 +872,7 @@ BcSharpMicroPDF417Reader::RowsSeen BcSharpMicroPDF417Reader::probeRows(const Bin
                               start.moduleWidth});
         }
     }
-    return microPdf417RowStartsAlign(starts) ? RowsSeen::sideOnly : RowsSeen::none;
+    return misread || microPdf417RowStartsAlign(starts) ? RowsSeen::sideOnly : RowsSeen::none;
 }
 
 const std::vector<BcMicroPdf417Row>& BcSharpMicroPDF417Reader::rowsOfAnyShape(const BcBinarizedWaveform& runs) {

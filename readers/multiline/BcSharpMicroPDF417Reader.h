@@ -66,6 +66,13 @@ bool microPdf417CollectCodewords(const MicroPdf417Grid& grid, int32_t columns, i
                                  MicroPdf417RowRange rows, std::vector<int32_t>& codewords, int32_t& ecCount,
                                  std::vector<int32_t>& erasures);
 
+// Whether a codeword of the row has the cluster of the row its first row address pattern
+// names, as a codeword must to be voted into the grid (microPdf417AddRowToGrid). A row
+// of a symbol read right has all its codewords so; the look-alikes of rows in a texture
+// pair a row address pattern with codewords of any cluster, and modules placed too
+// coarsely for their widths misread the codewords as well.
+bool microPdf417RowClustersFit(const BcMicroPdf417Row& row, int32_t distance);
+
 // Whether nearly all bars and spaces of the row's row address patterns and codewords are
 // alike in width, as along the alternating modules of a 2D symbol's edge, which match
 // both. No row of the symbology is: a row address pattern holds elements of one module
@@ -171,9 +178,11 @@ public:
 private:
     bool detectShapeIn(const BinarizedScanlineCollection& scanlines, Shape& shape);
     // What probing scanlines show of a symbol: a row with row address patterns a valid
-    // distance apart that is not even (microPdf417RowIsEven), only left row address
-    // patterns that are not even either and align as a symbol's side
-    // (microPdf417RowStartsAlign), or neither.
+    // distance apart that is not even (microPdf417RowIsEven) and whose codewords fit its
+    // row address (microPdf417RowClustersFit); such rows only with codewords that do not
+    // fit, or left row address patterns that are not even either and align as a symbol's
+    // side (microPdf417RowStartsAlign), both signs of modules too narrow for whole
+    // pixels; or neither.
     enum class RowsSeen { none, sideOnly, row };
 
     // Reads the rows on scanlines over the location laid along the rows the image

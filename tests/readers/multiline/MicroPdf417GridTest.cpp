@@ -62,6 +62,32 @@ TEST(MicroPdf417Grid, MeasuresTheRowAddressDistance) {
         EXPECT_EQ(microPdf417RowRapDistance(rowOf(c.entries)), c.distance) << c.name;
 }
 
+// The cluster of row r is r mod 3 times 3 (0, 3, 6), whatever the pattern the row was
+// found at names it by.
+TEST(MicroPdf417Grid, TellsRowsWhoseCodewordsFitTheirRowAddress) {
+    struct Case {
+        const char* name;
+        std::vector<Entry> entries;
+        int32_t distance;
+        bool fit;
+    };
+    const Case cases[] = {
+        {"left, codeword of its row", {rap(Entry::leftRowAddress, 10), codeword(1, 10), rap(Entry::endRowAddress, 26)}, 16,
+         true},
+        {"left, codeword of another row", {rap(Entry::leftRowAddress, 10), codeword(1, 11), rap(Entry::endRowAddress, 26)},
+         16, false},
+        {"one codeword of two fits",
+         {rap(Entry::leftRowAddress, 4), codeword(1, 5), codeword(2, 4), rap(Entry::endRowAddress, 12)}, 8, true},
+        {"centre names row 51 across index 0",
+         {rap(Entry::centreRowAddress, 7), codeword(1, 51), codeword(2, 51), rap(Entry::endRowAddress, 15)}, 8, true},
+        {"centre, codewords of the centre's own index",
+         {rap(Entry::centreRowAddress, 7), codeword(1, 7), codeword(2, 7), rap(Entry::endRowAddress, 15)}, 8, false},
+        {"no codeword", {rap(Entry::leftRowAddress, 0), rap(Entry::endRowAddress, 8)}, 8, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(microPdf417RowClustersFit(rowOf(c.entries), c.distance), c.fit) << c.name;
+}
+
 TEST(MicroPdf417Grid, PlacesCodewordsNextToRowAddressesAndCollectsThem) {
     MicroPdf417Grid grid;
     // Two columns, distance 16: rows 0 and 1 of a 2-column symbol.
