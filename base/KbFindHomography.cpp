@@ -112,27 +112,26 @@ bool kbHomographyLeastSquares(std::span<const Correspondence> data, std::span<co
             return false;
     }
 
-    dlib::matrix<float> design(2 * static_cast<long>(chosen.size()), 9);
-    for (std::size_t i = 0; i < chosen.size(); ++i) {
-        const std::array<float, 4> c = coordinates(chosen[i]);
-        const float x = (c[0] - mean[0]) * scale[0], y = (c[1] - mean[1]) * scale[1];
-        const float tx = (c[2] - mean[2]) * scale[2], ty = (c[3] - mean[3]) * scale[3];
-        const float rowX[9] = {-x, -y, -1, 0, 0, 0, tx * x, tx * y, tx};
-        const float rowY[9] = {0, 0, 0, -x, -y, -1, ty * x, ty * y, ty};
-        for (long col = 0; col < 9; ++col) {
-            design(2 * static_cast<long>(i), col) = rowX[col];
-            design(2 * static_cast<long>(i) + 1, col) = rowY[col];
-        }
+    // The least-squares solution is the eigenvector of the smallest eigenvalue of the
+    // design matrix's normal equations, a 9 x 9 symmetric matrix summed in double precision:
+    // a decomposition of the whole design, two rows a record, cost many times more where a
+    // grid is fitted to hundreds of points.
+    dlib::matrix<double, 9, 9> normal = dlib::zeros_matrix<double>(9, 9);
+    for (const Correspondence& record : chosen) {
+        const std::array<float, 4> c = coordinates(record);
+        const double x = (c[0] - mean[0]) * scale[0], y = (c[1] - mean[1]) * scale[1];
+        const double tx = (c[2] - mean[2]) * scale[2], ty = (c[3] - mean[3]) * scale[3];
+        const dlib::matrix<double, 9, 1> rowX = {-x, -y, -1, 0, 0, 0, tx * x, tx * y, tx};
+        const dlib::matrix<double, 9, 1> rowY = {0, 0, 0, -x, -y, -1, ty * x, ty * y, ty};
+        normal += rowX * dlib::trans(rowX) + rowY * dlib::trans(rowY);
     }
-    dlib::matrix<float> u, w, v;
-    dlib::svd(design, u, w, v);
-    long smallest = 0;
-    for (long i = 1; i < 9; ++i)
-        if (w(i, i) < w(smallest, smallest))
-            smallest = i;
+    const dlib::eigenvalue_decomposition<dlib::matrix<double, 9, 9>> decomposition(dlib::make_symmetric(normal));
+    const dlib::matrix<double, 9, 1> eigenvalues = decomposition.get_real_eigenvalues();
+    const long smallest = dlib::index_of_min(eigenvalues);
+    const dlib::matrix<double, 9, 9> eigenvectors = decomposition.get_pseudo_v();
     KbHomography normalized;
     for (long i = 0; i < 9; ++i)
-        normalized[static_cast<std::size_t>(i)] = v(i, smallest);
+        normalized[static_cast<std::size_t>(i)] = float(eigenvectors(i, smallest));
 
     const KbHomography normalizeSource(scale[0], 0, -mean[0] * scale[0], 0, scale[1], -mean[1] * scale[1], 0, 0, 1);
     const KbHomography restoreTarget(1 / scale[2], 0, mean[2], 0, 1 / scale[3], mean[3], 0, 0, 1);

@@ -123,6 +123,18 @@ float positiveAngle(float theta) {
     return theta < 0 ? theta + pi : theta;
 }
 
+// Whether a cell holds a dot: one assigned to it, or a dot pixel where it is predicted.
+// A free function, so that the loops over the whole lattice inline it.
+bool cellMarked(const KbBitMatrix* dotImage, bool assigned, KbVector2<float> predicted) {
+    if (assigned)
+        return true;
+    // The pixel the prediction rounds to (halves away from zero), when it lies in the
+    // image: tested on the float first, so that no prediction far outside is converted.
+    return dotImage && predicted.x > -0.5f && predicted.y > -0.5f && predicted.x < float(dotImage->width) - 0.5f &&
+           predicted.y < float(dotImage->height) - 0.5f &&
+           !dotImage->get(kbRoundHalfAway(predicted.x), kbRoundHalfAway(predicted.y));
+}
+
 } // namespace
 
 BcFitGridOnPoints::BcFitGridOnPoints()
@@ -254,8 +266,8 @@ float BcFitGridOnPoints::offColourShare(int radius) const {
     const KbRectangle<int> square = squareAroundCentre(radius);
     for (int r = square.y; r < square.y + square.height; ++r)
         for (int c = square.x; c < square.x + square.width; ++c)
-            if (isMarked(cells1_(size_t(r), size_t(c)).assigned,
-                         gridOffsetToPixel({float(c - centre), float(r - centre)})))
+            if (cellMarked(dotImage_, cells1_(size_t(r), size_t(c)).assigned,
+                           gridOffsetToPixel({float(c - centre), float(r - centre)})))
                 ++(isDotCell(c, r) ? on : off);
     return on == 0 ? std::numeric_limits<float>::infinity() : float(off) / float(on);
 }
@@ -648,12 +660,14 @@ void BcFitGridOnPoints::assignPoints(const std::vector<KbVector2<float>>& points
         if (bestC < 0 || std::fabs(cell.x - float(bestC)) > tolerance || std::fabs(cell.y - float(bestR)) > tolerance)
             continue;
         PointInfo& info = cells1_(size_t(bestR), size_t(bestC));
-        // The cell's position under the current model, as predictPositions puts it.
-        const KbVector2<float> predicted = gridOffsetToPixel({float(bestC - centre), float(bestR - centre)});
         if (!info.assigned) {
             assignedCells_.push_back(size_t(bestR) * gridSize + size_t(bestC));
-        } else if (length(q - predicted) >= length(KbVector2<float>{info.pointX, info.pointY} - predicted)) {
-            continue;
+        } else {
+            // Of two dots, the cell keeps the one nearer its position under the current
+            // model, as predictPositions puts it.
+            const KbVector2<float> predicted = gridOffsetToPixel({float(bestC - centre), float(bestR - centre)});
+            if (length(q - predicted) >= length(KbVector2<float>{info.pointX, info.pointY} - predicted))
+                continue;
         }
         info.assigned = true;
         info.pointX = q.x;
@@ -670,23 +684,13 @@ void BcFitGridOnPoints::assignPoints(const std::vector<KbVector2<float>>& points
     }
 }
 
-bool BcFitGridOnPoints::isMarked(bool assigned, KbVector2<float> predicted) const {
-    if (assigned)
-        return true;
-    // The pixel the prediction rounds to (halves away from zero), when it lies in the
-    // image: tested on the float first, so that no prediction far outside is converted.
-    return dotImage_ && predicted.x > -0.5f && predicted.y > -0.5f && predicted.x < float(dotImage_->width) - 0.5f &&
-           predicted.y < float(dotImage_->height) - 0.5f &&
-           !dotImage_->get(kbRoundHalfAway(predicted.x), kbRoundHalfAway(predicted.y));
-}
-
 void BcFitGridOnPoints::markCells(const KbMatrix<PointInfo>& cells, const KbRectangle<int>& area,
                                   KbBitMatrix& marks) const {
     std::fill(marks.bits.begin(), marks.bits.end(), 0u);
     for (int r = area.y; r < area.y + area.height; ++r)
         for (int c = area.x; c < area.x + area.width; ++c) {
             const PointInfo& info = cells(size_t(r), size_t(c));
-            if (isMarked(info.assigned, {info.predictedX, info.predictedY}))
+            if (cellMarked(dotImage_, info.assigned, {info.predictedX, info.predictedY}))
                 marks.set(c, r);
         }
 }

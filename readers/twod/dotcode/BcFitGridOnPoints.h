@@ -117,8 +117,6 @@ private:
                       std::optional<OffColourLimit> limit);
     void predictPositions(const KbRectangle<int>& cells);
     void assignPoints(const std::vector<KbVector2<float>>& points, const KbRectangle<int>& cells, float tolerance);
-    // Whether a cell holds a dot: one assigned to it, or a dot pixel where it is predicted.
-    bool isMarked(bool assigned, KbVector2<float> predicted) const;
     void markCells(const KbMatrix<PointInfo>& cells, const KbRectangle<int>& area, KbBitMatrix& marks) const;
     void growGrid(const std::vector<KbVector2<float>>& points, int seedSize);
     // Whether every cell of the second grid's line lies more than pastPictureCells cells
