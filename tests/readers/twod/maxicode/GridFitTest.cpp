@@ -48,13 +48,23 @@ int wrongModules(const zxing::BitMatrix& frame, const zxing::PerspectiveTransfor
     return wrong;
 }
 
-TEST(MaxiCodeGridFit, PullsGridsThatMissTheCornersOntoTheModules) {
-    if (!twodtest::zintAvailable())
-        GTEST_SKIP() << "zint is not installed";
-    const auto drawing = maxicodetest::zintDrawing(arguments);
-    ASSERT_TRUE(drawing);
-    const auto frame =
-        maxicodetest::binarized(maxicodetest::frameWith(*drawing, {180, 180}, {pixelsPerModule, degrees, frameCentre}));
+// zint's symbol, turned and scaled into a frame, and the frame binarized.
+class MaxiCodeGridFit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!twodtest::zintAvailable())
+            GTEST_SKIP() << "zint is not installed";
+        drawing = maxicodetest::zintDrawing(arguments);
+        ASSERT_TRUE(drawing);
+        frame = maxicodetest::binarized(
+            maxicodetest::frameWith(*drawing, {180, 180}, {pixelsPerModule, degrees, frameCentre}));
+    }
+
+    std::unique_ptr<KbImageGray8U> drawing;
+    zxing::Ref<zxing::BitMatrix> frame;
+};
+
+TEST_F(MaxiCodeGridFit, PullsGridsThatMissTheCornersOntoTheModules) {
     // Grids a fit on the bull's-eye might give: right at its centre, but some per
     // cent too large or small and turned a little; one also as regular as the standard
     // draws it. They miss the corners by a module or more.
@@ -96,13 +106,7 @@ TEST(MaxiCodeGridFit, PullsGridsThatMissTheCornersOntoTheModules) {
     }
 }
 
-TEST(MaxiCodeGridFit, PatchesAreUniformOnASymbolAndNotOnNoise) {
-    if (!twodtest::zintAvailable())
-        GTEST_SKIP() << "zint is not installed";
-    const auto drawing = maxicodetest::zintDrawing(arguments);
-    ASSERT_TRUE(drawing);
-    const auto frame =
-        maxicodetest::binarized(maxicodetest::frameWith(*drawing, {180, 180}, {pixelsPerModule, degrees, frameCentre}));
+TEST_F(MaxiCodeGridFit, PatchesAreUniformOnASymbolAndNotOnNoise) {
     Points corners;
     for (const KbVector2<float> corner : symbolGridCorners)
         corners.push_back(inFrame(*drawing, corner));
