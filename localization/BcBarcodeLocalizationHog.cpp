@@ -36,6 +36,15 @@ constexpr int kReductionSamplesAcross = 2;
 // next, and each more is read in vain on texture.
 constexpr size_t kMaxSmallCodeLocations = 2;
 
+// Copies of the locations, which the roads' lists then refit and turn each on their own.
+BcBarcodeLocalizationHog::Locations copiesOf(const BcBarcodeLocalizationHog::Locations& locations) {
+    BcBarcodeLocalizationHog::Locations copies;
+    copies.reserve(locations.size());
+    for (const std::shared_ptr<BcBarcodeLocation>& location : locations)
+        copies.push_back(std::make_shared<BcBarcodeLocation>(*location));
+    return copies;
+}
+
 // A level list is usable when it is not empty and every entry is a positive
 // multiple of the one before.
 bool isLevelList(const std::vector<uint16_t>& levels) {
@@ -366,12 +375,21 @@ bool BcBarcodeLocalizationHog::run() {
     if (highQualityGradients_ || gpuPassApplies()) {
         finishCandidates(found1d, found2d, {});
     } else {
-        if (!computeHogCpu(*searchImage, GradientRoad::Reduced, grids))
-            return false;
         Locations reduced1d;
         Locations reduced2d;
         Locations reducedSpanned2d;
-        extractLevels(grids, reduced1d, reduced2d, reducedSpanned2d);
+        // On a working grid of the search image's own pixels each working pixel holds one
+        // difference, the one the subsampled road took: the reduced road would find again what
+        // that road found, at the cost of the whole pass, on every picture under the scaling size.
+        if (scale_ == 1.0f) {
+            reduced1d = copiesOf(found1d);
+            reduced2d = copiesOf(found2d);
+            reducedSpanned2d = copiesOf(spanned2d);
+        } else {
+            if (!computeHogCpu(*searchImage, GradientRoad::Reduced, grids))
+                return false;
+            extractLevels(grids, reduced1d, reduced2d, reducedSpanned2d);
+        }
         finishCandidates(reduced1d, reduced2d, {});
         finishCandidates(found1d, found2d, reduced1d);
         appendApart(reduced1d, found1d);

@@ -7,6 +7,10 @@
 // The allocator also handed its free pages back to the system every few seconds, and the
 // next inputs faulted them in again, each return flushing every thread's address cache:
 // kept, they took a fifth off encoders_1d's processor time and a tenth off still_image's.
+// The fuzzers load the same graphics driver (the localizer asks it whether it renders in
+// hardware, and where it does, runs on it), and the leak check after an input scans as the
+// one at exit does: the thread-local storage of loaded libraries is left unwatched as in the
+// other sanitized programs (AddressSanitizerOptions.cpp says why).
 extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=64:allocator_release_to_os_interval_ms=-1";
+    return "quarantine_size_mb=64:allocator_release_to_os_interval_ms=-1:intercept_tls_get_addr=0";
 }

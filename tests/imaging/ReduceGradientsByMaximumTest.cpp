@@ -3,6 +3,7 @@
 #include "base/KbImageGray8S.h"
 #include "base/KbImageGray8U.h"
 #include "base/KbImageRGB8U.h"
+#include "imaging/KbComputeGradients.h"
 
 #include <gtest/gtest.h>
 
@@ -165,4 +166,23 @@ TEST(ReduceGradientsByMaximum, RefusesWhatItCannotFill) {
     rowX.samples()[0] = 9;
     ASSERT_TRUE(KbReduceGradientsByMaximum(&row, &rowY, &rowX, 2).run());
     EXPECT_EQ(rowX.samples()[0], 0);
+}
+
+// The localizer takes the subsampled road's candidates for the reduced road's on a working
+// grid of the frame's own pixels: there both must see the same differences, borders included.
+TEST(ReduceGradientsByMaximum, AnOutputOfTheInputsSizeHoldsItsCentralDifferences) {
+    std::mt19937 random(11);
+    for (const auto& [width, height] : {std::pair{64, 64}, {96, 41}, {37, 90}, {3, 3}, {2, 5}}) {
+        KbImageGray8U input(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                input.setPixel(x, y, static_cast<uint8_t>(random() % 256));
+        KbImageGray8S reducedY(width, height), reducedX(width, height), centralY(width, height), centralX(width, height);
+        ASSERT_TRUE(KbReduceGradientsByMaximum(&input, &reducedY, &reducedX, 2).run());
+        ASSERT_TRUE(KbComputeGradients(&input, &centralY, &centralX).run());
+        for (int i = 0; i < width * height; ++i) {
+            ASSERT_EQ(reducedY.samples()[i], centralY.samples()[i]) << width << "x" << height << " at " << i;
+            ASSERT_EQ(reducedX.samples()[i], centralX.samples()[i]) << width << "x" << height << " at " << i;
+        }
+    }
 }
