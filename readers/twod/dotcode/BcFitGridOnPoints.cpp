@@ -43,7 +43,7 @@ constexpr float clearlyNearer = 0.75f;
 constexpr float perspectiveTolerance = 0.3f;
 
 // n normalised weights of a normal density with standard deviation 0.3 n, centred
-// on tap n / 2.
+// on tap n / 2. The fits take theirs once for the program.
 std::vector<float> gaussianKernel(int taps) {
     std::vector<float> kernel(static_cast<size_t>(taps), 0.0f);
     const double sd = taps * 0.3;
@@ -352,7 +352,7 @@ bool BcFitGridOnPoints::estimateDirections() {
         }
     }
 
-    const std::vector<float> kernel = gaussianKernel(directionKernelTaps);
+    static const std::vector<float>& kernel = *new std::vector<float>(gaussianKernel(directionKernelTaps));
     const int half = directionKernelTaps / 2;
     // The angles wrap round: the histogram is read with half a kernel of either end
     // repeated beyond the other.
@@ -460,7 +460,7 @@ bool BcFitGridOnPoints::estimateSpacing() {
     for (const GoodPoint& q : goodPoints_)
         for (const float e : {q.e1, q.e2})
             histogram[size_t(std::lround(e * (spacingBins - 1) / largest))] += 1;
-    const std::vector<float> kernel = gaussianKernel(spacingKernelTaps);
+    static const std::vector<float>& kernel = *new std::vector<float>(gaussianKernel(spacingKernelTaps));
     const int half = spacingKernelTaps / 2;
     // Each filled bin spreads over its neighbours; most bins hold nothing.
     std::vector<float> smoothed(spacingBins, 0.0f);
@@ -613,6 +613,23 @@ bool BcFitGridOnPoints::refineAffine(const std::vector<KbVector2<float>>& points
 }
 
 void BcFitGridOnPoints::predictPositions(const KbRectangle<int>& area) {
+    if (!perspective_) {
+        // The affine model's terms of a column and of a row, each taken once for the whole
+        // lattice and added as gridOffsetToPixel adds them.
+        std::array<KbVector2<float>, gridSize> alongRow;
+        for (int c = area.x; c < area.x + area.width; ++c)
+            alongRow[size_t(c)] = origin_ + axis1_ * (float(c - centre) * pitch1_);
+        for (int r = area.y; r < area.y + area.height; ++r) {
+            const KbVector2<float> down = axis2_ * (float(r - centre) * pitch2_);
+            for (int c = area.x; c < area.x + area.width; ++c) {
+                const KbVector2<float> p = alongRow[size_t(c)] + down;
+                PointInfo& info = cells1_(size_t(r), size_t(c));
+                info.predictedX = p.x;
+                info.predictedY = p.y;
+            }
+        }
+        return;
+    }
     for (int r = area.y; r < area.y + area.height; ++r)
         for (int c = area.x; c < area.x + area.width; ++c) {
             const KbVector2<float> p = gridOffsetToPixel({float(c - centre), float(r - centre)});
@@ -697,18 +714,21 @@ void BcFitGridOnPoints::markCells(const KbMatrix<PointInfo>& cells, const KbRect
 
 namespace {
 
-// Least squares y = slope * n + intercept; false when the samples do not fix a line.
-bool fitLine(const std::vector<float>& values, const std::vector<float>& positions, float defaultSlope, float& slope,
-             float& intercept) {
-    const size_t k = values.size();
+// Least squares y = slope * n + intercept over the k samples (n, y) that sample(i) gives
+// for i below k; false when they do not fix a line. The samples are taken where they lie:
+// the fit runs a few times per refinement round, and lists of them cost allocations.
+template <class Sample>
+bool fitLine(size_t k, Sample sample, float defaultSlope, float& slope, float& intercept) {
     if (k < 2)
         return false;
     double sn = 0, snn = 0, sy = 0, sny = 0;
     for (size_t i = 0; i < k; ++i) {
-        sn += positions[i];
-        snn += double(positions[i]) * positions[i];
-        sy += values[i];
-        sny += double(positions[i]) * values[i];
+        const KbVector2<float> s = sample(i);
+        const float position = s.x, value = s.y;
+        sn += position;
+        snn += double(position) * position;
+        sy += value;
+        sny += double(position) * value;
     }
     const double d = double(k) * snn - sn * sn;
     if (snn > 0 && d > 0) {
@@ -729,15 +749,17 @@ bool fitLine(const std::vector<float>& values, const std::vector<float>& positio
 bool BcFitGridOnPoints::fitPitchesAndOrigin(float& newPitch1, float& newPitch2, KbVector2<float>& shift) const {
     if (matches_.size() < 2)
         return false;
-    std::vector<float> values1, positions1, values2, positions2;
-    for (const Match& m : matches_) {
-        values1.push_back(m.offset.x * pitch1_);
-        positions1.push_back(float(m.column));
-        values2.push_back(m.offset.y * pitch2_);
-        positions2.push_back(float(m.row));
-    }
+    const auto along1 = [&](size_t i) {
+        const Match& m = matches_[i];
+        return KbVector2<float>{float(m.column), m.offset.x * pitch1_};
+    };
+    const auto along2 = [&](size_t i) {
+        const Match& m = matches_[i];
+        return KbVector2<float>{float(m.row), m.offset.y * pitch2_};
+    };
     float b1 = 0, b2 = 0;
-    if (!fitLine(values1, positions1, pitch1_, newPitch1, b1) || !fitLine(values2, positions2, pitch2_, newPitch2, b2))
+    if (!fitLine(matches_.size(), along1, pitch1_, newPitch1, b1) ||
+        !fitLine(matches_.size(), along2, pitch2_, newPitch2, b2))
         return false;
     shift = axis1_ * b1 + axis2_ * b2;
     return true;
@@ -971,15 +993,23 @@ bool BcFitGridOnPoints::growSide(Side side, int first, int end, int line, KbVect
     residual.assign(size_t(n), {});
     fullMean.assign(size_t(n), {});
     fullPull.assign(size_t(n), {});
+    int firstFound = n, lastFound = -1;
     for (int i = 0; i < n; ++i)
-        if (isFound[size_t(i)])
+        if (isFound[size_t(i)]) {
             residual[size_t(i)] = found[size_t(i)] - predicted[size_t(i)];
+            firstFound = std::min(firstFound, i);
+            lastFound = i;
+        }
+    // The pull stays zero a window away from the found dots: on a small picture most
+    // lines, grown past it, find none.
+    const int pullFirst = std::max(halfWindow, firstFound - halfWindow);
+    const int pullEnd = std::min(n - halfWindow, lastFound + halfWindow + 1);
     for (int d = -halfWindow; d <= halfWindow; ++d) {
         const float w = weights.weight[halfWindow][std::abs(d)];
-        for (int i = halfWindow; i < n - halfWindow; ++i) {
+        for (int i = halfWindow; i < n - halfWindow; ++i)
             fullMean[size_t(i)] = fullMean[size_t(i)] + predicted[size_t(i + d)] * w;
+        for (int i = pullFirst; i < pullEnd; ++i)
             fullPull[size_t(i)] = fullPull[size_t(i)] + residual[size_t(i + d)] * w;
-        }
     }
     for (int i = 0; i < n; ++i) {
         const int v = std::min({halfWindow, i, n - 1 - i});
