@@ -399,8 +399,8 @@ BcDotCodeStage::FittedPass BcDotCodeStage::fitPass(const KbRectangle<int>& regio
     candidateFinder_.findCandidates(gridFitter_, maxCandidates);
     auto& grids = pass.grids;
     auto& corners = pass.corners;
-    grids = candidateFinder_.grids();
-    corners = candidateFinder_.corners();
+    grids = candidateFinder_.takeGrids();
+    corners = candidateFinder_.takeCorners();
     // The symbol grown from the anchor once more on dots judged by their grey, round the
     // first: the marks of the dot images miss the faintest, and the growth stops at them.
     if (!grids.empty()) {
