@@ -116,15 +116,24 @@ bool kbHomographyLeastSquares(std::span<const Correspondence> data, std::span<co
     // design matrix's normal equations, a 9 x 9 symmetric matrix summed in double precision:
     // a decomposition of the whole design, two rows a record, cost many times more where a
     // grid is fitted to hundreds of points.
-    dlib::matrix<double, 9, 9> normal = dlib::zeros_matrix<double>(9, 9);
+    // Summed over plain arrays, each entry as the outer products' sum added to it: the
+    // matrix expressions' per-entry calls cost several times the arithmetic.
+    constexpr size_t unknowns = 9;
+    std::array<double, unknowns * unknowns> sums{};
     for (const Correspondence& record : chosen) {
         const std::array<float, 4> c = coordinates(record);
         const double x = (c[0] - mean[0]) * scale[0], y = (c[1] - mean[1]) * scale[1];
         const double tx = (c[2] - mean[2]) * scale[2], ty = (c[3] - mean[3]) * scale[3];
-        const dlib::matrix<double, 9, 1> rowX = {-x, -y, -1, 0, 0, 0, tx * x, tx * y, tx};
-        const dlib::matrix<double, 9, 1> rowY = {0, 0, 0, -x, -y, -1, ty * x, ty * y, ty};
-        normal += rowX * dlib::trans(rowX) + rowY * dlib::trans(rowY);
+        const std::array<double, unknowns> rowX = {-x, -y, -1, 0, 0, 0, tx * x, tx * y, tx};
+        const std::array<double, unknowns> rowY = {0, 0, 0, -x, -y, -1, ty * x, ty * y, ty};
+        for (size_t i = 0; i < unknowns; ++i)
+            for (size_t j = 0; j < unknowns; ++j)
+                sums[i * unknowns + j] += rowX[i] * rowX[j] + rowY[i] * rowY[j];
     }
+    dlib::matrix<double, 9, 9> normal;
+    for (size_t i = 0; i < unknowns; ++i)
+        for (size_t j = 0; j < unknowns; ++j)
+            normal(long(i), long(j)) = sums[i * unknowns + j];
     const dlib::eigenvalue_decomposition<dlib::matrix<double, 9, 9>> decomposition(dlib::make_symmetric(normal));
     const dlib::matrix<double, 9, 1> eigenvalues = decomposition.get_real_eigenvalues();
     const long smallest = dlib::index_of_min(eigenvalues);
