@@ -107,10 +107,6 @@ float length(KbVector2<float> v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
-float dot(KbVector2<float> a, KbVector2<float> b) {
-    return a.x * b.x + a.y * b.y;
-}
-
 // Whole-grid rectangle.
 constexpr KbRectangle<int> wholeGrid{0, 0, BcFitGridOnPoints::gridSize, BcFitGridOnPoints::gridSize};
 
@@ -165,13 +161,6 @@ void BcFitGridOnPoints::setPoints(float maxRadius, std::vector<KbVector2<float>>
 
 float BcFitGridOnPoints::angle() const {
     return std::atan2(axis1_.y, axis1_.x);
-}
-
-KbVector2<float> BcFitGridOnPoints::pixelToGridOffset(KbVector2<float> pixel) const {
-    if (inversePerspective_)
-        return inversePerspective_->mapPoint(pixel);
-    const KbVector2<float> d = pixel - origin_;
-    return {dot(d, axis1_) / pitch1_, dot(d, axis2_) / pitch2_};
 }
 
 KbVector2<float> BcFitGridOnPoints::pixelToCell(KbVector2<float> pixel) const {
