@@ -36,6 +36,27 @@ bool rowEmpty(const KbBitMatrix& marks, int row) {
     return rest == 0 || (words[fullWords] & ((1u << rest) - 1)) == 0;
 }
 
+// Writes the marks of row's columns [first, first + width), all within the marks, on the
+// dots' checkerboard colour to the words of a row starting at bit 0, a word at a time;
+// the bits past the width stay clear.
+void copyDotCells(const KbBitMatrix& marks, int first, int row, int width, uint32_t* out) {
+    constexpr int bits = KbBitMatrix::bitsPerWord;
+    const uint32_t* const words = marks.bits.data() + size_t(row) * size_t(marks.rowSize);
+    // Cell c of the output lies on the dots' colour where first + c + row is even.
+    const uint32_t colour = (first + row) % 2 == 0 ? 0x55555555u : 0xaaaaaaaau;
+    for (int w = 0; w * bits < width; ++w) {
+        const int start = first + w * bits;
+        const int index = start / bits, shift = start % bits;
+        uint32_t word = words[index] >> shift;
+        if (shift != 0 && index + 1 < marks.rowSize)
+            word |= words[index + 1] << (bits - shift);
+        const int left = width - w * bits;
+        if (left < bits)
+            word &= (1u << left) - 1;
+        out[w] = word & colour;
+    }
+}
+
 bool columnHasMark(const KbBitMatrix& marks, int column, int first, int end) {
     if (column < 0 || column >= marks.width)
         return false;
@@ -252,10 +273,15 @@ std::vector<BcDotCodeCandidateFinder::Ranked> BcDotCodeCandidateFinder::rankFixe
 
 KbBitMatrix BcDotCodeCandidateFinder::extractSubGrid(const KbBitMatrix& marks, const KbRectangle<int>& r) {
     KbBitMatrix grid(std::max(r.width, 0), std::max(r.height, 0));
+    const bool withinColumns = r.x >= 0 && r.x + r.width <= marks.width;
     for (int row = 0; row < r.height; ++row) {
         const int markRow = r.y + row;
         if (markRow < 0 || markRow >= marks.height || rowEmpty(marks, markRow))
             continue;
+        if (withinColumns) {
+            copyDotCells(marks, r.x, markRow, r.width, grid.bits.data() + size_t(row) * size_t(grid.rowSize));
+            continue;
+        }
         for (int c = 0; c < r.width; ++c) {
             const int column = r.x + c;
             if (column >= 0 && column < marks.width && marks.get(column, markRow) &&
