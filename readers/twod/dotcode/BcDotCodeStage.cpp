@@ -490,6 +490,8 @@ std::vector<KbVector2<float>> BcDotCodeStage::selectDotCentres(const std::vector
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return scores[a] > scores[b]; });
     std::vector<KbVector2<float>> selected;
+    // Taken at once: grown a centre at a time, hundreds of centres cost a dozen allocations.
+    selected.reserve(std::min(largestCount, n));
     for (const size_t i : order) {
         if (selected.size() >= largestCount || !std::isfinite(scores[i]))
             break;

@@ -358,7 +358,10 @@ bool BcFitGridOnPoints::estimateDirections() {
             smoothed[k] += weight * source[k];
     }
 
+    // Storage taken at once, for a peak at every other bin at most: grown a peak at a time,
+    // the lists cost an allocation per doubling on every fit.
     std::vector<int> peaks;
+    peaks.reserve(angleBins / 2);
     for (int k = 0; k < angleBins; ++k) {
         const float s = smoothed[size_t(k)];
         if (s > smoothed[size_t(kbPositiveModulo(k - 1, angleBins))] &&
@@ -368,6 +371,7 @@ bool BcFitGridOnPoints::estimateDirections() {
     std::stable_sort(peaks.begin(), peaks.end(),
                      [&](int a, int b) { return smoothed[size_t(a)] > smoothed[size_t(b)]; });
     std::vector<int> kept;
+    kept.reserve(peaks.size());
     for (size_t p = 0; p < peaks.size(); ++p) {
         bool separate = true;
         for (size_t q = 0; q < p; ++q)
@@ -402,6 +406,7 @@ bool BcFitGridOnPoints::estimateDirections() {
 
     // The bins round either peak, a kernel's width each.
     std::vector<size_t> window;
+    window.reserve(2 * size_t(directionKernelTaps));
     for (const int peak : {bestA, bestB})
         for (int t = -half; t <= half; ++t)
             window.push_back(size_t(kbPositiveModulo(peak + t, angleBins)));
