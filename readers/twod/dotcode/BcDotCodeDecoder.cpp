@@ -104,28 +104,28 @@ bool frameOf(const KbBitMatrix& grid, Frame& frame) {
 std::vector<uint8_t> dotStream(const Frame& frame) {
     const int g = frame.columns;
     const int n = g * frame.rows / 2;
-    const auto position = [&](int p) {
-        const int r = 2 * p / g;
-        return frame.dot((2 * p) % g + r % 2, r);
-    };
     const std::array<int, 6> corners = {0, n - g / 2, g - 1, n - g / 2 - 1, g / 2 - 1, n - 1};
+    std::vector<uint8_t> stream;
+    stream.reserve(size_t(n) + corners.size());
+    // Every position in order, row by row: position p = r g / 2 + j lies at k = 2 j + r % 2
+    // (g is even).
+    for (int r = 0; r < frame.rows; ++r)
+        for (int j = 0; j < g / 2; ++j)
+            stream.push_back(frame.dot(2 * j + r % 2, r));
+    std::array<uint8_t, 6> cornerDots{};
+    for (size_t c = 0; c < corners.size(); ++c)
+        cornerDots[c] = stream[size_t(corners[c])];
+    // The corners taken out from the last, each position once (small frames share some),
+    // so that the earlier ones keep their places; then appended, the last corner first.
     std::array<int, 6> ascending = corners;
     std::sort(ascending.begin(), ascending.end());
-    std::vector<uint8_t> stream;
-    stream.reserve(size_t(n));
-    // Row by row, position p = r g / 2 + j at k = 2 j + r % 2 (g is even); the corners are
-    // passed in order, the next one always at hand.
-    size_t next = 0;
-    for (int r = 0, p = 0; r < frame.rows; ++r)
-        for (int j = 0; j < g / 2; ++j, ++p) {
-            while (next < ascending.size() && ascending[next] < p)
-                ++next;
-            if (next < ascending.size() && ascending[next] == p)
-                continue;
-            stream.push_back(frame.dot(2 * j + r % 2, r));
-        }
-    for (int c = 5; c >= 0; --c)
-        stream.push_back(position(corners[size_t(c)]));
+    const auto distinctEnd = std::unique(ascending.begin(), ascending.end());
+    for (auto corner = distinctEnd; corner != ascending.begin();) {
+        --corner;
+        stream.erase(stream.begin() + *corner);
+    }
+    for (size_t c = corners.size(); c-- > 0;)
+        stream.push_back(cornerDots[c]);
     return stream;
 }
 
