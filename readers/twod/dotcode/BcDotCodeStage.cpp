@@ -182,10 +182,12 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
             grown = regionPast(corners[i], region, grown, imageArea);
         return false;
     };
+    // Grids decoded in vain before are not decoded again: the decoding is the same, and
+    // the region they grew took in their corners then.
     const auto decodeAny = [&](const BcDotCodeCandidates& from) {
-        if (firstDecoded(from.normalGrids, from.normalCorners))
+        if (!from.normalDecoded && firstDecoded(from.normalGrids, from.normalCorners))
             return true;
-        if (!firstDecoded(from.invertedGrids, from.invertedCorners))
+        if (from.invertedDecoded || !firstDecoded(from.invertedGrids, from.invertedCorners))
             return false;
         barcode->setColorInverted(true);
         return true;
@@ -365,13 +367,17 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
     auto fitted = std::find_if(fittedPasses_.begin(), fittedPasses_.end(), [&](const FittedPass& pass) {
         return pass.fits(scale, normal, anyNearerPerspective_, centres, looseDots_);
     });
-    if (fitted == fittedPasses_.end())
+    // Every pass's candidates are decoded before the next pass is laid, and all of them
+    // unless one yields a code, which ends the read.
+    const bool decoded = fitted != fittedPasses_.end();
+    if (!decoded)
         fitted = fittedPasses_.insert(fittedPasses_.end(), fitPass(region, normal, scale, centres));
     if (!fitted->declinedPerspective)
         return;
     declinedPerspective_[scale == 1 ? 0 : 1][normal ? 0 : 1] = *fitted->declinedPerspective;
     (normal ? candidates.normalGrids : candidates.invertedGrids) = fitted->grids;
     (normal ? candidates.normalCorners : candidates.invertedCorners) = fitted->corners;
+    (normal ? candidates.normalDecoded : candidates.invertedDecoded) = decoded;
 }
 
 bool BcDotCodeStage::FittedPass::fits(int atScale, bool ofNormal, bool nearer,
