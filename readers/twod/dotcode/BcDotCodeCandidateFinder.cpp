@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -22,6 +23,38 @@ bool rowHasMark(const KbBitMatrix& marks, int row, int first, int end) {
         if (marks.get(c, row))
             return true;
     return false;
+}
+
+// Whether a row of the marks holds none, the bits past the width left out.
+bool rowEmpty(const KbBitMatrix& marks, int row) {
+    const uint32_t* const words = marks.bits.data() + size_t(row) * size_t(marks.rowSize);
+    const int fullWords = marks.width / KbBitMatrix::bitsPerWord;
+    for (int w = 0; w < fullWords; ++w)
+        if (words[w] != 0)
+            return false;
+    const int rest = marks.width % KbBitMatrix::bitsPerWord;
+    return rest == 0 || (words[fullWords] & ((1u << rest) - 1)) == 0;
+}
+
+// Writes the marks of row's columns [first, first + width), all within the marks, on the
+// dots' checkerboard colour to the words of a row starting at bit 0, a word at a time;
+// the bits past the width stay clear.
+void copyDotCells(const KbBitMatrix& marks, int first, int row, int width, uint32_t* out) {
+    constexpr int bits = KbBitMatrix::bitsPerWord;
+    const uint32_t* const words = marks.bits.data() + size_t(row) * size_t(marks.rowSize);
+    // Cell c of the output lies on the dots' colour where first + c + row is even.
+    const uint32_t colour = (first + row) % 2 == 0 ? 0x55555555u : 0xaaaaaaaau;
+    for (int w = 0; w * bits < width; ++w) {
+        const int start = first + w * bits;
+        const int index = start / bits, shift = start % bits;
+        uint32_t word = words[index] >> shift;
+        if (shift != 0 && index + 1 < marks.rowSize)
+            word |= words[index + 1] << (bits - shift);
+        const int left = width - w * bits;
+        if (left < bits)
+            word &= (1u << left) - 1;
+        out[w] = word & colour;
+    }
 }
 
 bool columnHasMark(const KbBitMatrix& marks, int column, int first, int end) {
@@ -84,6 +117,17 @@ void BcDotCodeCandidateFinder::prepareTables(const KbBitMatrix& marks) {
         unsigned int* const all = &allCells_(r + 1, 1);
         unsigned int* const dot = &dotCells_(r + 1, 1);
         unsigned int* const off = &offCells_(r + 1, 1);
+        const unsigned int* const allAbove = &allCells_(r, 1);
+        const unsigned int* const dotAbove = &dotCells_(r, 1);
+        const unsigned int* const offAbove = &offCells_(r, 1);
+        // Most rows of the lattice lie past a small picture and hold no mark: their sums
+        // are the row's above.
+        if (rowEmpty(marks, int(r))) {
+            std::copy_n(allAbove, columns, all);
+            std::copy_n(dotAbove, columns, dot);
+            std::copy_n(offAbove, columns, off);
+            continue;
+        }
         unsigned int allSum = 0, dotSum = 0, offSum = 0;
         for (size_t c = 0; c < columns; ++c) {
             const unsigned int marked = marks.get(int(c), int(r)) ? 1u : 0u;
@@ -95,9 +139,6 @@ void BcDotCodeCandidateFinder::prepareTables(const KbBitMatrix& marks) {
             dot[c] = dotSum;
             off[c] = offSum;
         }
-        const unsigned int* const allAbove = &allCells_(r, 1);
-        const unsigned int* const dotAbove = &dotCells_(r, 1);
-        const unsigned int* const offAbove = &offCells_(r, 1);
         for (size_t c = 0; c < columns; ++c) {
             all[c] += allAbove[c];
             dot[c] += dotAbove[c];
@@ -232,13 +273,22 @@ std::vector<BcDotCodeCandidateFinder::Ranked> BcDotCodeCandidateFinder::rankFixe
 
 KbBitMatrix BcDotCodeCandidateFinder::extractSubGrid(const KbBitMatrix& marks, const KbRectangle<int>& r) {
     KbBitMatrix grid(std::max(r.width, 0), std::max(r.height, 0));
-    for (int row = 0; row < r.height; ++row)
+    const bool withinColumns = r.x >= 0 && r.x + r.width <= marks.width;
+    for (int row = 0; row < r.height; ++row) {
+        const int markRow = r.y + row;
+        if (markRow < 0 || markRow >= marks.height || rowEmpty(marks, markRow))
+            continue;
+        if (withinColumns) {
+            copyDotCells(marks, r.x, markRow, r.width, grid.bits.data() + size_t(row) * size_t(grid.rowSize));
+            continue;
+        }
         for (int c = 0; c < r.width; ++c) {
-            const int column = r.x + c, markRow = r.y + row;
-            if (column >= 0 && markRow >= 0 && column < marks.width && markRow < marks.height &&
-                marks.get(column, markRow) && BcFitGridOnPoints::isDotCell(column, markRow))
+            const int column = r.x + c;
+            if (column >= 0 && column < marks.width && marks.get(column, markRow) &&
+                BcFitGridOnPoints::isDotCell(column, markRow))
                 grid.set(c, row);
         }
+    }
     return grid;
 }
 

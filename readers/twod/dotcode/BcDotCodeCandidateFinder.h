@@ -6,6 +6,7 @@
 #include "base/KbRectangle.h"
 #include "readers/twod/dotcode/BcFitGridOnPoints.h"
 
+#include <utility>
 #include <vector>
 
 // Proposes DotCode symbol rectangles on the lattice of a fitted grid: per grid first
@@ -27,6 +28,10 @@ public:
     const std::vector<KbBitMatrix>& grids() const { return grids_; }
     // Corner cells' centres in region pixels, in the order of the grids.
     const std::vector<KbQuadrilateral<int>>& corners() const { return corners_; }
+    // The candidates handed over whole, the finder left without them: copied, each grid
+    // and quadrilateral cost an allocation.
+    std::vector<KbBitMatrix> takeGrids() { return std::move(grids_); }
+    std::vector<KbQuadrilateral<int>> takeCorners() { return std::move(corners_); }
 
     // The marked cells reachable from the anchor across gaps of at most one cell.
     static KbRectangle<int> growSymbolRegion(const KbBitMatrix& marks);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
+#include <cstdint>
 #include <variant>
 
 namespace {
@@ -36,12 +36,16 @@ constexpr std::array<int16_t, 512> valuesByPattern() {
 constexpr std::array<int16_t, 512> patternValues = valuesByPattern();
 
 // The symbol's reading frame: frame cell (k, r) of a frame `columns` wide (even)
-// and `rows` high (odd).
+// and `rows` high (odd) is grid cell (x0 + xPerK k + xPerR r, y0 + yPerK k + yPerR r),
+// the grid turned and mirrored by whole quarters.
 struct Frame {
     int columns = 0;
     int rows = 0;
     int firstCorner = 0;  // the grid corner of the frame's top-left (its last row first)
-    std::function<bool(int, int)> dot;
+    const KbBitMatrix* grid = nullptr;
+    int x0 = 0, xPerK = 0, xPerR = 0;
+    int y0 = 0, yPerK = 0, yPerR = 0;
+    bool dot(int k, int r) const { return grid->get(x0 + xPerK * k + xPerR * r, y0 + yPerK * k + yPerR * r); }
 };
 
 bool frameOf(const KbBitMatrix& grid, Frame& frame) {
@@ -55,7 +59,7 @@ bool frameOf(const KbBitMatrix& grid, Frame& frame) {
         return false;
     // The parity of a dot tells apart the two turns that put the dots on the
     // frame's even checkerboard colour.
-    const KbBitMatrix* g = &grid;
+    frame.grid = &grid;
     // A single row or column has no room for the six corner dots.
     if (w == 1 || h == 1)
         return false;
@@ -63,43 +67,65 @@ bool frameOf(const KbBitMatrix& grid, Frame& frame) {
         frame.columns = w;
         frame.rows = h;
         frame.firstCorner = parity == 0 ? 0 : 2;
-        if (parity == 0)
-            frame.dot = [g, h](int k, int r) { return g->get(k, h - 1 - r); };
-        else
-            frame.dot = [g, w](int k, int r) { return g->get(w - 1 - k, r); };
+        if (parity == 0) {
+            // (k, h - 1 - r)
+            frame.xPerK = 1;
+            frame.y0 = h - 1;
+            frame.yPerR = -1;
+        } else {
+            // (w - 1 - k, r)
+            frame.x0 = w - 1;
+            frame.xPerK = -1;
+            frame.yPerR = 1;
+        }
         return true;
     }
     if (w % 2 == 1 && h % 2 == 0) {
         frame.columns = h;
         frame.rows = w;
         frame.firstCorner = parity == 0 ? 1 : 3;
-        if (parity == 0)
-            frame.dot = [g](int k, int r) { return g->get(r, k); };
-        else
-            frame.dot = [g, w, h](int k, int r) { return g->get(w - 1 - r, h - 1 - k); };
+        if (parity == 0) {
+            // (r, k)
+            frame.xPerR = 1;
+            frame.yPerK = 1;
+        } else {
+            // (w - 1 - r, h - 1 - k)
+            frame.x0 = w - 1;
+            frame.xPerR = -1;
+            frame.y0 = h - 1;
+            frame.yPerK = -1;
+        }
         return true;
     }
     return false;
 }
 
 // The dot stream: every position but the six corners in order, then the corners.
-std::vector<bool> dotStream(const Frame& frame) {
+std::vector<uint8_t> dotStream(const Frame& frame) {
     const int g = frame.columns;
     const int n = g * frame.rows / 2;
-    const auto position = [&](int p) {
-        const int r = 2 * p / g;
-        return frame.dot((2 * p) % g + r % 2, r);
-    };
     const std::array<int, 6> corners = {0, n - g / 2, g - 1, n - g / 2 - 1, g / 2 - 1, n - 1};
+    std::vector<uint8_t> stream;
+    stream.reserve(size_t(n) + corners.size());
+    // Every position in order, row by row: position p = r g / 2 + j lies at k = 2 j + r % 2
+    // (g is even).
+    for (int r = 0; r < frame.rows; ++r)
+        for (int j = 0; j < g / 2; ++j)
+            stream.push_back(frame.dot(2 * j + r % 2, r));
+    std::array<uint8_t, 6> cornerDots{};
+    for (size_t c = 0; c < corners.size(); ++c)
+        cornerDots[c] = stream[size_t(corners[c])];
+    // The corners taken out from the last, each position once (small frames share some),
+    // so that the earlier ones keep their places; then appended, the last corner first.
     std::array<int, 6> ascending = corners;
     std::sort(ascending.begin(), ascending.end());
-    std::vector<bool> stream;
-    stream.reserve(size_t(n));
-    for (int p = 0; p < n; ++p)
-        if (!std::binary_search(ascending.begin(), ascending.end(), p))
-            stream.push_back(position(p));
-    for (int c = 5; c >= 0; --c)
-        stream.push_back(position(corners[size_t(c)]));
+    const auto distinctEnd = std::unique(ascending.begin(), ascending.end());
+    for (auto corner = distinctEnd; corner != ascending.begin();) {
+        --corner;
+        stream.erase(stream.begin() + *corner);
+    }
+    for (size_t c = corners.size(); c-- > 0;)
+        stream.push_back(cornerDots[c]);
     return stream;
 }
 
@@ -118,10 +144,13 @@ std::shared_ptr<BcDotCodeDecoder::ResultData> BcDotCodeDecoder::decode(const KbB
     Frame frame;
     if (grid.width * grid.height < minCells || !frameOf(grid, frame))
         return result;
-    const std::vector<bool> stream = dotStream(frame);
+    const std::vector<uint8_t> stream = dotStream(frame);
     const int n = int(stream.size());
 
+    // Storage taken once: most candidates hold no symbol, and their allocations cost more
+    // than their codewords.
     auto codewords = std::make_shared<std::vector<unsigned int>>();
+    codewords->reserve(size_t((n - 2) / bitsPerCodeword + 1));
     codewords->push_back(2u * stream[0] + stream[1]);
     for (int k = 0; bitsPerCodeword * (k + 1) + 2 <= n; ++k) {
         unsigned int pattern = 0;
@@ -134,6 +163,7 @@ std::shared_ptr<BcDotCodeDecoder::ResultData> BcDotCodeDecoder::decode(const KbB
     const int count = int(codewords->size());
 
     std::vector<int> erasures;
+    erasures.reserve(size_t(count));
     for (int i = 1; i < count; ++i)
         if ((*codewords)[size_t(i)] == 0)
             erasures.push_back(i);

@@ -182,10 +182,12 @@ bool BcDotCodeStage::readRegion(const KbIImage& image, const KbRectangle<int>& r
             grown = regionPast(corners[i], region, grown, imageArea);
         return false;
     };
+    // Grids decoded in vain before are not decoded again: the decoding is the same, and
+    // the region they grew took in their corners then.
     const auto decodeAny = [&](const BcDotCodeCandidates& from) {
-        if (firstDecoded(from.normalGrids, from.normalCorners))
+        if (!from.normalDecoded && firstDecoded(from.normalGrids, from.normalCorners))
             return true;
-        if (!firstDecoded(from.invertedGrids, from.invertedCorners))
+        if (from.invertedDecoded || !firstDecoded(from.invertedGrids, from.invertedCorners))
             return false;
         barcode->setColorInverted(true);
         return true;
@@ -365,13 +367,17 @@ void BcDotCodeStage::detectPass(const KbRectangle<int>& region, bool normal, con
     auto fitted = std::find_if(fittedPasses_.begin(), fittedPasses_.end(), [&](const FittedPass& pass) {
         return pass.fits(scale, normal, anyNearerPerspective_, centres, looseDots_);
     });
-    if (fitted == fittedPasses_.end())
+    // Every pass's candidates are decoded before the next pass is laid, and all of them
+    // unless one yields a code, which ends the read.
+    const bool decoded = fitted != fittedPasses_.end();
+    if (!decoded)
         fitted = fittedPasses_.insert(fittedPasses_.end(), fitPass(region, normal, scale, centres));
     if (!fitted->declinedPerspective)
         return;
     declinedPerspective_[scale == 1 ? 0 : 1][normal ? 0 : 1] = *fitted->declinedPerspective;
     (normal ? candidates.normalGrids : candidates.invertedGrids) = fitted->grids;
     (normal ? candidates.normalCorners : candidates.invertedCorners) = fitted->corners;
+    (normal ? candidates.normalDecoded : candidates.invertedDecoded) = decoded;
 }
 
 bool BcDotCodeStage::FittedPass::fits(int atScale, bool ofNormal, bool nearer,
@@ -399,8 +405,8 @@ BcDotCodeStage::FittedPass BcDotCodeStage::fitPass(const KbRectangle<int>& regio
     candidateFinder_.findCandidates(gridFitter_, maxCandidates);
     auto& grids = pass.grids;
     auto& corners = pass.corners;
-    grids = candidateFinder_.grids();
-    corners = candidateFinder_.corners();
+    grids = candidateFinder_.takeGrids();
+    corners = candidateFinder_.takeCorners();
     // The symbol grown from the anchor once more on dots judged by their grey, round the
     // first: the marks of the dot images miss the faintest, and the growth stops at them.
     if (!grids.empty()) {
@@ -490,6 +496,8 @@ std::vector<KbVector2<float>> BcDotCodeStage::selectDotCentres(const std::vector
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return scores[a] > scores[b]; });
     std::vector<KbVector2<float>> selected;
+    // Taken at once: grown a centre at a time, hundreds of centres cost a dozen allocations.
+    selected.reserve(std::min(largestCount, n));
     for (const size_t i : order) {
         if (selected.size() >= largestCount || !std::isfinite(scores[i]))
             break;

@@ -27,6 +27,10 @@ struct BcDotCodeCandidates {
     std::vector<KbQuadrilateral<int>> normalCorners;
     std::vector<KbBitMatrix> invertedGrids;
     std::vector<KbQuadrilateral<int>> invertedCorners;
+    // Per pass, whether its grids are those of an earlier pass of the same read, which
+    // found the same dots: they were all decoded then, in vain.
+    bool normalDecoded = false;
+    bool invertedDecoded = false;
 };
 
 // Reads DotCode in the grey region of a location: DotCode has no finder pattern, so

@@ -43,7 +43,7 @@ constexpr float clearlyNearer = 0.75f;
 constexpr float perspectiveTolerance = 0.3f;
 
 // n normalised weights of a normal density with standard deviation 0.3 n, centred
-// on tap n / 2.
+// on tap n / 2. The fits take theirs once for the program.
 std::vector<float> gaussianKernel(int taps) {
     std::vector<float> kernel(static_cast<size_t>(taps), 0.0f);
     const double sd = taps * 0.3;
@@ -107,10 +107,6 @@ float length(KbVector2<float> v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
-float dot(KbVector2<float> a, KbVector2<float> b) {
-    return a.x * b.x + a.y * b.y;
-}
-
 // Whole-grid rectangle.
 constexpr KbRectangle<int> wholeGrid{0, 0, BcFitGridOnPoints::gridSize, BcFitGridOnPoints::gridSize};
 
@@ -165,13 +161,6 @@ void BcFitGridOnPoints::setPoints(float maxRadius, std::vector<KbVector2<float>>
 
 float BcFitGridOnPoints::angle() const {
     return std::atan2(axis1_.y, axis1_.x);
-}
-
-KbVector2<float> BcFitGridOnPoints::pixelToGridOffset(KbVector2<float> pixel) const {
-    if (inversePerspective_)
-        return inversePerspective_->mapPoint(pixel);
-    const KbVector2<float> d = pixel - origin_;
-    return {dot(d, axis1_) / pitch1_, dot(d, axis2_) / pitch2_};
 }
 
 KbVector2<float> BcFitGridOnPoints::pixelToCell(KbVector2<float> pixel) const {
@@ -352,7 +341,7 @@ bool BcFitGridOnPoints::estimateDirections() {
         }
     }
 
-    const std::vector<float> kernel = gaussianKernel(directionKernelTaps);
+    static const std::vector<float>& kernel = *new std::vector<float>(gaussianKernel(directionKernelTaps));
     const int half = directionKernelTaps / 2;
     // The angles wrap round: the histogram is read with half a kernel of either end
     // repeated beyond the other.
@@ -369,7 +358,10 @@ bool BcFitGridOnPoints::estimateDirections() {
             smoothed[k] += weight * source[k];
     }
 
+    // Storage taken at once, for a peak at every other bin at most: grown a peak at a time,
+    // the lists cost an allocation per doubling on every fit.
     std::vector<int> peaks;
+    peaks.reserve(angleBins / 2);
     for (int k = 0; k < angleBins; ++k) {
         const float s = smoothed[size_t(k)];
         if (s > smoothed[size_t(kbPositiveModulo(k - 1, angleBins))] &&
@@ -379,6 +371,7 @@ bool BcFitGridOnPoints::estimateDirections() {
     std::stable_sort(peaks.begin(), peaks.end(),
                      [&](int a, int b) { return smoothed[size_t(a)] > smoothed[size_t(b)]; });
     std::vector<int> kept;
+    kept.reserve(peaks.size());
     for (size_t p = 0; p < peaks.size(); ++p) {
         bool separate = true;
         for (size_t q = 0; q < p; ++q)
@@ -413,6 +406,7 @@ bool BcFitGridOnPoints::estimateDirections() {
 
     // The bins round either peak, a kernel's width each.
     std::vector<size_t> window;
+    window.reserve(2 * size_t(directionKernelTaps));
     for (const int peak : {bestA, bestB})
         for (int t = -half; t <= half; ++t)
             window.push_back(size_t(kbPositiveModulo(peak + t, angleBins)));
@@ -460,7 +454,7 @@ bool BcFitGridOnPoints::estimateSpacing() {
     for (const GoodPoint& q : goodPoints_)
         for (const float e : {q.e1, q.e2})
             histogram[size_t(std::lround(e * (spacingBins - 1) / largest))] += 1;
-    const std::vector<float> kernel = gaussianKernel(spacingKernelTaps);
+    static const std::vector<float>& kernel = *new std::vector<float>(gaussianKernel(spacingKernelTaps));
     const int half = spacingKernelTaps / 2;
     // Each filled bin spreads over its neighbours; most bins hold nothing.
     std::vector<float> smoothed(spacingBins, 0.0f);
@@ -613,6 +607,23 @@ bool BcFitGridOnPoints::refineAffine(const std::vector<KbVector2<float>>& points
 }
 
 void BcFitGridOnPoints::predictPositions(const KbRectangle<int>& area) {
+    if (!perspective_) {
+        // The affine model's terms of a column and of a row, each taken once for the whole
+        // lattice and added as gridOffsetToPixel adds them.
+        std::array<KbVector2<float>, gridSize> alongRow;
+        for (int c = area.x; c < area.x + area.width; ++c)
+            alongRow[size_t(c)] = origin_ + axis1_ * (float(c - centre) * pitch1_);
+        for (int r = area.y; r < area.y + area.height; ++r) {
+            const KbVector2<float> down = axis2_ * (float(r - centre) * pitch2_);
+            for (int c = area.x; c < area.x + area.width; ++c) {
+                const KbVector2<float> p = alongRow[size_t(c)] + down;
+                PointInfo& info = cells1_(size_t(r), size_t(c));
+                info.predictedX = p.x;
+                info.predictedY = p.y;
+            }
+        }
+        return;
+    }
     for (int r = area.y; r < area.y + area.height; ++r)
         for (int c = area.x; c < area.x + area.width; ++c) {
             const KbVector2<float> p = gridOffsetToPixel({float(c - centre), float(r - centre)});
@@ -697,18 +708,21 @@ void BcFitGridOnPoints::markCells(const KbMatrix<PointInfo>& cells, const KbRect
 
 namespace {
 
-// Least squares y = slope * n + intercept; false when the samples do not fix a line.
-bool fitLine(const std::vector<float>& values, const std::vector<float>& positions, float defaultSlope, float& slope,
-             float& intercept) {
-    const size_t k = values.size();
+// Least squares y = slope * n + intercept over the k samples (n, y) that sample(i) gives
+// for i below k; false when they do not fix a line. The samples are taken where they lie:
+// the fit runs a few times per refinement round, and lists of them cost allocations.
+template <class Sample>
+bool fitLine(size_t k, Sample sample, float defaultSlope, float& slope, float& intercept) {
     if (k < 2)
         return false;
     double sn = 0, snn = 0, sy = 0, sny = 0;
     for (size_t i = 0; i < k; ++i) {
-        sn += positions[i];
-        snn += double(positions[i]) * positions[i];
-        sy += values[i];
-        sny += double(positions[i]) * values[i];
+        const KbVector2<float> s = sample(i);
+        const float position = s.x, value = s.y;
+        sn += position;
+        snn += double(position) * position;
+        sy += value;
+        sny += double(position) * value;
     }
     const double d = double(k) * snn - sn * sn;
     if (snn > 0 && d > 0) {
@@ -729,15 +743,17 @@ bool fitLine(const std::vector<float>& values, const std::vector<float>& positio
 bool BcFitGridOnPoints::fitPitchesAndOrigin(float& newPitch1, float& newPitch2, KbVector2<float>& shift) const {
     if (matches_.size() < 2)
         return false;
-    std::vector<float> values1, positions1, values2, positions2;
-    for (const Match& m : matches_) {
-        values1.push_back(m.offset.x * pitch1_);
-        positions1.push_back(float(m.column));
-        values2.push_back(m.offset.y * pitch2_);
-        positions2.push_back(float(m.row));
-    }
+    const auto along1 = [&](size_t i) {
+        const Match& m = matches_[i];
+        return KbVector2<float>{float(m.column), m.offset.x * pitch1_};
+    };
+    const auto along2 = [&](size_t i) {
+        const Match& m = matches_[i];
+        return KbVector2<float>{float(m.row), m.offset.y * pitch2_};
+    };
     float b1 = 0, b2 = 0;
-    if (!fitLine(values1, positions1, pitch1_, newPitch1, b1) || !fitLine(values2, positions2, pitch2_, newPitch2, b2))
+    if (!fitLine(matches_.size(), along1, pitch1_, newPitch1, b1) ||
+        !fitLine(matches_.size(), along2, pitch2_, newPitch2, b2))
         return false;
     shift = axis1_ * b1 + axis2_ * b2;
     return true;
@@ -971,15 +987,23 @@ bool BcFitGridOnPoints::growSide(Side side, int first, int end, int line, KbVect
     residual.assign(size_t(n), {});
     fullMean.assign(size_t(n), {});
     fullPull.assign(size_t(n), {});
+    int firstFound = n, lastFound = -1;
     for (int i = 0; i < n; ++i)
-        if (isFound[size_t(i)])
+        if (isFound[size_t(i)]) {
             residual[size_t(i)] = found[size_t(i)] - predicted[size_t(i)];
+            firstFound = std::min(firstFound, i);
+            lastFound = i;
+        }
+    // The pull stays zero a window away from the found dots: on a small picture most
+    // lines, grown past it, find none.
+    const int pullFirst = std::max(halfWindow, firstFound - halfWindow);
+    const int pullEnd = std::min(n - halfWindow, lastFound + halfWindow + 1);
     for (int d = -halfWindow; d <= halfWindow; ++d) {
         const float w = weights.weight[halfWindow][std::abs(d)];
-        for (int i = halfWindow; i < n - halfWindow; ++i) {
+        for (int i = halfWindow; i < n - halfWindow; ++i)
             fullMean[size_t(i)] = fullMean[size_t(i)] + predicted[size_t(i + d)] * w;
+        for (int i = pullFirst; i < pullEnd; ++i)
             fullPull[size_t(i)] = fullPull[size_t(i)] + residual[size_t(i + d)] * w;
-        }
     }
     for (int i = 0; i < n; ++i) {
         const int v = std::min({halfWindow, i, n - 1 - i});

@@ -94,7 +94,13 @@ public:
             return perspective_->mapPoint(offset);
         return origin_ + axis1_ * (offset.x * pitch1_) + axis2_ * (offset.y * pitch2_);
     }
-    KbVector2<float> pixelToGridOffset(KbVector2<float> pixel) const;
+    // Inline as its inverse is: the second grid converts every cell it grows.
+    KbVector2<float> pixelToGridOffset(KbVector2<float> pixel) const {
+        if (inversePerspective_)
+            return inversePerspective_->mapPoint(pixel);
+        const KbVector2<float> d = pixel - origin_;
+        return {(d.x * axis1_.x + d.y * axis1_.y) / pitch1_, (d.x * axis2_.x + d.y * axis2_.y) / pitch2_};
+    }
     // Fractional column and row of a pixel.
     KbVector2<float> pixelToCell(KbVector2<float> pixel) const;
 

@@ -77,6 +77,38 @@ TEST(DotCodeCandidateFinder, ScoresFillOffColourCellsAndQuietZone) {
     EXPECT_NEAR(finder.scoreCandidate(65, 72, 20, 7, 2), perfect - 2.0f, 0.02f);
 }
 
+TEST(DotCodeCandidateFinder, SubGridKeepsTheDotColourMarksOfItsRectangle) {
+    // Marks on both colours in a scatter, rows without any among them, and a mark in the
+    // last column, so that words are read across their boundaries at every offset.
+    KbBitMatrix marks(lattice, lattice);
+    for (int row = 0; row < lattice; ++row)
+        for (int c = 0; c < lattice; ++c)
+            if (row % 5 != 2 && (c * 7 + row * 13) % 3 != 0)
+                marks.set(c, row);
+    marks.set(lattice - 1, 40);
+    const KbRectangle<int> rectangles[] = {
+        {0, 0, lattice, lattice}, {1, 3, 60, 7},   {31, 40, 120, 7}, {32, 41, 33, 9},
+        {75, 70, 7, 60},          {90, 20, 61, 5}, {-3, -2, 40, 8},  {140, 145, 20, 10},
+    };
+    for (const KbRectangle<int>& r : rectangles) {
+        const KbBitMatrix grid = BcDotCodeCandidateFinder::extractSubGrid(marks, r);
+        ASSERT_EQ(grid.width, r.width);
+        ASSERT_EQ(grid.height, r.height);
+        for (int row = 0; row < r.height; ++row)
+            for (int c = 0; c < r.width; ++c) {
+                const int column = r.x + c, markRow = r.y + row;
+                const bool inside = column >= 0 && markRow >= 0 && column < lattice && markRow < lattice;
+                const bool expected =
+                    inside && marks.get(column, markRow) && BcFitGridOnPoints::isDotCell(column, markRow);
+                EXPECT_EQ(grid.get(c, row), expected) << r.x << "," << r.y << " " << c << "," << row;
+            }
+        // Nothing past the width either, as the copy a cell at a time left it.
+        for (int row = 0; row < r.height; ++row)
+            for (int c = r.width; c < grid.rowSize * KbBitMatrix::bitsPerWord; ++c)
+                EXPECT_FALSE(grid.get(c, row));
+    }
+}
+
 TEST(DotCodeCandidateFinder, ProposesTheRegionThenRankedFixedSizesPerGrid) {
     std::vector<KbVector2<float>> points;
     for (int r = 0; r < 7; ++r)
