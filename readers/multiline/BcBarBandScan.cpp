@@ -6,6 +6,7 @@
 #include "readers/twod/PixelLine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -34,11 +35,35 @@ struct MatrixRow {
     int last = 0;
     int y = 0;
 
-    Waveform<unsigned char> waveform(const zxing::BitMatrix& image) const {
-        Waveform<unsigned char> samples(size_t(last - first + 1));
-        for (int x = first; x <= last; ++x)
-            samples[size_t(x - first)] = image.get(x, y) ? 0 : 255;
-        return samples;
+    // The runs of the row, a word of bits at a time: where the colour next changes is the
+    // first bit of the word that differs from the current colour.
+    BcBinarizedWaveform runs(const zxing::BitMatrix& image) const {
+        constexpr int bitsPerWord = 1 << zxing::BitMatrix::wordShift;
+        const uint32_t* words = image.words().data() + size_t(y) * size_t(image.getRowSize());
+        std::vector<uint16_t> widths;
+        bool black = image.get(first, y);
+        for (int x = first; x <= last; black = !black) {
+            int end = x;
+            while (true) {
+                const uint32_t differs = (black ? ~words[end / bitsPerWord] : words[end / bitsPerWord]) >>
+                                         (end % bitsPerWord);
+                if (differs != 0) {
+                    end += std::countr_zero(differs);
+                    break;
+                }
+                end += bitsPerWord - end % bitsPerWord;
+                if (end > last)
+                    break;
+            }
+            end = std::min(end, last + 1);
+            widths.push_back(uint16_t(end - x));
+            x = end;
+        }
+        BcBinarizedWaveform runs(widths.size());
+        runs.setFirstRunIsWhite(!image.get(first, y));
+        for (size_t i = 0; i < widths.size(); ++i)
+            runs.setRun(i, widths[i]);
+        return runs;
     }
 };
 
@@ -171,7 +196,7 @@ std::vector<BcBarBand> scanParallelLinesForEdges(const zxing::BitMatrix& image, 
         const KbVector2<float> from = lineStart + offset;
         const KbVector2<float> to = lineEnd + offset;
         if (const std::optional<MatrixRow> row = matrixRow(image, from, to)) {
-            collectSegments(BcBinarizedWaveform(row->waveform(image)), *row, segments);
+            collectSegments(row->runs(image), *row, segments);
             continue;
         }
         const zxing::PixelLine line(image, from, to);
