@@ -6,9 +6,11 @@
 #include "readers/twod/PixelLine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -25,61 +27,66 @@ KbVector2<float> pixelAt(const zxing::PixelLine& line, int step) {
     return {float(line.getXAt(clamped)), float(line.getYAt(clamped))};
 }
 
-KbVector2<float> midpoint(KbVector2<float> a, KbVector2<float> b) {
-    return (a + b) * 0.5f;
-}
+// A line along a row of the matrix from one whole pixel to a later one, both inside:
+// its pixels are the row's own, read without a digital line's stepping, which on the
+// code-aligned matrices every line follows.
+struct MatrixRow {
+    int first = 0;
+    int last = 0;
+    int y = 0;
 
-struct BandGroup {
-    int spaceWidth = 0;
-    int barWidth = 0;
-    float minAlong = 0;
-    float minAcross = 0;
-    float maxAlong = 0;
-    float maxAcross = 0;
-    std::vector<KbVector2<float>> points;
-
-    bool takes(const BcBarSegment& segment, float a0, float a1, float c0) const {
-        const int m = segment.spaceWidth;
-        const int b = segment.barWidth;
-        if (std::abs(spaceWidth - m) > std::max(1, m / 4) || std::abs(barWidth - b) > std::max(1, b / 4))
-            return false;
-        const float y = float(spaceWidth);
-        const float endTolerance = float(std::max(1, m / 4));
-        const bool endsLineUp = std::fmod(a0 - minAlong, y) <= endTolerance ||
-                                std::fmod(a0 - maxAlong, y) <= endTolerance ||
-                                std::fmod(a1 - minAlong, y) <= endTolerance || std::fmod(a1 - maxAlong, y) <= endTolerance;
-        if (!endsLineUp)
-            return false;
-        if (std::fabs(c0 - maxAcross) > 2 * y && std::fabs(c0 - minAcross) > 2 * y)
-            return false;
-        return std::min(a0, a1) <= maxAlong + 10 * y && std::max(a0, a1) >= minAlong - 10 * y;
-    }
-
-    void widen(float a0, float a1, float c0, float c1) {
-        minAlong = std::min({minAlong, a0, a1});
-        maxAlong = std::max({maxAlong, a0, a1});
-        minAcross = std::min({minAcross, c0, c1});
-        maxAcross = std::max({maxAcross, c0, c1});
+    // The runs of the row, a word of bits at a time: where the colour next changes is the
+    // first bit of the word that differs from the current colour.
+    BcBinarizedWaveform runs(const zxing::BitMatrix& image) const {
+        constexpr int bitsPerWord = 1 << zxing::BitMatrix::wordShift;
+        const uint32_t* words = image.words().data() + size_t(y) * size_t(image.getRowSize());
+        std::vector<uint16_t> widths;
+        bool black = image.get(first, y);
+        for (int x = first; x <= last; black = !black) {
+            int end = x;
+            while (true) {
+                const uint32_t differs = (black ? ~words[end / bitsPerWord] : words[end / bitsPerWord]) >>
+                                         (end % bitsPerWord);
+                if (differs != 0) {
+                    end += std::countr_zero(differs);
+                    break;
+                }
+                end += bitsPerWord - end % bitsPerWord;
+                if (end > last)
+                    break;
+            }
+            end = std::min(end, last + 1);
+            widths.push_back(uint16_t(end - x));
+            x = end;
+        }
+        BcBinarizedWaveform runs(widths.size());
+        runs.setFirstRunIsWhite(!image.get(first, y));
+        for (size_t i = 0; i < widths.size(); ++i)
+            runs.setRun(i, widths[i]);
+        return runs;
     }
 };
 
-} // namespace
-
-std::vector<BcBarBand> scanParallelLinesForEdges(const zxing::BitMatrix& image, int count, KbVector2<float> lineStart,
-                                                 KbVector2<float> lineEnd, KbVector2<float> along,
-                                                 KbVector2<float> step) {
-    std::vector<BcBarSegment> segments;
-    for (int i = 0; i < count; ++i) {
-        const KbVector2<float> offset = step * float(i);
-        const zxing::PixelLine line(image, lineStart + offset, lineEnd + offset);
-        if (line.stepCount() > 1)
-            collectRegularRunSegments(line, segments);
-    }
-    return groupSegmentsIntoBands(image, segments, along, step);
+std::optional<MatrixRow> matrixRow(const zxing::BitMatrix& image, KbVector2<float> from, KbVector2<float> to) {
+    const auto whole = [](float value) { return value == std::floor(value); };
+    if (from.y != to.y || !whole(from.x) || !whole(to.x) || !whole(from.y))
+        return std::nullopt;
+    const MatrixRow row{int(from.x), int(to.x), int(from.y)};
+    if (row.first < 0 || row.first >= row.last || row.last >= image.getWidth() || row.y < 0 ||
+        row.y >= image.getHeight())
+        return std::nullopt;
+    return row;
 }
 
-bool collectRegularRunSegments(const zxing::PixelLine& line, std::vector<BcBarSegment>& segments) {
-    const BcBinarizedWaveform runs(line.toWaveform());
+// Clamped into the line, as a digital line's steps are.
+KbVector2<float> pixelAt(const MatrixRow& row, int step) {
+    return {float(std::clamp(row.first + step, row.first, row.last)), float(row.y)};
+}
+
+// Adds the regular stretches of at least minimumSegmentRuns runs of a line, whose pixel
+// at a step pixelAt(line, step) gives; true when one was added.
+template <typename Line>
+bool collectSegments(const BcBinarizedWaveform& runs, const Line& line, std::vector<BcBarSegment>& segments) {
     const int n = int(runs.runCount());
     if (n < minimumSegmentRuns)
         return false;
@@ -138,6 +145,69 @@ bool collectRegularRunSegments(const zxing::PixelLine& line, std::vector<BcBarSe
         i = kept || j == i ? j + 2 : j;
     }
     return added;
+}
+
+KbVector2<float> midpoint(KbVector2<float> a, KbVector2<float> b) {
+    return (a + b) * 0.5f;
+}
+
+struct BandGroup {
+    int spaceWidth = 0;
+    int barWidth = 0;
+    float minAlong = 0;
+    float minAcross = 0;
+    float maxAlong = 0;
+    float maxAcross = 0;
+    std::vector<KbVector2<float>> points;
+
+    bool takes(const BcBarSegment& segment, float a0, float a1, float c0) const {
+        const int m = segment.spaceWidth;
+        const int b = segment.barWidth;
+        if (std::abs(spaceWidth - m) > std::max(1, m / 4) || std::abs(barWidth - b) > std::max(1, b / 4))
+            return false;
+        const float y = float(spaceWidth);
+        const float endTolerance = float(std::max(1, m / 4));
+        const bool endsLineUp = std::fmod(a0 - minAlong, y) <= endTolerance ||
+                                std::fmod(a0 - maxAlong, y) <= endTolerance ||
+                                std::fmod(a1 - minAlong, y) <= endTolerance || std::fmod(a1 - maxAlong, y) <= endTolerance;
+        if (!endsLineUp)
+            return false;
+        if (std::fabs(c0 - maxAcross) > 2 * y && std::fabs(c0 - minAcross) > 2 * y)
+            return false;
+        return std::min(a0, a1) <= maxAlong + 10 * y && std::max(a0, a1) >= minAlong - 10 * y;
+    }
+
+    void widen(float a0, float a1, float c0, float c1) {
+        minAlong = std::min({minAlong, a0, a1});
+        maxAlong = std::max({maxAlong, a0, a1});
+        minAcross = std::min({minAcross, c0, c1});
+        maxAcross = std::max({maxAcross, c0, c1});
+    }
+};
+
+} // namespace
+
+std::vector<BcBarBand> scanParallelLinesForEdges(const zxing::BitMatrix& image, int count, KbVector2<float> lineStart,
+                                                 KbVector2<float> lineEnd, KbVector2<float> along,
+                                                 KbVector2<float> step) {
+    std::vector<BcBarSegment> segments;
+    for (int i = 0; i < count; ++i) {
+        const KbVector2<float> offset = step * float(i);
+        const KbVector2<float> from = lineStart + offset;
+        const KbVector2<float> to = lineEnd + offset;
+        if (const std::optional<MatrixRow> row = matrixRow(image, from, to)) {
+            collectSegments(row->runs(image), *row, segments);
+            continue;
+        }
+        const zxing::PixelLine line(image, from, to);
+        if (line.stepCount() > 1)
+            collectRegularRunSegments(line, segments);
+    }
+    return groupSegmentsIntoBands(image, segments, along, step);
+}
+
+bool collectRegularRunSegments(const zxing::PixelLine& line, std::vector<BcBarSegment>& segments) {
+    return collectSegments(BcBinarizedWaveform(line.toWaveform()), line, segments);
 }
 
 std::vector<BcBarBand> groupSegmentsIntoBands(const zxing::BitMatrix& image, const std::vector<BcBarSegment>& segments,

@@ -90,62 +90,6 @@ void sampleLine(const KbIImage& image, KbVector2<float> start, KbVector2<float> 
     });
 }
 
-// Splits a line of samples at the midpoint of the darkest and lightest samples within
-// a radius, where those differ by at least a floor; elsewhere the line tells nothing.
-// The extremes over each window come from running extremes within blocks of the
-// window's length, forwards and backwards (van Herk, Gil and Werman): a window spans
-// the end of one block and the start of the next.
-class LineThreshold {
-public:
-    enum Side : uint8_t { unknown, dark, light };
-
-    const std::vector<Side>& sides(std::span<const int> line, int radius, int floor) {
-        const int n = int(line.size());
-        const int window = 2 * radius + 1;
-        // Padded by the radius both ways; samples outside the image darken and lighten nothing.
-        const int padded = n + 2 * radius;
-        lowForward_.assign(size_t(padded), noLow);
-        highForward_.assign(size_t(padded), noHigh);
-        for (int i = 0; i < n; ++i)
-            if (line[size_t(i)] != outside)
-                lowForward_[size_t(i + radius)] = highForward_[size_t(i + radius)] = line[size_t(i)];
-        lowBackward_ = lowForward_;
-        highBackward_ = highForward_;
-        for (int start = 0; start < padded; start += window) {
-            const int end = std::min(start + window, padded);
-            for (int i = start + 1; i < end; ++i) {
-                lowForward_[size_t(i)] = std::min(lowForward_[size_t(i)], lowForward_[size_t(i - 1)]);
-                highForward_[size_t(i)] = std::max(highForward_[size_t(i)], highForward_[size_t(i - 1)]);
-            }
-            for (int i = end - 2; i >= start; --i) {
-                lowBackward_[size_t(i)] = std::min(lowBackward_[size_t(i)], lowBackward_[size_t(i + 1)]);
-                highBackward_[size_t(i)] = std::max(highBackward_[size_t(i)], highBackward_[size_t(i + 1)]);
-            }
-        }
-        sides_.assign(line.size(), unknown);
-        for (int i = 0; i < n; ++i) {
-            const int value = line[size_t(i)];
-            if (value == outside)
-                continue;
-            // Window [i, i + 2 radius] in padded indices.
-            const int low = std::min(lowBackward_[size_t(i)], lowForward_[size_t(i + window - 1)]);
-            const int high = std::max(highBackward_[size_t(i)], highForward_[size_t(i + window - 1)]);
-            if (high - low >= floor)
-                sides_[size_t(i)] = 2 * value < low + high ? dark : light;
-        }
-        return sides_;
-    }
-
-private:
-    static constexpr int noLow = 256;
-    static constexpr int noHigh = -1;
-    std::vector<int> lowForward_;
-    std::vector<int> highForward_;
-    std::vector<int> lowBackward_;
-    std::vector<int> highBackward_;
-    std::vector<Side> sides_;
-};
-
 // The differences between neighbouring samples along a row, 0 where one lies outside.
 std::vector<int16_t> rowDifferences(const int* row, size_t size) {
     std::vector<int16_t> differences(size > 0 ? size - 1 : 0, 0);
@@ -308,54 +252,126 @@ int noiseDeviation(const Samples& samples, int distance) {
     return kbRoundToInt(1.05f * float(median));
 }
 
+// Which side of its window's midpoint a sample lies on; unknown outside the image or
+// where the window holds too little contrast to tell.
+enum Side : uint8_t { unknown, dark, light };
+
+// The bounds of a window's extremes where it holds no sample.
+constexpr int16_t noLow = 256;
+constexpr int16_t noHigh = -1;
+
+// The buffers of a threshold, kept between locations.
+struct ThresholdWork {
+    // The running extremes of every line, step by step with the lines side by side.
+    std::vector<int16_t> lowForward;
+    std::vector<int16_t> highForward;
+    std::vector<int16_t> lowBackward;
+    std::vector<int16_t> highBackward;
+    std::vector<int> transposed;
+    std::vector<Side> alongColumns;
+    std::vector<Side> alongRows;
+};
+
+// Splits each column of a row-major block of samples at the midpoint of the darkest and
+// lightest samples within a radius down it, where those differ by at least a floor. The
+// extremes over each window come from running extremes within blocks of the window's
+// length, forwards and backwards (van Herk, Gil and Werman): a window spans the end of one
+// block and the start of the next. The columns go down the rows together, neighbouring
+// columns side by side, so that one step takes many of them.
+void splitColumns(std::span<const int> values, size_t columns, int rows, int radius, int floor, ThresholdWork& work,
+                  std::vector<Side>& sides) {
+    const int window = 2 * radius + 1;
+    // Padded by the radius both ways; samples outside the image darken and lighten nothing.
+    const int padded = rows + 2 * radius;
+    const size_t size = size_t(padded) * columns;
+    work.lowForward.resize(size);
+    work.highForward.resize(size);
+    work.lowBackward.resize(size);
+    work.highBackward.resize(size);
+    const auto row = [columns](std::vector<int16_t>& buffer, int r) { return buffer.data() + size_t(r) * columns; };
+    for (int r = 0; r < padded; ++r) {
+        int16_t* low = row(work.lowForward, r);
+        int16_t* high = row(work.highForward, r);
+        const int j = r - radius;
+        if (j < 0 || j >= rows) {
+            std::fill(low, low + columns, noLow);
+            std::fill(high, high + columns, noHigh);
+            continue;
+        }
+        const int* sample = values.data() + size_t(j) * columns;
+        for (size_t i = 0; i < columns; ++i) {
+            low[i] = sample[i] == outside ? noLow : int16_t(sample[i]);
+            high[i] = sample[i] == outside ? noHigh : int16_t(sample[i]);
+        }
+    }
+    // Each block backwards from the samples themselves, then forwards over them in place.
+    for (int start = 0; start < padded; start += window) {
+        const int end = std::min(start + window, padded);
+        std::copy_n(row(work.lowForward, end - 1), columns, row(work.lowBackward, end - 1));
+        std::copy_n(row(work.highForward, end - 1), columns, row(work.highBackward, end - 1));
+        for (int r = end - 2; r >= start; --r) {
+            const int16_t* lowSample = row(work.lowForward, r);
+            const int16_t* highSample = row(work.highForward, r);
+            const int16_t* lowAfter = row(work.lowBackward, r + 1);
+            const int16_t* highAfter = row(work.highBackward, r + 1);
+            int16_t* low = row(work.lowBackward, r);
+            int16_t* high = row(work.highBackward, r);
+            for (size_t i = 0; i < columns; ++i) {
+                low[i] = std::min(lowSample[i], lowAfter[i]);
+                high[i] = std::max(highSample[i], highAfter[i]);
+            }
+        }
+        for (int r = start + 1; r < end; ++r) {
+            const int16_t* lowBefore = row(work.lowForward, r - 1);
+            const int16_t* highBefore = row(work.highForward, r - 1);
+            int16_t* low = row(work.lowForward, r);
+            int16_t* high = row(work.highForward, r);
+            for (size_t i = 0; i < columns; ++i) {
+                low[i] = std::min(low[i], lowBefore[i]);
+                high[i] = std::max(high[i], highBefore[i]);
+            }
+        }
+    }
+    sides.resize(size_t(rows) * columns);
+    for (int j = 0; j < rows; ++j) {
+        // Window [j, j + 2 radius] in padded rows.
+        const int* sample = values.data() + size_t(j) * columns;
+        const int16_t* lowFirst = row(work.lowBackward, j);
+        const int16_t* highFirst = row(work.highBackward, j);
+        const int16_t* lowLast = row(work.lowForward, j + window - 1);
+        const int16_t* highLast = row(work.highForward, j + window - 1);
+        Side* side = sides.data() + size_t(j) * columns;
+        for (size_t i = 0; i < columns; ++i) {
+            const int low = std::min(lowFirst[i], lowLast[i]);
+            const int high = std::max(highFirst[i], highLast[i]);
+            const bool known = sample[i] != outside && high - low >= floor;
+            side[i] = !known ? unknown : 2 * sample[i] < low + high ? dark : light;
+        }
+    }
+}
+
 // Black where a sample is dark along its row and, where its column shows contrast, along
 // its column too. Along a row the lightest sample next to a code's first and last bars
 // is the quiet zone, lighter than the blurred gaps between the bars, which would leave
 // the ends of those bars dark further out than the others'; along its column a bar's end
-// lies halfway between its own core and the light beyond it.
-// The buffers of a threshold, kept between locations.
-struct ThresholdWork {
-    LineThreshold lines;
-    std::vector<uint8_t> lightInColumn;
-    // A band of columns, column by column.
-    std::vector<int> band;
-    std::vector<uint8_t> bandLight;
-};
-
-// Columns are read a band at a time: a band's columns share the cache lines of each row.
-constexpr int bandColumns = 16;
-
+// lies halfway between its own core and the light beyond it. The rows are split as the
+// columns of the samples turned over.
 void threshold(const Samples& samples, int rowRadius, int columnRadius, int floor, ThresholdWork& work,
                zxing::BitMatrix& out) {
     const size_t columns = size_t(samples.columns);
     const size_t rows = size_t(samples.rows);
-    work.lightInColumn.resize(samples.values.size());
-    work.band.resize(bandColumns * rows);
-    work.bandLight.resize(bandColumns * rows);
-    for (size_t first = 0; first < columns; first += bandColumns) {
-        const size_t width = std::min(size_t(bandColumns), columns - first);
-        for (size_t j = 0; j < rows; ++j)
-            for (size_t c = 0; c < width; ++c)
-                work.band[c * rows + j] = samples.values[j * columns + first + c];
-        for (size_t c = 0; c < width; ++c) {
-            const std::vector<LineThreshold::Side>& sides =
-                work.lines.sides({work.band.data() + c * rows, rows}, columnRadius, floor);
-            for (size_t j = 0; j < rows; ++j)
-                work.bandLight[c * rows + j] = sides[j] == LineThreshold::light;
-        }
-        for (size_t j = 0; j < rows; ++j)
-            for (size_t c = 0; c < width; ++c)
-                work.lightInColumn[j * columns + first + c] = work.bandLight[c * rows + j];
-    }
+    splitColumns(samples.values, columns, samples.rows, columnRadius, floor, work, work.alongColumns);
+    work.transposed.resize(samples.values.size());
+    for (size_t j = 0; j < rows; ++j)
+        for (size_t i = 0; i < columns; ++i)
+            work.transposed[i * rows + j] = samples.values[j * columns + i];
+    splitColumns(work.transposed, rows, samples.columns, rowRadius, floor, work, work.alongRows);
     out.resize(samples.columns, samples.rows);
     out.clear();
-    for (size_t j = 0; j < rows; ++j) {
-        const std::vector<LineThreshold::Side>& sides =
-            work.lines.sides({samples.values.data() + j * columns, columns}, rowRadius, floor);
+    for (size_t j = 0; j < rows; ++j)
         for (size_t i = 0; i < columns; ++i)
-            if (sides[i] == LineThreshold::dark && !work.lightInColumn[j * columns + i])
+            if (work.alongRows[i * rows + j] == dark && work.alongColumns[j * columns + i] != light)
                 out.set(int(i), int(j));
-    }
 }
 
 // Rows that look alike: of the rows whose bars show, each matches the one where they show

@@ -102,6 +102,41 @@ TEST(BarBandScan, FindsBandsOfSeveralLinesWithClearEnds) {
     EXPECT_LT(reversed[0].firstEnd.x, reversed[0].secondEnd.x);
 }
 
+TEST(BarBandScan, ReadsLinesOnWholePixelRowsAsDigitalLines) {
+    // Two bands of bars that start a pixel later on each row, one dark pixel on each
+    // band's second row: lines on whole pixels are read from the rows themselves, lines
+    // a hair below them step as digital lines, over the same pixels.
+    zxing::BitMatrix bits(120, 30);
+    for (const int top : {4, 16})
+        for (int y = top; y < top + 6; ++y) {
+            for (int bar = 0; bar < 9; ++bar)
+                for (int dx = 0; dx < 3; ++dx)
+                    bits.set(20 + top + (y - top) + 6 * bar + dx, y);
+            if (y == top + 1)
+                bits.set(2 + top, y);
+        }
+    const KbVector2<float> along{1, 0};
+    const KbVector2<float> step{0, 1};
+    const KbVector2<float> hair{0, 1.0f / 64};
+    for (const auto& [first, last] : {std::pair{0, 119}, std::pair{5, 110}, std::pair{30, 119}}) {
+        const KbVector2<float> start{float(first), 2};
+        const KbVector2<float> end{float(last), 2};
+        const std::vector<BcBarBand> rows = scanParallelLinesForEdges(bits, 26, start, end, along, step);
+        const std::vector<BcBarBand> lines = scanParallelLinesForEdges(bits, 26, start + hair, end + hair, along, step);
+        ASSERT_EQ(rows.size(), lines.size()) << first;
+        for (size_t k = 0; k < rows.size(); ++k) {
+            EXPECT_EQ(rows[k].firstEnd.x, lines[k].firstEnd.x) << first;
+            EXPECT_EQ(rows[k].firstEnd.y, lines[k].firstEnd.y) << first;
+            EXPECT_EQ(rows[k].secondEnd.x, lines[k].secondEnd.x) << first;
+            EXPECT_EQ(rows[k].secondEnd.y, lines[k].secondEnd.y) << first;
+            EXPECT_EQ(rows[k].barWidth, lines[k].barWidth) << first;
+            EXPECT_EQ(rows[k].bandWidth, lines[k].bandWidth) << first;
+        }
+        if (first == 0)
+            EXPECT_EQ(rows.size(), 2U);
+    }
+}
+
 TEST(BarBandScan, WantsClearAreasBeyondBandEnds) {
     // The band ends at x = 10 on row 10, pitch 4: the walks cover x = 11 to 18.
     struct Case {
