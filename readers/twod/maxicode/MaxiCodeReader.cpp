@@ -11,6 +11,7 @@
 #include "readers/twod/maxicode/InkCentre.h"
 #include "readers/twod/maxicode/ModuleGridFit.h"
 #include "readers/twod/maxicode/RingCentreScan.h"
+#include "readers/twod/maxicode/SymbolCoverage.h"
 
 #include <algorithm>
 #include <array>
@@ -182,6 +183,10 @@ Ref<DecoderResult> MaxiCodeReader::decodeFitted(const BitMatrix& image, const Pe
     corners = cornersOf(*refitted);
     if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling))
         return decoded;
+    // On a small picture the symbol often runs off it: no grid moved from this one reads what
+    // the picture does not show.
+    if (!showsEnoughOfSymbol(image, *refitted, grey.sampling))
+        return {};
     std::vector<size_t> primaryReadFrom;
     if (readsPrimaryMessage(image, *refitted, grey.sampling))
         primaryReadFrom.push_back(0);

@@ -74,7 +74,8 @@ private:
     // message; corners (top-right first) become those of the grid that decoded. The fits only
     // where no earlier look of the location fitted on the same grid in vain; a grid fitted on
     // the matrix that lies on no symbol (its patches far from uniform, its primary message not
-    // correcting) is neither moved nor refitted from tilted starts.
+    // correcting), or on a symbol that runs too far off what the look shows to correct, is
+    // neither moved nor refitted from tilted starts.
     Ref<DecoderResult> decodeDetected(const BitMatrix& image, const DetectorResult& detected,
                                       std::vector<KbVector2<float>>& corners, const GreyUse& grey);
     // decodeDetected's fits on the detected grid.
