@@ -381,9 +381,7 @@ Ref<Result> MaxiCodeReader::readAroundInk(const BitMatrix& image, KbVector2<floa
 Ref<Result> MaxiCodeReader::readAroundGreyRingsNear(const BitMatrix& image, KbVector2<float> from, float reach,
                                                     float ringReach, const std::optional<BullsEye>& tried,
                                                     int leastVotes) {
-    for (const KbVector2<float> centre :
-         findRingCentresInGrey(*grey_.image, from, reach, ringReach, greyRingCentresTried, leastVotes)) {
-        const auto bullsEye = fitBullsEyeInGreyAt(grey_, centre);
+    for (const std::optional<BullsEye>& bullsEye : greyBullsEyesNear(from, reach, ringReach, leastVotes)) {
         if (!bullsEye)
             continue;
         sawBullsEye_ = true;
@@ -399,6 +397,29 @@ Ref<Result> MaxiCodeReader::readAroundGreyRingsNear(const BitMatrix& image, KbVe
         greyRingsRead_.push_back(*bullsEye);
     }
     return {};
+}
+
+std::vector<std::optional<BullsEye>> MaxiCodeReader::greyBullsEyesNear(KbVector2<float> from, float reach,
+                                                                       float ringReach, int leastVotes) {
+    // The vote costs more than the rest of a look that reads nothing: a later look of the
+    // location takes what an earlier one found.
+    GreySearch search{grey_, from, reach, ringReach, leastVotes, {}};
+    if (greySearches_)
+        for (const GreySearch& earlier : *greySearches_)
+            if (earlier.sameAs(search))
+                return earlier.bullsEyes;
+    for (const KbVector2<float> centre :
+         findRingCentresInGrey(*grey_.image, from, reach, ringReach, greyRingCentresTried, leastVotes))
+        search.bullsEyes.push_back(fitBullsEyeInGreyAt(grey_, centre));
+    if (greySearches_)
+        greySearches_->push_back(search);
+    return search.bullsEyes;
+}
+
+bool MaxiCodeReader::GreySearch::sameAs(const GreySearch& other) const {
+    return other.view.image == view.image && other.view.origin == view.origin && other.view.scale == view.scale &&
+           other.from == from && other.reach == reach && other.ringReach == ringReach &&
+           other.leastVotes == leastVotes;
 }
 
 Ref<Result> MaxiCodeReader::readRound(const BitMatrix& image, const BullsEye& bullsEye, bool surelyBullsEye,
