@@ -45,6 +45,11 @@ constexpr std::array<KbVector2<float>, 9> fitStarts = {
 // that merely shows rings was under 0.6. Below this share, and where the primary message does
 // not correct either, the grid is neither nudged nor tilted.
 constexpr float leastUniformityToMove = 0.7f;
+// How far (modules) at the symbol's rim a grid may miss its modules: the detected grid by a module
+// or more, as the fit on the modules corrects it, the fitted one by about a module where a symbol
+// seen obliquely draws it off.
+constexpr float detectedGridSlack = 2;
+constexpr float fittedGridSlack = 1;
 // Detected grids whose corners lie this close (picture pixels) start the fits on the same modules.
 constexpr float sameGridPixels = 0.1f;
 // A bull's-eye this close to the region's centre (pixels) is the one read from there.
@@ -179,13 +184,16 @@ Ref<DecoderResult> MaxiCodeReader::decodeDetected(const BitMatrix& image, const 
 
 Ref<DecoderResult> MaxiCodeReader::decodeFitted(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
                                                 std::vector<KbVector2<float>>& corners, const GreyUse& grey) const {
+    // On a small picture the symbol often runs off it: no grid near the detected one reads what
+    // the picture does not show.
+    if (!showsEnoughOfSymbol(image, detectedGrid, grey.sampling, detectedGridSlack))
+        return {};
     const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, detectedGrid, grey.scoring);
     corners = cornersOf(*refitted);
     if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling))
         return decoded;
-    // On a small picture the symbol often runs off it: no grid moved from this one reads what
-    // the picture does not show.
-    if (!showsEnoughOfSymbol(image, *refitted, grey.sampling))
+    // The fitted grid tells more surely how much of the symbol the picture shows.
+    if (!showsEnoughOfSymbol(image, *refitted, grey.sampling, fittedGridSlack))
         return {};
     std::vector<size_t> primaryReadFrom;
     if (readsPrimaryMessage(image, *refitted, grey.sampling))

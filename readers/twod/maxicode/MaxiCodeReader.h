@@ -83,7 +83,8 @@ private:
     // where no earlier look of the location fitted on the same grid in vain; a grid fitted on
     // the matrix that lies on no symbol (its patches far from uniform, its primary message not
     // correcting), or on a symbol that runs too far off what the look shows to correct, is
-    // neither moved nor refitted from tilted starts.
+    // neither moved nor refitted from tilted starts; where the detected grid already shows the
+    // symbol running that far off, no grid is fitted at all.
     Ref<DecoderResult> decodeDetected(const BitMatrix& image, const DetectorResult& detected,
                                       std::vector<KbVector2<float>>& corners, const GreyUse& grey);
     // decodeDetected's fits on the detected grid.

@@ -16,9 +16,6 @@ namespace {
 
 // A vertical module is this many grid rows, which lie sqrt(3)/2 modules apart.
 constexpr float rowsPerModule = 1.1547005f;
-// The fits move a grid by about a module at the symbol's rim at most: a module counts as unseen
-// only this many modules beyond what the look shows.
-constexpr float unseenBeyondModules = 1;
 
 // A rectangle of the matrix in pixel edges (pixel (x, y) covers [x, x + 1) x [y, y + 1)).
 struct Area {
@@ -65,7 +62,8 @@ std::optional<Area> greyArea(const BcGrayView& grey) {
 
 } // namespace
 
-bool showsEnoughOfSymbol(const BitMatrix& image, const PerspectiveTransform& grid, const BcGrayView& grey) {
+bool showsEnoughOfSymbol(const BitMatrix& image, const PerspectiveTransform& grid, const BcGrayView& grey,
+                         float slackModules) {
     const std::optional<Area> ink = inkArea(image);
     const std::optional<Area> picture = greyArea(grey);
     // How many of each codeword's modules the look shows.
@@ -79,7 +77,7 @@ bool showsEnoughOfSymbol(const BitMatrix& image, const PerspectiveTransform& gri
             const KbVector2<float> p = grid.transform(g);
             const float across = kbSquaredLength(grid.transform(g + KbVector2<float>{1, 0}) - p);
             const float down = kbSquaredLength(grid.transform(g + KbVector2<float>{0, rowsPerModule}) - p);
-            const float margin = unseenBeyondModules * std::sqrt(std::max(across, down));
+            const float margin = slackModules * std::sqrt(std::max(across, down));
             // Module centres sit at pixel centres, half a pixel inside the pixel edges.
             const KbVector2<float> centre = p + KbVector2<float>{0.5f, 0.5f};
             // Where the grid gives no point, the look cannot be judged: the module counts as shown.

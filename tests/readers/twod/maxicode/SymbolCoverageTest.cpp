@@ -29,19 +29,23 @@ struct Look {
     int inkLeft, inkTop, inkWidth, inkHeight;
     // The grey picture's size, at the matrix's own scale and place; none where 0.
     int greyWidth, greyHeight;
+    // How far (modules) the grid may miss the symbol's modules.
+    float slack;
     bool showsEnough;
 };
 
 TEST(MaxiCodeSymbolCoverage, TellsWhetherTheLookShowsEnoughOfTheSymbolToCorrect) {
     // The symbol spans x from 13.5 to 103.5 and y from 13.7 to 99.4.
     const Look looks[] = {
-        {"whole in the matrix", {120, 120}, 14, 14, 90, 86, 0, 0, true},
-        {"the right two columns off the matrix", {98, 120}, 14, 14, 84, 86, 0, 0, true},
-        {"the right half off the matrix", {60, 120}, 14, 14, 46, 86, 0, 0, false},
-        {"the right half off the matrix, the grey showing it", {60, 120}, 14, 14, 46, 86, 120, 120, true},
-        {"the right half in a light margin", {120, 120}, 14, 14, 46, 86, 0, 0, false},
-        {"the bottom half in a light margin", {120, 120}, 14, 14, 90, 40, 0, 0, false},
-        {"no ink at all", {120, 120}, 0, 0, 0, 0, 0, 0, false},
+        {"whole in the matrix", {120, 120}, 14, 14, 90, 86, 0, 0, 1, true},
+        {"the right two columns off the matrix", {98, 120}, 14, 14, 84, 86, 0, 0, 1, true},
+        {"the right sixth off the matrix", {84, 120}, 14, 14, 70, 86, 0, 0, 1, false},
+        {"the right sixth off the matrix, the grid less sure", {84, 120}, 14, 14, 70, 86, 0, 0, 2, true},
+        {"the right half off the matrix", {60, 120}, 14, 14, 46, 86, 0, 0, 2, false},
+        {"the right half off the matrix, the grey showing it", {60, 120}, 14, 14, 46, 86, 120, 120, 1, true},
+        {"the right half in a light margin", {120, 120}, 14, 14, 46, 86, 0, 0, 1, false},
+        {"the bottom half in a light margin", {120, 120}, 14, 14, 90, 40, 0, 0, 1, false},
+        {"no ink at all", {120, 120}, 0, 0, 0, 0, 0, 0, 1, false},
     };
     const auto grid = symbolGrid();
     for (const Look& look : looks) {
@@ -54,7 +58,7 @@ TEST(MaxiCodeSymbolCoverage, TellsWhetherTheLookShowsEnoughOfTheSymbolToCorrect)
             picture.emplace(look.greyWidth, look.greyHeight);
             grey = {&*picture, {0, 0}, 1};
         }
-        EXPECT_EQ(zxing::maxicode::showsEnoughOfSymbol(matrix, *grid, grey), look.showsEnough) << look.what;
+        EXPECT_EQ(zxing::maxicode::showsEnoughOfSymbol(matrix, *grid, grey, look.slack), look.showsEnough) << look.what;
     }
 }
 
