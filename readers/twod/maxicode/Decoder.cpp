@@ -11,7 +11,6 @@ namespace {
 
 constexpr int primaryDataCount = 10;
 constexpr int primaryEcCount = 10;
-constexpr int secondaryStart = 20;
 
 struct SecondaryLayout {
     int dataCount;
@@ -21,6 +20,8 @@ struct SecondaryLayout {
 // Mode 5 trades data codewords for stronger correction.
 constexpr SecondaryLayout standardLayout = {84, 40};
 constexpr SecondaryLayout enhancedLayout = {68, 56};
+static_assert(enhancedLayout.ecCount / 2 / 2 == mostSecondaryErrorsPerBlock);
+static_assert(standardLayout.ecCount < enhancedLayout.ecCount);
 
 bool takes(CodewordSelection selection, int i) {
     return selection == CodewordSelection::All || int(selection) == i % 2 + 1;
@@ -63,15 +64,17 @@ Ref<DecoderResult> Decoder::decode(const Ref<BitMatrix>& bits) const {
     if (mode < 2 || mode > 6)
         return {};
     const SecondaryLayout layout = mode == 5 ? enhancedLayout : standardLayout;
-    if (!correctCodewords(codewords, secondaryStart, layout.dataCount, layout.ecCount, CodewordSelection::Even) ||
-        !correctCodewords(codewords, secondaryStart, layout.dataCount, layout.ecCount, CodewordSelection::Odd))
+    const auto corrects = [&](CodewordSelection block) {
+        return correctCodewords(codewords, secondaryFirstCodeword, layout.dataCount, layout.ecCount, block);
+    };
+    if (!corrects(CodewordSelection::Even) || !corrects(CodewordSelection::Odd))
         return {};
     const int dataLength = primaryDataCount + layout.dataCount;
     ArrayRef<char> data(dataLength);
     for (int i = 0; i < primaryDataCount; ++i)
         data[i] = codewords[i];
     for (int i = primaryDataCount; i < dataLength; ++i)
-        data[i] = codewords[secondaryStart + i - primaryDataCount];
+        data[i] = codewords[secondaryFirstCodeword + i - primaryDataCount];
     return DecodedBitStreamParser::decode(data, mode);
 }
 

@@ -5,6 +5,11 @@
 
 namespace zxing::maxicode {
 
+// The secondary message's codewords follow the primary message's; either parity of them is one
+// block, which corrects up to half its check codewords: in the mode with the most, fourteen.
+inline constexpr int secondaryFirstCodeword = 20;
+inline constexpr int mostSecondaryErrorsPerBlock = 14;
+
 // Which codewords of a span one Reed-Solomon block takes: the secondary message is
 // two blocks interleaved codeword by codeword.
 enum class CodewordSelection { All = 0, Even = 1, Odd = 2 };

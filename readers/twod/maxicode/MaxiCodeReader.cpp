@@ -11,6 +11,7 @@
 #include "readers/twod/maxicode/InkCentre.h"
 #include "readers/twod/maxicode/ModuleGridFit.h"
 #include "readers/twod/maxicode/RingCentreScan.h"
+#include "readers/twod/maxicode/SymbolCoverage.h"
 
 #include <algorithm>
 #include <array>
@@ -44,6 +45,11 @@ constexpr std::array<KbVector2<float>, 9> fitStarts = {
 // that merely shows rings was under 0.6. Below this share, and where the primary message does
 // not correct either, the grid is neither nudged nor tilted.
 constexpr float leastUniformityToMove = 0.7f;
+// How far (modules) at the symbol's rim a grid may miss its modules: the detected grid by a module
+// or more, as the fit on the modules corrects it, the fitted one by about a module where a symbol
+// seen obliquely draws it off.
+constexpr float detectedGridSlack = 2;
+constexpr float fittedGridSlack = 1;
 // Detected grids whose corners lie this close (picture pixels) start the fits on the same modules.
 constexpr float sameGridPixels = 0.1f;
 // A bull's-eye this close to the region's centre (pixels) is the one read from there.
@@ -178,10 +184,17 @@ Ref<DecoderResult> MaxiCodeReader::decodeDetected(const BitMatrix& image, const 
 
 Ref<DecoderResult> MaxiCodeReader::decodeFitted(const BitMatrix& image, const PerspectiveTransform& detectedGrid,
                                                 std::vector<KbVector2<float>>& corners, const GreyUse& grey) const {
+    // On a small picture the symbol often runs off it: no grid near the detected one reads what
+    // the picture does not show.
+    if (!showsEnoughOfSymbol(image, detectedGrid, grey.sampling, detectedGridSlack))
+        return {};
     const Ref<PerspectiveTransform> refitted = fitGridOnModules(image, detectedGrid, grey.scoring);
     corners = cornersOf(*refitted);
     if (Ref<DecoderResult> decoded = decodeGrid(image, *refitted, grey.sampling))
         return decoded;
+    // The fitted grid tells more surely how much of the symbol the picture shows.
+    if (!showsEnoughOfSymbol(image, *refitted, grey.sampling, fittedGridSlack))
+        return {};
     std::vector<size_t> primaryReadFrom;
     if (readsPrimaryMessage(image, *refitted, grey.sampling))
         primaryReadFrom.push_back(0);
@@ -376,9 +389,7 @@ Ref<Result> MaxiCodeReader::readAroundInk(const BitMatrix& image, KbVector2<floa
 Ref<Result> MaxiCodeReader::readAroundGreyRingsNear(const BitMatrix& image, KbVector2<float> from, float reach,
                                                     float ringReach, const std::optional<BullsEye>& tried,
                                                     int leastVotes) {
-    for (const KbVector2<float> centre :
-         findRingCentresInGrey(*grey_.image, from, reach, ringReach, greyRingCentresTried, leastVotes)) {
-        const auto bullsEye = fitBullsEyeInGreyAt(grey_, centre);
+    for (const std::optional<BullsEye>& bullsEye : greyBullsEyesNear(from, reach, ringReach, leastVotes)) {
         if (!bullsEye)
             continue;
         sawBullsEye_ = true;
@@ -394,6 +405,29 @@ Ref<Result> MaxiCodeReader::readAroundGreyRingsNear(const BitMatrix& image, KbVe
         greyRingsRead_.push_back(*bullsEye);
     }
     return {};
+}
+
+std::vector<std::optional<BullsEye>> MaxiCodeReader::greyBullsEyesNear(KbVector2<float> from, float reach,
+                                                                       float ringReach, int leastVotes) {
+    // The vote costs more than the rest of a look that reads nothing: a later look of the
+    // location takes what an earlier one found.
+    GreySearch search{grey_, from, reach, ringReach, leastVotes, {}};
+    if (greySearches_)
+        for (const GreySearch& earlier : *greySearches_)
+            if (earlier.sameAs(search))
+                return earlier.bullsEyes;
+    for (const KbVector2<float> centre :
+         findRingCentresInGrey(*grey_.image, from, reach, ringReach, greyRingCentresTried, leastVotes))
+        search.bullsEyes.push_back(fitBullsEyeInGreyAt(grey_, centre));
+    if (greySearches_)
+        greySearches_->push_back(search);
+    return search.bullsEyes;
+}
+
+bool MaxiCodeReader::GreySearch::sameAs(const GreySearch& other) const {
+    return other.view.image == view.image && other.view.origin == view.origin && other.view.scale == view.scale &&
+           other.from == from && other.reach == reach && other.ringReach == ringReach &&
+           other.leastVotes == leastVotes;
 }
 
 Ref<Result> MaxiCodeReader::readRound(const BitMatrix& image, const BullsEye& bullsEye, bool surelyBullsEye,

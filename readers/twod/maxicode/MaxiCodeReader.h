@@ -32,8 +32,12 @@ public:
     // Whether the last decode met a bull's-eye, read or not.
     bool sawBullsEye() const { return sawBullsEye_; }
     // A new location: from now on until the next, a grid that the fits read nothing round is not
-    // fitted again at a later look. A reader never told of a location fits at every decode.
-    void beginLocation() { fitsInVain_.emplace(); }
+    // fitted again at a later look, and the grey is not searched again for rings the same way. A
+    // reader never told of a location fits and searches at every decode.
+    void beginLocation() {
+        fitsInVain_.emplace();
+        greySearches_.emplace();
+    }
 
 private:
     // The grey picture where it fits the grid on the modules and where it samples them; an
@@ -65,6 +69,10 @@ private:
     // not read again.
     Ref<Result> readAroundGreyRingsNear(const BitMatrix& image, KbVector2<float> from, float reach, float ringReach,
                                         const std::optional<BullsEye>& tried, int leastVotes = 0);
+    // readAroundGreyRingsNear's bull's-eyes: those fitted in the grey at the rings' centres found
+    // (none where the fit failed), the likeliest first.
+    std::vector<std::optional<BullsEye>> greyBullsEyesNear(KbVector2<float> from, float reach, float ringReach,
+                                                           int leastVotes);
     // Reads the symbol round the bull's-eye: oriented by its orientation modules first and,
     // round one that is surely a bull's-eye, by the patches of its modules.
     Ref<Result> readRound(const BitMatrix& image, const BullsEye& bullsEye, bool surelyBullsEye, const GreyUse& grey);
@@ -74,7 +82,9 @@ private:
     // message; corners (top-right first) become those of the grid that decoded. The fits only
     // where no earlier look of the location fitted on the same grid in vain; a grid fitted on
     // the matrix that lies on no symbol (its patches far from uniform, its primary message not
-    // correcting) is neither moved nor refitted from tilted starts.
+    // correcting), or on a symbol that runs too far off what the look shows to correct, is
+    // neither moved nor refitted from tilted starts; where the detected grid already shows the
+    // symbol running that far off, no grid is fitted at all.
     Ref<DecoderResult> decodeDetected(const BitMatrix& image, const DetectorResult& detected,
                                       std::vector<KbVector2<float>>& corners, const GreyUse& grey);
     // decodeDetected's fits on the detected grid.
@@ -146,6 +156,20 @@ private:
     FitInVain fitOf(const PerspectiveTransform& detectedGrid, const GreyUse& grey) const;
     // Of the location begun last; none before the first.
     std::optional<std::vector<FitInVain>> fitsInVain_;
+    // A search of the grey for rings, in the view of the look that made it, and the bull's-eyes
+    // it found. The looks of a location (the region binarized in other ways) share its grey.
+    struct GreySearch {
+        BcGrayView view;
+        KbVector2<float> from;
+        float reach;
+        float ringReach;
+        int leastVotes;
+        std::vector<std::optional<BullsEye>> bullsEyes;
+        // Whether the other searches the same grey the same way.
+        bool sameAs(const GreySearch& other) const;
+    };
+    // Of the location begun last; none before the first.
+    std::optional<std::vector<GreySearch>> greySearches_;
 };
 
 } // namespace zxing::maxicode

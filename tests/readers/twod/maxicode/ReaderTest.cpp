@@ -234,6 +234,36 @@ TEST_F(MaxiCodeReaderTest, FitsAgainWhereTheFitsRead) {
     }
 }
 
+// The looks of a location share its grey, and a later look takes the rings an earlier one's
+// search of it found, in its own view of the grey: here the second look's region, cut a little
+// closer, centres on the same point of the picture, and the third repeats the first.
+TEST_F(MaxiCodeReaderTest, TakesTheGreysRingsFromAnEarlierLookInItsOwnView) {
+    const std::string text = "OBLIQUE MAXICODE 7";
+    const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
+    ASSERT_TRUE(drawing);
+    const KbImageGray8U grey =
+        withNoise(softened(frameWith(*drawing, {130, 130}, {2, 270, {62, 68}, false, 0.7f})), 14, 1);
+    const Ref<BitMatrix> whole = binarized(withNoise(grey, 50, 8));
+    constexpr int cut = 3;
+    const Ref<BitMatrix> closer(new BitMatrix(whole->getWidth() - 2 * cut, whole->getHeight() - 2 * cut));
+    for (int y = 0; y < closer->getHeight(); ++y)
+        for (int x = 0; x < closer->getWidth(); ++x)
+            if (whole->get(x + cut, y + cut))
+                closer->set(x, y);
+    struct Look {
+        Ref<BitMatrix> matrix;
+        KbVector2<float> origin;
+    };
+    zxing::maxicode::MaxiCodeReader reader(manager_);
+    reader.beginLocation();
+    const Look looks[] = {{whole, {0, 0}}, {closer, {cut, cut}}, {whole, {0, 0}}};
+    for (size_t look = 0; look < std::size(looks); ++look) {
+        reader.setGrayView({&grey, looks[look].origin, 1});
+        const auto result = reader.decode(*looks[look].matrix);
+        EXPECT_EQ(result ? result->getText()->getText() : "<none>", text) << "look " << look;
+    }
+}
+
 // Under a sensor's noise one point's grey on the far side, modules of a pixel and a half, often
 // lies on the wrong side of the threshold even through the right grid; the grey averaged round
 // the module centres reads.
