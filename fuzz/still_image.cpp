@@ -25,30 +25,19 @@ constexpr uint32_t kMaxSideWithEverySymbology = 300;
 // The sides follow the choice of symbologies and the pixel format.
 constexpr size_t kSidesAt = 2;
 constexpr size_t kSidesEnd = kSidesAt + 8;
-// The mutator's children are no larger: with every symbology an image of 96x96 took about
-// a second and one of 40x40 a tenth, with one family one of 128x128 over a tenth, and
-// nearly all of a run went to the children of the few large inputs. The seeds keep their
-// sizes and so the paths that only those reach.
-constexpr uint64_t kMaxChildPixels = 96 * 96;
-constexpr uint64_t kMaxChildPixelsWithEverySymbology = 64 * 64;
-// The four-state codes' and DotCode's readers search every pixel for their codes: in a
-// replay of the corpus an input enabling one of them took 90 to 120 ms, two to three
-// times the others' mean, and those families took two fifths of the replay from a
-// quarter of its inputs. Their children have the pixels of 64x64 in any shape, which
-// still holds a long strip of fine bars or a small dot grid.
-constexpr uint32_t kPerPixelFamilies = KV_SYMBOLOGY_RM4SCC | KV_SYMBOLOGY_KIX | KV_SYMBOLOGY_DOTCODE;
-constexpr uint64_t kMaxChildPixelsPerPixelFamily = 64 * 64;
+// The mutator's children have at most the pixels of 64x64, in any shape, which still
+// holds a long strip of fine bars or a small dot grid. With every symbology an image of
+// 96x96 took about a second and one of 40x40 a tenth, with one family one of 128x128 over a
+// tenth, and nearly all of a run went to the children of the few large inputs. The readers
+// that search every pixel (the four-state codes', DotCode's) took two to three times the
+// others' time at 96x96; the other families' children, bounded there too, ran at 135
+// inputs per processor second from the seeds against 190 at 64x64, and reached as much
+// code in the same processor time. The seeds keep their sizes and so the paths that only
+// those reach.
+constexpr uint64_t kMaxChildPixels = 64 * 64;
 
 uint32_t maxSide(uint8_t choice) {
     return choice == FuzzScanner::kEveryChoice ? kMaxSideWithEverySymbology : kMaxSide;
-}
-
-uint64_t maxChildPixels(uint8_t choice) {
-    if (choice == FuzzScanner::kEveryChoice)
-        return kMaxChildPixelsWithEverySymbology;
-    if ((FuzzScanner::symbologiesChosenBy(choice) & kPerPixelFamilies) != 0)
-        return kMaxChildPixelsPerPixelFamily;
-    return kMaxChildPixels;
 }
 
 void putBigEndian(uint8_t* at, uint32_t value) {
@@ -64,15 +53,14 @@ extern "C" size_t FuzzBoundChild(uint8_t* data, size_t size, size_t maxSize) {
     FuzzInput sides(data + kSidesAt, size - kSidesAt);
     const uint64_t width = sides.upTo(maxSide(data[0]));
     const uint64_t height = sides.upTo(maxSide(data[0]));
-    const uint64_t limit = maxChildPixels(data[0]);
-    if (width * height <= limit)
+    if (width * height <= kMaxChildPixels)
         return size;
     // Past the input's end the sides read as zero bytes, as the rest of it still does.
     if (size < kSidesEnd) {
         std::fill(data + size, data + kSidesEnd, 0);
         size = kSidesEnd;
     }
-    const double scale = std::sqrt(double(limit) / double(width * height));
+    const double scale = std::sqrt(double(kMaxChildPixels) / double(width * height));
     putBigEndian(data + kSidesAt, uint32_t(double(width) * scale));
     putBigEndian(data + kSidesAt + 4, uint32_t(double(height) * scale));
     return size;

@@ -161,7 +161,7 @@ private:
 // The scanner's setup (the blurry reader's pattern tables take many seconds under the
 // fuzzer's instrumentation) would otherwise count as the first input's time and be
 // reported as a timeout.
-// Two of libFuzzer's defaults are turned off here; flags given on the command line still win:
+// Three of libFuzzer's defaults are turned off here; flags given on the command line still win:
 // - The one context of the run keeps what its last frame left (locations, results,
 //   workspaces of the frame's size) until the next frame, so an input's allocations and
 //   releases never balance and the leak check after each input ran nearly every input a
@@ -172,10 +172,14 @@ private:
 //   that took two fifths of a still image's run and more than the scanner itself. The
 //   plain schedule ran still_image at three times the inputs per second and reached more
 //   code in the same time.
+// - The corpus folder was listed again every second for inputs that other processes of
+//   the same corpus might have added; each target runs as one process, and with the ten
+//   thousand inputs of still_image's grown corpus the listing took a fortieth of its time.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static char noLeakCheckPerInput[] = "-detect_leaks=0";
     static char plainSchedule[] = "-entropic=0";
-    static char* const defaults[] = {noLeakCheckPerInput, plainSchedule};
+    static char noCorpusReload[] = "-reload=0";
+    static char* const defaults[] = {noLeakCheckPerInput, plainSchedule, noCorpusReload};
     constexpr size_t defaultCount = std::size(defaults);
     // Lives as long as the process, as libFuzzer expects of its arguments, and stays
     // reachable so that the leak check at exit passes over it.
