@@ -20,28 +20,29 @@ bool edgeDistancesInModules(const BcBinarizedWaveform& waveform, std::size_t run
         return false;
     const float total = static_cast<float>(sumOfRunWidths(waveform, runIndex, elementCount));
     out.resize(static_cast<std::size_t>(distanceCount));
-    for (std::size_t k = 0; k < out.size(); ++k) {
-        const float pair = static_cast<float>(waveform.run(runIndex + k) + waveform.run(runIndex + k + 1));
+    // Walked by pointer, as sumOfRunWidths is: every run window of every scanline is
+    // measured here, and the fuzz build traces integer comparisons only.
+    const uint16_t* run = waveform.runs().data() + runIndex;
+    for (int* distance = out.data(); distance != out.data() + out.size(); ++distance, ++run) {
+        const float pair = static_cast<float>(run[0] + run[1]);
         const float modules = patternModules / total * pair + 0.5f;
         if (!(modules < static_cast<float>(kLongestDistance + 1)))
             return false;
-        out[k] = std::max(static_cast<int>(modules), kShortestDistance);
+        *distance = std::max(static_cast<int>(modules), kShortestDistance);
     }
     return true;
 }
 
 int32_t edgeDistanceKey(const std::vector<int>& distances) {
-    // A run of equal bits at a time: the matchers of stacked codes key every run of
-    // every scanline they search.
-    uint32_t key = 0;
-    int bit = 0;
-    bool ones = false;
-    for (auto d = distances.rbegin(); d != distances.rend() && bit < 32; ++d) {
-        const int width = std::clamp(*d, 0, 32 - bit);
-        if (ones && width > 0)
-            key |= (width == 32 ? ~0u : (1u << width) - 1u) << bit;
-        bit += width;
-        ones = !ones;
+    // First distance first, each shifting the key up past its run of bits: what the
+    // first distances push beyond bit 31 is what the last ones leave no room for. The
+    // matchers of stacked codes key every run of every scanline they search.
+    uint64_t key = 0;
+    uint64_t ones = distances.size() % 2 == 0 ? ~uint64_t{0} : 0;
+    for (const int d : distances) {
+        const int width = std::clamp(d, 0, 32);
+        key = (key << width) | (((uint64_t{1} << width) - 1) & ones);
+        ones = ~ones;
     }
-    return static_cast<int32_t>(key);
+    return static_cast<int32_t>(static_cast<uint32_t>(key));
 }
