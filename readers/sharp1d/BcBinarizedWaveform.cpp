@@ -41,6 +41,9 @@ BcBinarizedWaveform::BcBinarizedWaveform(const Waveform<unsigned char>& buffer) 
     const unsigned char* samples = buffer.data();
     const std::size_t n = buffer.size();
     firstRunIsWhite_ = samples[0] == 255;
+    // No more runs than samples: one allocation in place of one per doubling, for every
+    // scanline of every binarizer.
+    runs_.reserve(n);
     for (std::size_t start = 0; start < n;) {
         const std::size_t end = runEnd(samples, start, n);
         runs_.push_back(static_cast<uint16_t>(end - start));
