@@ -20,15 +20,12 @@ bool edgeDistancesInModules(const BcBinarizedWaveform& waveform, std::size_t run
         return false;
     const float total = static_cast<float>(sumOfRunWidths(waveform, runIndex, elementCount));
     out.resize(static_cast<std::size_t>(distanceCount));
-    // Walked by pointer, as sumOfRunWidths is: every run window of every scanline is
-    // measured here, and the fuzz build traces integer comparisons only.
-    const uint16_t* run = waveform.runs().data() + runIndex;
-    for (int* distance = out.data(); distance != out.data() + out.size(); ++distance, ++run) {
-        const float pair = static_cast<float>(run[0] + run[1]);
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        const float pair = static_cast<float>(waveform.run(runIndex + k) + waveform.run(runIndex + k + 1));
         const float modules = patternModules / total * pair + 0.5f;
         if (!(modules < static_cast<float>(kLongestDistance + 1)))
             return false;
-        *distance = std::max(static_cast<int>(modules), kShortestDistance);
+        out[k] = std::max(static_cast<int>(modules), kShortestDistance);
     }
     return true;
 }

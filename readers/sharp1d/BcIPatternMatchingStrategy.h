@@ -44,9 +44,7 @@ private:
     bool estimateInkSpread_ = false;
 };
 
-// Sum of runs [first, first + count) without wrapping. Walked by pointer: the matchers
-// sum every run window of every scanline they search, and the fuzz build traces each
-// integer comparison but not those of pointers.
+// Sum of runs [first, first + count) without wrapping.
 inline unsigned sumOfRunWidths(const BcBinarizedWaveform& waveform, std::size_t first, std::size_t count) {
     const uint16_t* const begin = waveform.runs().data() + first;
     return std::accumulate(begin, begin + count, 0u);
