@@ -31,6 +31,14 @@ std::size_t runEnd(const unsigned char* samples, std::size_t start, std::size_t 
     return i;
 }
 
+// One run more than there are changes between neighbouring samples.
+std::size_t runsIn(const unsigned char* samples, std::size_t n) {
+    std::size_t changes = 0;
+    for (std::size_t i = 1; i < n; ++i)
+        changes += samples[i] != samples[i - 1];
+    return changes + 1;
+}
+
 } // namespace
 
 BcBinarizedWaveform::BcBinarizedWaveform(std::size_t count) : runs_(count, 0) {}
@@ -41,6 +49,9 @@ BcBinarizedWaveform::BcBinarizedWaveform(const Waveform<unsigned char>& buffer) 
     const unsigned char* samples = buffer.data();
     const std::size_t n = buffer.size();
     firstRunIsWhite_ = samples[0] == 255;
+    // Counted first: one allocation of the runs' size in place of one per doubling, for
+    // every scanline of every binarizer.
+    runs_.reserve(runsIn(samples, n));
     for (std::size_t start = 0; start < n;) {
         const std::size_t end = runEnd(samples, start, n);
         runs_.push_back(static_cast<uint16_t>(end - start));

@@ -31,17 +31,15 @@ bool edgeDistancesInModules(const BcBinarizedWaveform& waveform, std::size_t run
 }
 
 int32_t edgeDistanceKey(const std::vector<int>& distances) {
-    // A run of equal bits at a time: the matchers of stacked codes key every run of
-    // every scanline they search.
-    uint32_t key = 0;
-    int bit = 0;
-    bool ones = false;
-    for (auto d = distances.rbegin(); d != distances.rend() && bit < 32; ++d) {
-        const int width = std::clamp(*d, 0, 32 - bit);
-        if (ones && width > 0)
-            key |= (width == 32 ? ~0u : (1u << width) - 1u) << bit;
-        bit += width;
-        ones = !ones;
+    // First distance first, each shifting the key up past its run of bits: what the
+    // first distances push beyond bit 31 is what the last ones leave no room for. The
+    // matchers of stacked codes key every run of every scanline they search.
+    uint64_t key = 0;
+    uint64_t ones = distances.size() % 2 == 0 ? ~uint64_t{0} : 0;
+    for (const int d : distances) {
+        const int width = std::clamp(d, 0, 32);
+        key = (key << width) | (((uint64_t{1} << width) - 1) & ones);
+        ones = ~ones;
     }
-    return static_cast<int32_t>(key);
+    return static_cast<int32_t>(static_cast<uint32_t>(key));
 }

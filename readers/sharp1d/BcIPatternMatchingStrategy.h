@@ -3,6 +3,8 @@
 #include "readers/sharp1d/BcBinarizedWaveform.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <numeric>
 
 // Decides which pattern, if any, the runs of a binarized scanline form at a run
 // index. `moduleWidth` and `inkSpread` describe the last match.
@@ -44,8 +46,6 @@ private:
 
 // Sum of runs [first, first + count) without wrapping.
 inline unsigned sumOfRunWidths(const BcBinarizedWaveform& waveform, std::size_t first, std::size_t count) {
-    unsigned sum = 0;
-    for (std::size_t k = 0; k < count; ++k)
-        sum += waveform.run(first + k);
-    return sum;
+    const uint16_t* const begin = waveform.runs().data() + first;
+    return std::accumulate(begin, begin + count, 0u);
 }

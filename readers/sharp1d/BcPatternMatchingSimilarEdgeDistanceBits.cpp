@@ -21,8 +21,7 @@ BcPatternMatchingSimilarEdgeDistanceBits::BcPatternMatchingSimilarEdgeDistanceBi
       skippedEdges_(skippedEdges) {}
 
 int BcPatternMatchingSimilarEdgeDistanceBits::match(const BcBinarizedWaveform& waveform, std::size_t runIndex) {
-    if (runIndex + elementCount_ > waveform.runCount() ||
-        !edgeDistancesInModules(waveform, runIndex, elementCount_, distances_, static_cast<int>(skippedEdges_),
+    if (!edgeDistancesInModules(waveform, runIndex, elementCount_, distances_, static_cast<int>(skippedEdges_),
                                 patternModules()))
         return -1;
     const int32_t key = edgeDistanceKey(distances_);

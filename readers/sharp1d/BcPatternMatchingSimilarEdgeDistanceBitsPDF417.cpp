@@ -14,8 +14,7 @@ BcPatternMatchingSimilarEdgeDistanceBitsPDF417::BcPatternMatchingSimilarEdgeDist
 int BcPatternMatchingSimilarEdgeDistanceBitsPDF417::match(const BcBinarizedWaveform& waveform, std::size_t runIndex) {
     lastCluster_ = kNoCluster;
     // The cluster formula reads six distances.
-    if (elementCount_ < 8 || runIndex + elementCount_ > waveform.runCount() ||
-        !edgeDistancesInModules(waveform, runIndex, elementCount_, distances_, 1, patternModules()))
+    if (elementCount_ < 8 || !edgeDistancesInModules(waveform, runIndex, elementCount_, distances_, 1, patternModules()))
         return -1;
     const int32_t cluster = kbPositiveModulo(distances_[0] - distances_[1] + distances_[4] - distances_[5] + 9, 9);
     if (cluster % 3 != 0)
