@@ -163,33 +163,38 @@ void BcExtractLocationCandidates::claimRegion(const std::vector<Cell>& region) {
     }
 }
 
-void BcExtractLocationCandidates::growAlongLine(Vec start, Vec step, int seedBin, std::vector<Cell>& region) const {
+void BcExtractLocationCandidates::growAlongLine(Vec start, Vec step, int seedBin) const {
     Vec pos = start;
     for (;;) {
         pos = pos + step;
         const Cell cell = roundCell(pos);
         if (!qualifies(seedBin, cell))
             return;
-        addToRegion(cell, region);
+        addToRegion(cell);
     }
 }
 
 void BcExtractLocationCandidates::sortRegion(std::vector<Cell>& region) const {
-    // Reading the marks over the bounding box orders the cells without comparing them.
-    region.clear();
+    // Reading the marks over the bounding box orders the cells without comparing them; their
+    // count is known, so they are written in place rather than pushed one by one.
+    region.resize(regionCells_);
+    Cell* next = region.data();
     const size_t width = static_cast<size_t>(candidateMask_->width());
     for (int x = regionMin_.x; x <= regionMax_.x; ++x)
         for (int y = regionMin_.y; y <= regionMax_.y; ++y)
             if (regionStamp_[static_cast<size_t>(y) * width + x] == currentRegion_)
-                region.push_back({x, y});
+                *next++ = {x, y};
 }
 
-void BcExtractLocationCandidates::growRegion(Cell seed, int seedBin, float seedAngle, std::vector<Cell>& region) const {
+void BcExtractLocationCandidates::growRegion(Cell seed, int seedBin, float seedAngle) const {
     const Vec d{std::cos(seedAngle), std::sin(seedAngle)};
     const Vec e{std::cos(seedAngle + kPi / 2.0f), std::sin(seedAngle + kPi / 2.0f)};
-    addToRegion(seed, region);
-    growAlongLine(toFloat(seed), d, seedBin, region);
-    growAlongLine(toFloat(seed), d * -1.0f, seedBin, region);
+    regionMin_ = seed;
+    regionMax_ = seed;
+    regionCells_ = 0;
+    addToRegion(seed);
+    growAlongLine(toFloat(seed), d, seedBin);
+    growAlongLine(toFloat(seed), d * -1.0f, seedBin);
     for (const Vec s : {e, e * -1.0f}) {
         Vec pos = toFloat(seed);
         for (bool advanced = true; advanced;) {
@@ -201,9 +206,9 @@ void BcExtractLocationCandidates::growRegion(Cell seed, int seedBin, float seedA
                     break;
                 if (!qualifies(seedBin, cell))
                     continue;
-                addToRegion(cell, region);
-                growAlongLine(candidate, d, seedBin, region);
-                growAlongLine(candidate, d * -1.0f, seedBin, region);
+                addToRegion(cell);
+                growAlongLine(candidate, d, seedBin);
+                growAlongLine(candidate, d * -1.0f, seedBin);
                 pos = candidate;
                 advanced = true;
                 break;
@@ -242,9 +247,8 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     if (seedAngle < 0.0f)
         seedAngle += kPi;
     std::vector<Cell>& region = region_;
-    region.clear();
     ++currentRegion_;
-    growRegion(seed, seedBin, seedAngle, region);
+    growRegion(seed, seedBin, seedAngle);
     sortRegion(region);
 
     if (region.size() < minRegionCells) {
@@ -258,12 +262,9 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     const int n = 180 / angleStepDegrees / angleFold_;
     std::vector<float>& histogram = histogram_;
     histogram.assign(static_cast<size_t>(n), 0.0f);
-    std::vector<CellDirection>& directions = directions_;
-    directions.clear();
     int dominant = 0;
     for (const Cell& cell : region) {
         const CellDirection& direction = directionOf(cell, n);
-        directions.push_back(direction);
         histogram[static_cast<size_t>(direction.bin)] += direction.weight;
         if (histogram[static_cast<size_t>(direction.bin)] >= histogram[static_cast<size_t>(dominant)])
             dominant = direction.bin;
@@ -271,15 +272,16 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
     float probabilitySum = 0.0f;
     float weightSum = 0.0f;
     float angleSum = 0.0f;
-    for (size_t i = 0; i < region.size(); ++i) {
-        CellDirection& direction = directions[i];
+    for (const Cell& cell : region) {
+        // A copy: the wrap below holds for this region's mean only.
+        CellDirection direction = cellDirections_[cellIndex(cell)];
         int delta = std::abs(direction.bin - dominant);
         if (delta > n / 2)
             delta = n - delta;
         if (delta > 2)
             continue;
         averageGradients_.wrapBorderAngle(direction.angle, dominant, n, 2);
-        probabilitySum += static_cast<float>(valueAt(*probability_, region[i]));
+        probabilitySum += static_cast<float>(valueAt(*probability_, cell));
         weightSum += direction.weight;
         angleSum += direction.weight * direction.angle;
     }
@@ -297,11 +299,14 @@ void BcExtractLocationCandidates::extractCandidate(Cell seed) {
 }
 
 void BcExtractLocationCandidates::gatherCellValues(const std::vector<Cell>& region) {
-    regionProbability_.clear();
-    regionStrength_.clear();
-    for (const Cell& cell : region) {
-        regionProbability_.push_back(valueAt(*probability_, cell));
-        regionStrength_.push_back(strength_->at(cell.x, cell.y));
+    // Sized once and written in place: a push per cell costs more than the reads it stores.
+    regionProbability_.resize(region.size());
+    regionStrength_.resize(region.size());
+    int32_t* probability = regionProbability_.data();
+    int32_t* strength = regionStrength_.data();
+    for (size_t i = 0; i < region.size(); ++i) {
+        probability[i] = valueAt(*probability_, region[i]);
+        strength[i] = strength_->at(region[i].x, region[i].y);
     }
 }
 

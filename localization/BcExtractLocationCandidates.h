@@ -101,21 +101,18 @@ private:
             d = n - d;
         return static_cast<uint64_t>(d) < maxOrientationBinDistance;
     }
-    void growRegion(Cell seed, int seedBin, float seedAngle, std::vector<Cell>& region) const;
-    void growAlongLine(KbVector2<float> start, KbVector2<float> step, int seedBin, std::vector<Cell>& region) const;
-    // Appends a cell the current region does not hold yet.
-    void addToRegion(Cell cell, std::vector<Cell>& region) const {
+    // Marks the region grown from the seed with the current region's number; sortRegion lists it.
+    void growRegion(Cell seed, int seedBin, float seedAngle) const;
+    void growAlongLine(KbVector2<float> start, KbVector2<float> step, int seedBin) const;
+    // Marks a cell into the current region and its bounding box.
+    void addToRegion(Cell cell) const {
         uint32_t& stamp = stampOf(cell);
         if (stamp == currentRegion_)
             return;
         stamp = currentRegion_;
-        if (region.empty()) {
-            regionMin_ = cell;
-            regionMax_ = cell;
-        }
+        ++regionCells_;
         regionMin_ = {std::min(regionMin_.x, cell.x), std::min(regionMin_.y, cell.y)};
         regionMax_ = {std::max(regionMax_.x, cell.x), std::max(regionMax_.y, cell.y)};
-        region.push_back(cell);
     }
     // The current region's cells ordered by column, then row.
     void sortRegion(std::vector<Cell>& region) const;
@@ -175,10 +172,9 @@ private:
     mutable std::vector<uint32_t> regionStamp_;
     // Per cell of the level, whether a coarser level claimed it.
     std::vector<uint8_t> claimedByCoarser_;
-    // The region being judged, its cells' directions and their histogram: kept, so that
-    // the many seeds of a noisy frame allocate nothing.
+    // The region being judged and its cells' histogram of directions: kept, so that the many
+    // seeds of a noisy frame allocate nothing.
     std::vector<Cell> region_;
-    std::vector<CellDirection> directions_;
     // Per cell of the level, its direction once a region judged it (bin -1 before): the
     // regions grown from the seeds of one patch judge its cells again and again.
     std::vector<CellDirection> cellDirections_;
@@ -211,7 +207,8 @@ private:
     // The lines polarityChanges counted on the current gradients.
     std::vector<CountedLine> countedLines_;
     uint32_t currentRegion_ = 0;
-    // The current region's bounding box in cells, inclusive.
+    // The current region's bounding box in cells, inclusive, and its number of cells.
     mutable Cell regionMin_;
     mutable Cell regionMax_;
+    mutable size_t regionCells_ = 0;
 };
