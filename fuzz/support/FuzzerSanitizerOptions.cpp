@@ -7,9 +7,12 @@
 // out of every cache by then; a use of a freed block is still caught until 16 MiB more
 // have been freed.
 // Every allocation and release also walked the whole stack (30 frames) into the stack
-// store, another sixteenth of the time for reports that name where a block was made or
-// freed: four frames still show the reader's function, and a finding replayed in the
-// address-sanitized build of the test suite shows the whole stack.
+// store, another sixteenth of the time. Past the allocating function's caller the walk
+// follows frame pointers that the system's libraries (the JSON reader's among them) do
+// not keep, so it read stray words as frames: nearly every walk was a new
+// stack, and the store grew by a kilobyte per input until settings_json ran out of memory
+// after two million inputs. Two frames, the allocator and its caller, are always sound; a
+// finding replayed in the address-sanitized build of the test suite shows the whole stack.
 // The allocator also handed its free pages back to the system every few seconds, and the
 // next inputs faulted them in again, each return flushing every thread's address cache:
 // kept, they took a fifth off encoders_1d's processor time and a tenth off still_image's.
@@ -18,6 +21,6 @@
 // one at exit does: the thread-local storage of loaded libraries is left unwatched as in the
 // other sanitized programs (AddressSanitizerOptions.cpp says why).
 extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=16:malloc_context_size=4:allocator_release_to_os_interval_ms=-1:"
+    return "quarantine_size_mb=16:malloc_context_size=2:allocator_release_to_os_interval_ms=-1:"
            "intercept_tls_get_addr=0";
 }
