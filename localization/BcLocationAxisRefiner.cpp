@@ -229,14 +229,41 @@ float BcLocationAxisRefiner::profileMean(Point center, Point direction, float ha
     return sum / static_cast<float>(kProfileLines);
 }
 
+bool BcLocationAxisRefiner::axisInside(Point start, Point end, float& entry, float& exit) const {
+    // A profile's slopes read one sample beyond its ends, and the bounds' far sides are open.
+    const float low[2] = {left_ + 1.0f, top_ + 1.0f};
+    const float high[2] = {right_ - 2.0f, bottom_ - 2.0f};
+    const float from[2] = {start.x, start.y};
+    const float delta[2] = {end.x - start.x, end.y - start.y};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (delta[axis] == 0.0f) {
+            if (from[axis] < low[axis] || from[axis] >= high[axis])
+                return false;
+            continue;
+        }
+        const float a = (low[axis] - from[axis]) / delta[axis];
+        const float b = (high[axis] - from[axis]) / delta[axis];
+        entry = std::max(entry, std::min(a, b));
+        exit = std::min(exit, std::max(a, b));
+    }
+    return entry < exit;
+}
+
 bool BcLocationAxisRefiner::refine(BcBarcodeLocation& location) const {
     const Point along = location.getDirection();
     if (kbSquaredLength(along) == 0.0f)
         return false;
     const Point start = toFloat(location.getStartPoint());
     const Point end = toFloat(location.getEndPoint());
-    const Point center = (start + end) * 0.5f;
-    const float halfLength = 0.5f * static_cast<float>(location.getLength());
+    // A location found on a code cut tight at the picture's edge reaches past it: the
+    // profiles about its centre need samples each way, so the walk starts from the
+    // stretch of its axis that lies inside.
+    float entry = 0.0f;
+    float exit = 1.0f;
+    if (!axisInside(start, end, entry, exit))
+        return false;
+    const Point center = (start + (end - start) * entry + start + (end - start) * exit) * 0.5f;
+    const float halfLength = 0.5f * static_cast<float>(location.getLength()) * (exit - entry);
     const float halfHeight = 0.5f * static_cast<float>(location.getHeight());
     if (halfLength < 1.0f || halfHeight < 1.0f)
         return false;

@@ -92,6 +92,42 @@ TEST(AxisRefiner, WalksNoFurtherThanTheSearchArea) {
     EXPECT_NEAR(location.getStartPoint().x, 640.0f - codeLength / 2.0f, 8.0f);
 }
 
+// A picture that is only the code, its bars touching all four edges, lying or standing:
+// the localizer finds a piece of it that reaches past the picture's edge, and the walk
+// from that piece's inside part takes its start out to the code's far first bar.
+TEST(AxisRefiner, StretchesAPieceReachingPastTheEdgeOfATightPicture) {
+    constexpr float kModule = 3.0f;
+    constexpr int kBarHeight = 60;
+    const float codeLength = static_cast<float>(zintdump::modules(locfixture::kCode128).size()) * kModule;
+    const int length = static_cast<int>(codeLength);
+    for (const float angle : {0.0f, 90.0f}) {
+        const bool standing = angle != 0.0f;
+        codeframe::Gray gray(codeframe::kLight, standing ? kBarHeight : length, standing ? length : kBarHeight);
+        codeframe::Placement placement;
+        placement.angleDegrees = angle;
+        placement.moduleSize = kModule;
+        placement.barHeight = static_cast<float>(kBarHeight);
+        placement.centerX = static_cast<float>(gray.width) / 2.0f;
+        placement.centerY = static_cast<float>(gray.height) / 2.0f;
+        codeframe::drawCode(gray, zintdump::modules(locfixture::kCode128), placement);
+        const Frame frame(std::move(gray));
+        const KbVector2<float> centre{placement.centerX, placement.centerY};
+        // Reading direction on the picture, y down.
+        const KbVector2<float> along{std::cos(angle * kPi / 180.0f), -std::sin(angle * kPi / 180.0f)};
+        // From a quarter into the code to four pixels past its end.
+        const float pieceLength = 0.75f * codeLength + 4.0f;
+        const KbVector2<float> pieceCentre = centre + along * (codeLength / 8.0f + 2.0f);
+        BcBarcodeLocation location = locationAt(pieceCentre, angle, static_cast<int>(pieceLength), kBarHeight - 10);
+
+        ASSERT_TRUE(BcLocationAxisRefiner(*frame.image, frame.image->rect()).refine(location)) << angle;
+        EXPECT_LE(angleDistance(readingDegrees(location), angle), 1.0f) << angle;
+        const KbVector2<int> start = location.getStartPoint();
+        const float startAlong = kbDot(KbVector2<float>{static_cast<float>(start.x), static_cast<float>(start.y)} - centre, along);
+        EXPECT_LE(startAlong, -codeLength / 2.0f + 1.0f) << angle;
+        EXPECT_GE(startAlong, -codeLength / 2.0f - 4.0f * kModule) << angle;
+    }
+}
+
 TEST(AxisRefiner, LeavesLocationsWithoutOneBarOrientationAlone) {
     for (Frame frame : {locfixture::blankFrame(), locfixture::noiseFrame(7)}) {
         BcBarcodeLocation location = locationAt({640.0f, 360.0f}, 30.0f, 200, 40);
