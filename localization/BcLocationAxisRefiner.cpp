@@ -230,8 +230,9 @@ float BcLocationAxisRefiner::profileMean(Point center, Point direction, float ha
 }
 
 bool BcLocationAxisRefiner::axisInside(Point start, Point end, float& entry, float& exit) const {
-    // A profile's slopes read one sample beyond its ends, and the bounds' far sides are open.
-    const float low[2] = {left_ + 1.0f, top_ + 1.0f};
+    // A profile's slopes read a sample a pixel beyond its ends: two pixels within the bounds
+    // keep that sample inside on both sides, however the centre rounds.
+    const float low[2] = {left_ + 2.0f, top_ + 2.0f};
     const float high[2] = {right_ - 2.0f, bottom_ - 2.0f};
     const float from[2] = {start.x, start.y};
     const float delta[2] = {end.x - start.x, end.y - start.y};
