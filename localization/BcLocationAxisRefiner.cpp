@@ -1,6 +1,7 @@
 #include "localization/BcLocationAxisRefiner.h"
 
 #include "base/KbIImage.h"
+#include "base/KbSegmentGeometry.h"
 #include "engine/BcBarcodeLocation.h"
 
 #include <algorithm>
@@ -232,22 +233,9 @@ float BcLocationAxisRefiner::profileMean(Point center, Point direction, float ha
 bool BcLocationAxisRefiner::axisInside(Point start, Point end, float& entry, float& exit) const {
     // A profile's slopes read a sample a pixel beyond its ends: two pixels within the bounds
     // keep that sample inside on both sides, however the centre rounds.
-    const float low[2] = {left_ + 2.0f, top_ + 2.0f};
-    const float high[2] = {right_ - 2.0f, bottom_ - 2.0f};
-    const float from[2] = {start.x, start.y};
-    const float delta[2] = {end.x - start.x, end.y - start.y};
-    for (int axis = 0; axis < 2; ++axis) {
-        if (delta[axis] == 0.0f) {
-            if (from[axis] < low[axis] || from[axis] >= high[axis])
-                return false;
-            continue;
-        }
-        const float a = (low[axis] - from[axis]) / delta[axis];
-        const float b = (high[axis] - from[axis]) / delta[axis];
-        entry = std::max(entry, std::min(a, b));
-        exit = std::min(exit, std::max(a, b));
-    }
-    return entry < exit;
+    constexpr float margin = 2.0f;
+    return clipParameterRange(start.x, end.x, left_ + margin, right_ - margin, entry, exit) &&
+           clipParameterRange(start.y, end.y, top_ + margin, bottom_ - margin, entry, exit);
 }
 
 bool BcLocationAxisRefiner::refine(BcBarcodeLocation& location) const {
