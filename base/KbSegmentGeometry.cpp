@@ -1,5 +1,6 @@
 #include "base/KbSegmentGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -57,4 +58,15 @@ KbRaySegmentIntersection intersectRayWithSegment(const KbRay& ray, const KbSegme
     if (projection >= 0.0f && projection <= kbSquaredLength(along))
         result = {KbRaySegmentIntersection::crossing, point};
     return result;
+}
+
+bool clipParameterRange(float p0, float p1, float low, float high, float& entry, float& exit) {
+    if (p0 == p1)
+        return p0 >= low && p0 <= high;
+    const float delta = p1 - p0;
+    const float toLow = (low - p0) / delta;
+    const float toHigh = (high - p0) / delta;
+    entry = std::max(entry, p0 < p1 ? toLow : toHigh);
+    exit = std::min(exit, p0 < p1 ? toHigh : toLow);
+    return entry <= 1.0f && exit >= 0.0f && entry <= exit;
 }

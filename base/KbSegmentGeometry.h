@@ -34,3 +34,8 @@ float distancePointToSegment(const KbSegment& segment, KbVector2<int> p);
 // Where the line through the ray meets the segment; a crossing behind the
 // origin counts as well.
 KbRaySegmentIntersection intersectRayWithSegment(const KbRay& ray, const KbSegment& segment);
+
+// Narrows [entry, exit], shares of the way from p0 to p1, to where p0 + t (p1 - p0) lies
+// in [low, high] along one axis (one step of Liang-Barsky clipping); false when nothing
+// is left.
+bool clipParameterRange(float p0, float p1, float low, float high, float& entry, float& exit);

@@ -1,25 +1,9 @@
 #include "imaging/BcScanlineSegment.h"
 
 #include "base/KbPixelMath.h"
+#include "base/KbSegmentGeometry.h"
 
 #include <algorithm>
-
-namespace {
-
-// Narrows [entry, exit] to the parameters where p0 + t (p1 - p0) lies in
-// [low, high] along one axis; false when nothing is left.
-bool clipAxis(int p0, int p1, int low, int high, float& entry, float& exit) {
-    if (p0 == p1)
-        return p0 >= low && p0 <= high;
-    const float delta = static_cast<float>(p1 - p0);
-    const float toLow = static_cast<float>(low - p0) / delta;
-    const float toHigh = static_cast<float>(high - p0) / delta;
-    entry = std::max(entry, p0 < p1 ? toLow : toHigh);
-    exit = std::min(exit, p0 < p1 ? toHigh : toLow);
-    return entry <= 1.0f && exit >= 0.0f && entry <= exit;
-}
-
-} // namespace
 
 bool clipSegmentToRect(const BcScanlineSegment& segment, const KbRectangle<int>& rect, BcScanlineSegment& out) {
     out = segment;
@@ -31,7 +15,11 @@ bool clipSegmentToRect(const BcScanlineSegment& segment, const KbRectangle<int>&
     float exit = 1.0f;
     const KbVector2<int> p0 = segment.start;
     const KbVector2<int> p1 = segment.end;
-    if (!clipAxis(p0.x, p1.x, rect.x, right, entry, exit) || !clipAxis(p0.y, p1.y, rect.y, bottom, entry, exit))
+    const auto clip = [&](int from, int to, int low, int high) {
+        return clipParameterRange(static_cast<float>(from), static_cast<float>(to), static_cast<float>(low),
+                                  static_cast<float>(high), entry, exit);
+    };
+    if (!clip(p0.x, p1.x, rect.x, right) || !clip(p0.y, p1.y, rect.y, bottom))
         return false;
     // Rounding must not carry a cut end past the border.
     const auto inside = [&](KbVector2<int> p) {

@@ -1,6 +1,7 @@
 #include "localization/BcLocationAxisRefiner.h"
 
 #include "base/KbIImage.h"
+#include "base/KbSegmentGeometry.h"
 #include "engine/BcBarcodeLocation.h"
 
 #include <algorithm>
@@ -229,14 +230,29 @@ float BcLocationAxisRefiner::profileMean(Point center, Point direction, float ha
     return sum / static_cast<float>(kProfileLines);
 }
 
+bool BcLocationAxisRefiner::axisInside(Point start, Point end, float& entry, float& exit) const {
+    // A profile's slopes read a sample a pixel beyond its ends: two pixels within the bounds
+    // keep that sample inside on both sides, however the centre rounds.
+    constexpr float margin = 2.0f;
+    return clipParameterRange(start.x, end.x, left_ + margin, right_ - margin, entry, exit) &&
+           clipParameterRange(start.y, end.y, top_ + margin, bottom_ - margin, entry, exit);
+}
+
 bool BcLocationAxisRefiner::refine(BcBarcodeLocation& location) const {
     const Point along = location.getDirection();
     if (kbSquaredLength(along) == 0.0f)
         return false;
     const Point start = toFloat(location.getStartPoint());
     const Point end = toFloat(location.getEndPoint());
-    const Point center = (start + end) * 0.5f;
-    const float halfLength = 0.5f * static_cast<float>(location.getLength());
+    // A location found on a code cut tight at the picture's edge reaches past it: the
+    // profiles about its centre need samples each way, so the walk starts from the
+    // stretch of its axis that lies inside.
+    float entry = 0.0f;
+    float exit = 1.0f;
+    if (!axisInside(start, end, entry, exit))
+        return false;
+    const Point center = (start + (end - start) * entry + start + (end - start) * exit) * 0.5f;
+    const float halfLength = 0.5f * static_cast<float>(location.getLength()) * (exit - entry);
     const float halfHeight = 0.5f * static_cast<float>(location.getHeight());
     if (halfLength < 1.0f || halfHeight < 1.0f)
         return false;

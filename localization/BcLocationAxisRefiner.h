@@ -36,6 +36,9 @@ private:
     // rectangle; false where the orientations disagree.
     bool dominantDirection(Point center, Point along, Point across, float halfLength, float halfHeight,
                            Point& direction) const;
+    // Narrows [entry, exit], shares of the way from start to end, to the part that lies
+    // inside the bounds; false where none does.
+    bool axisInside(Point start, Point end, float& entry, float& exit) const;
     // Mean intensity t pixels along direction from center over lines spread
     // across the location; inside false where a line leaves the frame.
     float profileMean(Point center, Point direction, float halfHeight, int t, bool& inside) const;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,6 +91,46 @@ TEST(AxisRefiner, WalksNoFurtherThanTheSearchArea) {
     for (size_t i = 0; i < 4; ++i)
         EXPECT_LE(location.corner(i).x, 640 + 6);
     EXPECT_NEAR(location.getStartPoint().x, 640.0f - codeLength / 2.0f, 8.0f);
+}
+
+// A picture that is only the code, its bars touching all four edges, at each quarter turn:
+// the localizer finds a piece of it that reaches past one edge of the picture, and the
+// walk from that piece's inside part takes its other end out to the code's far bar.
+TEST(AxisRefiner, StretchesAPieceReachingPastTheEdgeOfATightPicture) {
+    constexpr float kModule = 3.0f;
+    constexpr int kBarHeight = 60;
+    const float codeLength = static_cast<float>(zintdump::modules(locfixture::kCode128).size()) * kModule;
+    const int length = static_cast<int>(codeLength);
+    for (const float angle : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        const bool standing = angle == 90.0f || angle == 270.0f;
+        codeframe::Gray gray(codeframe::kLight, standing ? kBarHeight : length, standing ? length : kBarHeight);
+        codeframe::Placement placement;
+        placement.angleDegrees = angle;
+        placement.moduleSize = kModule;
+        placement.barHeight = static_cast<float>(kBarHeight);
+        placement.centerX = static_cast<float>(gray.width) / 2.0f;
+        placement.centerY = static_cast<float>(gray.height) / 2.0f;
+        codeframe::drawCode(gray, zintdump::modules(locfixture::kCode128), placement);
+        const Frame frame(std::move(gray));
+        const KbVector2<float> centre{placement.centerX, placement.centerY};
+        // Reading direction on the picture, y down.
+        const KbVector2<float> along{std::cos(angle * kPi / 180.0f), -std::sin(angle * kPi / 180.0f)};
+        // Past the code's end (+1) or its start (-1): from a quarter into the code to four pixels beyond it.
+        for (const float past : {1.0f, -1.0f}) {
+            SCOPED_TRACE(std::to_string(angle) + " degrees, past the " + (past > 0.0f ? "end" : "start"));
+            const float pieceLength = 0.75f * codeLength + 4.0f;
+            const KbVector2<float> pieceCentre = centre + along * (past * (codeLength / 8.0f + 2.0f));
+            BcBarcodeLocation location = locationAt(pieceCentre, angle, static_cast<int>(pieceLength), kBarHeight - 10);
+
+            ASSERT_TRUE(BcLocationAxisRefiner(*frame.image, frame.image->rect()).refine(location));
+            EXPECT_LE(angleDistance(readingDegrees(location), angle), 1.0f);
+            const KbVector2<int> end = past > 0.0f ? location.getStartPoint() : location.getEndPoint();
+            const KbVector2<float> farEnd{static_cast<float>(end.x), static_cast<float>(end.y)};
+            const float reach = past * kbDot(farEnd - centre, along);
+            EXPECT_LE(reach, -codeLength / 2.0f + 1.0f);
+            EXPECT_GE(reach, -codeLength / 2.0f - 4.0f * kModule);
+        }
+    }
 }
 
 TEST(AxisRefiner, LeavesLocationsWithoutOneBarOrientationAlone) {
