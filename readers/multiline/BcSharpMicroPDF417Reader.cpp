@@ -221,6 +221,7 @@ void microPdf417AddRowToGrid(MicroPdf417Grid& grid, const BcMicroPdf417Row& row,
 
 bool microPdf417RowIsEven(const BcBinarizedWaveform& runs, const BcMicroPdf417Row& row) {
     std::vector<uint16_t> widths;
+    widths.reserve(row.entries.size() * Entry::kCodewordElements);
     const auto runCount = static_cast<int32_t>(runs.runCount());
     for (const Entry& entry : row.entries) {
         // End patterns carry no run; an erasure is no element.
@@ -232,9 +233,9 @@ bool microPdf417RowIsEven(const BcBinarizedWaveform& runs, const BcMicroPdf417Ro
     }
     if (widths.empty())
         return false;
-    std::vector<uint16_t> sorted = widths;
-    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
-    std::nth_element(sorted.begin(), middle, sorted.end());
+    // The count below does not depend on the widths' order, so the median is found in place.
+    const auto middle = widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2);
+    std::nth_element(widths.begin(), middle, widths.end());
     const int median = *middle;
     // Within a quarter of the median: one- and two-module elements never both are.
     const auto alike = std::count_if(widths.begin(), widths.end(),
