@@ -34,6 +34,7 @@ Meeting intersect(const KbFittedLine& a, const KbFittedLine& b, Point& where) {
 // Corner k is where line k-1 (the last one for k = 0) meets line k.
 bool cornersOfLines(const std::vector<KbFittedLine>& lines, std::vector<Point>& corners) {
     corners.clear();
+    corners.reserve(lines.size());
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const KbFittedLine& previous = lines[k == 0 ? lines.size() - 1 : k - 1];
         Point corner;
@@ -176,6 +177,7 @@ bool KbFitPolygon::refineEdges(std::span<const Point> points, KbPolygon<float>& 
     if (count == 0)
         return false;
     std::vector<KbFittedLine> edges;
+    edges.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
         const Point start = corners[k == 0 ? count - 1 : k - 1];
         edges.push_back({start, unit(corners[k] - start)});
@@ -198,6 +200,7 @@ bool KbFitPolygon::refineEdges(std::span<const Point> points, KbPolygon<float>& 
         nearest[best].push_back(p);
     }
     std::vector<KbFittedLine> lines;
+    lines.reserve(count);
     for (const std::vector<Point>& edgePoints : nearest) {
         if (edgePoints.size() < 2)
             return false;
