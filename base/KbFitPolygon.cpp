@@ -183,7 +183,10 @@ bool KbFitPolygon::refineEdges(std::span<const Point> points, KbPolygon<float>& 
         edges.push_back({start, unit(corners[k] - start)});
     }
     constexpr float kNoDirection = 1.0f / 8388608.0f;  // 2^-23
-    std::vector<std::vector<Point>> nearest(count);
+    // Per point its nearest edge; each edge's points are then gathered in turn into one
+    // list, in their order.
+    std::vector<std::size_t> nearest;
+    nearest.reserve(points.size());
     for (const Point& p : points) {
         std::size_t best = 0;
         float bestDistance = std::numeric_limits<float>::infinity();
@@ -197,11 +200,17 @@ bool KbFitPolygon::refineEdges(std::span<const Point> points, KbPolygon<float>& 
                 bestDistance = distance;
             }
         }
-        nearest[best].push_back(p);
+        nearest.push_back(best);
     }
     std::vector<KbFittedLine> lines;
     lines.reserve(count);
-    for (const std::vector<Point>& edgePoints : nearest) {
+    std::vector<Point> edgePoints;
+    edgePoints.reserve(points.size());
+    for (std::size_t k = 0; k < count; ++k) {
+        edgePoints.clear();
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (nearest[i] == k)
+                edgePoints.push_back(points[i]);
         if (edgePoints.size() < 2)
             return false;
         lines.push_back(kbFitLineToPoints(edgePoints));
