@@ -34,6 +34,7 @@ Meeting intersect(const KbFittedLine& a, const KbFittedLine& b, Point& where) {
 // Corner k is where line k-1 (the last one for k = 0) meets line k.
 bool cornersOfLines(const std::vector<KbFittedLine>& lines, std::vector<Point>& corners) {
     corners.clear();
+    corners.reserve(lines.size());
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const KbFittedLine& previous = lines[k == 0 ? lines.size() - 1 : k - 1];
         Point corner;
@@ -176,12 +177,16 @@ bool KbFitPolygon::refineEdges(std::span<const Point> points, KbPolygon<float>& 
     if (count == 0)
         return false;
     std::vector<KbFittedLine> edges;
+    edges.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
         const Point start = corners[k == 0 ? count - 1 : k - 1];
         edges.push_back({start, unit(corners[k] - start)});
     }
     constexpr float kNoDirection = 1.0f / 8388608.0f;  // 2^-23
-    std::vector<std::vector<Point>> nearest(count);
+    // Per point its nearest edge; each edge's points are then gathered in turn into one
+    // list, in their order.
+    std::vector<std::size_t> nearest;
+    nearest.reserve(points.size());
     for (const Point& p : points) {
         std::size_t best = 0;
         float bestDistance = std::numeric_limits<float>::infinity();
@@ -195,10 +200,17 @@ bool KbFitPolygon::refineEdges(std::span<const Point> points, KbPolygon<float>& 
                 bestDistance = distance;
             }
         }
-        nearest[best].push_back(p);
+        nearest.push_back(best);
     }
     std::vector<KbFittedLine> lines;
-    for (const std::vector<Point>& edgePoints : nearest) {
+    lines.reserve(count);
+    std::vector<Point> edgePoints;
+    edgePoints.reserve(points.size());
+    for (std::size_t k = 0; k < count; ++k) {
+        edgePoints.clear();
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (nearest[i] == k)
+                edgePoints.push_back(points[i]);
         if (edgePoints.size() < 2)
             return false;
         lines.push_back(kbFitLineToPoints(edgePoints));

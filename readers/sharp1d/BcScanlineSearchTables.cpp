@@ -50,6 +50,7 @@ const std::vector<int32_t>& BcScanlineSearchTables::quietZoneWidths(const BcBina
 
 BcScanlineSearchTables BcScanlineSearchTables::reversed() const {
     BcScanlineSearchTables mirrored;
+    mirrored.quietZoneTables_.reserve(quietZoneTables_.size());
     for (const QuietZoneTable& table : quietZoneTables_)
         mirrored.quietZoneTables_.push_back({table.options, table.side == Side::before ? Side::after : Side::before,
                                              {table.widths.rbegin(), table.widths.rend()}});

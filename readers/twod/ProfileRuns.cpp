@@ -38,10 +38,18 @@ struct Resync {
     float y;
 };
 
-std::optional<Resync> cheapest(const std::vector<Resync>& candidates, float pitch, float position, float xTolerance) {
+// The at most three proposals of one step, held in place: a walk makes one set per module.
+struct Resyncs {
+    std::array<Resync, 3> proposals;
+    size_t count = 0;
+    void push_back(Resync r) { proposals[count++] = r; }
+};
+
+std::optional<Resync> cheapest(const Resyncs& candidates, float pitch, float position, float xTolerance) {
     std::optional<Resync> best;
     float bestCost = std::numeric_limits<float>::infinity();
-    for (const Resync& c : candidates) {
+    for (size_t i = 0; i < candidates.count; ++i) {
+        const Resync& c = candidates.proposals[i];
         const float cost = std::fabs(c.y - pitch) + std::fabs(c.x - position);
         if (cost < bestCost) {
             bestCost = cost;
@@ -141,7 +149,8 @@ bool analyzeProfileRuns(const ProfileRunParameters& parameters, const ProfileRun
             while (m < count && float(pairs[size_t(m)].start) < d - std::max(0.22f * b * v, 1.0f))
                 ++m;
             if (m < count) {
-                std::vector<Resync> candidates{{float(pairs[size_t(m)].start), float(pairs[size_t(m)].length)}};
+                Resyncs candidates;
+                candidates.push_back({float(pairs[size_t(m)].start), float(pairs[size_t(m)].length)});
                 if (m + 1 < count) {
                     const RunPair& p1 = pairs[size_t(m + 1)];
                     const float back = p1.colour == k ? 0.5f * factor[size_t(k)] * float(p1.length) : float(p1.length);
@@ -186,7 +195,8 @@ bool analyzeProfileRuns(const ProfileRunParameters& parameters, const ProfileRun
             while (l >= 0 && float(pairs[size_t(l)].start) > g + std::max(0.22f * e * right, 1.0f))
                 --l;
             if (l >= 0) {
-                std::vector<Resync> candidates{{float(pairs[size_t(l)].start), float(pairs[size_t(l)].length)}};
+                Resyncs candidates;
+                candidates.push_back({float(pairs[size_t(l)].start), float(pairs[size_t(l)].length)});
                 if (l >= 1) {
                     const RunPair& p1 = pairs[size_t(l - 1)];
                     const float ahead = p1.colour == k ? float(p1.length) : 0.5f * factor[size_t(k)] * float(p1.length);

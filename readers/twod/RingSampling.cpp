@@ -185,6 +185,7 @@ KbVector2<float> pointOnCircle(KbVector2<float> centre, float angle, float radiu
 
 std::vector<KbVector2<float>> pointsOnCircle(int count, KbVector2<float> centre, float startAngle, float radius) {
     std::vector<KbVector2<float>> points;
+    points.reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
         points.push_back(pointOnCircle(centre, 360.0f / float(count) * float(i) + startAngle, radius));
     return points;

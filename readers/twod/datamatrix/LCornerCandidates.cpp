@@ -510,10 +510,12 @@ void mergeCollinearSegments(std::vector<EdgeSegment>& list, const LCornerParamet
     const auto reachOf = [&](const EdgeSegment& s) { return reachPerLength * s.length + reachBeyondGap; };
     // Per segment, whether it took one in during the pass before; all, before the first pass.
     std::vector<bool> changed(list.size(), true);
+    std::vector<bool> gone;
+    std::vector<bool> took;
     for (bool merged = true; merged;) {
         merged = false;
-        std::vector<bool> gone(list.size(), false);
-        std::vector<bool> took(list.size(), false);
+        gone.assign(list.size(), false);
+        took.assign(list.size(), false);
         // Both made when first needed.
         std::optional<EdgeSegmentGrid> all;
         std::optional<EdgeSegmentGrid> changedOnly;
@@ -560,15 +562,16 @@ void mergeCollinearSegments(std::vector<EdgeSegment>& list, const LCornerParamet
             }
         }
         if (merged) {
-            std::vector<EdgeSegment> kept;
-            std::vector<bool> keptChanged;
+            // The segments kept close up in place, in order.
+            size_t kept = 0;
             for (size_t i = 0; i < list.size(); ++i)
                 if (!gone[i]) {
-                    kept.push_back(list[i]);
-                    keptChanged.push_back(took[i]);
+                    list[kept] = list[i];
+                    changed[kept] = took[i];
+                    ++kept;
                 }
-            list = std::move(kept);
-            changed = std::move(keptChanged);
+            list.resize(kept);
+            changed.resize(kept);
         }
     }
 }

@@ -147,28 +147,28 @@ std::shared_ptr<BcDotCodeDecoder::ResultData> BcDotCodeDecoder::decode(const KbB
     const std::vector<uint8_t> stream = dotStream(frame);
     const int n = int(stream.size());
 
-    // Storage taken once: most candidates hold no symbol, and their allocations cost more
-    // than their codewords.
-    auto codewords = std::make_shared<std::vector<unsigned int>>();
-    codewords->reserve(size_t((n - 2) / bitsPerCodeword + 1));
-    codewords->push_back(2u * stream[0] + stream[1]);
+    // Storage taken once, and shared only once a symbol is read: most candidates hold none,
+    // and their allocations cost more than their codewords.
+    std::vector<unsigned int> codewords;
+    codewords.reserve(size_t((n - 2) / bitsPerCodeword + 1));
+    codewords.push_back(2u * stream[0] + stream[1]);
     for (int k = 0; bitsPerCodeword * (k + 1) + 2 <= n; ++k) {
         unsigned int pattern = 0;
         for (int b = 0; b < bitsPerCodeword; ++b)
             pattern = 2 * pattern + stream[size_t(2 + bitsPerCodeword * k + b)];
-        codewords->push_back(patternToValue(pattern));
+        codewords.push_back(patternToValue(pattern));
     }
-    if (codewords->size() % 3 == 0)
-        codewords->pop_back();
-    const int count = int(codewords->size());
+    if (codewords.size() % 3 == 0)
+        codewords.pop_back();
+    const int count = int(codewords.size());
 
     std::vector<int> erasures;
     erasures.reserve(size_t(count));
     for (int i = 1; i < count; ++i)
-        if ((*codewords)[size_t(i)] == 0)
+        if (codewords[size_t(i)] == 0)
             erasures.push_back(i);
     const int checkCount = (count - 1) / 3 + 2;
-    const auto corrected = BcDotCodeReedSolomon::decode(*codewords, checkCount, erasures);
+    const auto corrected = BcDotCodeReedSolomon::decode(codewords, checkCount, erasures);
     const auto* ok = std::get_if<BcDotCodeReedSolomon::Corrected>(&corrected);
     if (!ok || ok->data.empty())
         return result;
@@ -183,7 +183,7 @@ std::shared_ptr<BcDotCodeDecoder::ResultData> BcDotCodeDecoder::decode(const KbB
     result->mask = uint8_t(ok->data[0]);
     // Taller than wide, the frame is the symbol turned a quarter to the right.
     result->firstCorner = frame.columns < frame.rows ? (frame.firstCorner + 3) % 4 : frame.firstCorner;
-    result->codewords = std::move(codewords);
+    result->codewords = std::make_shared<std::vector<unsigned int>>(std::move(codewords));
     result->data = std::move(data);
     result->erasures = e;
     result->errors = ok->correctedPositions - e;

@@ -196,34 +196,24 @@ Ref<PerspectiveTransform> ringTransform(const BullsEye& bullsEye, float angle, K
     return quadToQuad(grid, ring);
 }
 
-std::vector<float> hexPatchPoints(KbVector2<float> p, const PerspectiveTransform& transform, int n) {
-    std::vector<float> points;
-    if (n == 0) {
-        points = {p.x, p.y};
-    } else {
-        const float s = (float(n - 1) / float(n)) * 0.5f / float(n);
-        for (int i = -n; i <= n; ++i)
-            for (int j = -n; j <= n; ++j)
-                if (i + j >= -n && i + j <= n) {
-                    points.push_back(p.x + s * float(i));
-                    points.push_back(p.y + s * (float(j) + 0.5f * float(i)));
-                }
-    }
-    transform.transformPoints(points);
-    return points;
-}
-
 int patchScore(const BitMatrix& image, KbVector2<float> p, const PerspectiveTransform& transform) {
-    const std::vector<float> points = hexPatchPoints(p, transform, 2);
+    // The 19 points of a hexagon two steps across round the grid point, mapped one by one.
+    constexpr int n = 2;
+    constexpr float s = (float(n - 1) / float(n)) * 0.5f / float(n);
     int score = 0;
-    for (size_t i = 0; i + 1 < points.size(); i += 2) {
-        if (!std::isfinite(points[i]) || !std::isfinite(points[i + 1]))
-            continue;
-        const int x = kbRoundToInt(points[i]);
-        const int y = kbRoundToInt(points[i + 1]);
-        if (x >= 0 && y >= 0 && x < image.getWidth() && y < image.getHeight())
-            score += image.get(x, y) ? 1 : -1;
-    }
+    for (int i = -n; i <= n; ++i)
+        for (int j = -n; j <= n; ++j) {
+            if (i + j < -n || i + j > n)
+                continue;
+            const KbVector2<float> point =
+                transform.transform({p.x + s * float(i), p.y + s * (float(j) + 0.5f * float(i))});
+            if (!std::isfinite(point.x) || !std::isfinite(point.y))
+                continue;
+            const int x = kbRoundToInt(point.x);
+            const int y = kbRoundToInt(point.y);
+            if (x >= 0 && y >= 0 && x < image.getWidth() && y < image.getHeight())
+                score += image.get(x, y) ? 1 : -1;
+        }
     return score;
 }
 

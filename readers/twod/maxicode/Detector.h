@@ -71,9 +71,8 @@ struct CoarsePose {
     // The rotation pattern that agrees best.
     int rotation = 0;
 };
-// The 19 points (n = 2) of a small hexagonal patch around a grid point, in the image.
-std::vector<float> hexPatchPoints(KbVector2<float> gridPoint, const PerspectiveTransform& transform, int n);
-// Dark minus light points of the patch; points outside the image count nothing.
+// Dark minus light points of a small hexagonal patch of 19 points round a grid point;
+// points outside the image count nothing.
 int patchScore(const BitMatrix& image, KbVector2<float> gridPoint, const PerspectiveTransform& transform);
 
 // Whether the bull's-eye's rings are nested round its centre: the fitted ring is
