@@ -5,6 +5,7 @@
 #include "engine/BcBarcodeLocation.h"
 #include "imaging/BcScanlineSegment.h"
 #include "readers/sharp1d/BcIBinarizeWaveform.h"
+#include "readers/sharp1d/BcScanlineBorderMargin.h"
 #include "readers/sharp1d/BcScanlinePlacement.h"
 #include "readers/sharp1d/BcScanlineSamplingLinear.h"
 
@@ -216,6 +217,42 @@ bool appendedAsTwinOfLast(std::list<BcScanline>& scanlines, const BcScanlineSegm
     return true;
 }
 
+namespace {
+
+// Whether a corner of the location lies on the image border or beyond it.
+bool reachesImageBorder(const KbIImage& image, const BcBarcodeLocation& location) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        const KbVector2<int>& p = location.corner(i);
+        if (p.x <= 0 || p.y <= 0 || p.x >= image.width() - 1 || p.y >= image.height() - 1)
+            return true;
+    }
+    return false;
+}
+
+// Whether both ends of the samples are lighter than halfway between their darkest and
+// lightest: the border cuts no module there, and a light margin would only outweigh the
+// ground in the binarizers' histograms, as for a small symbol in a large scan area.
+bool endsLight(const Waveform<unsigned char>& samples) {
+    if (samples.size() < 2)
+        return true;
+    const auto [darkest, lightest] = std::minmax_element(samples.begin(), samples.end());
+    const int half = (static_cast<int>(*darkest) + static_cast<int>(*lightest)) / 2;
+    return samples[0] > half && samples[samples.size() - 1] > half;
+}
+
+// Each scanline that leaves the image with a dark end replaced by its copy extended beyond
+// the border.
+void extendAtImageBorder(std::list<BcScanline>& scanlines, const KbIImage& image) {
+    for (BcScanline& scanline : scanlines) {
+        if (endsLight(scanline.samples()))
+            continue;
+        if (std::optional<BcScanline> extended = extendBeyondImageBorder(scanline, image.width(), image.height()))
+            scanline = std::move(*extended);
+    }
+}
+
+} // namespace
+
 BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>& image,
                                                 const std::shared_ptr<BcBarcodeLocation>& location, int count,
                                                 int bandWidth,
@@ -231,6 +268,10 @@ BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>&
             sampler.sample(segment, samples);
             scanlines.emplace_back(samples, segment);
         }
+        // Only a location on the border holds a symbol that the border may cut: elsewhere the
+        // ground beyond the segments' reach is the image's own, and is read as it is.
+        if (reachesImageBorder(*image, *location))
+            extendAtImageBorder(scanlines, *image);
     }
     return binarizedScanlinesOf(std::move(scanlines), binarizers, minRunCount);
 }

@@ -71,6 +71,9 @@ std::vector<BcScanlineSegment> segmentsAlong(const KbIImage& image, const BcBarc
 bool appendedAsTwinOfLast(std::list<BcScanline>& scanlines, const BcScanlineSegment& segment);
 
 // The binarizedScanlinesOf the segmentsAlong the location, sampled `bandWidth` pixels wide.
+// Where the location reaches the image border, a scanline that leaves the image with a
+// dark end is extended beyond the border: a symbol whose rows start on the border keeps
+// a quiet zone there.
 BinarizedScanlinesAlong binarizedScanlinesAlong(const std::shared_ptr<KbIImage>& image,
                                                 const std::shared_ptr<BcBarcodeLocation>& location, int count,
                                                 int bandWidth,

@@ -444,6 +444,32 @@ TEST_F(DataBarThroughTheInterface, ReadsAShortPdf417AtTheFramesCorner) {
     EXPECT_EQ(codes[0].data, "Korvane PDF417");
 }
 
+// The symbol's first module on the frame's edge, read on the whole frame with no other
+// symbology of bars enabled: the frame's edge stands in for the quiet zone before its rows.
+TEST_F(DataBarThroughTheInterface, ReadsMicroPdf417StartingAtTheFramesEdge) {
+    const std::string data = "Korvane Micro";
+    const stackedframe::Symbol symbol = microPdf417Symbol(1, data);
+    ASSERT_FALSE(symbol.rows.empty());
+    constexpr float kModule = 3.0f;
+    const float halfLength = static_cast<float>(symbol.width()) * kModule / 2.0f;
+    const struct {
+        float angle;
+        KbVector2<float> centre;
+    } cases[] = {
+        {0.0f, {halfLength, 180.0f}},
+        {90.0f, {300.0f, static_cast<float>(codeframe::kHeight) - halfLength}},
+        {180.0f, {static_cast<float>(codeframe::kWidth) - halfLength, 500.0f}},
+    };
+    for (const auto& c : cases) {
+        codeframe::Gray frame;
+        stackedframe::drawSymbol(frame, symbol, kModule, c.angle, c.centre.x, c.centre.y);
+        codeframe::degrade(frame, {0.6f, 3.0f, 11});
+        const std::vector<Reported> codes = InterfaceReader({KV_SYMBOLOGY_MICRO_PDF417}).read(frame);
+        ASSERT_EQ(codes.size(), 1U) << c.angle << " degrees";
+        EXPECT_EQ(codes[0].data, data) << c.angle << " degrees";
+    }
+}
+
 // The small components are read at the location a localizer hands over: the search area
 // alone gives too few scanlines across their rows.
 TEST_F(DataBarThroughTheInterface, ReadsCompositeComponentsWithTheirElementStringsAndFlags) {
