@@ -200,11 +200,7 @@ public:
         : settings_(manager, BcSymbology::msiPlessey) {}
 
 protected:
-    // Zeros only are narrow bars at an even pitch, which any regular stripes show (the bars of
-    // a postal code among them), and every check digit of them is zero as well: nothing checks.
     std::shared_ptr<BcIBarcode> decode(const Values& values) const override {
-        if (std::all_of(values.begin(), values.end(), [](int32_t value) { return value == 0; }))
-            return nullptr;
         BcSymbologyDecoderMSIPlessey decoder(settings_.smallestChecksum());
         return runDecoder(decoder, values);
     }

@@ -189,4 +189,18 @@ TEST(MSIPlesseyDecoder, AWrongCheckDigitDropsTheBarcodeUnlessNoneIsChosen) {
     EXPECT_EQ(decode(none, {1, 2, 12}), nullptr) << "12 is no digit";
 }
 
+// Even stripes (a grating, the rows of a MaxiCode's hexagons) read as zeros, whose check
+// digits are zeros too: whatever the check, they make no barcode, while a zero among
+// other digits still reads.
+TEST(MSIPlesseyDecoder, ZerosOnlyMakeNoBarcode) {
+    for (const BcChecksumType kind : {BcChecksumType::none, BcChecksumType::mod10, BcChecksumType::mod1010,
+                                      BcChecksumType::mod11, BcChecksumType::mod1110}) {
+        BcSymbologyDecoderMSIPlessey decoder(static_cast<int32_t>(kind));
+        EXPECT_EQ(decode(decoder, {0, 0, 0}), nullptr) << int(kind);
+        EXPECT_EQ(decode(decoder, Values(12, 0)), nullptr) << int(kind);
+    }
+    BcSymbologyDecoderMSIPlessey mod10(static_cast<int32_t>(BcChecksumType::mod10));
+    EXPECT_NE(decode(mod10, {0, 0, 1, 8}), nullptr) << "001 with its check digit 8";
+}
+
 } // namespace
