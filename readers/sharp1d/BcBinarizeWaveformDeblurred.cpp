@@ -28,26 +28,23 @@ struct Levels {
 // spaces: the values of the 1st and 95th percentile, so that a few noisy samples
 // do not set them.
 Levels levelsOf(const Waveform<unsigned char>& v) {
-    std::array<int, 256> counts{};
+    // Counted up from the lowest sample and down from the highest, the bins between are
+    // read only as far as the two ranks: most profiles cover a part of the grey levels.
+    int lowest = 255;
+    int highest = 0;
+    for (const unsigned char x : v) {
+        lowest = std::min(lowest, int{x});
+        highest = std::max(highest, int{x});
+    }
+    std::array<std::size_t, 256> counts{};
     for (const unsigned char x : v)
         ++counts[x];
     const std::size_t n = v.size();
-    const std::size_t darkRank = n / 100;
-    const std::size_t lightRank = n - 1 - n / 20;
-    Levels levels{0, 255};
-    std::size_t seen = 0;
-    bool darkFound = false;
-    for (int x = 0; x < 256; ++x) {
-        seen += static_cast<std::size_t>(counts[static_cast<std::size_t>(x)]);
-        if (!darkFound && seen > darkRank) {
-            levels.dark = x;
-            darkFound = true;
-        }
-        if (seen > lightRank) {
-            levels.light = x;
-            break;
-        }
-    }
+    Levels levels{lowest, highest};
+    for (std::size_t below = counts[static_cast<std::size_t>(lowest)]; below <= n / 100;)
+        below += counts[static_cast<std::size_t>(++levels.dark)];
+    for (std::size_t above = counts[static_cast<std::size_t>(highest)]; above <= n / 20;)
+        above += counts[static_cast<std::size_t>(--levels.light)];
     return levels;
 }
 
