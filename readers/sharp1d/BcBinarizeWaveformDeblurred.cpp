@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -15,6 +16,10 @@ constexpr float kSharpSigma = 1.2f;
 constexpr float kMostSigma = 6.0f;
 // Less contrast between light and dark is no code's.
 constexpr int kMinContrast = 16;
+// Edges across half the contrast, each as gradual as a blur makes it, that a profile needs to
+// be taken for a code's: the wide elements of a code out of focus give more however its narrow
+// ones blur, shading under grain gives fewer.
+constexpr int kMinBlurredEdges = 10;
 // Steps of the deblurring: enough to bring back the one-module elements, few enough
 // that noise does not grow into elements of its own.
 constexpr int kSteps = 5;
@@ -48,16 +53,78 @@ Levels levelsOf(const Waveform<unsigned char>& v) {
     return levels;
 }
 
-// The blur's sigma in samples: an edge between light and dark, blurred by a Gaussian
-// of sigma s, is at its steepest (light - dark) / (s * sqrt(2 pi)) per sample.
-float blurSigma(const Waveform<unsigned char>& v, Levels levels) {
+// The steepest rise or fall between two samples apart, among the samples first to last.
+int steepestStep(const Waveform<unsigned char>& v, std::size_t first, std::size_t last) {
+    const std::size_t begin = std::max<std::size_t>(first, 1);
+    const std::size_t end = std::min(last + 1, v.size() - 1);
     int steepest = 0;
-    for (std::size_t i = 1; i + 1 < v.size(); ++i)
+    for (std::size_t i = begin; i < end; ++i)
         steepest = std::max(steepest, std::abs(int{v[i + 1]} - int{v[i - 1]}));
+    return steepest;
+}
+
+// An edge between two levels, blurred by a Gaussian of sigma s, is at its steepest
+// rise / (s * sqrt(2 pi)) per sample: the sigma of an edge of that rise and steepest step.
+float edgeSigma(int rise, int steepest) {
     if (steepest == 0)
         return 0.0f;
     const float slope = static_cast<float>(steepest) / 2.0f;
-    return static_cast<float>(levels.light - levels.dark) / (slope * std::sqrt(2.0f * std::numbers::pi_v<float>));
+    return static_cast<float>(rise) / (slope * std::sqrt(2.0f * std::numbers::pi_v<float>));
+}
+
+// The blur's sigma in samples, taking the steepest step for an edge between light and dark.
+float blurSigma(const Waveform<unsigned char>& v, Levels levels) {
+    return edgeSigma(levels.light - levels.dark, steepestStep(v, 1, v.size() - 2));
+}
+
+// The samples where the profile turns back by at least `swing`: the extremes between which
+// its edges rise and fall.
+void findTurns(const Waveform<unsigned char>& v, int swing, std::vector<std::size_t>& turns) {
+    turns.clear();
+    const std::size_t n = v.size();
+    std::size_t low = 0;
+    std::size_t high = 0;
+    std::size_t i = 1;
+    for (; i < n && v[high] - v[low] < swing; ++i) {
+        low = v[i] < v[low] ? i : low;
+        high = v[i] > v[high] ? i : high;
+    }
+    if (v[high] - v[low] < swing)
+        return;
+    turns.push_back(std::min(low, high));
+    bool rising = high > low;
+    std::size_t extreme = std::max(low, high);
+    int extremeValue = v[extreme];
+    for (; i < n; ++i) {
+        const int x = v[i];
+        if (rising ? x > extremeValue : x < extremeValue) {
+            extreme = i;
+            extremeValue = x;
+        } else if (std::abs(extremeValue - x) >= swing) {
+            turns.push_back(extreme);
+            rising = !rising;
+            extreme = i;
+            extremeValue = x;
+        }
+    }
+    turns.push_back(extreme);
+}
+
+// Whether the profile shows a blurred code's edges: enough of them rise or fall across half
+// the contrast, each no more steeply than a blur of the sharp limit lets it. The steepest step
+// of texture under grain is the grain's, over a sample or two, and gives its profile a blur
+// estimate in the deblurring's range; its few edges across half the contrast are as steep.
+bool hasBlurredEdges(const Waveform<unsigned char>& v, Levels levels, std::vector<std::size_t>& turns) {
+    const int swing = (levels.light - levels.dark) / 2;
+    findTurns(v, swing, turns);
+    if (turns.size() <= static_cast<std::size_t>(kMinBlurredEdges))
+        return false;
+    int edges = 0;
+    for (std::size_t k = 1; k < turns.size(); ++k) {
+        const int rise = std::abs(int{v[turns[k]]} - int{v[turns[k - 1]]});
+        edges += rise >= swing && edgeSigma(rise, steepestStep(v, turns[k - 1], turns[k])) >= kSharpSigma;
+    }
+    return edges >= kMinBlurredEdges;
 }
 
 } // namespace
@@ -88,7 +155,7 @@ bool BcBinarizeWaveformDeblurred::binarize(const Waveform<unsigned char>& wavefo
     if (levels.light - levels.dark < kMinContrast)
         return true;
     const float sigma = blurSigma(waveform, levels);
-    if (sigma < kSharpSigma || sigma > kMostSigma)
+    if (sigma < kSharpSigma || sigma > kMostSigma || !hasBlurredEdges(waveform, levels, turns_))
         return true;
 
     const auto radius = static_cast<int>(std::ceil(3.0f * sigma));

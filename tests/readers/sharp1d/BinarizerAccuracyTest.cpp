@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -196,6 +199,29 @@ TEST(BinarizerAccuracy, DeblurredGivesNoRunsForFocusedRows) {
             EXPECT_TRUE(deblurred.binarize(render(modules, scale, 1).samples, runs));
             EXPECT_EQ(runs.runCount(), 0u) << scale << " pixels per module";
         }
+}
+
+// Texture under grain, as a scanline across a printed surface samples it: shading over
+// tens of pixels and grain of a few grey levels. The grain's steps are its steepest and
+// give it a blur estimate in the deblurring's range, but it has no code's edges: its
+// deblurred runs would only be read as bars a third time.
+TEST(BinarizerAccuracy, DeblurredGivesNoRunsForTextureUnderGrain) {
+    constexpr size_t kSamples = 160;
+    const double bandGrain = 6.0 / std::sqrt(3.0);
+    BcBinarizeWaveformDeblurred deblurred;
+    for (unsigned seed = 1; seed <= kNoiseSeeds; ++seed) {
+        std::mt19937 random(seed);
+        std::normal_distribution<double> grain(0.0, bandGrain);
+        Waveform<unsigned char> samples(kSamples);
+        for (size_t i = 0; i < kSamples; ++i) {
+            const double x = static_cast<double>(i + 40 * seed);
+            const double shade = 150.0 + 40.0 * std::sin(x * 0.021) + 25.0 * std::sin(x * 0.005);
+            samples[i] = static_cast<unsigned char>(std::clamp(std::lround(shade + grain(random)), 0L, 255L));
+        }
+        BcBinarizedWaveform runs;
+        EXPECT_TRUE(deblurred.binarize(samples, runs));
+        EXPECT_EQ(runs.runCount(), 0u) << "seed " << seed;
+    }
 }
 
 } // namespace
