@@ -32,25 +32,29 @@ struct Levels {
 // The dark level of the darkest bars and the light level of quiet zones and wide
 // spaces: the values of the 1st and 95th percentile, so that a few noisy samples
 // do not set them.
-Levels levelsOf(const Waveform<unsigned char>& v) {
+Levels levelsOf(const Waveform<unsigned char>& v, Levels extremes) {
     // Counted up from the lowest sample and down from the highest, the bins between are
     // read only as far as the two ranks: most profiles cover a part of the grey levels.
-    int lowest = 255;
-    int highest = 0;
-    for (const unsigned char x : v) {
-        lowest = std::min(lowest, int{x});
-        highest = std::max(highest, int{x});
-    }
     std::array<std::size_t, 256> counts{};
     for (const unsigned char x : v)
         ++counts[x];
     const std::size_t n = v.size();
-    Levels levels{lowest, highest};
-    for (std::size_t below = counts[static_cast<std::size_t>(lowest)]; below <= n / 100;)
+    Levels levels = extremes;
+    for (std::size_t below = counts[static_cast<std::size_t>(extremes.dark)]; below <= n / 100;)
         below += counts[static_cast<std::size_t>(++levels.dark)];
-    for (std::size_t above = counts[static_cast<std::size_t>(highest)]; above <= n / 20;)
+    for (std::size_t above = counts[static_cast<std::size_t>(extremes.light)]; above <= n / 20;)
         above += counts[static_cast<std::size_t>(--levels.light)];
     return levels;
+}
+
+// The lowest and the highest sample.
+Levels extremesOf(const Waveform<unsigned char>& v) {
+    Levels extremes{255, 0};
+    for (const unsigned char x : v) {
+        extremes.dark = std::min(extremes.dark, int{x});
+        extremes.light = std::max(extremes.light, int{x});
+    }
+    return extremes;
 }
 
 // The steepest rise or fall between two samples apart, among the samples first to last.
@@ -70,11 +74,6 @@ float edgeSigma(int rise, int steepest) {
         return 0.0f;
     const float slope = static_cast<float>(steepest) / 2.0f;
     return static_cast<float>(rise) / (slope * std::sqrt(2.0f * std::numbers::pi_v<float>));
-}
-
-// The blur's sigma in samples, taking the steepest step for an edge between light and dark.
-float blurSigma(const Waveform<unsigned char>& v, Levels levels) {
-    return edgeSigma(levels.light - levels.dark, steepestStep(v, 1, v.size() - 2));
 }
 
 // The samples where the profile turns back by at least `swing`: the extremes between which
@@ -151,10 +150,18 @@ bool BcBinarizeWaveformDeblurred::binarize(const Waveform<unsigned char>& wavefo
     out = BcBinarizedWaveform();
     if (waveform.size() < 3)
         return true;
-    const Levels levels = levelsOf(waveform);
+    // The blur's sigma in samples, taking the steepest step for an edge between light and
+    // dark. The levels lie between the extremes: a profile too flat or too sharp between its
+    // extremes is so between its levels, and is let go before they are counted.
+    const int steepest = steepestStep(waveform, 1, waveform.size() - 2);
+    const Levels extremes = extremesOf(waveform);
+    if (extremes.light - extremes.dark < kMinContrast ||
+        edgeSigma(extremes.light - extremes.dark, steepest) < kSharpSigma)
+        return true;
+    const Levels levels = levelsOf(waveform, extremes);
     if (levels.light - levels.dark < kMinContrast)
         return true;
-    const float sigma = blurSigma(waveform, levels);
+    const float sigma = edgeSigma(levels.light - levels.dark, steepest);
     if (sigma < kSharpSigma || sigma > kMostSigma || !hasBlurredEdges(waveform, levels, turns_))
         return true;
 
