@@ -7,6 +7,7 @@
 #include "engine/BcISharpMultiScanlineSymbologyReader.h"
 #include "engine/BcReaderResult.h"
 #include "engine/BcRecognitionStatus.h"
+#include "readers/sharp1d/BcBinarizeWaveformDeblurred.h"
 #include "readers/sharp1d/BcBinarizeWaveformHistogram.h"
 #include "readers/sharp1d/BcBinarizeWaveformLocalPeaks.h"
 #include "readers/sharp1d/BcBinarizedScanlineCollection.h"
@@ -124,7 +125,12 @@ BcSharp1dReader::BcSharp1dReader(const BcActiveSymbologyManager& manager,
     auto histogram = std::make_unique<BcBinarizeWaveformHistogram>(true, BcBinarizeWaveformHistogram::kCloserToWhite);
     histogramBinarizer_ = histogram.get();
     binarizers_.push_back(std::move(histogram));
-    binarizers_.push_back(std::make_unique<BcBinarizeWaveformLocalPeaks>());
+    auto localPeaks = std::make_unique<BcBinarizeWaveformLocalPeaks>();
+    localPeaksBinarizer_ = localPeaks.get();
+    binarizers_.push_back(std::move(localPeaks));
+    // Last, for codes out of focus, whose narrow elements the thresholds lose; it gives no
+    // runs for sharp profiles.
+    binarizers_.push_back(std::make_unique<BcBinarizeWaveformDeblurred>());
     setupSymbologies();
     listener_ = BcActiveSymbologyManager::Listener([this](const BcActiveSymbologyManager&) { setupSymbologies(); });
     symbologyManager().addListener(listener_);
@@ -461,7 +467,7 @@ bool BcSharp1dReader::readBoundaryPass(FrameContext& context, bool inverted) {
         const BcScanline* scanline = scanlineCollection_->addScanline(averaged);
         context.addScanline(scanline);
         BcBinarizedWaveform runs;
-        if (!binarizeEnough(*binarizers_.back(), synthetic.samples, runs))
+        if (!binarizeEnough(*localPeaksBinarizer_, synthetic.samples, runs))
             continue;
         runs.mergeNarrowRunPairs(2);
         const ScanlineRecord* record = context.addRecord(scanline, runs, false);

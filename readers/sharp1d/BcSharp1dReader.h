@@ -114,6 +114,8 @@ private:
     std::vector<std::unique_ptr<BcIBinarizeWaveform>> binarizers_;
     // The first of the binarizers, which alone binarizes the half-pixel pass.
     BcBinarizeWaveformHistogram* histogramBinarizer_ = nullptr;
+    // The second, which alone binarizes the boundary pass's averaged scanlines.
+    BcIBinarizeWaveform* localPeaksBinarizer_ = nullptr;
     bool anyColorInverted_ = false;
     FrameContext frameContext_;
     std::unique_ptr<BcISharpMultiScanlineSymbologyReader> multiScanlineReader_;
