@@ -21,9 +21,19 @@ float cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
 
 bool hasColour(const BitMatrix& image, Vec p, uint8_t colour) { return isSetAt(image, p) == (colour != 0); }
 
+// A band longer or wider than twice the picture's sides together comes from corners fitted far
+// outside the picture: its probes would all be clamped onto the border, and there were billions
+// of them. No edge of a symbol in the picture lies along it.
+bool fitsPicture(const BitMatrix& image, const DetectionBand& band) {
+    const float reach = 2.0f * float(image.getWidth() + image.getHeight());
+    return band.length <= reach && band.width <= reach;
+}
+
 } // namespace
 
 void alignBandToLine(const BitMatrix& image, DetectionBand& band) {
+    if (!fitsPicture(image, band))
+        return;
     const int reach = int(std::lround(2 * band.width));
     const int points = band.length / 2 < 1 ? 0 : int(std::lround(band.length / 2));
     std::vector<int> counts;
@@ -47,6 +57,8 @@ void alignBandToLine(const BitMatrix& image, DetectionBand& band) {
 }
 
 BandEdge sampleBandProfile(const BitMatrix& image, const DetectionBand& band) {
+    if (!fitsPicture(image, band))
+        return {};
     const float acrossLength = norm(band.across);
     const int steps = std::max(int(std::floor(band.width * acrossLength)) + 1, 2);
     const Vec back = unit(band.across);

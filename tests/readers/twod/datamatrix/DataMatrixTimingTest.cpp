@@ -127,6 +127,8 @@ TEST(DataMatrixDetectionBand, FitsTheEdgeWhereTheColourEnds) {
     const Refused refused[] = {
         {"middle line shorter than a pixel", {{10, 19}, {1, 0}, {0, 1}, 4, 1.5f, 1}},
         {"middle line off the band colour", {{10, 5}, {1, 0}, {0, 1}, 4, 60, 1}},
+        {"far longer than the picture", {{10, 19}, {0.995037f, 0.0995037f}, {0, 1}, 4, 1e4f, 1}},
+        {"far wider than the picture", {{10, 19}, {0.995037f, 0.0995037f}, {0, 1}, 1e4f, 60, 1}},
     };
     for (const Refused& r : refused)
         EXPECT_FALSE(sampleBandProfile(*image, r.band).found) << r.name;
@@ -143,6 +145,10 @@ TEST(DataMatrixDetectionBand, AlignsOntoTheLineOfMostBandPixels) {
     DetectionBand narrow{{10, 28.5f}, {1, 0}, {0, 1}, 0.2f, 40, 1};
     alignBandToLine(*image, narrow);
     EXPECT_FLOAT_EQ(narrow.origin.y, 28.5f);
+    // Reaching far past the picture: left where it is.
+    DetectionBand far{{10, 28.5f}, {1, 0}, {0, 1}, 1e4f, 40, 1};
+    alignBandToLine(*image, far);
+    EXPECT_FLOAT_EQ(far.origin.y, 28.5f);
 }
 
 TEST(DataMatrixDataRegions, NodeUpdatesRefuseEdgesThatChangeTooMuch) {
