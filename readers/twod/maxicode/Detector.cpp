@@ -68,6 +68,14 @@ constexpr float looseFineThreshold = 0.06f;
 // let the grid alias: stretched by a ninth, it puts modules nine out on their
 // neighbours. The nominal size is tried first and wins ties.
 constexpr std::array<float, 3> ringScaleSteps = {1.0f, 1.05f, 0.95f};
+// Drawn at a few pixels a module with the hexagons and the rows put on whole pixels, a
+// symbol's rings come up to a quarter larger or an eighth smaller than its modules ask for,
+// beyond the scales above.
+constexpr std::array<float, 9> stretchedRingScales = {1.0f, 1.05f, 0.95f, 1.1f, 0.9f, 1.15f, 0.85f, 1.2f, 1.25f};
+// Whole pixels a row also stretch the rows against the modules' pitch, by up to an eighth
+// either way: the ring, round, is wider than the modules ask for by one share and taller by
+// another. The pose is stretched that much along the symbol's own axes.
+constexpr std::array<float, 5> ringStretches = {1.0f, 1.06f, 0.94f, 1.12f, 0.88f};
 // Modules used to fit the grid: spread round the bull's-eye, never three in a row.
 constexpr std::array<int, 4> anchorModules = {0, 6, 9, 13};
 
@@ -313,8 +321,8 @@ std::optional<uint32_t> OrientationFinder::readOrientationModules(const Perspect
     return bits;
 }
 
-bool OrientationFinder::findByModulePatches(const BullsEye& bullsEye) {
-    const auto pose = findCoarsePose(bullsEye);
+bool OrientationFinder::findByModulePatches(const BullsEye& bullsEye, bool stretchedRings) {
+    const auto pose = findCoarsePose(bullsEye, stretchedRings);
     if (!pose)
         return false;
     const Ref<PerspectiveTransform> transform = ringTransform(bullsEye, pose->angle, pose->scale);
@@ -327,7 +335,7 @@ bool OrientationFinder::findByModulePatches(const BullsEye& bullsEye) {
     return true;
 }
 
-std::optional<CoarsePose> OrientationFinder::findCoarsePose(const BullsEye& bullsEye) const {
+std::optional<CoarsePose> OrientationFinder::findCoarsePose(const BullsEye& bullsEye, bool stretchedRings) const {
     // The hexagonal grid repeats every 60 degrees about the bull's-eye, and where it
     // sits right the modules round the bull's-eye are patches of one colour: the turn
     // and ring scale that make them most uniform fit the grid. The six rotations are
@@ -348,26 +356,47 @@ std::optional<CoarsePose> OrientationFinder::findCoarsePose(const BullsEye& bull
             score += greyOrientationWeight * greyOrientationAgreement(grey, *transform);
         return Scored{score, pose};
     };
+    // Far-off rings are first scaled alike both ways, as the coarse turns assume a grid that
+    // looks the same every 60 degrees.
     std::vector<Scored> coarse;
-    for (const float sx : ringScaleSteps)
-        for (const float sy : ringScaleSteps)
+    if (stretchedRings) {
+        for (const float s : stretchedRingScales)
             for (int k = 0; k < coarseAngleSteps; ++k)
-                coarse.push_back(scored(float(k) * 60.0f / float(coarseAngleSteps), {sx, sy}));
+                coarse.push_back(scored(float(k) * 60.0f / float(coarseAngleSteps), {s, s}));
+    } else {
+        for (const float sx : ringScaleSteps)
+            for (const float sy : ringScaleSteps)
+                for (int k = 0; k < coarseAngleSteps; ++k)
+                    coarse.push_back(scored(float(k) * 60.0f / float(coarseAngleSteps), {sx, sy}));
+    }
     // Steps this coarse can make a wrong pose look best by a little: the few best are
-    // refined, and the best refined one wins.
+    // stretched and refined, and the best refined one wins.
     const auto byUniformity = [](const Scored& a, const Scored& b) { return a.uniformity > b.uniformity; };
     const size_t refinedCount = std::min(posesRefined, coarse.size());
     std::stable_sort(coarse.begin(), coarse.end(), byUniformity);
+    // Stretched, the grid looks the same only every 180 degrees: each of the three turns
+    // that agree round the axes is stretched along its own axes, and the best refined.
     Scored bestScored{-1, {}};
-    for (size_t i = 0; i < refinedCount; ++i)
+    for (size_t i = 0; i < refinedCount; ++i) {
+        Scored stretched = coarse[i];
+        if (stretchedRings)
+            for (const float turn : {0.0f, 60.0f, 120.0f})
+                for (const float sx : ringStretches)
+                    for (const float sy : ringStretches) {
+                        const CoarsePose& c = coarse[i].pose;
+                        const Scored s = scored(c.angle + turn, {c.scale.x * sx, c.scale.y * sy});
+                        if (byUniformity(s, stretched))
+                            stretched = s;
+                    }
         for (const float turn : fineTurns)
             for (const float sx : fineScales)
                 for (const float sy : fineScales) {
-                    const CoarsePose& c = coarse[i].pose;
+                    const CoarsePose& c = stretched.pose;
                     const Scored s = scored(c.angle + turn, {c.scale.x * sx, c.scale.y * sy});
                     if (byUniformity(s, bestScored))
                         bestScored = s;
                 }
+    }
     if (bestScored.uniformity <= 0)
         return std::nullopt;
     CoarsePose best = bestScored.pose;
@@ -547,10 +576,10 @@ Ref<DetectorResult> Detector::detectAround(const BitMatrix& image, const BullsEy
 }
 
 Ref<DetectorResult> Detector::detectByModulePatches(const BitMatrix& image, const BullsEye& bullsEye,
-                                                    const BcGrayView& grey) {
+                                                    const BcGrayView& grey, bool stretchedRings) {
     OrientationFinder orientation(image);
     orientation.grey = grey;
-    if (!orientation.findByModulePatches(bullsEye))
+    if (!orientation.findByModulePatches(bullsEye, stretchedRings))
         return {};
     const Ref<PerspectiveTransform> aroundBullsEye = orientation.gridTransform();
     BoundingBoxDetector outline(image);

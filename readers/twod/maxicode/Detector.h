@@ -97,8 +97,10 @@ struct OrientationFinder {
     // The slower search for symbols whose modules are a few pixels: the turn and ring
     // scale that make the modules round the bull's-eye most uniform, the rotation read
     // from patches and, where no pattern matches well, the one that agrees best.
-    bool findByModulePatches(const BullsEye& bullsEye);
-    std::optional<CoarsePose> findCoarsePose(const BullsEye& bullsEye) const;
+    // stretchedRings: rings far off the nominal size against the modules, and more so one
+    // way than the other, are sought as well, at several times the cost.
+    bool findByModulePatches(const BullsEye& bullsEye, bool stretchedRings = false);
+    std::optional<CoarsePose> findCoarsePose(const BullsEye& bullsEye, bool stretchedRings = false) const;
     bool findRotationByPatches(const PerspectiveTransform& transform);
 
     // The orientation modules as bits, bit 17 module 0, a set bit dark, read a pixel
@@ -163,8 +165,10 @@ public:
     // Round a bull's-eye, oriented by the module patches; an outline that cannot be
     // walked leaves the grid fitted on the orientation modules.
     // With a grey picture the turn and ring scale are fitted there.
+    // With stretchedRings the rings may be far off their nominal size against the modules
+    // (see OrientationFinder::findByModulePatches).
     static Ref<DetectorResult> detectByModulePatches(const BitMatrix& image, const BullsEye& bullsEye,
-                                                     const BcGrayView& grey = {});
+                                                     const BcGrayView& grey = {}, bool stretchedRings = false);
 
 private:
     const BitMatrix& image_;

@@ -448,6 +448,14 @@ Ref<Result> MaxiCodeReader::readRound(const BitMatrix& image, const BullsEye& bu
     if (!decoded && surelyBullsEye)
         if (const Ref<DetectorResult> detected = Detector::detectByModulePatches(image, bullsEye, grey.scoring))
             decoded = decodeDetected(image, *detected, corners, grey);
+    // Drawn at a few pixels a module on whole pixels, the rings can be far off their size
+    // against the modules; the pose that allows for it reads such a symbol as detected.
+    if (!decoded && surelyBullsEye)
+        if (const Ref<DetectorResult> detected = Detector::detectByModulePatches(image, bullsEye, grey.scoring, true)) {
+            decoded = decoder_.decode(detected->getBits());
+            if (decoded)
+                corners = cornersOf(*detected);
+        }
     if (!decoded)
         return {};
     return Ref<Result>(new Result(decoded->getText(), decoded->getRawBytes(), Result::maxiCodeFormat, std::move(corners)));

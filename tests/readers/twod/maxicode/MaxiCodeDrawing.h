@@ -15,11 +15,15 @@
 // set into frames at any size and turn.
 namespace maxicodetest {
 
-// zint's drawing at about 20 pixels a hexagon, as grey values.
-inline std::unique_ptr<KbImageGray8U> zintDrawing(const std::string& arguments) {
+// zint's drawing, as grey values: at its scale 2 about 20 pixels a hexagon; at scales below
+// 1 zint puts hexagons and rows on whole pixels, a few pixels each.
+inline std::unique_ptr<KbImageGray8U> zintDrawing(const std::string& arguments, const std::string& scale = "2") {
     const std::string path = "/tmp/maxicode_test_" + std::to_string(getpid()) + ".png";
-    const std::string command = "zint -b 57 --scale=2 " + arguments + " -o " + path + " > /dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
+    const std::string command =
+        "zint -b 57 --scale=" + scale + " " + arguments + " -o " + path + " > /dev/null 2>&1";
+    // Below its scale 1 zint warns that the symbol is smaller than the standard allows and
+    // exits with a warning's status: the file it wrote tells whether it drew.
+    if (std::system(command.c_str()) == -1)
         return {};
     auto image = kbReadGrayPng(path);
     std::remove(path.c_str());

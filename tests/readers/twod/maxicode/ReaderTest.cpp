@@ -109,6 +109,23 @@ TEST_F(MaxiCodeReaderTest, ReadsTurnedSymbolsAtSeveralSizes) {
     EXPECT_EQ(failures, 0);
 }
 
+// Drawn at four to six pixels a hexagon, zint puts hexagons and rows on whole pixels: its rows
+// come closer than the hexagons' pitch asks for, and its rings a tenth to a quarter larger than
+// the modules do, the more so upright than across.
+TEST_F(MaxiCodeReaderTest, ReadsSymbolsAsZintDrawsThemAtAFewPixelsAModule) {
+    const std::string text = "HELLO WORLD 1234567890";
+    for (const std::string scale : {"0.4", "0.5", "0.6"}) {
+        const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'", scale);
+        ASSERT_TRUE(drawing);
+        const float pixelsPerModule = float(drawing->width()) / 30;
+        // Upright the drawing is set into the frame pixel for pixel.
+        for (const float degrees : {0.0f, 30.0f, 90.0f, 137.0f}) {
+            const KbImageGray8U frame = centredFrame(*drawing, pixelsPerModule, degrees);
+            EXPECT_EQ(read(frame), text) << "scale " << scale << ", " << degrees << " degrees";
+        }
+    }
+}
+
 TEST_F(MaxiCodeReaderTest, ReadsSoftenedSymbolsOfThreePixelsAModule) {
     const std::string text = "SMALL MAXICODE";
     const auto drawing = maxicodetest::zintDrawing("--mode=4 -d '" + text + "'");
