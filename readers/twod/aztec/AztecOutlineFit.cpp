@@ -201,4 +201,22 @@ std::optional<std::array<KbVector2<float>, 4>> fitSymbolOutline(const BitMatrix&
     return corners;
 }
 
+bool drawsASymbol(const PerspectiveTransform& moduleToImage, int dimension) {
+    const float d = float(dimension);
+    const KbVector2<float> grid[4] = {{0, 0}, {d, 0}, {d, d}, {0, d}};
+    KbVector2<float> corners[4];
+    for (size_t i = 0; i < 4; ++i)
+        corners[i] = moduleToImage.transform(grid[i]);
+    float turn = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const KbVector2<float> side = corners[(i + 1) % 4] - corners[i];
+        const KbVector2<float> next = corners[(i + 2) % 4] - corners[(i + 1) % 4];
+        const float cross = side.x * next.y - side.y * next.x;
+        if (std::hypot(side.x, side.y) < 0.5f * d || (turn != 0 && (cross > 0) != (turn > 0)))
+            return false;
+        turn = cross;
+    }
+    return true;
+}
+
 }  // namespace zxing::aztec

@@ -19,4 +19,10 @@ std::optional<std::array<KbVector2<float>, 4>> fitSymbolOutline(const BitMatrix&
                                                                 const PerspectiveTransform& moduleToImage,
                                                                 int dimension);
 
+// Whether the transform draws the module grid's outline as a square seen from some angle can:
+// convex, every side at least half a pixel a module. Noise can fit a bull's-eye and a mode
+// message whose transform folds a side back or shrinks it to a few pixels; its samples are
+// noise, which the few check words of a small symbol then pass now and again.
+bool drawsASymbol(const PerspectiveTransform& moduleToImage, int dimension);
+
 }  // namespace zxing::aztec

@@ -546,7 +546,7 @@ Ref<AztecDetectorResult> Detector::resampleDetected() const {
 }
 
 Ref<AztecDetectorResult> Detector::resultThrough(const Ref<PerspectiveTransform>& transform) const {
-    if (!transform)
+    if (!transform || !drawsASymbol(*transform, dimension()))
         return {};
     const Ref<BitMatrix> bits = sampleSymbol(*transform);
     if (!bits)

@@ -94,3 +94,28 @@ TEST(AztecOutlineFit, FindsNothingWithoutASymbol) {
 }
 
 }  // namespace
+
+// A grid drawn as a square seen straight, turned, obliquely or at one pixel a module is a
+// symbol's; one folded over or with a side of a few pixels is noise's, as a transform fitted
+// to a noisy frame gave (a 15-module grid drawn with sides of 25, 8, 3 and 31 pixels).
+TEST(AztecOutlineFit, DrawsASymbolOnlyWhereTheGridIsASquareSeenFromSomeAngle) {
+    struct Case {
+        const char* name;
+        KbVector2<float> corners[4];
+        bool symbol;
+    };
+    const Case cases[] = {
+        {"straight", {{10, 10}, {70, 10}, {70, 70}, {10, 70}}, true},
+        {"turned", {{40, 0}, {80, 40}, {40, 80}, {0, 40}}, true},
+        {"oblique", {{10, 10}, {60, 20}, {60, 50}, {10, 70}}, true},
+        {"one pixel a module", {{0, 0}, {15, 0}, {15, 15}, {0, 15}}, true},
+        {"noise's fit", {{801, 308}, {782, 324}, {785, 332}, {782, 333}}, false},
+        {"folded", {{10, 10}, {70, 10}, {10, 70}, {70, 70}}, false},
+    };
+    for (const Case& c : cases) {
+        const auto& p = c.corners;
+        const Ref<PerspectiveTransform> transform = PerspectiveTransform::quadrilateralToQuadrilateral(
+            0, 0, 15, 0, 15, 15, 0, 15, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
+        EXPECT_EQ(zxing::aztec::drawsASymbol(*transform, 15), c.symbol) << c.name;
+    }
+}
