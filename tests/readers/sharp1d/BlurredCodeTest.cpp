@@ -32,14 +32,8 @@ protected:
 
     // The texts read on a location over the code and its quiet zones.
     std::vector<std::string> readAtCode(const codeframe::Gray& frame, const Placement& placement) {
-        std::vector<bool> withQuietZones(kQuietZone, false);
-        const std::vector<bool> modules = zintdump::modules(kCodabarDump);
-        withQuietZones.insert(withQuietZones.end(), modules.begin(), modules.end());
-        withQuietZones.resize(withQuietZones.size() + kQuietZone, false);
-        const codeframe::Corners c = codeframe::cornersOf(withQuietZones, placement);
-        std::vector<KbVector2<int>> corners;
-        for (int i = 0; i < 4; ++i)
-            corners.push_back({static_cast<int>(std::lround(c.x[i])), static_cast<int>(std::lround(c.y[i]))});
+        const std::vector<KbVector2<int>> corners =
+            codeframe::locationWithQuietZones(zintdump::modules(kCodabarDump), kQuietZone, placement);
         std::vector<std::string> texts;
         for (const auto& barcode : readAtLocation(frame, corners))
             texts.push_back(barcode->data());

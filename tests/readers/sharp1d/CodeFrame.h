@@ -4,6 +4,7 @@
 // blurred and noisy on demand (fixed seeds), as gray bytes or as an NV12 frame
 // whose chroma is neutral. Shared by the engine's and the C interface's reading tests.
 
+#include "base/KbVector2.h"
 #include "tests/symbologies/ZintDump.h"
 
 #include <algorithm>
@@ -80,6 +81,20 @@ inline Corners cornersOf(const std::vector<bool>& modules, const Placement& p) {
         c.y[i] = p.centerY + su[i] * uy + sv[i] * vy;
     }
     return c;
+}
+
+// Where a localizer puts the code: its corners with `quietZone` light modules either side,
+// rounded to pixels, so that the scanlines run along the code.
+inline std::vector<KbVector2<int>> locationWithQuietZones(const std::vector<bool>& modules, size_t quietZone,
+                                                          const Placement& p) {
+    std::vector<bool> withQuietZones(quietZone, false);
+    withQuietZones.insert(withQuietZones.end(), modules.begin(), modules.end());
+    withQuietZones.resize(withQuietZones.size() + quietZone, false);
+    const Corners c = cornersOf(withQuietZones, p);
+    std::vector<KbVector2<int>> corners;
+    for (int i = 0; i < 4; ++i)
+        corners.push_back({static_cast<int>(std::lround(c.x[i])), static_cast<int>(std::lround(c.y[i]))});
+    return corners;
 }
 
 // Draws the bars of a module row (true for a bar) onto the frame with 4 x 4

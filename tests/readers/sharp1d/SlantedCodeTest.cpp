@@ -97,14 +97,8 @@ protected:
     // With the code and its quiet zones as the location, as a localizer finds
     // it, so that the scanlines run along the code.
     Outcome readAtCode(const codeframe::Gray& frame, const Placement& placement) {
-        const std::vector<bool> modules = zintdump::modules(GetParam().dump);
-        std::vector<bool> withQuietZones(kQuietZone, false);
-        withQuietZones.insert(withQuietZones.end(), modules.begin(), modules.end());
-        withQuietZones.resize(withQuietZones.size() + kQuietZone, false);
-        const codeframe::Corners c = codeframe::cornersOf(withQuietZones, placement);
-        std::vector<KbVector2<int>> corners;
-        for (int i = 0; i < 4; ++i)
-            corners.push_back({static_cast<int>(std::lround(c.x[i])), static_cast<int>(std::lround(c.y[i]))});
+        const std::vector<KbVector2<int>> corners =
+            codeframe::locationWithQuietZones(zintdump::modules(GetParam().dump), kQuietZone, placement);
         Outcome outcome;
         for (const auto& barcode : readAtLocation(frame, corners))
             outcome.add(*barcode, GetParam());
