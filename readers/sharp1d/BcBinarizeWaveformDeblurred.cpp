@@ -1,5 +1,7 @@
 #include "readers/sharp1d/BcBinarizeWaveformDeblurred.h"
 
+#include "base/KbNumeric.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -169,8 +171,7 @@ bool BcBinarizeWaveformDeblurred::binarize(const Waveform<unsigned char>& wavefo
     kernel_.resize(static_cast<std::size_t>(2 * radius + 1));
     float weights = 0.0f;
     for (int k = -radius; k <= radius; ++k)
-        weights += kernel_[static_cast<std::size_t>(k + radius)] =
-            std::exp(-0.5f * static_cast<float>(k * k) / (sigma * sigma));
+        weights += kernel_[static_cast<std::size_t>(k + radius)] = kbGaussian(static_cast<float>(k), 0.0f, sigma);
     for (float& w : kernel_)
         w /= weights;
 

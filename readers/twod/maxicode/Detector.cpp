@@ -16,6 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 namespace zxing::maxicode {
 
@@ -374,28 +375,26 @@ std::optional<CoarsePose> OrientationFinder::findCoarsePose(const BullsEye& bull
     const auto byUniformity = [](const Scored& a, const Scored& b) { return a.uniformity > b.uniformity; };
     const size_t refinedCount = std::min(posesRefined, coarse.size());
     std::stable_sort(coarse.begin(), coarse.end(), byUniformity);
+    // The best of `best` and the pose turned and scaled by every step given.
+    const auto bestAround = [&](const CoarsePose& from, std::span<const float> turns, std::span<const float> scales,
+                                Scored best) {
+        for (const float turn : turns)
+            for (const float sx : scales)
+                for (const float sy : scales) {
+                    const Scored s = scored(from.angle + turn, {from.scale.x * sx, from.scale.y * sy});
+                    if (byUniformity(s, best))
+                        best = s;
+                }
+        return best;
+    };
     // Stretched, the grid looks the same only every 180 degrees: each of the three turns
     // that agree round the axes is stretched along its own axes, and the best refined.
+    constexpr std::array<float, 3> turnsAlikeRoundTheAxes = {0.0f, 60.0f, 120.0f};
     Scored bestScored{-1, {}};
     for (size_t i = 0; i < refinedCount; ++i) {
-        Scored stretched = coarse[i];
-        if (stretchedRings)
-            for (const float turn : {0.0f, 60.0f, 120.0f})
-                for (const float sx : ringStretches)
-                    for (const float sy : ringStretches) {
-                        const CoarsePose& c = coarse[i].pose;
-                        const Scored s = scored(c.angle + turn, {c.scale.x * sx, c.scale.y * sy});
-                        if (byUniformity(s, stretched))
-                            stretched = s;
-                    }
-        for (const float turn : fineTurns)
-            for (const float sx : fineScales)
-                for (const float sy : fineScales) {
-                    const CoarsePose& c = stretched.pose;
-                    const Scored s = scored(c.angle + turn, {c.scale.x * sx, c.scale.y * sy});
-                    if (byUniformity(s, bestScored))
-                        bestScored = s;
-                }
+        const Scored stretched =
+            stretchedRings ? bestAround(coarse[i].pose, turnsAlikeRoundTheAxes, ringStretches, coarse[i]) : coarse[i];
+        bestScored = bestAround(stretched.pose, fineTurns, fineScales, bestScored);
     }
     if (bestScored.uniformity <= 0)
         return std::nullopt;
